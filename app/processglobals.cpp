@@ -1,0 +1,3 @@
+#include "app/processglobals.h"
+
+int gfLED = -1;

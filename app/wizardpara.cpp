@@ -1,0 +1,4 @@
+#include "app/wizardpara.h"
+
+WizardPara* gpWPara = nullptr;
+WizardPara* gpWParaBak = nullptr;

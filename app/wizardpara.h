@@ -1,0 +1,13 @@
+#pragma once
+// The system-parameter block: one flat record that every subsystem reads to
+// know how the monitor is set up. The live block gpWPara drives the system;
+// the settings screens change the edit block gpWParaBak until confirmed.
+
+#include <cstdint>
+
+struct WizardPara {
+    int32_t use_log = 0; // the debug log file is written
+};
+
+extern WizardPara* gpWPara;
+extern WizardPara* gpWParaBak;

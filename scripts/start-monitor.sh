@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the monitor and starts it on simulated hardware.
+#   scripts/start-monitor.sh [--window | --vnc | --offscreen]
+# --window    a window on the current display (the default when DISPLAY is set)
+# --vnc       Qt's VNC server on port 5900, for any VNC viewer (the default
+#             without a display)
+# --offscreen no screen at all, for checks
+# Off the panel nothing that changes this machine runs: reboot, power-off,
+# mount, clock and network commands are only recorded in the debug log.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$here/build
+
+mode=
+case "${1:-}" in
+  --window) mode=window ;;
+  --vnc) mode=vnc ;;
+  --offscreen) mode=offscreen ;;
+  "") if [ -n "${DISPLAY:-}" ]; then mode=window; else mode=vnc; fi ;;
+  *) echo "usage: $0 [--window | --vnc | --offscreen]" >&2; exit 2 ;;
+esac
+
+bash "$here/scripts/build.sh" "$build"
+program_dir=$build/monitor
+cd "$program_dir"
+
+# A fresh installation: the working databases start as the default copies.
+[ -f PARAM.db ] || cp paraGroup/default/PARAM.db PARAM.db
+[ -f SN.db ] || cp paraGroup/default/SN.db SN.db
+[ -f RECORD.db ] || cp RECORDNULL.db RECORD.db
+
+case "$mode" in
+  window) exec ./mouldmonitor ;;
+  vnc)
+    echo "The monitor draws on a VNC server: connect a viewer to localhost:5900"
+    exec env QT_QPA_PLATFORM=vnc:size=1024x768:port=5900 ./mouldmonitor ;;
+  offscreen) exec env QT_QPA_PLATFORM=offscreen ./mouldmonitor ;;
+esac

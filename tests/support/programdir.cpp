@@ -1,0 +1,94 @@
+#include "support/programdir.h"
+#include "support/testmain.h"
+
+#include "platform/clock.h"
+#include "platform/commandrunner.h"
+#include "platform/panel.h"
+#include "tools/dbtools/sqlscript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void PrepareTestProcess()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    SetPanelOverride(0);
+    CommandRunner::instance().setLive(0);
+}
+
+namespace {
+
+QString SqlPath(const char* name)
+{
+    return QStringLiteral(MONITOR_SOURCE_DIR "/sql/") + QLatin1String(name);
+}
+
+}  // namespace
+
+ProgramDir::ProgramDir() : previousDir_(QDir::currentPath())
+{
+    // Whatever a test does, it stays in simulation.
+    SetPanelOverride(0);
+    CommandRunner::instance().setLive(0);
+    CommandRunner::instance().clearRecorded();
+    CommandRunner::instance().resetScript();
+    Clock::reset();
+    if (dir_.isValid())
+        QDir::setCurrent(dir_.path());
+}
+
+ProgramDir::~ProgramDir()
+{
+    QDir::setCurrent(previousDir_);
+    Clock::reset();
+}
+
+QString ProgramDir::createParamDb(const QString& relative)
+{
+    QDir().mkpath(QFileInfo(filePath(relative)).absolutePath());
+    return MakeDatabase(filePath(relative), SqlPath("PARAM.sql"));
+}
+
+QString ProgramDir::createSnDb(const QString& relative)
+{
+    QDir().mkpath(QFileInfo(filePath(relative)).absolutePath());
+    return MakeDatabase(filePath(relative), SqlPath("SN.sql"));
+}
+
+QString ProgramDir::createRecordDb(const QString& relative)
+{
+    QDir().mkpath(QFileInfo(filePath(relative)).absolutePath());
+    return MakeDatabase(filePath(relative), SqlPath("RECORD.sql"));
+}
+
+QString ProgramDir::createDatabases()
+{
+    QString error;
+    for (QString e : {createParamDb(), createSnDb(), createRecordDb(),
+                      createParamDb(QStringLiteral("paraGroup/default/PARAM.db")),
+                      createSnDb(QStringLiteral("paraGroup/default/SN.db")),
+                      createRecordDb(QStringLiteral("RECORDNULL.db"))}) {
+        if (error.isEmpty())
+            error = e;
+    }
+    return error;
+}
+
+bool ProgramDir::writeFile(const QString& relative, const QByteArray& content)
+{
+    const QString path = filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(content) == content.size();
+}
+
+QByteArray ProgramDir::readFile(const QString& relative) const
+{
+    QFile file(filePath(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
