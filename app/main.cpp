@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QScreen>
 
 #include <glog/logging.h>
 
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
     QLabel window(LanStr(133));
     window.setAlignment(Qt::AlignCenter);
     window.setWindowTitle(QStringLiteral("Mould monitor"));
+    // Without a window manager (the panel, Xvfb) maximising alone does nothing.
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     window.showMaximized();
     return app.exec();
 }

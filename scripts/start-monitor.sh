@@ -22,6 +22,10 @@ esac
 
 bash "$here/scripts/build.sh" "$build"
 program_dir=$build/monitor
+# Qt wants a private runtime folder; a bare shell (CI, ssh) may not have one.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR=$(mktemp -d)
+fi
 cd "$program_dir"
 
 # A fresh installation: the working databases start as the default copies.
