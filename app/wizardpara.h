@@ -168,6 +168,9 @@ struct WizardPara {
 
     // The steps of loading, in their order; the settings confirmation runs
     // DeriveDetections and LoadTerminalLabels again on a confirmed block.
+    // DeriveDetections sets gDNum and the main window's leftStation; in the
+    // multi-detection mode the caller rebuilds the detection engines of the
+    // open cameras afterwards (at start-up none is open yet).
     void LoadGroupIndex();
     void LoadRows();
     void ApplyClamps();

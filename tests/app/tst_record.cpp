@@ -100,7 +100,8 @@ void TestRecord::initTestCase()
 void TestRecord::init()
 {
     dir_ = std::make_unique<ProgramDir>();
-    QCOMPARE(dir_->createDatabases(), QString());
+    QCOMPARE(dir_->createRecordDb(), QString());
+    QCOMPARE(dir_->createRecordDb(QStringLiteral("RECORDNULL.db")), QString());
     db_ = std::make_unique<MainConnections>();
     QVERIFY(db_->isOpen());
     win_ = std::make_unique<ZuZeWizard>(ZuZeWizard::Bare{});

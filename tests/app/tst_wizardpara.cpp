@@ -94,6 +94,7 @@ private slots:
     void parameterReport();
 
     void emptyTable();
+    void freshInstallation();
     void shortAndDamagedRows_data();
     void shortAndDamagedRows();
     void clamps_data();
@@ -124,7 +125,8 @@ void TestWizardPara::initTestCase()
 void TestWizardPara::init()
 {
     dir_ = std::make_unique<ProgramDir>();
-    QCOMPARE(dir_->createDatabases(), QString());
+    QCOMPARE(dir_->createParamDb(), QString());
+    QCOMPARE(dir_->createSnDb(), QString());
     db_ = std::make_unique<MainConnections>();
     QVERIFY(db_->isOpen());
     gLan = 0;
@@ -434,6 +436,17 @@ void TestWizardPara::emptyTable()
     WizardPara next;
     next.LoadDatafromFile();
     QCOMPARE(next.outputInitState[2], 1);
+}
+
+void TestWizardPara::freshInstallation()
+{
+    // The default database holds its defaults from the first start on.
+    WizardPara p;
+    p.LoadDatafromFile();
+    QCOMPARE(p.outputInitState[2], 1);
+    QCOMPARE(p.multi_det_count, 2);
+    QVERIFY(p.SaveDatatoFile());
+    QCOMPARE(RowCount(), WizardPara::RowNames().size());
 }
 
 void TestWizardPara::shortAndDamagedRows_data()

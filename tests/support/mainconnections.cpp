@@ -17,7 +17,9 @@ MainConnections::MainConnections()
     for (const auto& c : kConnections) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(c[0]));
         db.setDatabaseName(QLatin1String(c[1]));
-        db.open();
+        // The tests' files are thrown away: no need to wait for the disk.
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF"));
     }
 }
 
