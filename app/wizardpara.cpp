@@ -107,21 +107,23 @@ const char* const kLoadOrder[] = {
     "CntNet_UseName", "CntNet_MsgTechName", "CntNet_MsgTechNum", "CntNet_ProName",
     "CntNet_Operator"};
 
+using TextFieldPtr = char (*)[kParaTextSize];
+
 // The text field behind a text row, or nullptr for a numeric row.
-char* TextField(WizardPara& p, const QString& row)
+TextFieldPtr TextField(WizardPara& p, const QString& row)
 {
     if (row == QLatin1String("password"))
-        return p.password;
+        return &p.password;
     if (row == QLatin1String("CntNet_UseName"))
-        return p.cnt_card_name;
+        return &p.cnt_card_name;
     if (row == QLatin1String("CntNet_MsgTechName"))
-        return p.msg_tech_name;
+        return &p.msg_tech_name;
     if (row == QLatin1String("CntNet_MsgTechNum"))
-        return p.msg_tech_num;
+        return &p.msg_tech_num;
     if (row == QLatin1String("CntNet_ProName"))
-        return p.product_name;
+        return &p.product_name;
     if (row == QLatin1String("CntNet_Operator"))
-        return p.product_operator;
+        return &p.product_operator;
     return nullptr;
 }
 
@@ -385,8 +387,8 @@ QStringList WizardPara::RowNames()
 QString WizardPara::RowText(const QString& name) const
 {
     WizardPara& self = const_cast<WizardPara&>(*this);
-    if (const char* text = TextField(self, name))
-        return Text(*reinterpret_cast<const char(*)[kParaTextSize]>(text));
+    if (TextFieldPtr text = TextField(self, name))
+        return Text(*text);
     QStringList values;
     for (const int32_t* v : Positions(self, name, false))
         values << QString::number(*v);
@@ -485,8 +487,8 @@ void WizardPara::LoadRows()
                 InsertRow(db, name, fallback);
             continue;
         }
-        if (char* text = TextField(*this, name)) {
-            SetText(*reinterpret_cast<char(*)[kParaTextSize]>(text), value);
+        if (TextFieldPtr text = TextField(*this, name)) {
+            SetText(*text, value);
             continue;
         }
         const QStringList words = value.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
