@@ -4,8 +4,11 @@
 // subsystem keeps its part of the implementation in a .cpp of its own folder
 // (app/ for the operation log and counters, inspection/ for the cycle, ...).
 
+#include <QDateTime>
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QWidget>
 
 class ZuZeWizard;
@@ -24,6 +27,50 @@ public:
     explicit ZuZeWizard(Bare, QWidget* parent = nullptr);
 
     // --- Operation log, daily archive and counters (app/) ---
+public slots:
+    // Appends one row (time of day, access-level text, remark) to table
+    // RECORD of RECORD.db and mirrors it to the network link. Any thread may
+    // call it; the row is written on the thread that owns "dbRecord", with
+    // the time of the call.
+    void InsertRecord(QString s);
+    // Deletes today's rows; the archived days stay.
+    void ClearRecord();
+    // Closes the SN.db, PARAM.db and RECORD.db connections before a reboot.
+    void FLushAll();
+    // Starts a new day's RECORD.db when the date has changed, archiving the
+    // old one under its day in "./RECORD".
+    void SlotCheckDate();
+    // Loads the counters of the eight camera slots from count.txt.
+    void CountRead();
+    // Rewrites count.txt from the counters. Any thread may call it; the file
+    // is written on the main window's thread.
+    void CountWrite();
+    // Rewrites saveImageCount.txt.
+    void SaveCountWrite();
+
+public:
+    // The log's part of the start-up: makes "./RECORD", reads the record
+    // date and the image counter, checks the date once and creates
+    // timerCheckDate (60,000 ms, started by the caller).
+    void InitRecord();
+
+    QString recordDate;           // the day RECORD.db belongs to, "yyyy-MM-dd"
+    QDir recordDir;               // "./RECORD", the archived days
+    qint64 saveImageCount = 0;    // running number of saved result images
+    QTimer* timerCheckDate = nullptr;
+    // Two-station modes: 1 while the left mould's detections are current.
+    // Set by the parameter loading.
+    int leftStation = 1;
+    // The access level written into each record (0 not logged in, 1 user,
+    // 2 master). Kept here until the toolkit's declaration of it is merged.
+    int accessLevel = 0;
+
+private:
+    void insertRecordAt(const QDateTime& time, const QString& remark);
+    void writeCountFile();
+    bool startNewRecordDay(const QString& oldDay);
+
+public:
 
 
     // --- Touch toolkit: text entry, access level, backlight (widgets/) ---

@@ -1,0 +1,448 @@
+// The operation log, its daily archive, and the counter files.
+
+#include "app/counters.h"
+#include "app/lanstr.h"
+#include "app/wizardpara.h"
+#include "inspection/mojuwizard.h"
+#include "platform/clock.h"
+#include "support/linkrecorder.h"
+#include "support/mainconnections.h"
+#include "support/programdir.h"
+#include "support/testmain.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const QDateTime kMorning(QDate(2026, 3, 5), QTime(10, 4, 5));
+
+QStringList TodayRows()
+{
+    return MainConnections::rows(QStringLiteral("dbRecord"),
+                                 QStringLiteral("select * from RECORD order by rowid"));
+}
+
+// The rows of a day file, "time|level|remark".
+QStringList FileRows(const QString& path)
+{
+    QStringList rows;
+    if (!QFile::exists(path))
+        return {QStringLiteral("<no file>")};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(path);
+        db.open();
+        rows = MainConnections::rows(QStringLiteral("peek"),
+                                     QStringLiteral("select * from RECORD order by rowid"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return rows;
+}
+
+QString Counters()
+{
+    QStringList s;
+    for (int i = 0; i < 8; ++i)
+        s << QString::number(gAllNum[i].load()) << QString::number(gFailNum[i].load());
+    return s.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+class TestRecord : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void insertRecord_data();
+    void insertRecord();
+    void sameSecondAndReopen();
+    void withoutConnectionNothingHappens();
+    void mirroredToLink_data();
+    void mirroredToLink();
+    void recordsFromOtherThreads();
+    void clearKeepsArchives();
+
+    void dayChange();
+    void clockMovedBackMergesArchive();
+    void startupArchivesEarlierDay();
+    void damagedTimeFile_data();
+    void damagedTimeFile();
+    void failedArchiveKeepsTheDay();
+
+    void imageCounterFile();
+    void countRead_data();
+    void countRead();
+    void countWrite();
+
+private:
+    std::unique_ptr<ProgramDir> dir_;
+    std::unique_ptr<MainConnections> db_;
+    std::unique_ptr<ZuZeWizard> win_;
+    WizardPara para_;
+};
+
+void TestRecord::initTestCase()
+{
+    InitLanStr();
+}
+
+void TestRecord::init()
+{
+    dir_ = std::make_unique<ProgramDir>();
+    QCOMPARE(dir_->createRecordDb(), QString());
+    QCOMPARE(dir_->createRecordDb(QStringLiteral("RECORDNULL.db")), QString());
+    db_ = std::make_unique<MainConnections>();
+    QVERIFY(db_->isOpen());
+    win_ = std::make_unique<ZuZeWizard>(ZuZeWizard::Bare{});
+    para_ = WizardPara();
+    gpWPara = &para_;
+    gLan = 1;
+    Clock::setNow(kMorning);
+    for (int i = 0; i < 8; ++i)
+        gAllNum[i] = gFailNum[i] = 0;
+}
+
+void TestRecord::cleanup()
+{
+    win_.reset();
+    gpWin = nullptr;
+    gpWPara = nullptr;
+    db_.reset();
+    dir_.reset();
+    gLan = 0;
+}
+
+void TestRecord::insertRecord_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("remark");
+    QTest::addColumn<QString>("row");
+
+    QTest::newRow("not logged in") << 0 << 1 << "Start detection" << "10.04.05|Unlogged|Start detection";
+    QTest::newRow("user") << 1 << 1 << "x" << "10.04.05|Primary|x";
+    QTest::newRow("master") << 2 << 1 << "x" << "10.04.05|Advanced|x";
+    QTest::newRow("unknown level") << 7 << 1 << "x" << "10.04.05|Unlogged|x";
+    QTest::newRow("Chinese") << 2 << 0 << "参数" << "10.04.05|高级用户|参数";
+    QTest::newRow("quotes") << 0 << 1 << "it's \"ok\"'); DELETE FROM RECORD; --"
+                            << "10.04.05|Unlogged|it's \"ok\"'); DELETE FROM RECORD; --";
+}
+
+void TestRecord::insertRecord()
+{
+    QFETCH(int, level);
+    QFETCH(int, language);
+    QFETCH(QString, remark);
+    QFETCH(QString, row);
+
+    win_->InsertRecord(QStringLiteral("earlier"));
+    win_->accessLevel = level;
+    gLan = language;
+    win_->InsertRecord(remark);
+    const QStringList rows = TodayRows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1), row);
+    // Rows written before keep the language and level of their time.
+    QCOMPARE(rows.at(0), QStringLiteral("10.04.05|Unlogged|earlier"));
+}
+
+void TestRecord::sameSecondAndReopen()
+{
+    win_->InsertRecord(QStringLiteral("one"));
+    QSqlDatabase::database(QStringLiteral("dbRecord"), false).close();
+    win_->InsertRecord(QStringLiteral("two"));
+    QCOMPARE(TodayRows(), (QStringList{QStringLiteral("10.04.05|Unlogged|one"),
+                                       QStringLiteral("10.04.05|Unlogged|two")}));
+}
+
+void TestRecord::withoutConnectionNothingHappens()
+{
+    LinkRecorder link;
+    link.ready = true;
+    para_.cnt_net_enable = 1;
+    db_.reset();  // removes the connections
+    win_->InsertRecord(QStringLiteral("lost"));
+    win_->ClearRecord();
+    QCOMPARE(link.records(), QStringList());
+}
+
+void TestRecord::mirroredToLink_data()
+{
+    QTest::addColumn<int>("enabled");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<bool>("sent");
+
+    QTest::newRow("on and ready") << 1 << true << true;
+    QTest::newRow("not ready") << 1 << false << false;
+    QTest::newRow("networking off") << 0 << true << false;
+}
+
+void TestRecord::mirroredToLink()
+{
+    QFETCH(int, enabled);
+    QFETCH(bool, ready);
+    QFETCH(bool, sent);
+
+    LinkRecorder link;
+    link.ready = ready;
+    link.clientAlive = false;  // the record goes to the link's queue anyway
+    para_.cnt_net_enable = enabled;
+    win_->accessLevel = 1;
+    win_->InsertRecord(QStringLiteral("a'b"));
+    QCOMPARE(link.records(),
+             sent ? QStringList{QStringLiteral("10.04.05|Primary|a'b")} : QStringList());
+    QCOMPARE(TodayRows().size(), 1);
+}
+
+void TestRecord::recordsFromOtherThreads()
+{
+    LinkRecorder link;
+    link.ready = true;
+    para_.cnt_net_enable = 1;
+    constexpr int kThreads = 4;
+    constexpr int kEach = 25;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < kEach; ++i)
+                win_->InsertRecord(QStringLiteral("t%1 #%2").arg(t).arg(i));
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    // The clock moves on after the calls: rows carry the time of the call.
+    Clock::setNow(kMorning.addSecs(3600));
+    QTRY_COMPARE_WITH_TIMEOUT(TodayRows().size(), kThreads * kEach, 2000);
+    const QStringList rows = TodayRows();
+    for (const QString& r : rows)
+        QVERIFY2(r.startsWith(QLatin1String("10.04.05|Unlogged|t")), qPrintable(r));
+    QCOMPARE(link.records().size(), kThreads * kEach);
+    // Each thread's records keep their order.
+    QStringList firstThread = rows.filter(QStringLiteral("|t0 #"));
+    QCOMPARE(firstThread.first(), QStringLiteral("10.04.05|Unlogged|t0 #0"));
+    QCOMPARE(firstThread.last(), QStringLiteral("10.04.05|Unlogged|t0 #24"));
+}
+
+void TestRecord::clearKeepsArchives()
+{
+    win_->InitRecord();
+    win_->InsertRecord(QStringLiteral("old day"));
+    Clock::setNow(kMorning.addDays(1));
+    win_->SlotCheckDate();
+    win_->InsertRecord(QStringLiteral("new day"));
+    win_->ClearRecord();
+    QCOMPARE(TodayRows(), QStringList());
+    QCOMPARE(FileRows(QStringLiteral("RECORD/2026-03-05.db")),
+             QStringList{QStringLiteral("10.04.05|Unlogged|old day")});
+}
+
+void TestRecord::dayChange()
+{
+    win_->InitRecord();
+    QVERIFY(QDir(QStringLiteral("RECORD")).exists());
+    QCOMPARE(win_->recordDate, QStringLiteral("2026-03-05"));
+    QCOMPARE(dir_->readFile(QStringLiteral("time.txt")), QByteArray("2026-03-05"));
+    QVERIFY(win_->timerCheckDate != nullptr);
+    QCOMPARE(win_->timerCheckDate->interval(), 60000);
+
+    win_->InsertRecord(QStringLiteral("a"));
+    Clock::setNow(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59)));
+    win_->SlotCheckDate();
+    QCOMPARE(QDir(QStringLiteral("RECORD")).entryList(QDir::Files), QStringList());
+
+    Clock::setNow(QDateTime(QDate(2026, 3, 6), QTime(0, 0, 30)));
+    win_->SlotCheckDate();
+    QCOMPARE(win_->recordDate, QStringLiteral("2026-03-06"));
+    QCOMPARE(dir_->readFile(QStringLiteral("time.txt")), QByteArray("2026-03-06"));
+    QCOMPARE(FileRows(QStringLiteral("RECORD/2026-03-05.db")),
+             QStringList{QStringLiteral("10.04.05|Unlogged|a")});
+
+    win_->InsertRecord(QStringLiteral("b"));
+    QCOMPARE(TodayRows(), QStringList{QStringLiteral("00.00.30|Unlogged|b")});
+}
+
+void TestRecord::clockMovedBackMergesArchive()
+{
+    // Yesterday was archived already; the clock is set back to yesterday,
+    // then forward again: no day's rows are lost.
+    win_->InitRecord();
+    win_->InsertRecord(QStringLiteral("5th, first"));
+    Clock::setNow(kMorning.addDays(1));
+    win_->SlotCheckDate();
+    win_->InsertRecord(QStringLiteral("6th"));
+
+    Clock::setNow(kMorning.addSecs(60));
+    win_->SlotCheckDate();
+    QCOMPARE(win_->recordDate, QStringLiteral("2026-03-05"));
+    QCOMPARE(FileRows(QStringLiteral("RECORD/2026-03-06.db")),
+             QStringList{QStringLiteral("10.04.05|Unlogged|6th")});
+    win_->InsertRecord(QStringLiteral("5th, second"));
+
+    Clock::setNow(kMorning.addDays(1).addSecs(120));
+    win_->SlotCheckDate();
+    QCOMPARE(FileRows(QStringLiteral("RECORD/2026-03-05.db")),
+             (QStringList{QStringLiteral("10.04.05|Unlogged|5th, first"),
+                          QStringLiteral("10.05.05|Unlogged|5th, second")}));
+    QCOMPARE(TodayRows(), QStringList());
+    QCOMPARE(QDir(QStringLiteral("RECORD")).entryList(QDir::Files),
+             (QStringList{QStringLiteral("2026-03-05.db"), QStringLiteral("2026-03-06.db")}));
+}
+
+void TestRecord::startupArchivesEarlierDay()
+{
+    QVERIFY(dir_->writeFile(QStringLiteral("time.txt"), "2026-03-01 trailing"));
+    win_->InsertRecord(QStringLiteral("opening cameras"));
+    win_->InitRecord();
+    QCOMPARE(win_->recordDate, QStringLiteral("2026-03-05"));
+    QCOMPARE(FileRows(QStringLiteral("RECORD/2026-03-01.db")),
+             QStringList{QStringLiteral("10.04.05|Unlogged|opening cameras")});
+    QCOMPARE(TodayRows(), QStringList());
+}
+
+void TestRecord::damagedTimeFile_data()
+{
+    QTest::addColumn<QByteArray>("timeTxt");
+    QTest::addColumn<int>("fileAgeDays");
+    QTest::addColumn<QString>("archive");  // empty: none
+
+    QTest::newRow("empty, file from two days ago") << QByteArray("") << 2 << "RECORD/2026-03-03.db";
+    QTest::newRow("garbage, file from yesterday") << QByteArray("\x01zz") << 1 << "RECORD/2026-03-04.db";
+    QTest::newRow("not a date, file of today") << QByteArray("2026-13-45") << 0 << "";
+}
+
+void TestRecord::damagedTimeFile()
+{
+    QFETCH(QByteArray, timeTxt);
+    QFETCH(int, fileAgeDays);
+    QFETCH(QString, archive);
+
+    QVERIFY(dir_->writeFile(QStringLiteral("time.txt"), timeTxt));
+    win_->InsertRecord(QStringLiteral("kept"));
+    QSqlDatabase::database(QStringLiteral("dbRecord"), false).close();
+    {
+        QFile f(QStringLiteral("RECORD.db"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(kMorning.date().addDays(-fileAgeDays), QTime(12, 0)),
+                              QFileDevice::FileModificationTime));
+    }
+    win_->InitRecord();
+    QCOMPARE(win_->recordDate, QStringLiteral("2026-03-05"));
+    QVERIFY(!QFile::exists(QStringLiteral("RECORD/.db")));
+    const QStringList kept{QStringLiteral("10.04.05|Unlogged|kept")};
+    if (archive.isEmpty()) {
+        QCOMPARE(QDir(QStringLiteral("RECORD")).entryList(QDir::Files), QStringList());
+        QCOMPARE(TodayRows(), kept);
+    } else {
+        QCOMPARE(FileRows(archive), kept);
+        QCOMPARE(TodayRows(), QStringList());
+    }
+}
+
+void TestRecord::failedArchiveKeepsTheDay()
+{
+    win_->InitRecord();
+    win_->InsertRecord(QStringLiteral("a"));
+    QVERIFY(QFile::rename(QStringLiteral("RECORDNULL.db"), QStringLiteral("RECORDNULL.away")));
+
+    Clock::setNow(kMorning.addDays(1));
+    win_->SlotCheckDate();
+    QCOMPARE(win_->recordDate, QStringLiteral("2026-03-05"));
+    QCOMPARE(dir_->readFile(QStringLiteral("time.txt")), QByteArray("2026-03-05"));
+    QCOMPARE(QDir(QStringLiteral("RECORD")).entryList(QDir::Files), QStringList());
+    QCOMPARE(TodayRows(), QStringList{QStringLiteral("10.04.05|Unlogged|a")});
+
+    // The next check, with the template back, archives the day.
+    QVERIFY(QFile::rename(QStringLiteral("RECORDNULL.away"), QStringLiteral("RECORDNULL.db")));
+    win_->SlotCheckDate();
+    QCOMPARE(win_->recordDate, QStringLiteral("2026-03-06"));
+    QCOMPARE(FileRows(QStringLiteral("RECORD/2026-03-05.db")),
+             QStringList{QStringLiteral("10.04.05|Unlogged|a")});
+}
+
+void TestRecord::imageCounterFile()
+{
+    win_->saveImageCount = 99;
+    win_->InitRecord();
+    QCOMPARE(win_->saveImageCount, 0);
+    QCOMPARE(dir_->readFile(QStringLiteral("saveImageCount.txt")), QByteArray("0"));
+
+    QVERIFY(dir_->writeFile(QStringLiteral("saveImageCount.txt"), "8589934592"));
+    win_->InitRecord();
+    QCOMPARE(win_->saveImageCount, Q_INT64_C(8589934592));
+    ++win_->saveImageCount;
+    win_->SaveCountWrite();
+    QCOMPARE(dir_->readFile(QStringLiteral("saveImageCount.txt")), QByteArray("8589934593"));
+}
+
+void TestRecord::countRead_data()
+{
+    QTest::addColumn<QByteArray>("content");  // "-": no file
+    QTest::addColumn<QString>("counters");
+
+    QTest::newRow("no file") << QByteArray("-") << "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    QTest::newRow("all sixteen")
+        << QByteArray("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 ")
+        << "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16";
+    QTest::newRow("limit kept") << QByteArray("100000000 100000000 ")
+                                << "100000000 100000000 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    QTest::newRow("above limit") << QByteArray("100000001 5 7 100000001")
+                                 << "0 5 7 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    QTest::newRow("negative") << QByteArray("-1 -2 3 4") << "0 0 3 4 0 0 0 0 0 0 0 0 0 0 0 0";
+    QTest::newRow("beyond 32 bits") << QByteArray("4294967297 1") << "0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    QTest::newRow("fewer numbers") << QByteArray("9 8 7") << "9 8 7 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    QTest::newRow("unreadable number") << QByteArray("9 x 7 6\n") << "9 0 7 6 0 0 0 0 0 0 0 0 0 0 0 0";
+    QTest::newRow("empty") << QByteArray("") << "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+}
+
+void TestRecord::countRead()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, counters);
+
+    if (content != "-")
+        QVERIFY(dir_->writeFile(QStringLiteral("count.txt"), content));
+    for (int i = 0; i < 8; ++i)
+        gAllNum[i] = gFailNum[i] = 55;
+    win_->CountRead();
+    QCOMPARE(Counters(), counters);
+    if (content == "-")
+        QVERIFY(!QFile::exists(QStringLiteral("count.txt")));
+}
+
+void TestRecord::countWrite()
+{
+    for (int i = 0; i < 8; ++i) {
+        gAllNum[i] = 10 * i + 1;
+        gFailNum[i] = i;
+    }
+    win_->CountWrite();
+    QCOMPARE(dir_->readFile(QStringLiteral("count.txt")),
+             QByteArray("1 0 11 1 21 2 31 3 41 4 51 5 61 6 71 7 "));
+
+    // From the result-image thread: the file is written on the window's
+    // thread with the counters as they are by then.
+    std::thread recorder([this] {
+        for (int n = 0; n < 1000; ++n) {
+            ++gAllNum[0];
+            win_->CountWrite();
+        }
+    });
+    recorder.join();
+    QTRY_COMPARE_WITH_TIMEOUT(dir_->readFile(QStringLiteral("count.txt")).left(5), QByteArray("1001 "), 2000);
+    win_->CountRead();
+    QCOMPARE(gAllNum[0].load(), 1001);
+}
+
+MONITOR_TEST_MAIN(TestRecord)
+#include "tst_record.moc"
