@@ -7,6 +7,9 @@
 
 struct WizardPara {
     int32_t use_log = 0; // the debug log file is written
+
+    // Fields used by the detection engine; the full block comes with the parameter store.
+    int32_t cnt_net_enable = 0; // the data-network link is on
 };
 
 extern WizardPara* gpWPara;
