@@ -32,8 +32,9 @@ extern uint8_t m_F75111;
 void RGB2RGBA(int* dst, const unsigned char* src, int w, int h);
 // Grey level: (299 R + 587 G + 114 B) / 1000, rounded.
 void RGBA2Gray(unsigned char* gray, const int* rgba, int w, int h);
-// Hue: the colour angle 0..360 degrees scaled to 0..255 (0 = red, 85 = green,
-// 170 = blue); pixels without colour (R = G = B) give 0.
+// Hue: the colour angle 0..360 degrees scaled to 0..255, rounded (0 = red,
+// 85 = green, 171 = blue; 360 wraps to 0); pixels without colour (R = G = B)
+// give 0.
 void RGBA2Hue(unsigned char* hue, const int* rgba, int w, int h);
 // Grey to 32-bit: the grey level in red, green and blue, alpha 255.
 void Gray2RGBA(const unsigned char* gray, int* rgba, int w, int h);
