@@ -281,6 +281,14 @@ namespace {
 
 constexpr int kMinPatternSide = 20;
 constexpr int kMaxLevels = 6;
+// Up to this many positions are scored by direct sums.
+constexpr int kDirectPositions = 25;
+
+void PatternSums(const cv::Mat& templ, double* sum, double* sumSquares)
+{
+    *sum = cv::sum(templ)[0];
+    *sumSquares = templ.dot(templ);
+}
 
 cv::Mat Rotate(const cv::Mat& m, double angle, int interpolation)
 {
@@ -331,6 +339,7 @@ bool FindShape::CreateShape(const cv::Mat& templ, double angleStart, int, int an
     base.templ = templ.clone();
     base.mask = m;
     base.fullMask = cv::countNonZero(m) == int(m.total());
+    PatternSums(base.templ, &base.sumT, &base.sumTT);
     levels_.push_back(base);
     for (int l = 1; l < count; ++l) {
         const Level& prev = levels_.back();
@@ -340,6 +349,7 @@ bool FindShape::CreateShape(const cv::Mat& templ, double angleStart, int, int an
         cv::pyrDown(prev.templ, next.templ);
         cv::resize(prev.mask, next.mask, next.templ.size(), 0, 0, cv::INTER_NEAREST);
         next.fullMask = prev.fullMask;
+        PatternSums(next.templ, &next.sumT, &next.sumTT);
         if (cv::countNonZero(next.mask) == 0)
             break;
         levels_.push_back(next);
@@ -373,6 +383,31 @@ double FindShape::bestAt(const cv::Mat& search, int level, double angle, cv::Rec
     } else if (!lv.fullMask) {
         mask = lv.mask;
     }
+    const int positions = (window.width - templ.cols + 1) * (window.height - templ.rows + 1);
+    if (mask.empty() && positions <= kDirectPositions) {
+        // A few positions of a large pattern: direct sums are much cheaper
+        // than the transform-based correlation.
+        double best = -1.0;
+        const double n = double(templ.total());
+        const double varT = lv.sumTT - lv.sumT * lv.sumT / n;
+        for (int y = window.y; y + templ.rows <= window.y + window.height; ++y) {
+            for (int x = window.x; x + templ.cols <= window.x + window.width; ++x) {
+                const cv::Mat sub = search(cv::Rect(x, y, templ.cols, templ.rows));
+                const double si = cv::sum(sub)[0];
+                const double sii = sub.dot(sub);
+                const double sti = templ.dot(sub);
+                const double varI = sii - si * si / n;
+                double ncc = 0.0;
+                if (varT > n * 0.25 && varI > n * 0.25)
+                    ncc = (sti - lv.sumT * si / n) / std::sqrt(varT * varI);
+                if (ncc > best) {
+                    best = ncc;
+                    *loc = cv::Point(x, y);
+                }
+            }
+        }
+        return std::min(best, 1.0);
+    }
     cv::Mat result;
     cv::matchTemplate(search(window), templ, result, cv::TM_CCOEFF_NORMED, mask);
     cv::patchNaNs(result, -1.0);
@@ -389,10 +424,16 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
 {
     if (!valid_ || !IsGray(search))
         return false;
-    if (search.cols < levels_[0].templ.cols || search.rows < levels_[0].templ.rows)
+    // A pattern that moved partly out of the search image is still found
+    // by its visible part: the image is extended by an eighth of the
+    // pattern's smaller side, repeating its border.
+    const int pad = std::min(levels_[0].templ.cols, levels_[0].templ.rows) / 8;
+    cv::Mat padded;
+    cv::copyMakeBorder(search, padded, pad, pad, pad, pad, cv::BORDER_REPLICATE);
+    if (padded.cols < levels_[0].templ.cols || padded.rows < levels_[0].templ.rows)
         return false;
 
-    std::vector<cv::Mat> pyramid{search};
+    std::vector<cv::Mat> pyramid{padded};
     for (size_t l = 1; l < levels_.size(); ++l) {
         cv::Mat next;
         cv::pyrDown(pyramid.back(), next);
@@ -467,9 +508,9 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
     if (result < leastMatch_ || bestScore <= 0.0)
         return false;
     if (x)
-        *x = bestLoc.x;
+        *x = bestLoc.x - pad;
     if (y)
-        *y = bestLoc.y;
+        *y = bestLoc.y - pad;
     if (angle)
         *angle = angleStart_ + bestAngle;
     return true;
@@ -482,8 +523,13 @@ bool MoveImage(const cv::Mat& src, cv::Mat& dst, int dx, int dy)
     if (!PrepareDestination(src, dst))
         return false;
     cv::Mat source = src.data == dst.data ? src.clone() : src;
-    const cv::Mat m = (cv::Mat_<double>(2, 3) << 1, 0, dx, 0, 1, dy);
-    cv::warpAffine(source, dst, m, src.size(), cv::INTER_NEAREST | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    // The part of src that stays in view, with the uncovered bands repeating
+    // its border.
+    dx = std::clamp(dx, 1 - src.cols, src.cols - 1);
+    dy = std::clamp(dy, 1 - src.rows, src.rows - 1);
+    const cv::Rect kept(std::max(dx, 0), std::max(dy, 0), src.cols - std::abs(dx), src.rows - std::abs(dy));
+    cv::copyMakeBorder(source(kept), dst, std::max(-dy, 0), std::max(dy, 0), std::max(-dx, 0), std::max(dx, 0),
+                       cv::BORDER_REPLICATE);
     return true;
 }
 

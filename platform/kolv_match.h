@@ -103,7 +103,11 @@ private:
 // The score is 100 * zero-mean normalised cross-correlation over the mask's
 // pixels (0 when negative); the pattern counts as found when the score is at
 // least the least match (1..100). The rotated pattern stays in its own box:
-// what turns out of the box is not compared.
+// what turns out of the box is not compared. The search image is extended by
+// an eighth of the pattern's smaller side on every side, repeating its
+// border, so that a pattern moved partly out of the search image is still
+// found by its visible part (x and y can then be negative or reach past the
+// search image).
 //
 // Angles are in degrees, positive counter-clockwise on the screen (as
 // cv::getRotationMatrix2D), about the centre (w / 2, h / 2) of the pattern's
@@ -142,6 +146,8 @@ private:
         cv::Mat templ;
         cv::Mat mask;
         bool fullMask = true;
+        double sumT = 0.0;   // sum of the pattern's levels
+        double sumTT = 0.0;  // sum of their squares
     };
     double bestAt(const cv::Mat& search, int level, double angle, cv::Rect window, cv::Point* loc) const;
 

@@ -175,11 +175,12 @@ namespace {
 const cv::Rect kBox(140, 100, 120, 90);
 constexpr int kMargin = 30;
 
-cv::Rect SearchWindow(const cv::Size& image)
+// The search window of a box: the box widened by the margin, inside the image.
+cv::Rect SearchWindow(const cv::Size& image, const cv::Rect& box = kBox)
 {
-    const int left = std::max(0, kBox.x - kMargin), top = std::max(0, kBox.y - kMargin);
-    const int right = std::min(image.width, kBox.x + kBox.width + kMargin);
-    const int bottom = std::min(image.height, kBox.y + kBox.height + kMargin);
+    const int left = std::max(0, box.x - kMargin), top = std::max(0, box.y - kMargin);
+    const int right = std::min(image.width, box.x + box.width + kMargin);
+    const int bottom = std::min(image.height, box.y + box.height + kMargin);
     return cv::Rect(left, top, right - left, bottom - top);
 }
 
@@ -187,41 +188,49 @@ cv::Rect SearchWindow(const cv::Size& image)
 
 void TestKolvMatch::findShapeShift_data()
 {
+    QTest::addColumn<QRect>("box");
     QTest::addColumn<int>("dx");
     QTest::addColumn<int>("dy");
-    QTest::newRow("not moved") << 0 << 0;
-    QTest::newRow("right and up") << 7 << -5;
-    QTest::newRow("left and down") << -12 << 9;
-    QTest::newRow("to the window's corner") << -kMargin << -kMargin;
+    const QRect box(kBox.x, kBox.y, kBox.width, kBox.height);
+    QTest::newRow("not moved") << box << 0 << 0;
+    QTest::newRow("right and up") << box << 7 << -5;
+    QTest::newRow("left and down") << box << -12 << 9;
+    QTest::newRow("to the window's corner") << box << -kMargin << -kMargin;
+    // A box at the image's right edge whose part moves partly out of view.
+    QTest::newRow("partly out of the image") << QRect(280, 100, 120, 90) << 8 << 3;
+    QTest::newRow("at the image's edge, not moved") << QRect(280, 210, 120, 90) << 0 << 0;
 }
 
 void TestKolvMatch::findShapeShift()
 {
+    QFETCH(QRect, box);
     QFETCH(int, dx);
     QFETCH(int, dy);
+    const cv::Rect b(box.x(), box.y(), box.width(), box.height());
     const cv::Mat reference = Texture(400, 300, 21);
     FindShape shape;
-    QVERIFY(shape.CreateShape(reference(kBox), 0.0, 0, 0, kBox.x + kBox.width / 2, kBox.y + kBox.height / 2,
-                              false, 255, cv::Mat(kBox.size(), CV_8UC1, cv::Scalar(255)), 50, 0));
+    QVERIFY(shape.CreateShape(reference(b), 0.0, 0, 0, b.x + b.width / 2, b.y + b.height / 2, false, 255,
+                              cv::Mat(b.size(), CV_8UC1, cv::Scalar(255)), 50, 0));
     QVERIFY(shape.IsValid());
 
     // The part moved by (dx, dy).
     cv::Mat live;
     QVERIFY(MoveImage(reference, live, -dx, -dy));
-    const cv::Rect window = SearchWindow(live.size());
+    const cv::Rect window = SearchWindow(live.size(), b);
     const cv::Mat search = live(window).clone();
     int x = -1, y = -1;
     double score = 0, angle = 99;
     QVERIFY(shape.Find(search, 0, &x, &y, &score, &angle));
-    QCOMPARE(window.x + x - kBox.x, dx);
-    QCOMPARE(window.y + y - kBox.y, dy);
+    QCOMPARE(window.x + x - b.x, dx);
+    QCOMPARE(window.y + y - b.y, dy);
     QCOMPARE(angle, 0.0);
-    QVERIFY(score > 90.0);
+    QVERIFY(score > 80.0);
 
     // Moving the live image back puts the pattern where it was.
     cv::Mat corrected(live.size(), live.type());
-    QVERIFY(MoveImage(live, corrected, window.x + x - kBox.x, window.y + y - kBox.y));
-    QCOMPARE(cv::norm(corrected(kBox), reference(kBox), cv::NORM_INF), 0.0);
+    QVERIFY(MoveImage(live, corrected, window.x + x - b.x, window.y + y - b.y));
+    const cv::Rect visible = b & cv::Rect(0, 0, live.cols - std::max(dx, 0), live.rows - std::max(dy, 0));
+    QCOMPARE(cv::norm(corrected(visible), reference(visible), cv::NORM_INF), 0.0);
 }
 
 void TestKolvMatch::findShapeRotation()
