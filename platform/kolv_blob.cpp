@@ -34,14 +34,20 @@ void CBlobResult::analyse(const cv::Mat& image, const cv::Mat& mask, unsigned ch
     cv::compare(image, cv::Scalar(background), fg, cv::CMP_NE);
     if (!mask.empty())
         fg &= (mask != 0);
+    // Most pictures of a good part flag nothing, or a small area: label only
+    // the box around the flagged pixels.
+    if (cv::countNonZero(fg) == 0)
+        return;
+    const cv::Rect box = cv::boundingRect(fg);
     cv::Mat labels, stats, centroids;
-    const int n = cv::connectedComponentsWithStats(fg, labels, stats, centroids, 8, CV_32S, cv::CCL_DEFAULT);
+    const int n =
+        cv::connectedComponentsWithStats(fg(box), labels, stats, centroids, 8, CV_32S, cv::CCL_DEFAULT);
     // Label 0 is the background.
     blobs_.reserve(size_t(n > 1 ? n - 1 : 0));
     for (int i = 1; i < n; ++i) {
         const int* s = stats.ptr<int>(i);
         blobs_.emplace_back(double(s[cv::CC_STAT_AREA]),
-                            cvRect(s[cv::CC_STAT_LEFT], s[cv::CC_STAT_TOP], s[cv::CC_STAT_WIDTH],
+                            cvRect(box.x + s[cv::CC_STAT_LEFT], box.y + s[cv::CC_STAT_TOP], s[cv::CC_STAT_WIDTH],
                                    s[cv::CC_STAT_HEIGHT]));
     }
 }
