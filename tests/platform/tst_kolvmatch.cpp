@@ -1,0 +1,322 @@
+// The matching models the detection engine relies on: the grey-level model
+// flags what differs from the templates, the similarity score separates a
+// good part from a missing one, and the shape search finds a moved or turned
+// part so that the image can be moved back without black edges.
+
+#include "platform/kolv.h"
+#include "support/imagefixtures.h"
+#include "support/testmain.h"
+
+#include <QtTest>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+class TestKolvMatch : public QObject {
+    Q_OBJECT
+private slots:
+    void grayMatchFlags_data();
+    void grayMatchFlags();
+    void grayMatchWithoutTemplateIsNotValid();
+    void grayMatchRespectsMask();
+
+    void similarity_data();
+    void similarity();
+    void similarityMarksDifferencesOnlyWhenLow();
+
+    void findShapeShift_data();
+    void findShapeShift();
+    void findShapeRotation();
+    void findShapeFailsOnAbsentPattern_data();
+    void findShapeFailsOnAbsentPattern();
+
+    void movesReplicateTheBorder();
+};
+
+// --- GrayMatch ----------------------------------------------------------------
+
+void TestKolvMatch::grayMatchFlags_data()
+{
+    QTest::addColumn<int>("noise");       // +- grey levels in the image
+    QTest::addColumn<int>("discRadius");  // dark disc in the image, 0 none
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<double>("tolerance");
+
+    QTest::newRow("identical image") << 0 << 0 << 0.0 << 0.0;
+    QTest::newRow("lightly noisy image") << 6 << 0 << 0.0 << 0.0;
+    QTest::newRow("dark disc") << 6 << 20 << M_PI * 400 << 0.08;
+}
+
+void TestKolvMatch::grayMatchFlags()
+{
+    QFETCH(int, noise);
+    QFETCH(int, discRadius);
+    QFETCH(double, expected);
+    QFETCH(double, tolerance);
+
+    const cv::Mat t1 = NoisyGray(200, 160, 128, 6, 1);
+    const cv::Mat t2 = NoisyGray(200, 160, 128, 6, 2);
+    GrayMatch model;
+    QVERIFY(model.Create(200, 160, cv::Mat(), 0));
+    QVERIFY(model.AddTemp(t1));
+    QVERIFY(model.AddTemp(t2));
+    QVERIFY(model.Train(25, 0, 100, 150));
+    QVERIFY(model.IsValid());
+
+    cv::Mat image = noise ? NoisyGray(200, 160, 128, noise, 7) : t1.clone();
+    if (discRadius)
+        cv::circle(image, cv::Point(100, 80), discRadius, cv::Scalar(30), cv::FILLED);
+    cv::Mat result = cv::Mat::zeros(image.size(), CV_8UC1);
+    const int flagged = model.Match(image, result);
+    QCOMPARE(flagged, cv::countNonZero(result));
+    QVERIFY2(std::fabs(flagged - expected) <= expected * tolerance,
+             qPrintable(QStringLiteral("%1 pixels flagged, expected %2").arg(flagged).arg(expected)));
+}
+
+void TestKolvMatch::grayMatchWithoutTemplateIsNotValid()
+{
+    GrayMatch model;
+    QVERIFY(!model.IsValid());
+    QVERIFY(model.Create(50, 50, cv::Mat(), 0));
+    QVERIFY(!model.Train(25, 0, 100, 150));
+    QVERIFY(!model.IsValid());
+    cv::Mat result = cv::Mat::zeros(50, 50, CV_8UC1);
+    QCOMPARE(model.Match(cv::Mat(50, 50, CV_8UC1, cv::Scalar(0)), result), -1);
+    QCOMPARE(cv::countNonZero(result), 0);
+
+    // Cleared after training: not valid again.
+    QVERIFY(model.AddTemp(cv::Mat(50, 50, CV_8UC1, cv::Scalar(100))));
+    QVERIFY(model.Train(25, 0, 100, 150));
+    model.Clear();
+    QVERIFY(!model.IsValid());
+}
+
+void TestKolvMatch::grayMatchRespectsMask()
+{
+    cv::Mat mask = cv::Mat::zeros(100, 100, CV_8UC1);
+    mask(cv::Rect(0, 0, 50, 100)).setTo(255);
+    GrayMatch model;
+    QVERIFY(model.Create(100, 100, mask, 0));
+    QVERIFY(model.AddTemp(cv::Mat(100, 100, CV_8UC1, cv::Scalar(128))));
+    QVERIFY(model.Train(25, 0, 100, 150));
+    cv::Mat image(100, 100, CV_8UC1, cv::Scalar(0));  // differs everywhere
+    cv::Mat result = cv::Mat::zeros(100, 100, CV_8UC1);
+    QCOMPARE(model.Match(image, result), 5000);
+    QCOMPARE(cv::countNonZero(result(cv::Rect(50, 0, 50, 100))), 0);
+}
+
+// --- Similarity ----------------------------------------------------------------
+
+void TestKolvMatch::similarity_data()
+{
+    QTest::addColumn<int>("kind");  // 0 identical, 1 flat grey, 2 shifted by one pixel, 3 brighter, 4 other texture
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::newRow("identical") << 0 << 99.0 << 100.0;
+    QTest::newRow("flat grey") << 1 << 0.0 << 5.0;
+    QTest::newRow("shifted by one pixel") << 2 << 95.0 << 100.0;
+    QTest::newRow("brighter and stronger contrast") << 3 << 97.0 << 100.0;
+    QTest::newRow("another pattern") << 4 << 0.0 << 40.0;
+}
+
+void TestKolvMatch::similarity()
+{
+    QFETCH(int, kind);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    const cv::Mat full = Texture(140, 120, 11);
+    const cv::Rect box(20, 20, 100, 80);
+    SURF model;
+    QVERIFY(model.Create(box.width, box.height, cv::Mat()));
+    QVERIFY(model.AddTemp(full(box).clone(), 1, 50, 80));
+    QVERIFY(model.Train(0, 0, 0, 0));
+    QVERIFY(model.IsValid());
+
+    cv::Mat image;
+    switch (kind) {
+    case 0: image = full(box).clone(); break;
+    case 1: image = cv::Mat(box.size(), CV_8UC1, cv::Scalar(128)); break;
+    case 2: image = full(box + cv::Point(1, 1)).clone(); break;
+    case 3: full(box).convertTo(image, CV_8UC1, 0.8, 40); break;
+    default: image = Texture(140, 120, 99)(box).clone(); break;
+    }
+    cv::Mat result = cv::Mat::zeros(image.size(), CV_8UC1);
+    const float score = model.Match(image, result);
+    QVERIFY2(score >= low && score <= high, qPrintable(QString::number(score)));
+}
+
+void TestKolvMatch::similarityMarksDifferencesOnlyWhenLow()
+{
+    const cv::Mat templ = Texture(100, 80, 5);
+    SURF model;
+    QVERIFY(!model.IsValid());
+    cv::Mat result = cv::Mat::zeros(templ.size(), CV_8UC1);
+    QCOMPARE(model.Match(templ, result), 0.0f);
+
+    QVERIFY(model.Create(100, 80, cv::Mat()));
+    QVERIFY(model.AddTemp(templ, 1, 50, 80));
+    QVERIFY(model.Train());
+    // A good part: nothing marked.
+    QVERIFY(model.Match(templ, result) >= 99.0f);
+    QCOMPARE(cv::countNonZero(result), 0);
+    // Half the part missing: marked, inside the missing half only.
+    cv::Mat broken = templ.clone();
+    broken(cv::Rect(50, 0, 50, 80)).setTo(cv::Scalar(128));
+    const float score = model.Match(broken, result);
+    QVERIFY2(score < 80.0f, qPrintable(QString::number(score)));
+    QVERIFY(cv::countNonZero(result(cv::Rect(50, 0, 50, 80))) > 0);
+    QCOMPARE(cv::countNonZero(result(cv::Rect(0, 0, 48, 80))), 0);
+}
+
+// --- FindShape -----------------------------------------------------------------
+
+namespace {
+
+const cv::Rect kBox(140, 100, 120, 90);
+constexpr int kMargin = 30;
+
+// The search window of a box: the box widened by the margin, inside the image.
+cv::Rect SearchWindow(const cv::Size& image, const cv::Rect& box = kBox)
+{
+    const int left = std::max(0, box.x - kMargin), top = std::max(0, box.y - kMargin);
+    const int right = std::min(image.width, box.x + box.width + kMargin);
+    const int bottom = std::min(image.height, box.y + box.height + kMargin);
+    return cv::Rect(left, top, right - left, bottom - top);
+}
+
+}  // namespace
+
+void TestKolvMatch::findShapeShift_data()
+{
+    QTest::addColumn<QRect>("box");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    const QRect box(kBox.x, kBox.y, kBox.width, kBox.height);
+    QTest::newRow("not moved") << box << 0 << 0;
+    QTest::newRow("right and up") << box << 7 << -5;
+    QTest::newRow("left and down") << box << -12 << 9;
+    QTest::newRow("to the window's corner") << box << -kMargin << -kMargin;
+    // A box at the image's right edge whose part moves partly out of view.
+    QTest::newRow("partly out of the image") << QRect(280, 100, 120, 90) << 8 << 3;
+    QTest::newRow("at the image's edge, not moved") << QRect(280, 210, 120, 90) << 0 << 0;
+}
+
+void TestKolvMatch::findShapeShift()
+{
+    QFETCH(QRect, box);
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    const cv::Rect b(box.x(), box.y(), box.width(), box.height());
+    const cv::Mat reference = Texture(400, 300, 21);
+    FindShape shape;
+    QVERIFY(shape.CreateShape(reference(b), 0.0, 0, 0, b.x + b.width / 2, b.y + b.height / 2, false, 255,
+                              cv::Mat(b.size(), CV_8UC1, cv::Scalar(255)), 50, 0));
+    QVERIFY(shape.IsValid());
+
+    // The part moved by (dx, dy).
+    cv::Mat live;
+    QVERIFY(MoveImage(reference, live, -dx, -dy));
+    const cv::Rect window = SearchWindow(live.size(), b);
+    const cv::Mat search = live(window).clone();
+    int x = -1, y = -1;
+    double score = 0, angle = 99;
+    QVERIFY(shape.Find(search, 0, &x, &y, &score, &angle));
+    QCOMPARE(window.x + x - b.x, dx);
+    QCOMPARE(window.y + y - b.y, dy);
+    QCOMPARE(angle, 0.0);
+    QVERIFY(score > 80.0);
+
+    // Moving the live image back puts the pattern where it was.
+    cv::Mat corrected(live.size(), live.type());
+    QVERIFY(MoveImage(live, corrected, window.x + x - b.x, window.y + y - b.y));
+    const cv::Rect visible = b & cv::Rect(0, 0, live.cols - std::max(dx, 0), live.rows - std::max(dy, 0));
+    QCOMPARE(cv::norm(corrected(visible), reference(visible), cv::NORM_INF), 0.0);
+}
+
+void TestKolvMatch::findShapeRotation()
+{
+    const cv::Mat reference = Texture(400, 300, 31);
+    const cv::Point2d centre(kBox.x + kBox.width / 2, kBox.y + kBox.height / 2);
+    FindShape shape;
+    QVERIFY(shape.CreateShape(reference(kBox), 0.0, 0, 10, int(centre.x), int(centre.y), false, 255, cv::Mat(),
+                              50, 0));
+    // The part turned by 4 degrees about its centre and moved by (3, -2).
+    cv::Mat live;
+    cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(float(centre.x), float(centre.y)), 4.0, 1.0);
+    m.at<double>(0, 2) += 3;
+    m.at<double>(1, 2) -= 2;
+    cv::warpAffine(reference, live, m, reference.size(), cv::INTER_LINEAR, cv::BORDER_REFLECT);
+
+    const cv::Rect window = SearchWindow(live.size());
+    int x = 0, y = 0;
+    double score = 0, angle = 0;
+    QVERIFY(shape.Find(live(window).clone(), 0, &x, &y, &score, &angle));
+    QVERIFY2(std::fabs(angle - 4.0) <= 0.6, qPrintable(QString::number(angle)));
+    const cv::Point2d shift(window.x + x - kBox.x, window.y + y - kBox.y);
+    QVERIFY2(std::fabs(shift.x - 3) <= 1 && std::fabs(shift.y + 2) <= 1,
+             qPrintable(QStringLiteral("%1 %2").arg(shift.x).arg(shift.y)));
+
+    // Undoing shift and rotation brings the pattern back close to the reference.
+    cv::Mat corrected(live.size(), live.type());
+    QVERIFY(TransformImage(live, corrected, shift, centre, angle));
+    const cv::Rect inner(kBox.x + 20, kBox.y + 20, kBox.width - 40, kBox.height - 40);
+    cv::Mat diff;
+    cv::absdiff(corrected(inner), reference(inner), diff);
+    QVERIFY2(cv::mean(diff)[0] < 6.0, qPrintable(QString::number(cv::mean(diff)[0])));
+}
+
+void TestKolvMatch::findShapeFailsOnAbsentPattern_data()
+{
+    QTest::addColumn<int>("kind");  // 0 flat image, 1 another texture
+    QTest::newRow("flat image") << 0;
+    QTest::newRow("another texture") << 1;
+}
+
+void TestKolvMatch::findShapeFailsOnAbsentPattern()
+{
+    QFETCH(int, kind);
+    const cv::Mat reference = Texture(400, 300, 41);
+    FindShape shape;
+    QVERIFY(shape.CreateShape(reference(kBox), 0.0, 0, 5, 0, 0, false, 255, cv::Mat(), 60, 0));
+    const cv::Mat live = kind == 0 ? cv::Mat(300, 400, CV_8UC1, cv::Scalar(90)) : Texture(400, 300, 42);
+    int x = -7, y = -7;
+    QVERIFY(!shape.Find(live(SearchWindow(live.size())).clone(), 0, &x, &y, nullptr, nullptr));
+    QCOMPARE(x, -7);
+    QCOMPARE(y, -7);
+
+    FindShape none;
+    QVERIFY(!none.IsValid());
+    QVERIFY(!none.Find(live, 0, &x, &y, nullptr, nullptr));
+}
+
+// --- Image moves ---------------------------------------------------------------
+
+void TestKolvMatch::movesReplicateTheBorder()
+{
+    // A bright image with a darker right column: moved content must never
+    // bring in black, and the uncovered band repeats the border.
+    cv::Mat src(100, 120, CV_8UC1, cv::Scalar(200));
+    src.col(119).setTo(cv::Scalar(150));
+    cv::Mat dst(src.size(), src.type(), cv::Scalar(0));
+    const uchar* buffer = dst.data;
+
+    QVERIFY(MoveImage(src, dst, 10, -6));
+    QCOMPARE(dst.data, buffer);  // written in place
+    double minVal = 0;
+    cv::minMaxLoc(dst, &minVal);
+    QCOMPARE(minVal, 150.0);
+    QCOMPARE(int(dst.at<uchar>(50, 115)), 150);  // right band repeats the border column
+    QCOMPARE(int(dst.at<uchar>(2, 50)), 200);    // top band repeats the top row
+
+    QVERIFY(TransformImage(src, dst, cv::Point2d(5, 5), cv::Point2d(60, 50), 15.0));
+    QCOMPARE(dst.data, buffer);
+    cv::minMaxLoc(dst, &minVal);
+    QVERIFY(minVal >= 150.0);
+
+    cv::Mat wrong(10, 10, CV_8UC1, cv::Scalar(7));
+    QVERIFY(!MoveImage(src, wrong, 1, 1));
+    QCOMPARE(int(wrong.at<uchar>(0, 0)), 7);
+}
+
+MONITOR_TEST_MAIN(TestKolvMatch)
+#include "tst_kolvmatch.moc"
