@@ -51,7 +51,7 @@ void CNT_Net::ParsingBackBuf(const QString& text)
     }
     if (request.contains(QLatin1String("/heart/"))) {
         lastHeart = Clock::monotonicMs();
-        SetClientAlive(true);
+        SetClientAlive(clientSocket != nullptr);
         return;
     }
     if (request.contains(QLatin1String("/reline/"))) {
