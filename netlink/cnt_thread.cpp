@@ -61,15 +61,14 @@ void CNT_Thread::Wake()
     changed_.wakeAll();
 }
 
-void CNT_Thread::ReportWritten(quint64 connection, quint64 frame, bool ok)
+bool CNT_Thread::TakeWrite(quint64 connection, quint64 frame)
 {
     QMutexLocker lock(&queueMutex_);
-    if (connection != connection_ || frame != inFlight_)
-        return;
-    if (!ok)
-        LOG(WARNING) << "CNT: frame could not be written to the client";
+    if (stop_ || connection != connection_ || frame != inFlight_ || written_)
+        return false;
     written_ = true;
     changed_.wakeAll();
+    return true;
 }
 
 void CNT_Thread::Stop()

@@ -43,8 +43,11 @@ public:
     quint64 SetConnected(bool connected);
     // Something the sender waits for may have changed (the client became alive).
     void Wake();
-    // The link's answer to a write request: ok when the bytes went to the socket.
-    void ReportWritten(quint64 connection, quint64 frame, bool ok);
+    // Asked by the link just before it writes a frame: true when the frame is
+    // still the one in flight on that connection. The acknowledgement time
+    // runs from here. A late request for a frame already answered or given
+    // up is refused, so an old frame is never sent again behind the queue's back.
+    bool TakeWrite(quint64 connection, quint64 frame);
     // Ends the thread; queued frames stay in the queue.
     void Stop();
 

@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include <cjson/cJSON.h>
+#include <glog/logging.h>
 
 QByteArray CNT_Net::MakeFrame(int kind, const QString& body)
 {
@@ -80,14 +81,14 @@ void CNT_Net::PostFrameWrite(quint64 connection, quint64 frame, const QByteArray
 
 void CNT_Net::WriteFrameNow(quint64 connection, quint64 frame, const QByteArray& bytes)
 {
-    bool ok = false;
-    if (connection == connectionCount && clientSocket != nullptr
-        && clientSocket->state() == QAbstractSocket::ConnectedState) {
-        ok = clientSocket->write(bytes) == bytes.size();
-        clientSocket->flush();
-    }
-    if (sendThread != nullptr)
-        sendThread->ReportWritten(connection, frame, ok);
+    if (sendThread == nullptr || connection != connectionCount || clientSocket == nullptr
+        || clientSocket->state() != QAbstractSocket::ConnectedState)
+        return;  // the sender sees the change of connection or runs out of time
+    if (!sendThread->TakeWrite(connection, frame))
+        return;
+    if (clientSocket->write(bytes) != bytes.size())
+        LOG(WARNING) << "CNT: frame could not be written to the client";
+    clientSocket->flush();
 }
 
 void CNT_Net::ccJSON_AddItemToObject(cJSON* object, const char* name, const char* value)

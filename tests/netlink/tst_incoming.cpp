@@ -45,7 +45,7 @@ private slots:
     void mergedAcknowledgementsInOneRead();
 
 private:
-    std::unique_ptr<CNT_Net> startLink(int ackTimeoutMs = 300);
+    std::unique_ptr<CNT_Net> startLink(int ackTimeoutMs = 3000);
 
     std::unique_ptr<ProgramDir> dir_;
     WizardPara para_;

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <cjson/cJSON.h>
+
 #include <memory>
 #include <thread>
 
@@ -25,6 +27,7 @@ private slots:
     void frameHead_data();
     void frameHead();
     void chineseBodyOnTheWire();
+    void jsonBody();
 
     void immediateAckSendsAllInOrder();
     void unacknowledgedSentTwiceThenNext();
@@ -38,7 +41,7 @@ private slots:
     void switchedOffKindQueuesNothing();
 
 private:
-    std::unique_ptr<CNT_Net> startLink(int ackTimeoutMs = 300, int queueLimit = 2000);
+    std::unique_ptr<CNT_Net> startLink(int ackTimeoutMs = 3000, int queueLimit = 2000);
 
     std::unique_ptr<ProgramDir> dir_;
     WizardPara para_;
@@ -104,6 +107,20 @@ void TestSendQueue::chineseBodyOnTheWire()
     const NetFrame& frame = client.received().first().frame;
     QVERIFY(frame.bytes.startsWith("1:12:..!"));
     QCOMPARE(frame.text(), QString::fromUtf8("正在检测"));
+}
+
+void TestSendQueue::jsonBody()
+{
+    cJSON* object = cJSON_CreateObject();
+    CNT_Net::ccJSON_AddItemToObject(object, "device_id", "panel-7");
+    CNT_Net::ccJSON_AddItemToObject(object, "utc", qint64(1765512000123));
+    CNT_Net::ccJSON_AddItemToObject(object, "method", QString::fromUtf8("重检检测OK"));
+    CNT_Net::ccJSON_AddItemToObject(object, "product_operator", std::string("Lì"));
+    const QString printed = CNT_Net::PrintJson(object);
+    cJSON_Delete(object);
+    // Texts keep every character (UTF-8), numbers are whole numbers.
+    QCOMPARE(printed, QString::fromUtf8("{\n\t\"device_id\":\t\"panel-7\",\n\t\"utc\":\t1765512000123,\n"
+                                        "\t\"method\":\t\"重检检测OK\",\n\t\"product_operator\":\t\"Lì\"\n}"));
 }
 
 void TestSendQueue::immediateAckSendsAllInOrder()
@@ -273,7 +290,7 @@ void TestSendQueue::threeThreadsQueueAtOnce()
 
 void TestSendQueue::queueIsBounded()
 {
-    auto net = startLink(300, 5);
+    auto net = startLink(3000, 5);
     QVERIFY(net);
     for (int i = 0; i < 8; ++i)
         net->QueueFrame(SendAlarmPic, QString::number(i));

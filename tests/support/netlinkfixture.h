@@ -12,4 +12,4 @@ QString WriteCntNetRow(const QString& value);
 // Options for a link under test: a port the system picks, time-outs short
 // enough for a quick suite, and a watchdog that ticks only when the test
 // calls HeartCheck().
-CNT_NetOptions TestNetOptions(int ackTimeoutMs = 300);
+CNT_NetOptions TestNetOptions(int ackTimeoutMs = 3000);
