@@ -6,7 +6,11 @@
 
 #include <glog/logging.h>
 
-CNT_Thread::CNT_Thread(CNT_Net* owner, const Timing& timing) : owner_(owner), timing_(timing) {}
+CNT_Thread::CNT_Thread(CNT_Net* owner, const Timing& timing)
+    : owner_(owner)
+    , timing_(timing)
+{
+}
 
 CNT_Thread::~CNT_Thread()
 {
@@ -28,7 +32,7 @@ void CNT_Thread::Append(const QByteArray& frame)
                              << " dropped so far)";
         }
     }
-    queue_.append(Frame{nextFrameId_++, frame});
+    queue_.append(Frame { nextFrameId_++, frame });
     changed_.wakeAll();
 }
 
@@ -50,7 +54,7 @@ quint64 CNT_Thread::SetConnected(bool connected)
     QMutexLocker lock(&queueMutex_);
     connected_ = connected;
     ++connection_;
-    sendTries_ = 0;  // the frame at the head starts afresh with the new client
+    sendTries_ = 0; // the frame at the head starts afresh with the new client
     changed_.wakeAll();
     return connection_;
 }
@@ -154,8 +158,7 @@ void CNT_Thread::run()
         // First the write on the socket's thread, then the acknowledgement;
         // both waits run on the monotonic clock and release the mutex.
         QDeadlineTimer writeDeadline(timing_.writeTimeoutMs);
-        while (!stop_ && !written_ && !acked_ && connection == connection_
-               && !writeDeadline.hasExpired())
+        while (!stop_ && !written_ && !acked_ && connection == connection_ && !writeDeadline.hasExpired())
             changed_.wait(&queueMutex_, writeDeadline);
         QDeadlineTimer ackDeadline(timing_.ackTimeoutMs);
         while (!stop_ && !acked_ && connection == connection_ && !ackDeadline.hasExpired())
@@ -169,7 +172,7 @@ void CNT_Thread::run()
         }
         inFlight_ = 0;
         if (connection != connection_)
-            continue;  // the client changed: the frame goes again, uncounted
+            continue; // the client changed: the frame goes again, uncounted
         ++sendTries_;
     }
 }

@@ -25,8 +25,8 @@ class CNT_Thread : public QThread {
 public:
     struct Timing {
         int writeTimeoutMs = 5000; // for the link to write the frame
-        int ackTimeoutMs = 5000;   // for the client's acknowledgement
-        int queueLimit = 2000;     // frames kept; the oldest goes first
+        int ackTimeoutMs = 5000; // for the client's acknowledgement
+        int queueLimit = 2000; // frames kept; the oldest goes first
     };
 
     CNT_Thread(CNT_Net* owner, const Timing& timing);
@@ -73,15 +73,15 @@ private:
     CNT_Net* owner_;
     const Timing timing_;
 
-    mutable QMutex queueMutex_;  // guards everything below
-    QWaitCondition changed_;     // queue, connection, acknowledgement, write or stop changed
+    mutable QMutex queueMutex_; // guards everything below
+    QWaitCondition changed_; // queue, connection, acknowledgement, write or stop changed
     QList<Frame> queue_;
     quint64 nextFrameId_ = 1;
-    quint64 inFlight_ = 0;       // id of the frame sent and not yet answered
+    quint64 inFlight_ = 0; // id of the frame sent and not yet answered
     bool written_ = false;
     bool acked_ = false;
     bool connected_ = false;
-    quint64 connection_ = 0;     // counts connections and disconnections
+    quint64 connection_ = 0; // counts connections and disconnections
     int sendTries_ = 0;
     int dropped_ = 0;
     int givenUp_ = 0;

@@ -20,7 +20,7 @@ QByteArray HeaderValue(const QByteArray& head, const QByteArray& name)
     return QByteArray();
 }
 
-}  // namespace
+} // namespace
 
 QList<QByteArray> CNT_MessageReader::append(const QByteArray& bytes)
 {
@@ -47,7 +47,7 @@ QList<QByteArray> CNT_MessageReader::append(const QByteArray& bytes)
             }
             bodyLength = qsizetype(length);
             if (buffer_.size() - bodyStart < bodyLength)
-                break;  // the body is still on its way
+                break; // the body is still on its way
         } else if (head.contains("SessionId")) {
             // An answer without a length: its body is what came with it.
             bodyLength = buffer_.size() - bodyStart;

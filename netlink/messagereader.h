@@ -19,7 +19,10 @@ class CNT_MessageReader {
 public:
     static constexpr int kDefaultLimit = 1024 * 1024;
 
-    explicit CNT_MessageReader(int limit = kDefaultLimit) : limit_(limit) {}
+    explicit CNT_MessageReader(int limit = kDefaultLimit)
+        : limit_(limit)
+    {
+    }
 
     // Adds received bytes and returns the messages they complete, oldest
     // first, each as its header part, the empty line and its body.

@@ -32,14 +32,14 @@ QString Ipv4Text(const sockaddr* address)
 {
     if (address == nullptr || address->sa_family != AF_INET)
         return QString::fromLatin1(kUnknown);
-    char text[INET_ADDRSTRLEN] = {0};
+    char text[INET_ADDRSTRLEN] = { 0 };
     const auto* in = reinterpret_cast<const sockaddr_in*>(address);
     if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) == nullptr)
         return QString::fromLatin1(kUnknown);
     return QString::fromLatin1(text);
 }
 
-}  // namespace
+} // namespace
 
 QStringList CardsOfProcNetDev(const QString& procNetDev)
 {
@@ -70,21 +70,20 @@ bool RouteGateway(const QString& ipRoute, QString* gateway, QString* card)
     return false;
 }
 
-QMap<QString, QStringList> BuildCards(const QString& procNetDev,
-                                      const std::optional<QList<NetIfAddr>>& addresses,
-                                      const QString& ipRoute)
+QMap<QString, QStringList> BuildCards(
+    const QString& procNetDev, const std::optional<QList<NetIfAddr>>& addresses, const QString& ipRoute)
 {
     QMap<QString, QStringList> cards;
     const QString unknown = QString::fromLatin1(kUnknown);
     for (const QString& name : CardsOfProcNetDev(procNetDev))
-        cards.insert(name, {unknown, unknown, unknown});
+        cards.insert(name, { unknown, unknown, unknown });
 
     if (!addresses)
         return {};
     for (const NetIfAddr& entry : *addresses) {
         if (!entry.ipv4 || entry.name == kLoopback)
             continue;
-        cards.insert(entry.name, {entry.address, entry.netmask, unknown});
+        cards.insert(entry.name, { entry.address, entry.netmask, unknown });
     }
 
     QString gateway;
@@ -120,8 +119,8 @@ QMap<QString, QString> ReadMacs(const QString& procNetDev, const QString& sysCla
         // Only the loopback card itself is left out; "wlo1" is a real card.
         if (name == kLoopback || !IsPlainCardName(name))
             continue;
-        const std::optional<QString> address =
-            ReadTextFile(sysClassNet + QLatin1Char('/') + name + QStringLiteral("/address"));
+        const std::optional<QString> address
+            = ReadTextFile(sysClassNet + QLatin1Char('/') + name + QStringLiteral("/address"));
         if (!address)
             continue;
         QString text = *address;
@@ -162,4 +161,4 @@ std::optional<QString> ReadTextFile(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
-}  // namespace NetCardInfo
+} // namespace NetCardInfo

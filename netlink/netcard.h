@@ -32,8 +32,8 @@ public:
 // One entry of the interface-address list.
 struct NetIfAddr {
     QString name;
-    bool ipv4 = false;   // the entry has an IPv4 address
-    QString address;     // dotted decimal, IPv4 entries only
+    bool ipv4 = false; // the entry has an IPv4 address
+    QString address; // dotted decimal, IPv4 entries only
     QString netmask;
 };
 
@@ -53,17 +53,16 @@ bool RouteGateway(const QString& ipRoute, QString* gateway, QString* card);
 // open) with unknown values, then the IPv4 entries of the address list (a
 // later entry of a card replacing an earlier one), then the gateway of the
 // first route through one. No address list (nullopt) gives an empty map.
-QMap<QString, QStringList> BuildCards(const QString& procNetDev,
-                                      const std::optional<QList<NetIfAddr>>& addresses,
-                                      const QString& ipRoute);
+QMap<QString, QStringList> BuildCards(
+    const QString& procNetDev, const std::optional<QList<NetIfAddr>>& addresses, const QString& ipRoute);
 
 // Card name -> IPv4 address of the address list, without "lo".
 QMap<QString, QString> AddressesByCard(const QList<NetIfAddr>& addresses);
 
 // The hardware address of every card of "/proc/net/dev" but "lo", read from
 // "<sysClassNet>/<card>/address"; a card without that file has no entry.
-QMap<QString, QString> ReadMacs(const QString& procNetDev,
-                                const QString& sysClassNet = QStringLiteral("/sys/class/net"));
+QMap<QString, QString> ReadMacs(
+    const QString& procNetDev, const QString& sysClassNet = QStringLiteral("/sys/class/net"));
 
 // The C library's interface-address list; nullopt when it cannot be read.
 std::optional<QList<NetIfAddr>> ReadInterfaceAddresses();
@@ -71,4 +70,4 @@ std::optional<QList<NetIfAddr>> ReadInterfaceAddresses();
 // The whole text of a file, or nullopt when it does not open.
 std::optional<QString> ReadTextFile(const QString& path);
 
-}  // namespace NetCardInfo
+} // namespace NetCardInfo

@@ -23,17 +23,22 @@ namespace {
 const char* const kHeartTimer = "heart_timer";
 const QString kClientScript = QStringLiteral("./cnt_net/runNetClient.py");
 
-}  // namespace
+} // namespace
 
 bool CNT_Net::NetworkingOn()
 {
     return gpWPara == nullptr || gpWPara->cnt_net_enable != 0;
 }
 
-CNT_Net::CNT_Net(QObject* parent) : CNT_Net(CNT_NetOptions(), parent) {}
+CNT_Net::CNT_Net(QObject* parent)
+    : CNT_Net(CNT_NetOptions(), parent)
+{
+}
 
 CNT_Net::CNT_Net(const CNT_NetOptions& options, QObject* parent)
-    : QTcpServer(parent), options_(options), reader_(options.receiveLimit)
+    : QTcpServer(parent)
+    , options_(options)
+    , reader_(options.receiveLimit)
 {
     Setup();
 }
@@ -169,7 +174,7 @@ void CNT_Net::SlotDisConnetced()
 {
     auto* socket = qobject_cast<QTcpSocket*>(sender());
     if (socket == nullptr || socket != clientSocket)
-        return;  // a connection that was replaced already
+        return; // a connection that was replaced already
     LOG(INFO) << "CNT: has disconnect";
     clientSocket = nullptr;
     socket->disconnect(this);
@@ -230,9 +235,9 @@ void CNT_Net::CNT_ReStart()
     CommandRunner& runner = CommandRunner::instance();
     // One client process at a time: an earlier one (also of an earlier run
     // of the monitor) is ended before the new one starts.
-    runner.run(QStringLiteral("pkill"), {QStringLiteral("-f"), QStringLiteral("cnt_net/runNetClient.py")},
-               5000);
-    if (!runner.startDetached(QStringLiteral("python3"), {kClientScript}, QDir::currentPath()))
+    runner.run(
+        QStringLiteral("pkill"), { QStringLiteral("-f"), QStringLiteral("cnt_net/runNetClient.py") }, 5000);
+    if (!runner.startDetached(QStringLiteral("python3"), { kClientScript }, QDir::currentPath()))
         LOG(WARNING) << "CNT: the network client could not be started";
 }
 
@@ -262,18 +267,18 @@ void CNT_Net::getWhichSend()
 
 // --- Reports that come with the link's report set ---
 
-void CNT_Net::CNT_FirstInit() {}
-void CNT_Net::CNT_SendMemoryInfo() {}
-void CNT_Net::CNT_AddUseMemory(int, int, int, void*) {}
-void CNT_Net::CNT_SendRecord(QDateTime const&, QString const&, QString const&) {}
-void CNT_Net::CNT_SendParam() {}
-void CNT_Net::CNT_SendAlarmPic(QString const&) {}
-void CNT_Net::CNT_SendStatistics(QString const&) {}
-void CNT_Net::CNT_SendROIParam(int, int) {}
-void CNT_Net::CNT_SendManualStop() {}
-void CNT_Net::CNT_SendSaveNgVideo(int, int) {}
-void CNT_Net::CNT_SendTelInfo(int, int) {}
-void CNT_Net::CNT_SendStatistics_Once(QList<param_roi> const&, bool, int) {}
-void CNT_Net::CNT_SendCancle() {}
-void CNT_Net::ChkandAddStaticticsItem(int, int, int) {}
-void CNT_Net::CNT_AddNgTimes(int) {}
+void CNT_Net::CNT_FirstInit() { }
+void CNT_Net::CNT_SendMemoryInfo() { }
+void CNT_Net::CNT_AddUseMemory(int, int, int, void*) { }
+void CNT_Net::CNT_SendRecord(QDateTime const&, QString const&, QString const&) { }
+void CNT_Net::CNT_SendParam() { }
+void CNT_Net::CNT_SendAlarmPic(QString const&) { }
+void CNT_Net::CNT_SendStatistics(QString const&) { }
+void CNT_Net::CNT_SendROIParam(int, int) { }
+void CNT_Net::CNT_SendManualStop() { }
+void CNT_Net::CNT_SendSaveNgVideo(int, int) { }
+void CNT_Net::CNT_SendTelInfo(int, int) { }
+void CNT_Net::CNT_SendStatistics_Once(QList<param_roi> const&, bool, int) { }
+void CNT_Net::CNT_SendCancle() { }
+void CNT_Net::ChkandAddStaticticsItem(int, int, int) { }
+void CNT_Net::CNT_AddNgTimes(int) { }

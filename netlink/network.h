@@ -56,13 +56,13 @@ constexpr int kSendTypeCount = 21;
 
 // What the program always uses; tests choose their own port and short times.
 struct CNT_NetOptions {
-    quint16 port = 8890;               // 0: any free port (see serverPort())
-    int heartPeriodMs = 60000;         // watchdog tick
-    int heartLimitMs = 59000;          // longest silence a tick accepts
-    int ackTimeoutMs = 5000;           // wait for "/back/" after each send
-    int writeTimeoutMs = 5000;         // wait for the frame to reach the socket
-    int queueLimit = 2000;             // frames kept while the client is away
-    int restartMinGapMs = 10000;       // shortest time between two client starts
+    quint16 port = 8890; // 0: any free port (see serverPort())
+    int heartPeriodMs = 60000; // watchdog tick
+    int heartLimitMs = 59000; // longest silence a tick accepts
+    int ackTimeoutMs = 5000; // wait for "/back/" after each send
+    int writeTimeoutMs = 5000; // wait for the frame to reach the socket
+    int queueLimit = 2000; // frames kept while the client is away
+    int restartMinGapMs = 10000; // shortest time between two client starts
     int receiveLimit = CNT_MessageReader::kDefaultLimit;
 };
 
@@ -189,13 +189,13 @@ private:
 
     const CNT_NetOptions options_;
 
-    std::atomic<bool> linkReady{false};
-    std::atomic<bool> clientAlive{false};
+    std::atomic<bool> linkReady { false };
+    std::atomic<bool> clientAlive { false };
     bool memoryInfoSent = false;
     qint64 lastHeart = 0;
     QMap<int, QString> timerNames;
     QTcpSocket* clientSocket = nullptr;
-    quint64 connectionCount = 0;      // the sender's number of the current connection
+    quint64 connectionCount = 0; // the sender's number of the current connection
     CNT_MessageReader reader_;
     CNT_Thread* sendThread = nullptr;
     QMap<int, bool> whichSend;

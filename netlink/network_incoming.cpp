@@ -14,7 +14,7 @@ namespace {
 
 constexpr qint64 kReadChunk = 65535;
 
-}  // namespace
+} // namespace
 
 void CNT_Net::SlotReadyRead()
 {
@@ -22,7 +22,7 @@ void CNT_Net::SlotReadyRead()
     if (socket == nullptr)
         return;
     if (socket != clientSocket) {
-        socket->readAll();  // a replaced connection has nothing to say
+        socket->readAll(); // a replaced connection has nothing to say
         return;
     }
     while (clientSocket == socket && socket->bytesAvailable() > 0) {

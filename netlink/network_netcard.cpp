@@ -10,7 +10,7 @@ namespace {
 
 const QString kProcNetDev = QStringLiteral("/proc/net/dev");
 
-}  // namespace
+} // namespace
 
 QMap<QString, QStringList> CNT_Net::getNewNetCardInfo()
 {
@@ -18,9 +18,8 @@ QMap<QString, QStringList> CNT_Net::getNewNetCardInfo()
     const auto addresses = NetCardInfo::ReadInterfaceAddresses();
     if (!addresses)
         return {};
-    const CommandResult route =
-        CommandRunner::instance().run(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("show")},
-                                      30000);
+    const CommandResult route = CommandRunner::instance().run(
+        QStringLiteral("ip"), { QStringLiteral("route"), QStringLiteral("show") }, 30000);
     return NetCardInfo::BuildCards(procNetDev, addresses, QString::fromLocal8Bit(route.output));
 }
 

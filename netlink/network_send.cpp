@@ -83,7 +83,7 @@ void CNT_Net::WriteFrameNow(quint64 connection, quint64 frame, const QByteArray&
 {
     if (sendThread == nullptr || connection != connectionCount || clientSocket == nullptr
         || clientSocket->state() != QAbstractSocket::ConnectedState)
-        return;  // the sender sees the change of connection or runs out of time
+        return; // the sender sees the change of connection or runs out of time
     if (!sendThread->TakeWrite(connection, frame))
         return;
     if (clientSocket->write(bytes) != bytes.size())

@@ -21,7 +21,8 @@ private slots:
 
 void TestFakeClientTool::acknowledgesAndBeats()
 {
-    const QString tool = QDir(QStringLiteral(MONITOR_PROGRAM_DIR "/../tools")).filePath(QStringLiteral("fakenetclient"));
+    const QString tool
+        = QDir(QStringLiteral(MONITOR_PROGRAM_DIR "/../tools")).filePath(QStringLiteral("fakenetclient"));
     if (!QFileInfo(tool).isExecutable())
         QSKIP("the fake network client is not built");
 
@@ -37,8 +38,9 @@ void TestFakeClientTool::acknowledgesAndBeats()
     QVERIFY(net.isReady());
 
     QProcess client;
-    client.start(tool, {QStringLiteral("--port"), QString::number(net.serverPort()), QStringLiteral("--heart"),
-                        QStringLiteral("1")});
+    client.start(tool,
+        { QStringLiteral("--port"), QString::number(net.serverPort()), QStringLiteral("--heart"),
+            QStringLiteral("1") });
     QVERIFY(client.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(net.isClientConnected(), 5000);
 

@@ -23,7 +23,7 @@ namespace {
 const QByteArray kBack("GET /back/ HTTP/1.1\r\n\r\n");
 const QByteArray kHeart("GET /heart/ HTTP/1.1\r\nHost: x\r\n\r\n");
 
-}  // namespace
+} // namespace
 
 class TestIncoming : public QObject {
     Q_OBJECT
@@ -83,34 +83,36 @@ void TestIncoming::readerCutsMessages_data()
     QTest::addColumn<QList<QByteArray>>("messages");
     QTest::addColumn<int>("pending");
 
-    const QByteArray session = FakeNetClient::Message("POST /a/ HTTP/1.1", "[1,2]", {"SessionId: 14"});
-    const QByteArray bodyWithEmptyLine =
-        FakeNetClient::Message("POST /a/ HTTP/1.1", "x\r\n\r\ny", {"SessionId: 17"});
+    const QByteArray session = FakeNetClient::Message("POST /a/ HTTP/1.1", "[1,2]", { "SessionId: 14" });
+    const QByteArray bodyWithEmptyLine
+        = FakeNetClient::Message("POST /a/ HTTP/1.1", "x\r\n\r\ny", { "SessionId: 17" });
 
-    QTest::newRow("one message") << QList<QByteArray>{kBack} << QList<QByteArray>{kBack} << 0;
-    QTest::newRow("two in one read") << QList<QByteArray>{kBack + kHeart} << QList<QByteArray>{kBack, kHeart}
-                                     << 0;
-    QTest::newRow("split in two") << QList<QByteArray>{kBack.left(10), kBack.mid(10)}
-                                  << QList<QByteArray>{kBack} << 0;
+    QTest::newRow("one message") << QList<QByteArray> { kBack } << QList<QByteArray> { kBack } << 0;
+    QTest::newRow("two in one read") << QList<QByteArray> { kBack + kHeart }
+                                     << QList<QByteArray> { kBack, kHeart } << 0;
+    QTest::newRow("split in two") << QList<QByteArray> { kBack.left(10), kBack.mid(10) }
+                                  << QList<QByteArray> { kBack } << 0;
     QTest::newRow("split inside the empty line")
-        << QList<QByteArray>{kHeart.left(kHeart.size() - 2), kHeart.right(2)} << QList<QByteArray>{kHeart} << 0;
-    QTest::newRow("one and a half") << QList<QByteArray>{kBack + kHeart.left(5)} << QList<QByteArray>{kBack}
-                                    << 5;
+        << QList<QByteArray> { kHeart.left(kHeart.size() - 2), kHeart.right(2) }
+        << QList<QByteArray> { kHeart } << 0;
+    QTest::newRow("one and a half") << QList<QByteArray> { kBack + kHeart.left(5) }
+                                    << QList<QByteArray> { kBack } << 5;
     QTest::newRow("body by its length, in pieces")
-        << QList<QByteArray>{session.left(session.size() - 3), session.right(3)} << QList<QByteArray>{session}
-        << 0;
-    QTest::newRow("body holding an empty line") << QList<QByteArray>{bodyWithEmptyLine + kBack}
-                                                << QList<QByteArray>{bodyWithEmptyLine, kBack} << 0;
+        << QList<QByteArray> { session.left(session.size() - 3), session.right(3) }
+        << QList<QByteArray> { session } << 0;
+    QTest::newRow("body holding an empty line") << QList<QByteArray> { bodyWithEmptyLine + kBack }
+                                                << QList<QByteArray> { bodyWithEmptyLine, kBack } << 0;
     QTest::newRow("answer without a length takes what came with it")
-        << QList<QByteArray>{"POST /a/ HTTP/1.1\r\nSessionId: 14\r\n\r\n[3]"}
-        << QList<QByteArray>{"POST /a/ HTTP/1.1\r\nSessionId: 14\r\n\r\n[3]"} << 0;
-    QTest::newRow("bad length dropped") << QList<QByteArray>{"GET /x/\r\nContent-Length: -4\r\n\r\n" + kBack}
-                                        << QList<QByteArray>{kBack} << 0;
+        << QList<QByteArray> { "POST /a/ HTTP/1.1\r\nSessionId: 14\r\n\r\n[3]" }
+        << QList<QByteArray> { "POST /a/ HTTP/1.1\r\nSessionId: 14\r\n\r\n[3]" } << 0;
+    QTest::newRow("bad length dropped")
+        << QList<QByteArray> { "GET /x/\r\nContent-Length: -4\r\n\r\n" + kBack }
+        << QList<QByteArray> { kBack } << 0;
 
     QList<QByteArray> bytes;
     for (char c : kBack + kHeart)
         bytes << QByteArray(1, c);
-    QTest::newRow("one byte at a time") << bytes << QList<QByteArray>{kBack, kHeart} << 0;
+    QTest::newRow("one byte at a time") << bytes << QList<QByteArray> { kBack, kHeart } << 0;
 }
 
 void TestIncoming::readerCutsMessages()
@@ -135,9 +137,9 @@ void TestIncoming::readerIsBounded()
     QCOMPARE(reader.pending(), 0);
     QCOMPARE(reader.discarded(), 1);
     // A body longer than the limit is not waited for.
-    QCOMPARE(reader.append("POST /a/\r\nContent-Length: 1000\r\n\r\n" + kBack), QList<QByteArray>{kBack});
+    QCOMPARE(reader.append("POST /a/\r\nContent-Length: 1000\r\n\r\n" + kBack), QList<QByteArray> { kBack });
     // Afterwards messages are read as before.
-    QCOMPARE(reader.append(kBack), QList<QByteArray>{kBack});
+    QCOMPARE(reader.append(kBack), QList<QByteArray> { kBack });
 }
 
 void TestIncoming::heartMarksAlive()
@@ -221,9 +223,10 @@ void TestIncoming::sessionAnswers_data()
     QTest::newRow("14 products") << "POST /x/ HTTP/1.1\r\nSessionId: 14\r\n\r\n" + body << 1 << 0 << body;
     QTest::newRow("17 reminders") << "POST /x/ HTTP/1.1\r\nSessionId:17 \r\n\r\n" + body << 0 << 1 << body;
     QTest::newRow("15 nothing") << "POST /x/ HTTP/1.1\r\nSessionId: 15\r\n\r\n" + body << 0 << 0 << QString();
-    QTest::newRow("two colons") << "POST /x/ HTTP/1.1\r\nSessionId: 1:14\r\n\r\n" + body << 0 << 0 << QString();
-    QTest::newRow("last line wins") << "POST /x/ HTTP/1.1\r\nSessionId: 14\r\nSessionId: 17\r\n\r\nb" << 0 << 1
-                                    << "b";
+    QTest::newRow("two colons") << "POST /x/ HTTP/1.1\r\nSessionId: 1:14\r\n\r\n" + body << 0 << 0
+                                << QString();
+    QTest::newRow("last line wins") << "POST /x/ HTTP/1.1\r\nSessionId: 14\r\nSessionId: 17\r\n\r\nb" << 0
+                                    << 1 << "b";
     QTest::newRow("not a number") << "POST /x/ HTTP/1.1\r\nSessionId: abc\r\n\r\nb" << 0 << 0 << QString();
     QTest::newRow("empty body") << "POST /x/ HTTP/1.1\r\nSessionId: 14\r\n\r\n" << 1 << 0 << "";
 }
@@ -277,7 +280,7 @@ void TestIncoming::mergedAcknowledgementsInOneRead()
     const qint64 before = net->LastHeartMs();
     client.sendRaw(kBack + kHeart);
     QTRY_COMPARE(client.count(), 2);
-    QCOMPARE(client.bodies(), (QList<QByteArray>{"A", "B"}));
+    QCOMPARE(client.bodies(), (QList<QByteArray> { "A", "B" }));
     QTRY_VERIFY(net->LastHeartMs() > before);
 }
 

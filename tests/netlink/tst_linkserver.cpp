@@ -38,7 +38,7 @@ int Starts()
     return int(CommandRunner::instance().recordedLines().count(kStartLine));
 }
 
-}  // namespace
+} // namespace
 
 class TestLinkServer : public QObject {
     Q_OBJECT
@@ -100,7 +100,7 @@ std::unique_ptr<CNT_Net> TestLinkServer::startLink(CNT_NetOptions options)
 
 void TestLinkServer::disabledStaysClosed_data()
 {
-    QTest::addColumn<QString>("row");  // "-" no row, "none" no PARAM.db
+    QTest::addColumn<QString>("row"); // "-" no row, "none" no PARAM.db
     QTest::newRow("switch off") << "0 1 3 0 0 6 1 10000";
     QTest::newRow("no row") << "-";
     QTest::newRow("no database") << "none";
@@ -162,16 +162,16 @@ void TestLinkServer::failedListenIsNotReady()
 
 void TestLinkServer::sendSwitches_data()
 {
-    QTest::addColumn<QByteArray>("config");  // empty: no file
+    QTest::addColumn<QByteArray>("config"); // empty: no file
     QTest::addColumn<QList<int>>("off");
 
-    QTest::newRow("no file") << QByteArray() << QList<int>{};
+    QTest::newRow("no file") << QByteArray() << QList<int> {};
     QTest::newRow("false switches off, 0 does not")
-        << QByteArray(R"({"7": false, "8": 0, "1": true, "2": null, "3": "no"})") << QList<int>{7};
+        << QByteArray(R"({"7": false, "8": 0, "1": true, "2": null, "3": "no"})") << QList<int> { 7 };
     QTest::newRow("several off") << QByteArray(R"({"0": false, "20": false, "21": false, "x": false})")
-                                 << QList<int>{0, 20};
-    QTest::newRow("not JSON") << QByteArray(R"({"7": false)") << QList<int>{};
-    QTest::newRow("not an object") << QByteArray("[false, false]") << QList<int>{};
+                                 << QList<int> { 0, 20 };
+    QTest::newRow("not JSON") << QByteArray(R"({"7": false)") << QList<int> {};
+    QTest::newRow("not an object") << QByteArray("[false, false]") << QList<int> {};
 }
 
 void TestLinkServer::sendSwitches()
@@ -219,7 +219,7 @@ void TestLinkServer::secondClientTakesOver()
     // all later ones, and none goes to the first any more.
     net->QueueFrame(SendAlarmPic, QStringLiteral("B"));
     QTRY_COMPARE_WITH_TIMEOUT(second.count(), 2, 3000);
-    QCOMPARE(second.bodies(), (QList<QByteArray>{"A", "B"}));
+    QCOMPARE(second.bodies(), (QList<QByteArray> { "A", "B" }));
     QCOMPARE(first.count(), 1);
     QTRY_COMPARE(net->QueueSize(), 0);
 }
@@ -296,14 +296,14 @@ void TestLinkServer::restartEndsEarlierClientAndIsRateLimited()
     QVERIFY(net);
 
     net->CNT_ReStart();
-    QCOMPARE(Commands(), (QStringList{kEndLine, kStartLine}));
+    QCOMPARE(Commands(), (QStringList { kEndLine, kStartLine }));
     net->CNT_ReStart();
     net->ParsingBackBuf(QStringLiteral("GET /reline/ HTTP/1.1\r\n\r\n"));
     QCOMPARE(Starts(), 1);
 
     Clock::advance(10000);
     net->CNT_ReStart();
-    QCOMPARE(Commands(), (QStringList{kEndLine, kStartLine, kEndLine, kStartLine}));
+    QCOMPARE(Commands(), (QStringList { kEndLine, kStartLine, kEndLine, kStartLine }));
 }
 
 void TestLinkServer::restartWithoutScriptDoesNothing()
@@ -321,7 +321,7 @@ void TestLinkServer::restartOnlyWhileNetworkingOn()
     QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
     auto net = startLink();
     QVERIFY(net);
-    para_.cnt_net_enable = 0;  // switched off in the live parameters
+    para_.cnt_net_enable = 0; // switched off in the live parameters
     Clock::advance(120000);
     net->HeartCheck();
     net->ParsingBackBuf(QStringLiteral("GET /reline/ HTTP/1.1\r\n\r\n"));

@@ -85,7 +85,8 @@ void TestSendQueue::frameHead_data()
     QTest::newRow("empty body") << 14 << "" << QByteArray("14:0:..!");
     QTest::newRow("chinese counts bytes") << 1 << QString::fromUtf8("正在检测")
                                           << QByteArray("1:12:..!") + QString::fromUtf8("正在检测").toUtf8();
-    QTest::newRow("latin-1 letter is two bytes") << 20 << QString::fromUtf8("é") << QByteArray("20:2:..!\xc3\xa9");
+    QTest::newRow("latin-1 letter is two bytes")
+        << 20 << QString::fromUtf8("é") << QByteArray("20:2:..!\xc3\xa9");
 }
 
 void TestSendQueue::frameHead()
@@ -119,8 +120,9 @@ void TestSendQueue::jsonBody()
     const QString printed = CNT_Net::PrintJson(object);
     cJSON_Delete(object);
     // Texts keep every character (UTF-8), numbers are whole numbers.
-    QCOMPARE(printed, QString::fromUtf8("{\n\t\"device_id\":\t\"panel-7\",\n\t\"utc\":\t1765512000123,\n"
-                                        "\t\"method\":\t\"重检检测OK\",\n\t\"product_operator\":\t\"Lì\"\n}"));
+    QCOMPARE(printed,
+        QString::fromUtf8("{\n\t\"device_id\":\t\"panel-7\",\n\t\"utc\":\t1765512000123,\n"
+                          "\t\"method\":\t\"重检检测OK\",\n\t\"product_operator\":\t\"Lì\"\n}"));
 }
 
 void TestSendQueue::immediateAckSendsAllInOrder()
@@ -155,7 +157,7 @@ void TestSendQueue::unacknowledgedSentTwiceThenNext()
     net->QueueFrame(SendAlarmPic, QStringLiteral("C"));
 
     QTRY_COMPARE_WITH_TIMEOUT(net->QueueSize(), 0, 10000);
-    QCOMPARE(client.bodies(), (QList<QByteArray>{"A", "A", "B", "B", "C", "C"}));
+    QCOMPARE(client.bodies(), (QList<QByteArray> { "A", "A", "B", "B", "C", "C" }));
     QCOMPARE(net->GivenUpFrames(), 3);
     // The repeat waits for the acknowledgement time-out.
     const auto& r = client.received();
@@ -173,7 +175,7 @@ void TestSendQueue::onlyRepeatAcknowledged()
     net->QueueFrame(SendAlarmPic, QStringLiteral("B"));
 
     QTRY_COMPARE_WITH_TIMEOUT(net->QueueSize(), 0, 10000);
-    QCOMPARE(client.bodies(), (QList<QByteArray>{"A", "A", "B", "B"}));
+    QCOMPARE(client.bodies(), (QList<QByteArray> { "A", "A", "B", "B" }));
     // The acknowledged repeat removes the frame: nothing is given up.
     QCOMPARE(net->GivenUpFrames(), 0);
 }
@@ -211,7 +213,7 @@ void TestSendQueue::disconnectWhileWaiting()
     FakeNetClient second(Ack::Always);
     QVERIFY(second.connectTo(net->serverPort()));
     QTRY_COMPARE_WITH_TIMEOUT(second.count(), 2, 3000);
-    QCOMPARE(second.bodies(), (QList<QByteArray>{"A", "B"}));
+    QCOMPARE(second.bodies(), (QList<QByteArray> { "A", "B" }));
     QTRY_COMPARE(net->QueueSize(), 0);
 }
 
@@ -219,7 +221,7 @@ void TestSendQueue::framesQueuedWithoutClientGoOutInOrder()
 {
     auto net = startLink(3000);
     QVERIFY(net);
-    for (const char* body : {"one", "two", "three"})
+    for (const char* body : { "one", "two", "three" })
         net->QueueFrame(SendAlarmPic, QString::fromLatin1(body));
     QTest::qWait(50);
     QCOMPARE(net->QueueSize(), 3);
@@ -227,7 +229,7 @@ void TestSendQueue::framesQueuedWithoutClientGoOutInOrder()
     FakeNetClient client(Ack::Always);
     QVERIFY(client.connectTo(net->serverPort()));
     QTRY_COMPARE_WITH_TIMEOUT(client.count(), 3, 3000);
-    QCOMPARE(client.bodies(), (QList<QByteArray>{"one", "two", "three"}));
+    QCOMPARE(client.bodies(), (QList<QByteArray> { "one", "two", "three" }));
 }
 
 void TestSendQueue::ackRemovesOnlyFrameInFlight()
@@ -251,7 +253,7 @@ void TestSendQueue::ackRemovesOnlyFrameInFlight()
     client.sendBack();
     QTRY_COMPARE(net->QueueSize(), 1);
     QTRY_COMPARE(client.count(), 2);
-    QCOMPARE(client.bodies(), (QList<QByteArray>{"waiting 1", "waiting 2"}));
+    QCOMPARE(client.bodies(), (QList<QByteArray> { "waiting 1", "waiting 2" }));
 }
 
 void TestSendQueue::threeThreadsQueueAtOnce()
@@ -276,7 +278,7 @@ void TestSendQueue::threeThreadsQueueAtOnce()
 
     QTRY_COMPARE_WITH_TIMEOUT(client.count(), 3 * perThread, 20000);
     QTRY_COMPARE(net->QueueSize(), 0);
-    int next[3] = {0, 0, 0};
+    int next[3] = { 0, 0, 0 };
     for (const QByteArray& body : client.bodies()) {
         const QList<QByteArray> parts = body.split('/');
         QCOMPARE(parts.size(), 2);

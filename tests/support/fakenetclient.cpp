@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 
-FakeNetClient::FakeNetClient(Ack ack, QObject* parent) : QObject(parent), ack_(ack)
+FakeNetClient::FakeNetClient(Ack ack, QObject* parent)
+    : QObject(parent)
+    , ack_(ack)
 {
     clock_.start();
     connect(&socket_, &QTcpSocket::readyRead, this, &FakeNetClient::readFrames);
@@ -39,8 +41,8 @@ int FakeNetClient::timesReceived(const QByteArray& frameBytes) const
     return n;
 }
 
-QByteArray FakeNetClient::Message(const QByteArray& request, const QByteArray& body,
-                                  const QList<QByteArray>& headers)
+QByteArray FakeNetClient::Message(
+    const QByteArray& request, const QByteArray& body, const QList<QByteArray>& headers)
 {
     QByteArray message = request + "\r\n";
     for (const QByteArray& header : headers)
@@ -58,7 +60,7 @@ void FakeNetClient::sendBack()
 
 void FakeNetClient::sendHeart()
 {
-    sendRaw(Message("GET /heart/ HTTP/1.1", QByteArray(), {"Host: 127.0.0.1"}));
+    sendRaw(Message("GET /heart/ HTTP/1.1", QByteArray(), { "Host: 127.0.0.1" }));
 }
 
 void FakeNetClient::sendReline()
@@ -68,7 +70,7 @@ void FakeNetClient::sendReline()
 
 void FakeNetClient::sendSession(int session, const QByteArray& body)
 {
-    sendRaw(Message("POST /answer/ HTTP/1.1", body, {"SessionId: " + QByteArray::number(session)}));
+    sendRaw(Message("POST /answer/ HTTP/1.1", body, { "SessionId: " + QByteArray::number(session) }));
 }
 
 void FakeNetClient::sendRaw(const QByteArray& bytes)
@@ -92,7 +94,7 @@ void FakeNetClient::readFrames()
 {
     const QList<NetFrame> frames = reader_.append(socket_.readAll());
     for (const NetFrame& frame : frames) {
-        received_.append(Received{frame, clock_.elapsed()});
+        received_.append(Received { frame, clock_.elapsed() });
         bool ack = false;
         switch (ack_) {
         case Ack::Always:

@@ -15,14 +15,14 @@ class FakeNetClient : public QObject {
     Q_OBJECT
 public:
     enum class Ack {
-        Always,      // every frame at once
+        Always, // every frame at once
         Never,
-        RepeatsOnly  // a frame only when it arrives for the second time
+        RepeatsOnly // a frame only when it arrives for the second time
     };
 
     struct Received {
         NetFrame frame;
-        qint64 atMs;  // since the client was made
+        qint64 atMs; // since the client was made
     };
 
     explicit FakeNetClient(Ack ack = Ack::Always, QObject* parent = nullptr);
@@ -50,7 +50,7 @@ public:
     void sendRaw(const QByteArray& bytes);
 
     static QByteArray Message(const QByteArray& request, const QByteArray& body = QByteArray(),
-                              const QList<QByteArray>& headers = {});
+        const QList<QByteArray>& headers = {});
 
 private slots:
     void readFrames();

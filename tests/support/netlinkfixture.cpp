@@ -15,9 +15,11 @@ QString WriteCntNetRow(const QString& value)
             error = db.lastError().text();
         } else {
             QSqlQuery query(db);
-            if (!query.exec(QStringLiteral("create table if not exists sysparam (name TEXT PRIMARY KEY, value TEXT)")))
+            if (!query.exec(QStringLiteral(
+                    "create table if not exists sysparam (name TEXT PRIMARY KEY, value TEXT)")))
                 error = query.lastError().text();
-            query.prepare(QStringLiteral("insert or replace into sysparam (name, value) values ('CntNet', :value)"));
+            query.prepare(
+                QStringLiteral("insert or replace into sysparam (name, value) values ('CntNet', :value)"));
             query.bindValue(QStringLiteral(":value"), value);
             if (error.isEmpty() && !query.exec())
                 error = query.lastError().text();

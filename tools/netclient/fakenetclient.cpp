@@ -35,11 +35,12 @@ QTextStream& Out()
 
 void Print(const QString& line)
 {
-    Out() << QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz")) << "  " << line << Qt::endl;
+    Out() << QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz")) << "  " << line
+          << Qt::endl;
 }
 
-QByteArray Message(const QByteArray& request, const QByteArray& body = QByteArray(),
-                   const QByteArray& header = QByteArray())
+QByteArray Message(
+    const QByteArray& request, const QByteArray& body = QByteArray(), const QByteArray& header = QByteArray())
 {
     QByteArray message = request + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     if (!header.isEmpty())
@@ -53,7 +54,9 @@ enum class AckMode { Always, Never, RepeatsOnly };
 
 class FakeClient : public QObject {
 public:
-    FakeClient(quint16 port, AckMode ack, int heartSeconds) : port_(port), ack_(ack)
+    FakeClient(quint16 port, AckMode ack, int heartSeconds)
+        : port_(port)
+        , ack_(ack)
     {
         connect(&socket_, &QTcpSocket::connected, this, [this]() {
             Print(QStringLiteral("connected to 127.0.0.1:%1").arg(port_));
@@ -133,7 +136,8 @@ private:
                 send("acknowledgement", Message("GET /back/"));
         }
         if (reader_.malformedBytes() > malformedSeen_) {
-            Print(QStringLiteral("%1 bytes without a frame head skipped").arg(reader_.malformedBytes() - malformedSeen_));
+            Print(QStringLiteral("%1 bytes without a frame head skipped")
+                      .arg(reader_.malformedBytes() - malformedSeen_));
             malformedSeen_ = reader_.malformedBytes();
         }
     }
@@ -148,7 +152,7 @@ private:
     AckMode ack_;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -156,17 +160,18 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("fakenetclient"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stands in for the network client process of the mould monitor."));
+    parser.setApplicationDescription(
+        QStringLiteral("Stands in for the network client process of the mould monitor."));
     parser.addHelpOption();
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port of the monitor's link."),
-                                  QStringLiteral("port"), QStringLiteral("8890"));
+        QStringLiteral("port"), QStringLiteral("8890"));
     QCommandLineOption noAckOption(QStringLiteral("no-ack"), QStringLiteral("Never acknowledge a frame."));
     QCommandLineOption repeatsOption(QStringLiteral("ack-repeats"),
-                                     QStringLiteral("Acknowledge a frame only when it comes the second time."));
+        QStringLiteral("Acknowledge a frame only when it comes the second time."));
     QCommandLineOption heartOption(QStringLiteral("heart"),
-                                   QStringLiteral("Seconds between heartbeats; 0 sends none."),
-                                   QStringLiteral("seconds"), QStringLiteral("50"));
-    parser.addOptions({portOption, noAckOption, repeatsOption, heartOption});
+        QStringLiteral("Seconds between heartbeats; 0 sends none."), QStringLiteral("seconds"),
+        QStringLiteral("50"));
+    parser.addOptions({ portOption, noAckOption, repeatsOption, heartOption });
     parser.process(app);
 
     bool portOk = false;
@@ -191,7 +196,7 @@ int main(int argc, char** argv)
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&]() {
         QString line;
         if (!in.readLineInto(&line)) {
-            input.setEnabled(false);  // end of input: keep running on the timers
+            input.setEnabled(false); // end of input: keep running on the timers
             return;
         }
         client.command(line.trimmed());

@@ -9,7 +9,7 @@
 struct NetFrame {
     int kind = -1;
     QByteArray body;
-    QByteArray bytes;  // the whole frame as received
+    QByteArray bytes; // the whole frame as received
 
     QString text() const { return QString::fromUtf8(body); }
 };
@@ -25,7 +25,7 @@ public:
             const qsizetype end = buffer_.indexOf("..!");
             if (end < 0) {
                 if (buffer_.size() > 64)
-                    malformed(buffer_.size());  // no head is that long
+                    malformed(buffer_.size()); // no head is that long
                 break;
             }
             const QList<QByteArray> parts = buffer_.left(end).split(':');
