@@ -19,21 +19,25 @@ CNT_Thread::~CNT_Thread()
 
 void CNT_Thread::Append(const QByteArray& frame)
 {
-    QMutexLocker lock(&queueMutex_);
-    if (timing_.queueLimit > 0 && queue_.size() >= timing_.queueLimit) {
-        // The frame in flight stays: its acknowledgement may be on its way.
-        const int oldest = (!queue_.isEmpty() && queue_.first().id == inFlight_) ? 1 : 0;
-        if (oldest < queue_.size()) {
-            queue_.removeAt(oldest);
-            if (oldest == 0)
-                sendTries_ = 0;
-            if (dropped_++ % 100 == 0)
-                LOG(WARNING) << "CNT: send queue full, oldest frame dropped (" << dropped_
-                             << " dropped so far)";
+    int droppedSoFar = 0;
+    {
+        QMutexLocker lock(&queueMutex_);
+        if (timing_.queueLimit > 0 && queue_.size() >= timing_.queueLimit) {
+            // The frame in flight stays: its acknowledgement may be on its way.
+            const int oldest = (!queue_.isEmpty() && queue_.first().id == inFlight_) ? 1 : 0;
+            if (oldest < queue_.size()) {
+                queue_.removeAt(oldest);
+                if (oldest == 0)
+                    sendTries_ = 0;
+                if (dropped_++ % 100 == 0)
+                    droppedSoFar = dropped_;
+            }
         }
+        queue_.append(Frame { nextFrameId_++, frame });
+        changed_.wakeAll();
     }
-    queue_.append(Frame { nextFrameId_++, frame });
-    changed_.wakeAll();
+    if (droppedSoFar > 0)
+        LOG(WARNING) << "CNT: send queue full, oldest frame dropped (" << droppedSoFar << " dropped so far)";
 }
 
 bool CNT_Thread::Acknowledge()
@@ -139,7 +143,9 @@ void CNT_Thread::run()
             queue_.removeFirst();
             sendTries_ = 0;
             ++givenUp_;
+            lock.unlock();
             LOG(INFO) << "CNT: frame not acknowledged twice, given up";
+            lock.relock();
             continue;
         }
         if (sendTries_ < 0)
