@@ -1,24 +1,284 @@
 #include "netlink/network.h"
 
+#include "app/wizardpara.h"
+#include "netlink/cnt_thread.h"
+#include "platform/clock.h"
+#include "platform/commandrunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTcpSocket>
+#include <QTimerEvent>
+
+#include <cjson/cJSON.h>
+#include <glog/logging.h>
+
 CNT_Net* gpNet = nullptr;
 
-// The link stays idle (never ready) until its server is written; every send
-// operation is then a no-op, as with networking switched off.
-CNT_Net::CNT_Net(QObject* parent) : QObject(parent) {}
+namespace {
 
-void CNT_Net::CNT_FirstInit() {}
-void CNT_Net::CNT_ReStart() {}
-void CNT_Net::CNT_SendMemoryInfo() {}
-void CNT_Net::CNT_AddUseMemory(int, int, int, void*) {}
-void CNT_Net::CNT_SendRecord(QDateTime const&, QString const&, QString const&) {}
-void CNT_Net::CNT_SendParam() {}
-void CNT_Net::CNT_SendAlarmPic(QString const&) {}
-void CNT_Net::CNT_SendStatistics(QString const&) {}
-void CNT_Net::CNT_SendROIParam(int, int) {}
-void CNT_Net::CNT_SendManualStop() {}
-void CNT_Net::CNT_SendSaveNgVideo(int, int) {}
-void CNT_Net::CNT_SendTelInfo(int, int) {}
-void CNT_Net::CNT_SendStatistics_Once(QList<param_roi> const&, bool, int) {}
-void CNT_Net::CNT_SendCancle() {}
-void CNT_Net::ChkandAddStaticticsItem(int, int, int) {}
-void CNT_Net::CNT_AddNgTimes(int) {}
+const char* const kHeartTimer = "heart_timer";
+const QString kClientScript = QStringLiteral("./cnt_net/runNetClient.py");
+
+} // namespace
+
+bool CNT_Net::NetworkingOn()
+{
+    return gpWPara == nullptr || gpWPara->cnt_net_enable != 0;
+}
+
+CNT_Net::CNT_Net(QObject* parent)
+    : CNT_Net(CNT_NetOptions(), parent)
+{
+}
+
+CNT_Net::CNT_Net(const CNT_NetOptions& options, QObject* parent)
+    : QTcpServer(parent)
+    , options_(options)
+    , reader_(options.receiveLimit)
+{
+    Setup();
+}
+
+CNT_Net::~CNT_Net()
+{
+    if (sendThread != nullptr) {
+        sendThread->Stop();
+        delete sendThread;
+        sendThread = nullptr;
+    }
+    if (clientSocket != nullptr)
+        clientSocket->disconnect(this);
+    close();
+}
+
+void CNT_Net::Setup()
+{
+    curNetCard.cards = getNewNetCardInfo();
+    curNetCard.hostName = getNetHostName();
+    curNetCard.macs = getNetMac();
+
+    bool enabled = false;
+    if (!ReadNetworkSwitch(&enabled)) {
+        LOG(INFO) << "ErrorOpen";
+        return;
+    }
+    if (!enabled)
+        return;
+
+    QDir().mkpath(QStringLiteral("./cnt_net/data/"));
+    QFile::remove(QStringLiteral("./cnt_net/chknettimes"));
+
+    if (!listen(QHostAddress::LocalHost, options_.port)) {
+        // Without the server no client can ever connect: the link stays off
+        // rather than restarting a client process every minute in vain.
+        LOG(ERROR) << "CNT: cannot listen on 127.0.0.1 port " << options_.port << ": "
+                   << errorString().toStdString();
+        return;
+    }
+    LOG(INFO) << "CNT: server is alread open...";
+
+    CNT_Thread::Timing timing;
+    timing.ackTimeoutMs = options_.ackTimeoutMs;
+    timing.writeTimeoutMs = options_.writeTimeoutMs;
+    timing.queueLimit = options_.queueLimit;
+    sendThread = new CNT_Thread(this, timing);
+    sendThread->start();
+
+    lastHeart = Clock::monotonicMs();
+    timerNames.insert(startTimer(options_.heartPeriodMs), QString::fromLatin1(kHeartTimer));
+    clientAlive = false;
+    memoryInfoSent = false;
+    otherSettingsChanged = false;
+
+    // The manual-stop and statistics records are loaded here once the link's
+    // reports exist.
+
+    getWhichSend();
+    linkReady = true;
+}
+
+bool CNT_Net::ReadNetworkSwitch(bool* enabled)
+{
+    const QString name = QStringLiteral("isopen");
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral("PARAM.db"));
+        // Read-only: a missing PARAM.db must not be created empty here.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        opened = db.open();
+        if (opened) {
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            if (query.exec(QStringLiteral("select value from sysparam where name='CntNet'"))
+                && query.next()) {
+                const QString first = query.value(0).toString().simplified().section(QLatin1Char(' '), 0, 0);
+                *enabled = first.toInt() != 0;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return opened;
+}
+
+// --- Client connection ---
+
+void CNT_Net::incomingConnection(qintptr socketDescriptor)
+{
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(socketDescriptor)) {
+        LOG(WARNING) << "CNT: new connection could not be taken over";
+        delete socket;
+        return;
+    }
+    if (clientSocket != nullptr) {
+        LOG(INFO) << "CNT: earlier connection replaced";
+        QTcpSocket* old = clientSocket;
+        clientSocket = nullptr;
+        DropClient(old);
+    }
+
+    lastHeart = Clock::monotonicMs();
+    LOG(INFO) << "CNT: new connected";
+
+    clientSocket = socket;
+    reader_.clear();
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(socket, &QTcpSocket::disconnected, this, &CNT_Net::SlotDisConnetced);
+    connect(socket, &QTcpSocket::readyRead, this, &CNT_Net::SlotReadyRead);
+
+    memoryInfoSent = false;
+    if (sendThread != nullptr)
+        connectionCount = sendThread->SetConnected(true);
+    SetClientAlive(true);
+
+    if (gpWPara != nullptr && gpWPara->video_share_mode != 0)
+        CNT_SendMemoryInfo();
+    StartSend();
+}
+
+void CNT_Net::DropClient(QTcpSocket* socket)
+{
+    // Its late signals must not reach the link any more.
+    socket->disconnect(this);
+    socket->close();
+    socket->deleteLater();
+}
+
+void CNT_Net::SlotDisConnetced()
+{
+    auto* socket = qobject_cast<QTcpSocket*>(sender());
+    if (socket == nullptr || socket != clientSocket)
+        return; // a connection that was replaced already
+    LOG(INFO) << "CNT: has disconnect";
+    clientSocket = nullptr;
+    socket->disconnect(this);
+    socket->deleteLater();
+    reader_.clear();
+    if (sendThread != nullptr)
+        connectionCount = sendThread->SetConnected(false);
+    memoryInfoSent = false;
+    SetClientAlive(false);
+}
+
+void CNT_Net::SetClientAlive(bool alive)
+{
+    clientAlive = alive;
+    if (alive && sendThread != nullptr)
+        sendThread->Wake();
+}
+
+// --- Watchdog and client process ---
+
+void CNT_Net::timerEvent(QTimerEvent* event)
+{
+    const QString name = timerNames.value(event->timerId());
+    if (name == QLatin1String(kHeartTimer))
+        HeartCheck();
+    // "send_timer" belongs to the video sharing; other ids are not ours.
+}
+
+void CNT_Net::HeartCheck()
+{
+    const qint64 now = Clock::monotonicMs();
+    if (now - lastHeart <= options_.heartLimitMs) {
+        lastHeart = now;
+        // Alive only while there is a connection to be alive on.
+        SetClientAlive(clientSocket != nullptr);
+        return;
+    }
+    SetClientAlive(false);
+    if (NetworkingOn() && linkReady) {
+        LOG(INFO) << "(hearttimes timeout) 'NetClinet' will restart...";
+        CNT_ReStart();
+    }
+    lastHeart = now;
+}
+
+void CNT_Net::CNT_ReStart()
+{
+    if (!QFile::exists(kClientScript))
+        return;
+    const qint64 now = Clock::monotonicMs();
+    if (restartedOnce && now - lastRestartMs < options_.restartMinGapMs) {
+        LOG(INFO) << "CNT: client started " << (now - lastRestartMs) << " ms ago, no restart yet";
+        return;
+    }
+    restartedOnce = true;
+    lastRestartMs = now;
+
+    CommandRunner& runner = CommandRunner::instance();
+    // One client process at a time: an earlier one (also of an earlier run
+    // of the monitor) is ended before the new one starts.
+    runner.run(
+        QStringLiteral("pkill"), { QStringLiteral("-f"), QStringLiteral("cnt_net/runNetClient.py") }, 5000);
+    if (!runner.startDetached(QStringLiteral("python3"), { kClientScript }, QDir::currentPath()))
+        LOG(WARNING) << "CNT: the network client could not be started";
+}
+
+void CNT_Net::getWhichSend()
+{
+    whichSend.clear();
+    for (int kind = 0; kind < kSendTypeCount; ++kind)
+        whichSend.insert(kind, true);
+
+    QFile file(QStringLiteral("./cnt_net/whichsend.config"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray text = file.readAll();
+    cJSON* root = cJSON_ParseWithLength(text.constData(), size_t(text.size()));
+    if (root == nullptr) {
+        LOG(WARNING) << "CNT: whichsend.config is not JSON, every kind is sent";
+        return;
+    }
+    for (int kind = 0; kind < kSendTypeCount; ++kind) {
+        // The library's lookup ignores case, as the names are numbers anyway.
+        const cJSON* item = cJSON_GetObjectItem(root, QByteArray::number(kind).constData());
+        if (item != nullptr)
+            whichSend[kind] = !cJSON_IsFalse(item);
+    }
+    cJSON_Delete(root);
+}
+
+// --- Reports that come with the link's report set ---
+
+void CNT_Net::CNT_FirstInit() { }
+void CNT_Net::CNT_SendMemoryInfo() { }
+void CNT_Net::CNT_AddUseMemory(int, int, int, void*) { }
+void CNT_Net::CNT_SendRecord(QDateTime const&, QString const&, QString const&) { }
+void CNT_Net::CNT_SendParam() { }
+void CNT_Net::CNT_SendAlarmPic(QString const&) { }
+void CNT_Net::CNT_SendStatistics(QString const&) { }
+void CNT_Net::CNT_SendROIParam(int, int) { }
+void CNT_Net::CNT_SendManualStop() { }
+void CNT_Net::CNT_SendSaveNgVideo(int, int) { }
+void CNT_Net::CNT_SendTelInfo(int, int) { }
+void CNT_Net::CNT_SendStatistics_Once(QList<param_roi> const&, bool, int) { }
+void CNT_Net::CNT_SendCancle() { }
+void CNT_Net::ChkandAddStaticticsItem(int, int, int) { }
+void CNT_Net::CNT_AddNgTimes(int) { }

@@ -1,0 +1,45 @@
+// The link's readers of the machine's network cards.
+
+#include "netlink/network.h"
+
+#include "platform/commandrunner.h"
+
+#include <QHostInfo>
+
+namespace {
+
+const QString kProcNetDev = QStringLiteral("/proc/net/dev");
+
+} // namespace
+
+QMap<QString, QStringList> CNT_Net::getNewNetCardInfo()
+{
+    const QString procNetDev = NetCardInfo::ReadTextFile(kProcNetDev).value_or(QString());
+    const auto addresses = NetCardInfo::ReadInterfaceAddresses();
+    if (!addresses)
+        return {};
+    const CommandResult route = CommandRunner::instance().run(
+        QStringLiteral("ip"), { QStringLiteral("route"), QStringLiteral("show") }, 30000);
+    return NetCardInfo::BuildCards(procNetDev, addresses, QString::fromLocal8Bit(route.output));
+}
+
+QMap<QString, QString> CNT_Net::getNetMac()
+{
+    const QString procNetDev = NetCardInfo::ReadTextFile(kProcNetDev).value_or(QString());
+    if (procNetDev.isEmpty())
+        return {};
+    return NetCardInfo::ReadMacs(procNetDev);
+}
+
+QString CNT_Net::getNetHostName()
+{
+    return QHostInfo::localHostName();
+}
+
+QMap<QString, QString> CNT_Net::getNetCardInfo()
+{
+    const auto addresses = NetCardInfo::ReadInterfaceAddresses();
+    if (!addresses)
+        return {};
+    return NetCardInfo::AddressesByCard(*addresses);
+}

@@ -1,0 +1,66 @@
+// The fake network client of tools/ against the real link: it connects,
+// acknowledges every frame and keeps the link alive with its heartbeats.
+
+#include "app/wizardpara.h"
+#include "netlink/network.h"
+#include "platform/clock.h"
+#include "support/netlinkfixture.h"
+#include "support/programdir.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+class TestFakeClientTool : public QObject {
+    Q_OBJECT
+private slots:
+    void acknowledgesAndBeats();
+};
+
+void TestFakeClientTool::acknowledgesAndBeats()
+{
+    const QString tool
+        = QDir(QStringLiteral(MONITOR_PROGRAM_DIR "/../tools")).filePath(QStringLiteral("fakenetclient"));
+    if (!QFileInfo(tool).isExecutable())
+        QSKIP("the fake network client is not built");
+
+    ProgramDir dir;
+    QCOMPARE(dir.createParamDb(), QString());
+    QCOMPARE(WriteCntNetRow(QStringLiteral("1 0 3 0 0 6 1 10000")), QString());
+    WizardPara para;
+    para.cnt_net_enable = 1;
+    para.video_share_mode = 0;
+    gpWPara = &para;
+
+    CNT_Net net(TestNetOptions(3000));
+    QVERIFY(net.isReady());
+
+    QProcess client;
+    client.start(tool,
+        { QStringLiteral("--port"), QString::number(net.serverPort()), QStringLiteral("--heart"),
+            QStringLiteral("1") });
+    QVERIFY(client.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(net.isClientConnected(), 5000);
+
+    net.QueueFrame(SendAlarmPic, QStringLiteral("./alarmimage/1.jpg"));
+    net.QueueFrame(SendRecord, QString::fromUtf8("正在检测"));
+    QTRY_COMPARE_WITH_TIMEOUT(net.QueueSize(), 0, 5000);
+    QCOMPARE(net.GivenUpFrames(), 0);
+
+    Clock::advance(30000);
+    const qint64 before = net.LastHeartMs();
+    QTRY_VERIFY_WITH_TIMEOUT(net.LastHeartMs() > before, 5000);
+
+    client.kill();
+    client.waitForFinished(3000);
+    const QString printed = QString::fromUtf8(client.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("kind 5, 18 bytes")), qPrintable(printed));
+    QVERIFY2(printed.contains(QString::fromUtf8("kind 1, 12 bytes:\n正在检测")), qPrintable(printed));
+    QTRY_VERIFY(!net.isClientConnected());
+    gpWPara = nullptr;
+}
+
+MONITOR_TEST_MAIN(TestFakeClientTool)
+#include "tst_fakeclienttool.moc"

@@ -1,0 +1,337 @@
+// The link's server: whether it listens, the send switches, the client
+// connection, the heartbeat watchdog and the start of the client process.
+
+#include "app/wizardpara.h"
+#include "netlink/network.h"
+#include "platform/clock.h"
+#include "platform/commandrunner.h"
+#include "support/fakenetclient.h"
+#include "support/netlinkfixture.h"
+#include "support/programdir.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+using Ack = FakeNetClient::Ack;
+
+namespace {
+
+const QString kStartLine = QStringLiteral("python3 ./cnt_net/runNetClient.py");
+const QString kEndLine = QStringLiteral("pkill -f cnt_net/runNetClient.py");
+
+// The commands recorded so far, without the read-only route query of the
+// network-card reader.
+QStringList Commands()
+{
+    QStringList lines = CommandRunner::instance().recordedLines();
+    lines.removeAll(QStringLiteral("ip route show"));
+    return lines;
+}
+
+int Starts()
+{
+    return int(CommandRunner::instance().recordedLines().count(kStartLine));
+}
+
+} // namespace
+
+class TestLinkServer : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void disabledStaysClosed_data();
+    void disabledStaysClosed();
+    void enabledListensOnLoopback();
+    void failedListenIsNotReady();
+
+    void sendSwitches_data();
+    void sendSwitches();
+
+    void connectAndDisconnect();
+    void secondClientTakesOver();
+
+    void silentClientRestarted();
+    void heartbeatingClientNeverRestarted();
+    void noClientAliveWithoutConnection();
+    void restartEndsEarlierClientAndIsRateLimited();
+    void restartWithoutScriptDoesNothing();
+    void restartOnlyWhileNetworkingOn();
+
+private:
+    std::unique_ptr<CNT_Net> startLink(CNT_NetOptions options = TestNetOptions());
+
+    std::unique_ptr<ProgramDir> dir_;
+    WizardPara para_;
+};
+
+void TestLinkServer::init()
+{
+    dir_ = std::make_unique<ProgramDir>();
+    QVERIFY(dir_->isValid());
+    QCOMPARE(dir_->createParamDb(), QString());
+    para_ = WizardPara();
+    para_.cnt_net_enable = 1;
+    para_.video_share_mode = 0;
+    gpWPara = &para_;
+}
+
+void TestLinkServer::cleanup()
+{
+    gpWPara = nullptr;
+    dir_.reset();
+}
+
+std::unique_ptr<CNT_Net> TestLinkServer::startLink(CNT_NetOptions options)
+{
+    if (!WriteCntNetRow(QStringLiteral("1 0 3 0 0 6 1 10000")).isEmpty())
+        return nullptr;
+    auto net = std::make_unique<CNT_Net>(options);
+    if (!net->isReady())
+        return nullptr;
+    return net;
+}
+
+void TestLinkServer::disabledStaysClosed_data()
+{
+    QTest::addColumn<QString>("row"); // "-" no row, "none" no PARAM.db
+    QTest::newRow("switch off") << "0 1 3 0 0 6 1 10000";
+    QTest::newRow("no row") << "-";
+    QTest::newRow("no database") << "none";
+}
+
+void TestLinkServer::disabledStaysClosed()
+{
+    QFETCH(QString, row);
+    if (row == QLatin1String("none"))
+        QVERIFY(QFile::remove(QStringLiteral("PARAM.db")));
+    else if (row != QLatin1String("-"))
+        QCOMPARE(WriteCntNetRow(row), QString());
+    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
+    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/chknettimes"), "3"));
+
+    CNT_Net net(TestNetOptions());
+    QVERIFY(!net.isReady());
+    QVERIFY(!net.isListening());
+    QVERIFY(!net.isClientConnected());
+    net.QueueFrame(SendRecord, QStringLiteral("x"));
+    QCOMPARE(net.QueueSize(), 0);
+    // Nothing was changed on the machine or in the program directory.
+    QVERIFY(!QDir(QStringLiteral("cnt_net/data")).exists());
+    QVERIFY(QFile::exists(QStringLiteral("cnt_net/chknettimes")));
+    QCOMPARE(QFile::exists(QStringLiteral("PARAM.db")), row != QLatin1String("none"));
+    QCOMPARE(Commands(), QStringList());
+}
+
+void TestLinkServer::enabledListensOnLoopback()
+{
+    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/chknettimes"), "3"));
+    auto net = startLink();
+    QVERIFY(net);
+    QVERIFY(net->isListening());
+    QCOMPARE(net->serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    QVERIFY(net->serverPort() != 0);
+    QVERIFY(QDir(QStringLiteral("cnt_net/data")).exists());
+    QVERIFY(!QFile::exists(QStringLiteral("cnt_net/chknettimes")));
+    // The folder and the file are handled without the shell.
+    QCOMPARE(Commands(), QStringList());
+    QVERIFY(!net->isClientConnected());
+    QVERIFY(!net->DeviceId().isEmpty());
+}
+
+void TestLinkServer::failedListenIsNotReady()
+{
+    QTcpServer occupier;
+    QVERIFY(occupier.listen(QHostAddress::LocalHost, 0));
+    CNT_NetOptions options = TestNetOptions();
+    options.port = occupier.serverPort();
+    QCOMPARE(WriteCntNetRow(QStringLiteral("1")), QString());
+
+    CNT_Net net(options);
+    QVERIFY(!net.isListening());
+    QVERIFY(!net.isReady());
+    net.QueueFrame(SendRecord, QStringLiteral("x"));
+    QCOMPARE(net.QueueSize(), 0);
+}
+
+void TestLinkServer::sendSwitches_data()
+{
+    QTest::addColumn<QByteArray>("config"); // empty: no file
+    QTest::addColumn<QList<int>>("off");
+
+    QTest::newRow("no file") << QByteArray() << QList<int> {};
+    QTest::newRow("false switches off, 0 does not")
+        << QByteArray(R"({"7": false, "8": 0, "1": true, "2": null, "3": "no"})") << QList<int> { 7 };
+    QTest::newRow("several off") << QByteArray(R"({"0": false, "20": false, "21": false, "x": false})")
+                                 << QList<int> { 0, 20 };
+    QTest::newRow("not JSON") << QByteArray(R"({"7": false)") << QList<int> {};
+    QTest::newRow("not an object") << QByteArray("[false, false]") << QList<int> {};
+}
+
+void TestLinkServer::sendSwitches()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QList<int>, off);
+    if (!config.isEmpty())
+        QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/whichsend.config"), config));
+    auto net = startLink();
+    QVERIFY(net);
+    for (int kind = 0; kind < kSendTypeCount; ++kind)
+        QVERIFY2(net->IsSendOn(kind) == !off.contains(kind), qPrintable(QString::number(kind)));
+    QVERIFY(!net->IsSendOn(kSendTypeCount));
+}
+
+void TestLinkServer::connectAndDisconnect()
+{
+    auto net = startLink();
+    QVERIFY(net);
+    FakeNetClient client;
+    QVERIFY(client.connectTo(net->serverPort()));
+    QTRY_VERIFY(net->isClientConnected());
+    client.disconnectFromServer();
+    QTRY_VERIFY(!net->isClientConnected());
+}
+
+void TestLinkServer::secondClientTakesOver()
+{
+    auto net = startLink(TestNetOptions(5000));
+    QVERIFY(net);
+    FakeNetClient first(Ack::Never);
+    QVERIFY(first.connectTo(net->serverPort()));
+    net->QueueFrame(SendAlarmPic, QStringLiteral("A"));
+    QTRY_COMPARE(first.count(), 1);
+
+    FakeNetClient second(Ack::Always);
+    QVERIFY(second.connectTo(net->serverPort()));
+    // The earlier connection is closed by the link.
+    QTRY_VERIFY(!first.isConnected());
+    // Its disconnect does not end the new client's life.
+    QTest::qWait(50);
+    QVERIFY(net->isClientConnected());
+
+    // The frame that waited for the first client goes to the second, as do
+    // all later ones, and none goes to the first any more.
+    net->QueueFrame(SendAlarmPic, QStringLiteral("B"));
+    QTRY_COMPARE_WITH_TIMEOUT(second.count(), 2, 3000);
+    QCOMPARE(second.bodies(), (QList<QByteArray> { "A", "B" }));
+    QCOMPARE(first.count(), 1);
+    QTRY_COMPARE(net->QueueSize(), 0);
+}
+
+void TestLinkServer::silentClientRestarted()
+{
+    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
+    auto net = startLink();
+    QVERIFY(net);
+    FakeNetClient client;
+    QVERIFY(client.connectTo(net->serverPort()));
+    QTRY_VERIFY(net->isClientConnected());
+
+    Clock::advance(59000 - 500);
+    net->HeartCheck();
+    QCOMPARE(Starts(), 0);
+    QVERIFY(net->isClientConnected());
+
+    Clock::advance(59000 + 1);
+    net->HeartCheck();
+    QCOMPARE(Starts(), 1);
+    // The restart comes even though the socket is still open.
+    QVERIFY(!net->isClientConnected());
+    QVERIFY(client.isConnected());
+
+    // The restarted client has a period of its own.
+    Clock::advance(30000);
+    net->HeartCheck();
+    QCOMPARE(Starts(), 1);
+}
+
+void TestLinkServer::heartbeatingClientNeverRestarted()
+{
+    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
+    auto net = startLink();
+    QVERIFY(net);
+    FakeNetClient client;
+    QVERIFY(client.connectTo(net->serverPort()));
+    QTRY_VERIFY(net->isClientConnected());
+
+    for (int round = 0; round < 6; ++round) {
+        Clock::advance(50000);
+        const qint64 before = net->LastHeartMs();
+        client.sendHeart();
+        QTRY_VERIFY(net->LastHeartMs() > before);
+        Clock::advance(10000);
+        net->HeartCheck();
+        QVERIFY(net->isClientConnected());
+    }
+    QCOMPARE(Starts(), 0);
+}
+
+void TestLinkServer::noClientAliveWithoutConnection()
+{
+    auto net = startLink();
+    QVERIFY(net);
+    FakeNetClient client;
+    QVERIFY(client.connectTo(net->serverPort()));
+    QTRY_VERIFY(net->isClientConnected());
+    client.disconnectFromServer();
+    QTRY_VERIFY(!net->isClientConnected());
+    // A tick soon after the last sign of life does not bring back a client
+    // that is not there.
+    net->HeartCheck();
+    QVERIFY(!net->isClientConnected());
+}
+
+void TestLinkServer::restartEndsEarlierClientAndIsRateLimited()
+{
+    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
+    CNT_NetOptions options = TestNetOptions();
+    options.restartMinGapMs = 10000;
+    auto net = startLink(options);
+    QVERIFY(net);
+
+    net->CNT_ReStart();
+    QCOMPARE(Commands(), (QStringList { kEndLine, kStartLine }));
+    net->CNT_ReStart();
+    net->ParsingBackBuf(QStringLiteral("GET /reline/ HTTP/1.1\r\n\r\n"));
+    QCOMPARE(Starts(), 1);
+
+    Clock::advance(10000);
+    net->CNT_ReStart();
+    QCOMPARE(Commands(), (QStringList { kEndLine, kStartLine, kEndLine, kStartLine }));
+}
+
+void TestLinkServer::restartWithoutScriptDoesNothing()
+{
+    auto net = startLink();
+    QVERIFY(net);
+    net->CNT_ReStart();
+    Clock::advance(120000);
+    net->HeartCheck();
+    QCOMPARE(Commands(), QStringList());
+}
+
+void TestLinkServer::restartOnlyWhileNetworkingOn()
+{
+    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
+    auto net = startLink();
+    QVERIFY(net);
+    para_.cnt_net_enable = 0; // switched off in the live parameters
+    Clock::advance(120000);
+    net->HeartCheck();
+    net->ParsingBackBuf(QStringLiteral("GET /reline/ HTTP/1.1\r\n\r\n"));
+    QCOMPARE(Starts(), 0);
+
+    para_.cnt_net_enable = 1;
+    Clock::advance(120000);
+    net->HeartCheck();
+    QCOMPARE(Starts(), 1);
+}
+
+MONITOR_TEST_MAIN(TestLinkServer)
+#include "tst_linkserver.moc"
