@@ -14,7 +14,7 @@ class Posix_QextSerialPort;
 enum ComCommand {
     kComSetOutputs = 1,
     kComPollInputs = 2,
-    kComTempLow = 3,  // temperature channels 0-7
+    kComTempLow = 3, // temperature channels 0-7
     kComTempHigh = 4, // temperature channels 8-15
 };
 

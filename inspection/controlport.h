@@ -11,22 +11,22 @@ class IOThread;
 
 // Outputs: bit i of the output word is output i.
 enum OutputChannel {
-    kOutClamp = 0,   // "Clmp": 1 = the mould may not close
+    kOutClamp = 0, // "Clmp": 1 = the mould may not close
     kOutEjector = 1, // "Thim": 1 = the ejector may not move
-    kOutAlarm = 2,   // "Alrm"
+    kOutAlarm = 2, // "Alrm"
     kOutReserve = 3, // "RSV", or a copy of output 0, 1 or 2
-    kOutNG1 = 4,     // NG outputs 1 to 4: outputs 4 to 7
-    kOutNinth = 8,   // detection output of multi-detection mode
+    kOutNG1 = 4, // NG outputs 1 to 4: outputs 4 to 7
+    kOutNinth = 8, // detection output of multi-detection mode
     kOutCount = 9,
 };
 
 // Inputs: bit i of the input word is input i; an input is active at 1.
 enum InputChannel {
-    kInOpen = 0,    // "Open": mould open complete
-    kInSafety = 1,  // "Safety": safety door
-    kInBack = 2,    // "Back": ejector back
+    kInOpen = 0, // "Open": mould open complete
+    kInSafety = 1, // "Safety": safety door
+    kInBack = 2, // "Back": ejector back
     kInReserve = 3, // "RSV", or a copy of input 0, 1 or 2
-    kInFree = 4,    // free inputs 4 to 9
+    kInFree = 4, // free inputs 4 to 9
     kInCount = 10,
 };
 
@@ -56,15 +56,15 @@ public:
     int IOInTrigger(int input);
 
     bool lastLevel[16] = {}; // per input, the level at its previous edge test
-    int outWord = 0;         // wanted output word in physical levels
-    int inWord = 0;          // input word of the last edge test
+    int outWord = 0; // wanted output word in physical levels
+    int inWord = 0; // input word of the last edge test
     IOThread* ioThread = nullptr;
 };
 
 extern ControlPort* gpControlIO;
 
 // Shared with the I/O thread, always under pMutexIO, held only for a copy.
-extern int gDataIn;  // input word last received, bit i = raw level of input i
+extern int gDataIn; // input word last received, bit i = raw level of input i
 extern int gDataOut; // output word the board must show, physical levels
 extern QMutex* pMutexIO;
 // Creates pMutexIO unless the process start has done so.

@@ -5,7 +5,7 @@
 namespace {
 std::function<void(const QString&)> gRecordSink;
 std::function<void(int)> gScreenOffSink;
-}
+} // namespace
 
 void IOInsertRecord(const QString& remark)
 {

@@ -27,7 +27,10 @@ void RecordReconnect()
 
 } // namespace
 
-IOThread::IOThread(QObject* parent) : QThread(parent) {}
+IOThread::IOThread(QObject* parent)
+    : QThread(parent)
+{
+}
 
 IOThread::~IOThread()
 {
@@ -110,8 +113,8 @@ bool IOThread::Parse(int wanted, bool& rewrite)
         }
         case kReplyTempLow:
         case kReplyTempHigh: {
-            const uint32_t raw = uint32_t(f[2]) | uint32_t(f[3]) << 8 | uint32_t(f[4]) << 16
-                | uint32_t(f[5]) << 24;
+            const uint32_t raw
+                = uint32_t(f[2]) | uint32_t(f[3]) << 8 | uint32_t(f[4]) << 16 | uint32_t(f[5]) << 24;
             if (tempIndex_ < 16)
                 gFTemp[tempIndex_++] = int32_t(raw);
             break;

@@ -36,6 +36,6 @@ private:
     unsigned char rxBuf_[kBufferSize] = {}; // received bytes not yet parsed
     int rxFill_ = 0;
     int silentLoops_ = 0; // consecutive loops without a valid reply
-    int pollCount_ = 0;   // loops since the last request of channels 8-15
-    int tempIndex_ = 0;   // channel the next temperature reply fills
+    int pollCount_ = 0; // loops since the last request of channels 8-15
+    int tempIndex_ = 0; // channel the next temperature reply fills
 };

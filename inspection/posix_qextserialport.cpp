@@ -6,7 +6,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-Posix_QextSerialPort::Posix_QextSerialPort(const QString& name, QueryMode) : name_(name) {}
+Posix_QextSerialPort::Posix_QextSerialPort(const QString& name, QueryMode)
+    : name_(name)
+{
+}
 
 Posix_QextSerialPort::~Posix_QextSerialPort()
 {
@@ -75,7 +78,7 @@ void Posix_QextSerialPort::setFlowControl(FlowType)
     apply();
 }
 
-void Posix_QextSerialPort::setTimeout(long) {}
+void Posix_QextSerialPort::setTimeout(long) { }
 
 int Posix_QextSerialPort::bytesAvailable() const
 {

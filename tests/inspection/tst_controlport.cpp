@@ -164,10 +164,10 @@ void TestControlPort::risingEdges_data()
     QTest::newRow("high at the first test") << 0 << 2 << QList<int> { 4, 4 } << QList<int> { 1, 0 };
     QTest::newRow("other inputs do not count") << 0 << 1 << QList<int> { 0, 0x3FD } << QList<int> { 0, 0 };
     QTest::newRow("free input 9") << 0 << 9 << QList<int> { 0, 0x200, 0 } << QList<int> { 0, 1, 0 };
-    QTest::newRow("3 follows Open")
-        << 1 << 3 << QList<int> { 0, 1, 1, 0, 1 } << QList<int> { 0, 1, 0, 0, 1 };
+    QTest::newRow("3 follows Open") << 1 << 3 << QList<int> { 0, 1, 1, 0, 1 } << QList<int> { 0, 1, 0, 0, 1 };
     QTest::newRow("3 follows Back") << 3 << 3 << QList<int> { 0, 4 } << QList<int> { 0, 1 };
-    QTest::newRow("3 following ignores its own terminal") << 1 << 3 << QList<int> { 0, 8 } << QList<int> { 0, 0 };
+    QTest::newRow("3 following ignores its own terminal")
+        << 1 << 3 << QList<int> { 0, 8 } << QList<int> { 0, 0 };
     QTest::newRow("3 on its own") << 0 << 3 << QList<int> { 1, 8 } << QList<int> { 0, 1 };
 }
 

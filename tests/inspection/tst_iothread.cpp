@@ -210,7 +210,7 @@ void TestIOThread::temperatureRound()
         }
     }
     QVERIFY(Loop(64)); // loop 210: channels 8-15
-    QVERIFY(Loop(8));  // loop 211 takes them in and polls again
+    QVERIFY(Loop(8)); // loop 211 takes them in and polls again
     for (int ch = 8; ch < 16; ++ch)
         QCOMPARE(gFTemp[ch].load(), ch == 15 ? 0x12345678 : 100 + ch);
 

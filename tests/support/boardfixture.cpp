@@ -9,8 +9,7 @@
 namespace {
 constexpr const char* kDirVariable = "MONITOR_SERIAL_DIR";
 
-template <typename Done>
-bool WaitUntil(Done done, int timeoutMs)
+template <typename Done> bool WaitUntil(Done done, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -24,8 +23,9 @@ bool WaitUntil(Done done, int timeoutMs)
 } // namespace
 
 BoardFixture::BoardFixture(int port)
-    : previousDir_(qgetenv(kDirVariable)), hadDir_(qEnvironmentVariableIsSet(kDirVariable)),
-      previousPort_(gisCOM)
+    : previousDir_(qgetenv(kDirVariable))
+    , hadDir_(qEnvironmentVariableIsSet(kDirVariable))
+    , previousPort_(gisCOM)
 {
     valid_ = dir_.isValid() && sim.isValid() && sim.linkAs(dir_.path(), port);
     qputenv(kDirVariable, dir_.path().toLocal8Bit());

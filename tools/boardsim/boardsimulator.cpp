@@ -242,8 +242,7 @@ void BoardSimulator::serve()
             continue;
         rx.append(buf, int(got));
         while (rx.size() >= kRequestLen) {
-            if (static_cast<unsigned char>(rx[0]) == kHead
-                && static_cast<unsigned char>(rx[4]) == Sum(rx, 4)
+            if (static_cast<unsigned char>(rx[0]) == kHead && static_cast<unsigned char>(rx[4]) == Sum(rx, 4)
                 && static_cast<unsigned char>(rx[5]) == kTail) {
                 handle(rx.left(kRequestLen));
                 rx.remove(0, kRequestLen);

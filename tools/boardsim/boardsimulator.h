@@ -66,11 +66,11 @@ public:
     void setOutputsListener(std::function<void(int)> listener);
 
     // Faults.
-    void setSilent(bool on);      // take requests, answer nothing
-    void setGarbage(bool on);     // answer with noise instead of replies
-    void setSplit(bool on);       // write each reply in two parts, kSplitPauseMs apart
+    void setSilent(bool on); // take requests, answer nothing
+    void setGarbage(bool on); // answer with noise instead of replies
+    void setSplit(bool on); // write each reply in two parts, kSplitPauseMs apart
     void setBadChecksum(bool on); // corrupt the sum byte of every reply
-    void setFrozenEcho(bool on);  // keep reporting the echo of this moment
+    void setFrozenEcho(bool on); // keep reporting the echo of this moment
     static constexpr int kSplitPauseMs = 8;
 
     // Writes bytes to the monitor as they are.

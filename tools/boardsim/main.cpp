@@ -49,8 +49,8 @@ void OnSignal(int)
     gQuit = true;
 }
 
-const char* const kOutputNames[] = { "Clmp", "Thim", "Alrm", "RSV", "NG1", "NG2", "NG3", "NG4", "Out9" };
-const char* const kInputNames[] = { "Open", "Safety", "Back", "RSV", "In5", "In6", "In7", "In8", "In9", "In10" };
+const char* const kOutputNames[] = { "Clmp", "Thim", "Alrm", "RSV", "NG1", "NG2", "NG3", "NG4", "O8" };
+const char* const kInputNames[] = { "Open", "Safety", "Back", "RSV", "I4", "I5", "I6", "I7", "I8", "I9" };
 
 std::string Bits(int word, const char* const* names, int count)
 {
@@ -224,7 +224,7 @@ int main(int argc, char** argv)
     }
     sim.setOutputsListener([](int word) { Print("outputs " + Hex(word) + Bits(word, kOutputNames, 9)); });
     Print("board simulator on " + sim.devicePath().toStdString() + ", linked as "
-          + sim.linkPath().toStdString());
+        + sim.linkPath().toStdString());
     Print("start the monitor with MONITOR_SERIAL_DIR=" + QDir(dir).absolutePath().toStdString());
 
     std::thread machine;
