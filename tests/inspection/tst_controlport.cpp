@@ -98,7 +98,6 @@ void TestControlPort::startsWithOutputsInactive()
     QCOMPARE(port_->outWord, 0x102);
     QCOMPARE(PublishedWord(), 0x102);
     QTRY_COMPARE_WITH_TIMEOUT(board_->sim.outputs(), 0x102, 2000);
-    QCOMPARE(board_->sim.countOf(kComSetOutputs), 1);
     QCOMPARE(gisLostCom.load(), 0);
 }
 

@@ -46,6 +46,7 @@ private slots:
     void setOutputsOnlyWhenEchoDiffers();
     void parsesWhatTheBoardSends_data();
     void parsesWhatTheBoardSends();
+    void backlogBeyondTheBufferWaits();
     void temperatureRound();
     void lostAfterTheGivenLoops_data();
     void lostAfterTheGivenLoops();
@@ -183,6 +184,34 @@ void TestIOThread::parsesWhatTheBoardSends()
     // Every reply carried echo 0, the word the monitor wants: no rewrite.
     QVERIFY(board_->WaitForRequests(int(chunks.size())));
     QCOMPARE(sim.countOf(kComSetOutputs), 0);
+}
+
+void TestIOThread::backlogBeyondTheBufferWaits()
+{
+    // Half a reply waits in the receive buffer when more than the rest of
+    // the buffer arrives at once: the bytes that do not fit stay in the port
+    // for the next loop instead of being thrown away with the newest reply.
+    BoardSimulator& sim = board_->sim;
+    sim.setSilent(true);
+    const QByteArray first = BoardSimulator::InputReply(0x001, 0);
+    sim.sendRaw(first.left(4));
+    QVERIFY(BoardFixture::WaitForBytes(4));
+    thread_->PollOnce();
+    QCOMPARE(InputWord(), 0);
+
+    QByteArray backlog = first.mid(4);
+    for (int i = 0; i < 127; ++i)
+        backlog += BoardSimulator::InputReply(0x001, 0);
+    backlog += BoardSimulator::InputReply(0x2AA, 0);
+    QVERIFY(4 + backlog.size() > IOThread::kBufferSize);
+    sim.sendRaw(backlog);
+    QVERIFY(BoardFixture::WaitForBytes(int(backlog.size())));
+
+    thread_->PollOnce();
+    QCOMPARE(InputWord(), 0x001);
+    thread_->PollOnce();
+    QCOMPARE(InputWord(), 0x2AA);
+    QCOMPARE(gpCom->bytesAvailable(), 0);
 }
 
 void TestIOThread::temperatureRound()
