@@ -1,0 +1,132 @@
+#include "inspection/controlport.h"
+
+#include "app/wizardpara.h"
+#include "inspection/comlink.h"
+#include "inspection/iothread.h"
+
+ControlPort* gpControlIO = nullptr;
+int gDataIn = 0;
+int gDataOut = 0;
+QMutex* pMutexIO = nullptr;
+std::atomic<int> gisLostCom { 0 };
+std::atomic<int> gFTemp[16] {};
+bool gisSafeDoorOpen = false;
+
+namespace {
+
+// Machine modes in which the safety door does not clear the alarm.
+constexpr int kModeTwoColour = 1;
+constexpr int kModeTurntable = 2;
+
+const WizardPara& Para()
+{
+    static const WizardPara none {};
+    return gpWPara ? *gpWPara : none;
+}
+
+// The level output index has while it is inactive.
+bool InactiveLevel(int index)
+{
+    const WizardPara& p = Para();
+    return index == kOutNinth ? p.output8InitState != 0 : p.outputInitState[index] != 0;
+}
+
+void SetBit(int& word, int bit, bool on)
+{
+    if (on)
+        word |= 1 << bit;
+    else
+        word &= ~(1 << bit);
+}
+
+} // namespace
+
+void IOMutexInit()
+{
+    if (!pMutexIO)
+        pMutexIO = new QMutex;
+}
+
+ControlPort::ControlPort()
+{
+    IOMutexInit();
+    {
+        QMutexLocker lock(pMutexIO);
+        gDataIn = 0;
+    }
+    gisLostCom = 0;
+    ioThread = new IOThread;
+    inWord = 0;
+    ComInit();
+    IOResetAllOut();
+    IOFlashOut();
+    ioThread->start(QThread::InheritPriority);
+}
+
+ControlPort::~ControlPort()
+{
+    delete ioThread; // stops and joins the thread
+    ComClose();
+}
+
+void ControlPort::IOSetOut(int index, int value)
+{
+    if (index < 0 || index >= kOutCount)
+        return;
+    const bool physical = InactiveLevel(index) ? !value : value != 0;
+    const int sync = Para().output4_sync;
+    if (sync >= 1 && sync <= 3 && index == sync - 1)
+        SetBit(outWord, kOutReserve, physical);
+    SetBit(outWord, index, physical);
+}
+
+void ControlPort::IOResetAllOut()
+{
+    for (int i = 0; i < kOutCount; ++i)
+        IOSetOut(i, 0);
+}
+
+void ControlPort::IOFlashOut()
+{
+    QMutexLocker lock(pMutexIO);
+    gDataOut = outWord;
+}
+
+int ControlPort::IOState(int kind, int index)
+{
+    if (index < 0 || index >= 16)
+        return 0;
+    const int word = kind ? outWord : inWord;
+    return (word >> index) & 1;
+}
+
+int ControlPort::IOInTrigger(int input)
+{
+    {
+        QMutexLocker lock(pMutexIO);
+        inWord = gDataIn;
+    }
+    const int sync = Para().input4_sync;
+    if (sync >= 1 && sync <= 3)
+        SetBit(inWord, kInReserve, (inWord >> (sync - 1)) & 1);
+
+    // The door has opened since the last test of input 1: an alarm that is on
+    // goes off. The alarm is tested by its logical state, so that an alarm
+    // output with a closed inactive level is cleared as well.
+    const int mode = Para().sys_fun;
+    if (mode != kModeTwoColour && mode != kModeTurntable && !((inWord >> kInSafety) & 1)
+        && lastLevel[kInSafety]) {
+        const bool alarmOn = ((outWord >> kOutAlarm) & 1) != int(InactiveLevel(kOutAlarm));
+        if (alarmOn)
+            IOSetOut(kOutAlarm, 0);
+        IOFlashOut();
+        gisSafeDoorOpen = true;
+    }
+
+    if (input < 0 || input >= 16)
+        return 0;
+    const bool now = (inWord >> input) & 1;
+    const int rose = !lastLevel[input] && now ? 1 : 0;
+    lastLevel[input] = now;
+    return rose;
+}

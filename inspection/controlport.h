@@ -1,0 +1,78 @@
+#pragma once
+// The digital-I/O front end, used on the GUI thread: it keeps the wanted
+// output word with each output's inactive level, lets terminal 3 follow
+// another terminal, detects rising edges on the inputs and publishes the
+// output word to the I/O thread, which exchanges it with the serial board.
+
+#include <QMutex>
+#include <atomic>
+
+class IOThread;
+
+// Outputs: bit i of the output word is output i.
+enum OutputChannel {
+    kOutClamp = 0, // "Clmp": 1 = the mould may not close
+    kOutEjector = 1, // "Thim": 1 = the ejector may not move
+    kOutAlarm = 2, // "Alrm"
+    kOutReserve = 3, // "RSV", or a copy of output 0, 1 or 2
+    kOutNG1 = 4, // NG outputs 1 to 4: outputs 4 to 7
+    kOutNinth = 8, // detection output of multi-detection mode
+    kOutCount = 9,
+};
+
+// Inputs: bit i of the input word is input i; an input is active at 1.
+enum InputChannel {
+    kInOpen = 0, // "Open": mould open complete
+    kInSafety = 1, // "Safety": safety door
+    kInBack = 2, // "Back": ejector back
+    kInReserve = 3, // "RSV", or a copy of input 0, 1 or 2
+    kInFree = 4, // free inputs 4 to 9
+    kInCount = 10,
+};
+
+class ControlPort {
+public:
+    // Opens the board's port, sets every output inactive, publishes them and
+    // starts the I/O thread.
+    ControlPort();
+    // The system keeps its port for the life of the process; destroying one
+    // (tests do) stops the I/O thread and closes the port.
+    ~ControlPort();
+    ControlPort(const ControlPort&) = delete;
+    ControlPort& operator=(const ControlPort&) = delete;
+
+    // Sets output index (0-8) to value (0 or 1) after its inactive level;
+    // nothing reaches the board before IOFlashOut.
+    void IOSetOut(int index, int value);
+    // Every output inactive, 0 to 8 in this order.
+    void IOResetAllOut();
+    // Publishes the wanted output word to the I/O thread.
+    void IOFlashOut();
+    // kind nonzero: the physical state of output index; kind 0: the level of
+    // input index as the last edge test saw it.
+    int IOState(int kind, int index);
+    // 1 when input has risen from 0 to 1 since the previous call for it;
+    // also takes a fresh input word and watches the safety door.
+    int IOInTrigger(int input);
+
+    bool lastLevel[16] = {}; // per input, the level at its previous edge test
+    int outWord = 0; // wanted output word in physical levels
+    int inWord = 0; // input word of the last edge test
+    IOThread* ioThread = nullptr;
+};
+
+extern ControlPort* gpControlIO;
+
+// Shared with the I/O thread, always under pMutexIO, held only for a copy.
+extern int gDataIn; // input word last received, bit i = raw level of input i
+extern int gDataOut; // output word the board must show, physical levels
+extern QMutex* pMutexIO;
+// Creates pMutexIO unless the process start has done so.
+void IOMutexInit();
+
+// 1 while the board has stopped answering; written by the I/O thread.
+extern std::atomic<int> gisLostCom;
+// Temperature channels 0-15 as last reported; written by the I/O thread.
+extern std::atomic<int> gFTemp[16];
+// The safety door has been opened since the last cycle start.
+extern bool gisSafeDoorOpen;

@@ -1,0 +1,73 @@
+// The board simulator as a person or the start command runs it: inputs raised
+// and dropped from standard input reach the monitor, outputs the monitor sets
+// are printed, and quitting removes the device link.
+
+#include "inspection/comlink.h"
+#include "inspection/controlport.h"
+#include "inspection/iothread.h"
+#include "support/testmain.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+class TestBoardSim : public QObject {
+    Q_OBJECT
+private slots:
+    void commandsAndPrintedOutputs();
+};
+
+void TestBoardSim::commandsAndPrintedOutputs()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess sim;
+    sim.start(QStringLiteral(BOARDSIM_PROGRAM), { "--dir", dir.path(), "--port", "1" });
+    QVERIFY(sim.waitForStarted());
+    QByteArray printed;
+    QTRY_VERIFY_WITH_TIMEOUT((printed += sim.readAllStandardOutput()).contains("MONITOR_SERIAL_DIR="), 3000);
+    const QString link = dir.filePath(QStringLiteral("ttyS1"));
+    QVERIFY(QFileInfo(link).isSymLink());
+
+    qputenv("MONITOR_SERIAL_DIR", dir.path().toLocal8Bit());
+    gisCOM = 1;
+    IOMutexInit();
+    {
+        QMutexLocker lock(pMutexIO);
+        gDataIn = 0;
+        gDataOut = 0x003; // clamp and ejector inhibited
+    }
+    ComInit();
+    qunsetenv("MONITOR_SERIAL_DIR");
+    IOThread thread;
+    thread.start();
+
+    sim.write("in 2 1\nin 9 1\n");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            QMutexLocker lock(pMutexIO);
+            return gDataIn == 0x204;
+        }(),
+        3000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (printed += sim.readAllStandardOutput()).contains("outputs 0x003 Clmp=1 Thim=1 Alrm=0"), 3000);
+    sim.write("in 9 0\n");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [] {
+            QMutexLocker lock(pMutexIO);
+            return gDataIn == 0x004;
+        }(),
+        3000);
+
+    sim.write("quit\n");
+    QVERIFY(sim.waitForFinished(3000));
+    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+
+    thread.requestInterruption();
+    thread.wait();
+    ComClose();
+}
+
+MONITOR_TEST_MAIN(TestBoardSim)
+#include "tst_boardsim.moc"
