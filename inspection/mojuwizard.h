@@ -8,6 +8,11 @@
 #include <QSqlQuery>
 #include <QWidget>
 
+#include "widgets/accesslevel.h"
+
+class QLineEdit;
+class QTimer;
+
 class ZuZeWizard;
 
 // The main window, set by its constructor before anything nested runs.
@@ -27,6 +32,15 @@ public:
 
 
     // --- Touch toolkit: text entry, access level, backlight (widgets/) ---
+    // The line edit that has the focus, or null; the on-screen keyboards type
+    // only into it.
+    QLineEdit* focusEdit = nullptr;
+    // The login level of the panel, granted by the shared password box.
+    AccessLevel accessLevel = AccessUnlogged;
+    // 1 while the backlight is off.
+    int isLCDOff = 0;
+    // Switches the backlight off after the screen-off time; made by start-up.
+    QTimer* timerLCD = nullptr;
 
 
     // --- Digital I/O (inspection/) ---
