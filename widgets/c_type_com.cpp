@@ -107,7 +107,7 @@ void C_Type_COM::setSliderQss(QSlider* slider, const QString& groove, const QStr
             .arg(groove)
         + QStringLiteral("QSlider::sub-page:horizontal{height:14px;border-radius:4px;background:%1;}")
               .arg(subPage)
-        + QStringLiteral("QSlider::handle:horizontal{width:16px;margin-top:-3px;margin-bottom:-3px;"
+        + QStringLiteral("QSlider::handle:horizontal{width:16px;margin:-3px;"
                          "border-radius:6px;background:qradialgradient(spread:pad,cx:0.5,cy:0.5,"
                          "radius:0.5,fx:0.5,fy:0.5,stop:0.6 #FFFFFF,stop:0.8 %1);}")
               .arg(handle)

@@ -61,53 +61,55 @@ int ModalScript::exec(QDialog* box, Kind kind, const QString& text,
 
     const int index = shown_.size();
     shown_.append({kind, text, RowOf(text), 0, true});
-    // The answer comes from the box's own event loop, once it is shown; a box
-    // that closed by other means before then is left alone.
+    // The answer is given from the box's own event loop, once it runs. A box
+    // that closed by other means before then is left alone. The box may be
+    // hidden although shown, inside a window that is not on the screen.
     struct Run {
         bool answered = true;
-        bool over = false;
+        bool closed = false;
     };
     auto run = std::make_shared<Run>();
+    const QMetaObject::Connection closing =
+        QObject::connect(box, &QDialog::finished, box, [run] { run->closed = true; });
 
     QTimer::singleShot(0, box, [this, box, kind, enter, run] {
-        if (run->over || !box->isVisible())
+        if (run->closed)
             return;
-        bool& answered = run->answered;
         switch (kind) {
         case Message:
             box->accept();
             break;
         case Question:
             if (!queue_.isEmpty() && !queue_.first().isEntry) {
-                const int result = queue_.takeFirst().result;
-                if (result)
+                if (queue_.takeFirst().result)
                     box->accept();
                 else
                     box->reject();
             } else {
                 if (!queue_.isEmpty())
                     qWarning() << "ModalScript: a typed entry was queued for a yes/no box";
-                answered = false;
+                run->answered = false;
                 box->reject();
             }
             break;
         case Password:
-            answerPassword(box, enter, &answered);
+            answerPassword(box, enter, &run->answered, &run->closed);
             break;
         }
     });
 
     const int result = box->QDialog::exec();
-    run->over = true;
+    run->closed = true;
+    QObject::disconnect(closing);
     shown_[index].result = result;
     shown_[index].answered = run->answered;
     return result;
 }
 
 void ModalScript::answerPassword(QDialog* box, const std::function<void(const QString&)>& enter,
-                                 bool* answered)
+                                 bool* answered, const bool* closed)
 {
-    while (box->isVisible()) {
+    while (!*closed) {
         if (queue_.isEmpty()) {
             *answered = false;
             box->reject();

@@ -66,7 +66,8 @@ private:
         QString typed;
     };
 
-    void answerPassword(QDialog* box, const std::function<void(const QString&)>& enter, bool* answered);
+    void answerPassword(QDialog* box, const std::function<void(const QString&)>& enter, bool* answered,
+                        const bool* closed);
 
     bool scripted_ = false;
     QList<Answer> queue_;

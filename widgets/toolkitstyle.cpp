@@ -7,14 +7,18 @@ bool IsLargeScreen()
     return gShowW > 1024;
 }
 
-QFont UiFont(int pixelSize)
+void InstallUiFontSubstitution()
 {
     static const bool substituted = [] {
-        QFont::insertSubstitution(QString::fromLatin1(kUiFontFamily),
-                                  QStringLiteral("WenQuanYi Micro Hei"));
+        QFont::insertSubstitution(QString::fromLatin1(kUiFontFamily), QStringLiteral("WenQuanYi Micro Hei"));
         return true;
     }();
     Q_UNUSED(substituted);
+}
+
+QFont UiFont(int pixelSize)
+{
+    InstallUiFontSubstitution();
     QFont font(QString::fromLatin1(kUiFontFamily));
     font.setPixelSize(pixelSize);
     return font;

@@ -11,5 +11,8 @@ bool IsLargeScreen();
 // "WenQuanYi Micro Hei"; the name the panel uses is mapped onto it, so widgets
 // that ask for "wqy-microhei" themselves get the same face.
 QFont UiFont(int pixelSize);
+// Maps "wqy-microhei" onto the installed face; UiFont does it on first use,
+// start-up may do it before any widget is built.
+void InstallUiFontSubstitution();
 
 constexpr const char* kUiFontFamily = "wqy-microhei";

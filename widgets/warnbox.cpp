@@ -30,6 +30,8 @@ WarnBox::WarnBox(QWidget* parent) : QDialog(parent)
     else
         confirmButton->setGeometry(140, 105, 140, 60);
     connect(confirmButton, &QPushButton::clicked, this, &QDialog::accept);
+    // Stays hidden when a parent it is moved into is shown.
+    hide();
 }
 
 void WarnBox::setText(const QString& text)
@@ -121,5 +123,4 @@ void ReconnectCameraWarnBox::hideEvent(QHideEvent*)
 TimingWarnBox::TimingWarnBox(QWidget* parent) : WarnBox(parent)
 {
     setText(QStringLiteral("定时报警时间到"));
-    hide();
 }

@@ -46,6 +46,7 @@ private slots:
     void scriptAnswersAndRecordsRow_data();
     void scriptAnswersAndRecordsRow();
     void scriptedPasswordBoxIsRecorded();
+    void scriptAnswersBoxesInsideHiddenWindow();
     void realButtonsGiveResult_data();
     void realButtonsGiveResult();
     void placement_data();
@@ -138,6 +139,22 @@ void TestDialogs::scriptedPasswordBoxIsRecorded()
     QCOMPARE(gpWarnBox->exec(), 1);
     QCOMPARE(script.shownRows(), (QList<int>{356, 133}));
     QCOMPARE(script.pendingAnswers(), 0);
+    QCOMPARE(fx.win->accessLevel, AccessMaster);
+}
+
+void TestDialogs::scriptAnswersBoxesInsideHiddenWindow()
+{
+    // Start-up moves the shared boxes into the main window, which a test
+    // need not show.
+    ToolkitFixture fx;
+    gpWarnBox->setParent(fx.win);
+    gpChooseBox->setParent(fx.win);
+    gpPasswordBox->setParent(fx.win);
+    ModalScript::instance().queueAnswer(1);
+    ModalScript::instance().queueEntry(QStringLiteral("7391"));
+    QCOMPARE(gpChooseBox->exec(), 1);
+    QCOMPARE(gpWarnBox->exec(), 1);
+    QCOMPARE(gpPasswordBox->exec(), 1);
     QCOMPARE(fx.win->accessLevel, AccessMaster);
 }
 
