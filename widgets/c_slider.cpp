@@ -2,14 +2,15 @@
 
 #include <QMouseEvent>
 
-C_Slider::C_Slider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
+C_Slider::C_Slider(QWidget* parent)
+    : QSlider(Qt::Horizontal, parent)
 {
     setStyleSheet(QStringLiteral("QSlider{border-color: #bcbcbc;}QSlider::groove:horizontal {border: 1px "
                                  "solid #999999;height: 10px}")
-                  + QStringLiteral("QSlider::handle:horizontal {width: 8px;background: rgb(0, 160, 230); "
-                                   "margin: -7px -7px -7px -7px;border-radius: 1px;}")
-                  + QStringLiteral("QSlider::sub-page:horizontal{background:#439cf3;}")
-                  + QStringLiteral("QSlider::add-page:horizontal{background:#bcbcbc;}"));
+        + QStringLiteral("QSlider::handle:horizontal {width: 8px;background: rgb(0, 160, 230); "
+                         "margin: -7px -7px -7px -7px;border-radius: 1px;}")
+        + QStringLiteral("QSlider::sub-page:horizontal{background:#439cf3;}")
+        + QStringLiteral("QSlider::add-page:horizontal{background:#bcbcbc;}"));
 }
 
 void C_Slider::mouseReleaseEvent(QMouseEvent* event)

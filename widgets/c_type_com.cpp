@@ -19,10 +19,10 @@ struct Scheme {
 };
 
 const Scheme kSchemes[4] = {
-    {"#34495E", "#FFFFFF", "#323232", "#FFFFFF", "#323232", "#FFFFFF", "#C8934A", "#191532"},
-    {"#1ABC9C", "#E6F8F5", "#1ABC9C", "#FFFFFF", "#2EE1C1", "#A7EEE6", "#16A086", "#1ABC9C"},
-    {"#3498DB", "#FFFFFF", "#3498DB", "#E5FEFF", "#5DACE4", "#A0DAFB", "#2483C7", "#3498DB"},
-    {"#E74C3C", "#FFFFFF", "#E74C3C", "#FFF5E7", "#EC7064", "#F5A996", "#DC2D1A", "#E74C3C"},
+    { "#34495E", "#FFFFFF", "#323232", "#FFFFFF", "#323232", "#FFFFFF", "#C8934A", "#191532" },
+    { "#1ABC9C", "#E6F8F5", "#1ABC9C", "#FFFFFF", "#2EE1C1", "#A7EEE6", "#16A086", "#1ABC9C" },
+    { "#3498DB", "#FFFFFF", "#3498DB", "#E5FEFF", "#5DACE4", "#A0DAFB", "#2483C7", "#3498DB" },
+    { "#E74C3C", "#FFFFFF", "#E74C3C", "#FFF5E7", "#EC7064", "#F5A996", "#DC2D1A", "#E74C3C" },
 };
 
 const char* const kNormalBorder = "#DCE4EC";
@@ -34,15 +34,14 @@ const Scheme& SchemeOf(C_Type_COM::C_Color color)
     return kSchemes[i >= 0 && i < 4 ? i : 0];
 }
 
-}  // namespace
+} // namespace
 
-C_Type_COM::C_Type_COM(QWidget* parent) : QWidget(parent)
+C_Type_COM::C_Type_COM(QWidget* parent)
+    : QWidget(parent)
 {
 }
 
-void C_Type_COM::initForm()
-{
-}
+void C_Type_COM::initForm() { }
 
 void C_Type_COM::setTxtQss(QLineEdit* edit, C_Color color)
 {
@@ -61,13 +60,13 @@ void C_Type_COM::setBtnQss(QPushButton* button, C_Color color)
 {
     const Scheme& s = SchemeOf(color);
     setBtnQss(button, QString::fromLatin1(s.normalBackground), QString::fromLatin1(s.normalText),
-              QString::fromLatin1(s.hoverBackground), QString::fromLatin1(s.hoverText),
-              QString::fromLatin1(s.pressedBackground), QString::fromLatin1(s.pressedText));
+        QString::fromLatin1(s.hoverBackground), QString::fromLatin1(s.hoverText),
+        QString::fromLatin1(s.pressedBackground), QString::fromLatin1(s.pressedText));
 }
 
 void C_Type_COM::setBtnQss(QPushButton* button, const QString& normalBackground, const QString& normalText,
-                           const QString& hoverBackground, const QString& hoverText,
-                           const QString& pressedBackground, const QString& pressedText)
+    const QString& hoverBackground, const QString& hoverText, const QString& pressedBackground,
+    const QString& pressedText)
 {
     button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(
@@ -79,18 +78,17 @@ void C_Type_COM::setBtnQss(QPushButton* button, const QString& normalBackground,
 
 void C_Type_COM::setBarQss(QProgressBar* bar, const QString& barColor, const QString& chunkColor)
 {
-    bar->setStyleSheet(
-        QStringLiteral("QProgressBar{font:9pt;height:%2px;background:%1;border-radius:%3px;"
-                       "text-align:center;border:1px solid %1;}")
-            .arg(barColor)
-            .arg(8)
-            .arg(8)
-        + QStringLiteral("QProgressBar:chunk{border-radius:%2px;background-color:%1;}").arg(chunkColor).arg(8));
+    bar->setStyleSheet(QStringLiteral("QProgressBar{font:9pt;height:%2px;background:%1;border-radius:%3px;"
+                                      "text-align:center;border:1px solid %1;}")
+                           .arg(barColor)
+                           .arg(8)
+                           .arg(8)
+        + QStringLiteral("QProgressBar:chunk{border-radius:%2px;background-color:%1;}")
+              .arg(chunkColor)
+              .arg(8));
 }
 
-void C_Type_COM::setBarQss(QProgressBar*, C_Color)
-{
-}
+void C_Type_COM::setBarQss(QProgressBar*, C_Color) { }
 
 void C_Type_COM::setSliderQss(QSlider* slider, C_Color color)
 {
@@ -98,13 +96,12 @@ void C_Type_COM::setSliderQss(QSlider* slider, C_Color color)
     setSliderQss(slider, QString::fromLatin1(kSliderGroove), other, other);
 }
 
-void C_Type_COM::setSliderQss(QSlider* slider, const QString& groove, const QString& subPage,
-                              const QString& handle)
+void C_Type_COM::setSliderQss(
+    QSlider* slider, const QString& groove, const QString& subPage, const QString& handle)
 {
-    const QString qss =
-        QStringLiteral("QSlider::groove:horizontal,QSlider::add-page:horizontal{height:14px;"
-                       "border-radius:4px;background:%1;}")
-            .arg(groove)
+    const QString qss = QStringLiteral("QSlider::groove:horizontal,QSlider::add-page:horizontal{height:14px;"
+                                       "border-radius:4px;background:%1;}")
+                            .arg(groove)
         + QStringLiteral("QSlider::sub-page:horizontal{height:14px;border-radius:4px;background:%1;}")
               .arg(subPage)
         + QStringLiteral("QSlider::handle:horizontal{width:16px;margin:-3px;"

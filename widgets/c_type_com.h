@@ -21,15 +21,15 @@ public:
 
     static void setBtnQss(QPushButton* button, C_Color color);
     static void setBtnQss(QPushButton* button, const QString& normalBackground, const QString& normalText,
-                          const QString& hoverBackground, const QString& hoverText,
-                          const QString& pressedBackground, const QString& pressedText);
+        const QString& hoverBackground, const QString& hoverText, const QString& pressedBackground,
+        const QString& pressedText);
 
     static void setBarQss(QProgressBar* bar, const QString& barColor, const QString& chunkColor);
     static void setBarQss(QProgressBar* bar, C_Color color);
 
     static void setSliderQss(QSlider* slider, C_Color color);
-    static void setSliderQss(QSlider* slider, const QString& groove, const QString& subPage,
-                             const QString& handle);
+    static void setSliderQss(
+        QSlider* slider, const QString& groove, const QString& subPage, const QString& handle);
 
 public slots:
     void initForm();

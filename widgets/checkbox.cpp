@@ -2,7 +2,8 @@
 
 #include "widgets/toolkitstyle.h"
 
-CheckBox::CheckBox(QWidget* parent, const QString& text) : QCheckBox(text, parent)
+CheckBox::CheckBox(QWidget* parent, const QString& text)
+    : QCheckBox(text, parent)
 {
     const bool large = IsLargeScreen();
     QPalette pal = palette();

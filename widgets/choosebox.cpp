@@ -10,7 +10,8 @@
 
 ChooseBox* gpChooseBox = nullptr;
 
-ChooseBox::ChooseBox(QWidget* parent) : QDialog(parent)
+ChooseBox::ChooseBox(QWidget* parent)
+    : QDialog(parent)
 {
     setWindowFlags(Qt::CustomizeWindowHint);
     setGeometry(MessageBoxGeometry());

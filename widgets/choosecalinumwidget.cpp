@@ -6,7 +6,8 @@
 #include "widgets/dialoglook.h"
 #include "widgets/toolkitstyle.h"
 
-ChooseCaliNumWidget::ChooseCaliNumWidget(QWidget* parent) : ChooseBox(parent)
+ChooseCaliNumWidget::ChooseCaliNumWidget(QWidget* parent)
+    : ChooseBox(parent)
 {
     pointCombo = new ComboBox(this);
     pointCombo->setFont(UiFont(IsLargeScreen() ? 33 : 16));

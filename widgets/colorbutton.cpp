@@ -7,12 +7,17 @@
 #include "widgets/toolkitstyle.h"
 
 ColorButton::ColorButton(const QString& text, QWidget* parent, int textStyle)
-    : QPushButton(text, parent), textStyle(textStyle), usePixmap(false)
+    : QPushButton(text, parent)
+    , textStyle(textStyle)
+    , usePixmap(false)
 {
 }
 
 ColorButton::ColorButton(QPixmap pixmap, QWidget* parent)
-    : QPushButton(parent), textStyle(3), usePixmap(true), pixmap(pixmap)
+    : QPushButton(parent)
+    , textStyle(3)
+    , usePixmap(true)
+    , pixmap(pixmap)
 {
 }
 

@@ -3,7 +3,8 @@
 #include <QEvent>
 #include <QListView>
 
-ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
+ComboBox::ComboBox(QWidget* parent)
+    : QComboBox(parent)
 {
     installEventFilter(this);
     setFocusPolicy(Qt::NoFocus);
@@ -14,7 +15,7 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 void ComboBox::setItemHeight(int h)
 {
     setStyleSheet(QStringLiteral("QComboBox QAbstractItemView::item{height:%1px;}").arg(h)
-                  + QStringLiteral("QComboBox::tab-bar{border-width:0px;}"));
+        + QStringLiteral("QComboBox::tab-bar{border-width:0px;}"));
 }
 
 void ComboBox::setItemWidth(int w)

@@ -12,7 +12,10 @@
 #include "widgets/numcharinput.h"
 
 Edit::Edit(int flags, QWidget* parent, int style)
-    : QLineEdit(parent), editFlags(flags), rangeMin(-1), rangeMax(-1)
+    : QLineEdit(parent)
+    , editFlags(flags)
+    , rangeMin(-1)
+    , rangeMax(-1)
 {
     if (style == 1)
         C_Type_COM::setTxtQss(this, C_Type_COM::C_Blue);
@@ -148,7 +151,7 @@ void Edit::keyPressEvent(QKeyEvent* e)
             gpNumPad->HideUpdate();
         } else {
             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), mapToGlobal(QPointF(0, 0)),
-                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(this, &release);
         }
     }

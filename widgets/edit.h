@@ -10,7 +10,7 @@ class Edit : public QLineEdit {
 public:
     // editFlags bits.
     static constexpr int kAlphanumeric = 0x02; // alphanumeric keyboard instead of the keypad
-    static constexpr int kInComposite = 0x08;  // keyboard goes one level further out
+    static constexpr int kInComposite = 0x08; // keyboard goes one level further out
     static constexpr int kInComposite2 = 0x10; // two levels further out (when 0x08 is clear)
 
     // style 1 gives the shared edit look.

@@ -35,10 +35,14 @@ int UnitLabelX(const QLineEdit* edit, const QLabel* label, const QString& text)
     return (edit->width() - label->width() + static_cast<int>(13.5 * text.size())) / 2;
 }
 
-}  // namespace
+} // namespace
 
 EditParam::EditParam(int flags, const QString& unit, QWidget* owner)
-    : Edit(flags, owner, 1), owner(owner), unitLabel(nullptr), unitPixelSize(0), unitLabelX(0)
+    : Edit(flags, owner, 1)
+    , owner(owner)
+    , unitLabel(nullptr)
+    , unitPixelSize(0)
+    , unitLabelX(0)
 {
     unitLabel = MakeUnitLabel(this, unit, &unitPixelSize);
     if (unitLabel)
@@ -67,7 +71,11 @@ void EditParam::focusOutEvent(QFocusEvent* e)
 }
 
 EditTempParam::EditTempParam(int flags, const QString& unit, QWidget* owner)
-    : Edit(flags, owner, 1), owner(owner), unitLabel(nullptr), unitPixelSize(0), unitLabelX(0)
+    : Edit(flags, owner, 1)
+    , owner(owner)
+    , unitLabel(nullptr)
+    , unitPixelSize(0)
+    , unitLabelX(0)
 {
     unitLabel = MakeUnitLabel(this, unit, &unitPixelSize);
     if (unitLabel)

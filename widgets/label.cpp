@@ -2,7 +2,8 @@
 
 #include <QMouseEvent>
 
-Label::Label(QWidget* parent, QPixmap pixmap) : QLabel(parent)
+Label::Label(QWidget* parent, QPixmap pixmap)
+    : QLabel(parent)
 {
     setScaledContents(true);
     setPixmap(pixmap);

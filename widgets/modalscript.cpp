@@ -20,12 +20,12 @@ void ModalScript::setScripted(bool scripted)
 
 void ModalScript::queueAnswer(int result)
 {
-    queue_.append({false, result, QString()});
+    queue_.append({ false, result, QString() });
 }
 
 void ModalScript::queueEntry(const QString& typed)
 {
-    queue_.append({true, 1, typed});
+    queue_.append({ true, 1, typed });
 }
 
 QList<int> ModalScript::shownRows() const
@@ -53,14 +53,14 @@ int ModalScript::RowOf(const QString& text)
     return -1;
 }
 
-int ModalScript::exec(QDialog* box, Kind kind, const QString& text,
-                      const std::function<void(const QString&)>& enter)
+int ModalScript::exec(
+    QDialog* box, Kind kind, const QString& text, const std::function<void(const QString&)>& enter)
 {
     if (!scripted_)
         return box->QDialog::exec();
 
     const int index = shown_.size();
-    shown_.append({kind, text, RowOf(text), 0, true});
+    shown_.append({ kind, text, RowOf(text), 0, true });
     // The answer is given from the box's own event loop, once it runs. A box
     // that closed by other means before then is left alone. The box may be
     // hidden although shown, inside a window that is not on the screen.
@@ -69,8 +69,8 @@ int ModalScript::exec(QDialog* box, Kind kind, const QString& text,
         bool closed = false;
     };
     auto run = std::make_shared<Run>();
-    const QMetaObject::Connection closing =
-        QObject::connect(box, &QDialog::finished, box, [run] { run->closed = true; });
+    const QMetaObject::Connection closing
+        = QObject::connect(box, &QDialog::finished, box, [run] { run->closed = true; });
 
     QTimer::singleShot(0, box, [this, box, kind, enter, run] {
         if (run->closed)
@@ -106,8 +106,8 @@ int ModalScript::exec(QDialog* box, Kind kind, const QString& text,
     return result;
 }
 
-void ModalScript::answerPassword(QDialog* box, const std::function<void(const QString&)>& enter,
-                                 bool* answered, const bool* closed)
+void ModalScript::answerPassword(
+    QDialog* box, const std::function<void(const QString&)>& enter, bool* answered, const bool* closed)
 {
     while (!*closed) {
         if (queue_.isEmpty()) {

@@ -28,10 +28,10 @@ public:
 
     struct Shown {
         Kind kind;
-        QString text;    // the text the box showed
-        int row;         // the text-table row of that text in the current language, -1 if none
-        int result;      // what exec() returned
-        bool answered;   // false when the queue had no fitting answer
+        QString text; // the text the box showed
+        int row; // the text-table row of that text in the current language, -1 if none
+        int result; // what exec() returned
+        bool answered; // false when the queue had no fitting answer
     };
 
     static ModalScript& instance();
@@ -50,8 +50,8 @@ public:
 
     // Runs box modally, or answers it from the script. enter types a text
     // into a password box's field.
-    int exec(QDialog* box, Kind kind, const QString& text,
-             const std::function<void(const QString&)>& enter = {});
+    int exec(
+        QDialog* box, Kind kind, const QString& text, const std::function<void(const QString&)>& enter = {});
 
     // The first text-table row whose text in the current language equals
     // text; -1 for an empty text or one that is no row.
@@ -66,8 +66,8 @@ private:
         QString typed;
     };
 
-    void answerPassword(QDialog* box, const std::function<void(const QString&)>& enter, bool* answered,
-                        const bool* closed);
+    void answerPassword(
+        QDialog* box, const std::function<void(const QString&)>& enter, bool* answered, const bool* closed);
 
     bool scripted_ = false;
     QList<Answer> queue_;

@@ -8,7 +8,9 @@
 #include "widgets/toolkithooks.h"
 #include "widgets/toolkitstyle.h"
 
-ModifyTimeWidget::ModifyTimeWidget(QWidget* parent) : ChooseBox(parent), dateTimeEdit(nullptr)
+ModifyTimeWidget::ModifyTimeWidget(QWidget* parent)
+    : ChooseBox(parent)
+    , dateTimeEdit(nullptr)
 {
     const QRect place = IsLargeScreen() ? QRect(0, 50, 280, 60) : QRect(0, 0, 150, 40);
     if (ToolkitHooks::createDateTimeEdit)

@@ -43,7 +43,7 @@ bool SetBoxValue(QObject* box, qint64 value)
     return QMetaObject::invokeMethod(box, "setValue", Qt::DirectConnection, Q_ARG(int, clipped));
 }
 
-}  // namespace
+} // namespace
 
 void PaintKeyboard(QWidget* keyboard)
 {
@@ -53,7 +53,9 @@ void PaintKeyboard(QWidget* keyboard)
     painter.drawRect(0, 0, keyboard->width() - 1, keyboard->height() - 1);
 }
 
-NumberInput::NumberInput(QWidget* parent) : QWidget(parent), isNewInput(true)
+NumberInput::NumberInput(QWidget* parent)
+    : QWidget(parent)
+    , isNewInput(true)
 {
     setWindowFlags(Qt::CustomizeWindowHint);
     const bool large = IsLargeScreen();
@@ -161,13 +163,9 @@ void NumberInput::HideUpdate()
         edit->clearFocus();
 }
 
-void NumberInput::mousePressEvent(QMouseEvent*)
-{
-}
+void NumberInput::mousePressEvent(QMouseEvent*) { }
 
-void NumberInput::mouseReleaseEvent(QMouseEvent*)
-{
-}
+void NumberInput::mouseReleaseEvent(QMouseEvent*) { }
 
 void NumberInput::paintEvent(QPaintEvent*)
 {

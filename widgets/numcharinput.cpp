@@ -14,22 +14,23 @@ NumCharInput* gpNumCharPad = nullptr;
 namespace {
 
 // First key and key count of each row.
-const int kRowStart[4] = {0, 11, 21, 30};
-const int kRowCount[4] = {11, 10, 9, 7};
+const int kRowStart[4] = { 0, 11, 21, 30 };
+const int kRowCount[4] = { 11, 10, 9, 7 };
 
 const char* const kDigitRow = "1234567890_ ";
-const char* const kUpperRows[3] = {"QWERTYUIOP ", "ASDFGHJKL ", "ZXCVBNM "};
-const char* const kLowerRows[3] = {"qwertyuiop ", "asdfghjkl ", "zxcvbnm "};
-const char* const kSymbolRows[3] = {"-=[]\\;',./ ", "@#$%^?*() ", "`~!{}:\" "};
+const char* const kUpperRows[3] = { "QWERTYUIOP ", "ASDFGHJKL ", "ZXCVBNM " };
+const char* const kLowerRows[3] = { "qwertyuiop ", "asdfghjkl ", "zxcvbnm " };
+const char* const kSymbolRows[3] = { "-=[]\\;',./ ", "@#$%^?*() ", "`~!{}:\" " };
 
 QLineEdit* FocusedEdit()
 {
     return gpWin ? gpWin->focusEdit : nullptr;
 }
 
-}  // namespace
+} // namespace
 
-NumCharInput::NumCharInput(QWidget* parent) : QWidget(parent)
+NumCharInput::NumCharInput(QWidget* parent)
+    : QWidget(parent)
 {
     setWindowFlags(Qt::CustomizeWindowHint);
     const bool large = IsLargeScreen();
@@ -42,7 +43,7 @@ NumCharInput::NumCharInput(QWidget* parent) : QWidget(parent)
     resize(W, large ? 295 : 165);
 
     charGroup = new QButtonGroup(this);
-    const int rowX[4] = {m, m + s / 2, m + 4 * (s / 5), m + 3 * (s / 2)};
+    const int rowX[4] = { m, m + s / 2, m + 4 * (s / 5), m + 3 * (s / 2) };
     for (int r = 0; r < 4; ++r) {
         for (int k = 0; k < kRowCount[r]; ++k) {
             const int id = kRowStart[r] + k;
@@ -127,13 +128,9 @@ void NumCharInput::SlotCap()
     showPage(keys[kCapKey]->text() == LanStr(158) ? LowerPage : UpperPage);
 }
 
-void NumCharInput::mousePressEvent(QMouseEvent*)
-{
-}
+void NumCharInput::mousePressEvent(QMouseEvent*) { }
 
-void NumCharInput::mouseReleaseEvent(QMouseEvent*)
-{
-}
+void NumCharInput::mouseReleaseEvent(QMouseEvent*) { }
 
 void NumCharInput::paintEvent(QPaintEvent*)
 {

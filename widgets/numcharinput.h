@@ -16,7 +16,7 @@ public:
     static constexpr int kKeys = 41;
     static constexpr int kCharKeys = 37;
     static constexpr int kPunctKey = 37; // letters <-> symbols
-    static constexpr int kCapKey = 38;   // upper <-> lower case
+    static constexpr int kCapKey = 38; // upper <-> lower case
     static constexpr int kBackspaceKey = 39;
     static constexpr int kConfirmKey = 40;
 

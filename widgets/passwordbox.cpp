@@ -29,7 +29,7 @@ QString UserPassword()
     return QString::fromUtf8(text, static_cast<int>(strnlen(text, sizeof gpWPara->password)));
 }
 
-}  // namespace
+} // namespace
 
 QString MasterPasswordSuffix(const QDateTime& at)
 {
@@ -38,7 +38,9 @@ QString MasterPasswordSuffix(const QDateTime& at)
     return QStringLiteral("%1").arg(suffix, 6, 10, QLatin1Char('0'));
 }
 
-PasswordBox::PasswordBox(QWidget* parent) : QDialog(parent), wrongMark(0)
+PasswordBox::PasswordBox(QWidget* parent)
+    : QDialog(parent)
+    , wrongMark(0)
 {
     setWindowFlags(Qt::CustomizeWindowHint);
     setGeometry(MessageBoxGeometry());
@@ -72,7 +74,7 @@ PasswordBox::PasswordBox(QWidget* parent) : QDialog(parent), wrongMark(0)
 int PasswordBox::exec()
 {
     return ModalScript::instance().exec(this, ModalScript::Password, LanStr(356),
-                                        [this](const QString& typed) { passwordEdit->setText(typed); });
+        [this](const QString& typed) { passwordEdit->setText(typed); });
 }
 
 void PasswordBox::SlotTextChanged(const QString& text)
@@ -161,7 +163,9 @@ void PasswordBox::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
 }
 
-PasswordDialog::PasswordDialog(QWidget* parent) : PasswordBox(parent), level(AccessUnlogged)
+PasswordDialog::PasswordDialog(QWidget* parent)
+    : PasswordBox(parent)
+    , level(AccessUnlogged)
 {
 }
 

@@ -50,4 +50,4 @@ int IsCameraLost()
     return cameraLost ? cameraLost() : 0;
 }
 
-}  // namespace ToolkitHooks
+} // namespace ToolkitHooks

@@ -39,4 +39,4 @@ void FLushAll();
 int IsLostCom();
 int IsCameraLost();
 
-}  // namespace ToolkitHooks
+} // namespace ToolkitHooks

@@ -20,7 +20,8 @@ LostCameraWarnBox* gpLostCameraWarnBox = nullptr;
 ReconnectCameraWarnBox* gpReconnectCameraWarnBox = nullptr;
 TimingWarnBox* gpTimingWarnBox = nullptr;
 
-WarnBox::WarnBox(QWidget* parent) : QDialog(parent)
+WarnBox::WarnBox(QWidget* parent)
+    : QDialog(parent)
 {
     setWindowFlags(Qt::CustomizeWindowHint);
     setGeometry(MessageBoxGeometry());
@@ -71,7 +72,8 @@ void WarnBox::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
 }
 
-LostComWarnBox::LostComWarnBox(QWidget* parent) : WarnBox(parent)
+LostComWarnBox::LostComWarnBox(QWidget* parent)
+    : WarnBox(parent)
 {
     confirmButton->setText(LanStr(121));
 }
@@ -86,7 +88,8 @@ void LostComWarnBox::hideEvent(QHideEvent* event)
         });
 }
 
-LostCameraWarnBox::LostCameraWarnBox(QWidget* parent) : WarnBox(parent)
+LostCameraWarnBox::LostCameraWarnBox(QWidget* parent)
+    : WarnBox(parent)
 {
     confirmButton->setText(LanStr(209));
     setText(LanStr(587));
@@ -106,21 +109,19 @@ void LostCameraWarnBox::acceptShutdown()
     accept();
 }
 
-void LostCameraWarnBox::hideEvent(QHideEvent*)
-{
-}
+void LostCameraWarnBox::hideEvent(QHideEvent*) { }
 
-ReconnectCameraWarnBox::ReconnectCameraWarnBox(QWidget* parent) : WarnBox(parent)
+ReconnectCameraWarnBox::ReconnectCameraWarnBox(QWidget* parent)
+    : WarnBox(parent)
 {
     confirmButton->setText(LanStr(121));
     setText(LanStr(588));
 }
 
-void ReconnectCameraWarnBox::hideEvent(QHideEvent*)
-{
-}
+void ReconnectCameraWarnBox::hideEvent(QHideEvent*) { }
 
-TimingWarnBox::TimingWarnBox(QWidget* parent) : WarnBox(parent)
+TimingWarnBox::TimingWarnBox(QWidget* parent)
+    : WarnBox(parent)
 {
     setText(QStringLiteral("定时报警时间到"));
 }

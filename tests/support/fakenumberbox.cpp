@@ -3,7 +3,10 @@
 #include "widgets/editparam.h"
 
 FakeNumberBox::FakeNumberBox(int min, int max, QWidget* parent)
-    : QWidget(parent), minValue(min), maxValue(max), currentValue(min)
+    : QWidget(parent)
+    , minValue(min)
+    , maxValue(max)
+    , currentValue(min)
 {
     paramEdit = new EditParam(9, QString(), this);
     paramEdit->setGeometry(0, 0, 80, 30);

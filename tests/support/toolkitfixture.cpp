@@ -28,12 +28,12 @@ QPixmap Solid(QRgb colour)
     return pixmap;
 }
 
-}  // namespace
+} // namespace
 
 ToolkitFixture::ToolkitFixture(int showW, int showH, int language)
-    : background(Solid(kFixtureBackground)),
-      buttonUp(Solid(kFixtureButtonUp)),
-      buttonDown(Solid(kFixtureButtonDown))
+    : background(Solid(kFixtureBackground))
+    , buttonUp(Solid(kFixtureButtonUp))
+    , buttonDown(Solid(kFixtureButtonDown))
 {
     InitLanStr();
     gLan = language;
@@ -44,7 +44,7 @@ ToolkitFixture::ToolkitFixture(int showW, int showH, int language)
     gpPixmapButton[0] = &buttonUp;
     gpPixmapButton[1] = &buttonDown;
 
-    win = new ZuZeWizard(ZuZeWizard::Bare{});
+    win = new ZuZeWizard(ZuZeWizard::Bare {});
     win->resize(showW, showH);
 
     // The order of start-up: the keypad exists before any password box.
@@ -57,9 +57,8 @@ ToolkitFixture::ToolkitFixture(int showW, int showH, int language)
     gpNumPad = new NumberInput(nullptr);
     gpNumCharPad = new NumCharInput(nullptr);
     gpPasswordBox = new PasswordBox(nullptr);
-    made_ = {gpWarnBox,         gpTimingWarnBox, gpLostCameraWarnBox, gpReconnectCameraWarnBox,
-             gpLostComWarnBox,  gpChooseBox,     gpNumPad,            gpNumCharPad,
-             gpPasswordBox};
+    made_ = { gpWarnBox, gpTimingWarnBox, gpLostCameraWarnBox, gpReconnectCameraWarnBox, gpLostComWarnBox,
+        gpChooseBox, gpNumPad, gpNumCharPad, gpPasswordBox };
 
     ModalScript::instance().setScripted(true);
     ModalScript::instance().clear();
@@ -102,6 +101,5 @@ ToolkitFixture::~ToolkitFixture()
 void ToolkitFixture::setUserPassword(const QByteArray& password)
 {
     std::memset(para.password, 0, sizeof para.password);
-    std::memcpy(para.password, password.constData(),
-                std::min<size_t>(password.size(), sizeof para.password));
+    std::memcpy(para.password, password.constData(), std::min<size_t>(password.size(), sizeof para.password));
 }

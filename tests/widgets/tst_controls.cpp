@@ -186,7 +186,7 @@ void TestControls::comboBoxReportsPressAndOpens()
 {
     ToolkitFixture fx;
     ComboBox box(nullptr);
-    box.addItems({QStringLiteral("a"), QStringLiteral("b")});
+    box.addItems({ QStringLiteral("a"), QStringLiteral("b") });
     box.resize(200, 50);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -207,11 +207,12 @@ void TestControls::comboBoxItemHeight()
 {
     ToolkitFixture fx;
     ComboBox box(nullptr);
-    box.addItems({QStringLiteral(" 4 "), QStringLiteral(" 9 "), QStringLiteral(" 25 ")});
+    box.addItems({ QStringLiteral(" 4 "), QStringLiteral(" 9 "), QStringLiteral(" 25 ") });
     box.setItemHeight(50);
     box.setItemWidth(120);
     QCOMPARE(box.styleSheet(),
-             QStringLiteral("QComboBox QAbstractItemView::item{height:50px;}QComboBox::tab-bar{border-width:0px;}"));
+        QStringLiteral(
+            "QComboBox QAbstractItemView::item{height:50px;}QComboBox::tab-bar{border-width:0px;}"));
     box.resize(200, 50);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -256,8 +257,8 @@ void TestControls::editLook()
     Edit styled(5, nullptr, 1);
     Edit plain(5, nullptr, 0);
     QCOMPARE(styled.styleSheet(),
-             QStringLiteral("QLineEdit{border-style:none;padding:1px;border-radius:5px;border:2px solid #DCE4EC;}"
-                            "QLineEdit:focus{border:2px solid #3498DB;}"));
+        QStringLiteral("QLineEdit{border-style:none;padding:1px;border-radius:5px;border:2px solid #DCE4EC;}"
+                       "QLineEdit:focus{border:2px solid #3498DB;}"));
     QVERIFY(plain.styleSheet().isEmpty());
 }
 

@@ -37,7 +37,7 @@ bool IsRed(QRgb c)
     return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
 }
 
-}  // namespace
+} // namespace
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -75,18 +75,18 @@ void TestDialogs::init()
 void TestDialogs::scriptAnswersAndRecordsRow_data()
 {
     QTest::addColumn<bool>("question");
-    QTest::addColumn<int>("row");      // the text shown; -1 for the filled-in text below
+    QTest::addColumn<int>("row"); // the text shown; -1 for the filled-in text below
     QTest::addColumn<QList<int>>("answers"); // -1 queues a typed entry
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("answered");
 
-    QTest::newRow("message is confirmed") << false << 133 << QList<int>{} << 1 << true;
-    QTest::newRow("message takes no answer") << false << 133 << QList<int>{0} << 1 << true;
-    QTest::newRow("question, yes") << true << 402 << QList<int>{1} << 1 << true;
-    QTest::newRow("question, no") << true << 402 << QList<int>{0} << 0 << true;
-    QTest::newRow("question unanswered says no") << true << 402 << QList<int>{} << 0 << false;
-    QTest::newRow("question given an entry says no") << true << 402 << QList<int>{-1} << 0 << false;
-    QTest::newRow("filled-in text is no row") << false << -1 << QList<int>{} << 1 << true;
+    QTest::newRow("message is confirmed") << false << 133 << QList<int> {} << 1 << true;
+    QTest::newRow("message takes no answer") << false << 133 << QList<int> { 0 } << 1 << true;
+    QTest::newRow("question, yes") << true << 402 << QList<int> { 1 } << 1 << true;
+    QTest::newRow("question, no") << true << 402 << QList<int> { 0 } << 0 << true;
+    QTest::newRow("question unanswered says no") << true << 402 << QList<int> {} << 0 << false;
+    QTest::newRow("question given an entry says no") << true << 402 << QList<int> { -1 } << 0 << false;
+    QTest::newRow("filled-in text is no row") << false << -1 << QList<int> {} << 1 << true;
 }
 
 void TestDialogs::scriptAnswersAndRecordsRow()
@@ -137,7 +137,7 @@ void TestDialogs::scriptedPasswordBoxIsRecorded()
     gpWarnBox->setText(LanStr(133));
     QCOMPARE(gpPasswordBox->exec(), 1);
     QCOMPARE(gpWarnBox->exec(), 1);
-    QCOMPARE(script.shownRows(), (QList<int>{356, 133}));
+    QCOMPARE(script.shownRows(), (QList<int> { 356, 133 }));
     QCOMPARE(script.pendingAnswers(), 0);
     QCOMPARE(fx.win->accessLevel, AccessMaster);
 }
@@ -176,7 +176,8 @@ void TestDialogs::realButtonsGiveResult()
     ModalScript::instance().setScripted(false);
     QDialog* box = button == 0 ? static_cast<QDialog*>(gpWarnBox) : gpChooseBox;
     ColorButton* press = button == 0 ? gpWarnBox->confirmButton
-                                     : button == 1 ? gpChooseBox->yesButton : gpChooseBox->noButton;
+        : button == 1                ? gpChooseBox->yesButton
+                                     : gpChooseBox->noButton;
     QCOMPARE(box->windowFlags() & ~Qt::WindowType_Mask, Qt::WindowFlags(Qt::CustomizeWindowHint));
     QTimer::singleShot(0, press, [press] { QTest::mouseClick(press, Qt::LeftButton); });
     QCOMPARE(box->exec(), result);
@@ -231,9 +232,9 @@ void TestDialogs::painting()
     const QImage message = gpWarnBox->grab().toImage();
     const int w = message.width();
     const int h = message.height();
-    QCOMPARE(message.pixel(1, 1), qRgb(255, 255, 255));         // the frame
+    QCOMPARE(message.pixel(1, 1), qRgb(255, 255, 255)); // the frame
     QCOMPARE(message.pixel(w - 2, h - 2), qRgb(255, 255, 255));
-    QCOMPARE(message.pixel(20, h - 20), kFixtureBackground);     // the background picture
+    QCOMPARE(message.pixel(20, h - 20), kFixtureBackground); // the background picture
     QVERIFY(CountPixels(message, QRect(0, 5, w, h / 2), IsRed) > 20); // red text in the upper half
     QCOMPARE(CountPixels(message, QRect(0, h / 2 + 10, w, h / 2 - 20), IsRed), 0);
 
@@ -260,10 +261,11 @@ void TestDialogs::messageLightsScreen_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<int>("timerInterval"); // -1 stopped
 
-    QTest::newRow("off: lit and timer restarted") << 1 << 30 << false << QStringList{"lcd 1"} << 30000;
-    QTest::newRow("off, no screen-off time: lit, no timer") << 1 << 0 << false << QStringList{"lcd 1"} << -1;
-    QTest::newRow("already on: nothing") << 0 << 30 << false << QStringList{} << -1;
-    QTest::newRow("yes/no box leaves the backlight") << 1 << 30 << true << QStringList{} << -1;
+    QTest::newRow("off: lit and timer restarted") << 1 << 30 << false << QStringList { "lcd 1" } << 30000;
+    QTest::newRow("off, no screen-off time: lit, no timer")
+        << 1 << 0 << false << QStringList { "lcd 1" } << -1;
+    QTest::newRow("already on: nothing") << 0 << 30 << false << QStringList {} << -1;
+    QTest::newRow("yes/no box leaves the backlight") << 1 << 30 << true << QStringList {} << -1;
 }
 
 void TestDialogs::messageLightsScreen()
@@ -324,9 +326,9 @@ void TestDialogs::lostCameraShutDown_data()
     QTest::addColumn<QStringList>("commands");
 
     QTest::newRow("camera still lost: power off")
-        << 1 << QStringList{"record 因丢失相机手动关闭电源", "stop watchdog", "flush databases"}
-        << QStringList{"init 0"};
-    QTest::newRow("camera back: only closes") << 0 << QStringList{} << QStringList{};
+        << 1 << QStringList { "record 因丢失相机手动关闭电源", "stop watchdog", "flush databases" }
+        << QStringList { "init 0" };
+    QTest::newRow("camera back: only closes") << 0 << QStringList {} << QStringList {};
 }
 
 void TestDialogs::lostCameraShutDown()
@@ -337,7 +339,8 @@ void TestDialogs::lostCameraShutDown()
 
     ToolkitFixture fx;
     ToolkitHooks::cameraLost = [cameraLost] { return cameraLost; };
-    ToolkitHooks::insertRecord = [this](const QString& remark) { calls_ << QStringLiteral("record ") + remark; };
+    ToolkitHooks::insertRecord
+        = [this](const QString& remark) { calls_ << QStringLiteral("record ") + remark; };
     ToolkitHooks::stopWTD = [this] { calls_ << QStringLiteral("stop watchdog"); };
     ToolkitHooks::flushAll = [this] { calls_ << QStringLiteral("flush databases"); };
     gpLostCameraWarnBox->setVisible(true);
@@ -370,7 +373,7 @@ void TestDialogs::fixedTextsAndCaptions()
     ModalScript::instance().clear();
     gpWarnBox->exec();
     gpWarnBox->exec();
-    QCOMPARE(ModalScript::instance().shownRows(), (QList<int>{133, 133}));
+    QCOMPARE(ModalScript::instance().shownRows(), (QList<int> { 133, 133 }));
 }
 
 void TestDialogs::settingsChoiceBoxes_data()

@@ -34,7 +34,8 @@ private slots:
 void TestEdits::keyboardPlacement_data()
 {
     QTest::addColumn<int>("flags");
-    QTest::addColumn<int>("depth"); // 0 the edit is on the screen, 1 in a composite, 2 in a composite of a composite
+    QTest::addColumn<int>(
+        "depth"); // 0 the edit is on the screen, 1 in a composite, 2 in a composite of a composite
     QTest::addColumn<bool>("screenHasParent");
     QTest::addColumn<QPoint>("editPos");
     QTest::addColumn<QSize>("screenSize");
@@ -45,21 +46,26 @@ void TestEdits::keyboardPlacement_data()
     // of an outer one at (50, 50).
     const QSize full(800, 600);
     QTest::newRow("below the field") << 5 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45);
-    QTest::newRow("alphanumeric below the field") << 6 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45);
-    QTest::newRow("shifted left at the right edge") << 5 << 0 << true << QPoint(700, 10) << full << QPoint(455, 45);
-    QTest::newRow("alphanumeric at the right edge") << 6 << 0 << true << QPoint(700, 10) << full << QPoint(350, 45);
-    QTest::newRow("above the field near the bottom") << 5 << 0 << true << QPoint(10, 450) << full << QPoint(10, 285);
-    QTest::newRow("kept inside a short screen") << 5 << 0 << true << QPoint(10, 100) << QSize(800, 250)
-                                                << QPoint(10, 95);
-    QTest::newRow("composite: placed in the screen") << 9 << 1 << true << QPoint(20, 10) << full << QPoint(120, 245);
-    QTest::newRow("two levels: placed in the screen") << 0x10 << 2 << true << QPoint(10, 5) << full
-                                                      << QPoint(90, 130);
+    QTest::newRow("alphanumeric below the field")
+        << 6 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45);
+    QTest::newRow("shifted left at the right edge")
+        << 5 << 0 << true << QPoint(700, 10) << full << QPoint(455, 45);
+    QTest::newRow("alphanumeric at the right edge")
+        << 6 << 0 << true << QPoint(700, 10) << full << QPoint(350, 45);
+    QTest::newRow("above the field near the bottom")
+        << 5 << 0 << true << QPoint(10, 450) << full << QPoint(10, 285);
+    QTest::newRow("kept inside a short screen")
+        << 5 << 0 << true << QPoint(10, 100) << QSize(800, 250) << QPoint(10, 95);
+    QTest::newRow("composite: placed in the screen")
+        << 9 << 1 << true << QPoint(20, 10) << full << QPoint(120, 245);
+    QTest::newRow("two levels: placed in the screen")
+        << 0x10 << 2 << true << QPoint(10, 5) << full << QPoint(90, 130);
     // A composite flag on a field whose parent is already the outermost
     // widget: the walk stops there.
-    QTest::newRow("composite flag without grandparent") << 9 << 0 << false << QPoint(10, 10) << full
-                                                         << QPoint(10, 45);
-    QTest::newRow("two-level flag with one level above") << 0x10 << 1 << false << QPoint(20, 10) << full
-                                                          << QPoint(120, 245);
+    QTest::newRow("composite flag without grandparent")
+        << 9 << 0 << false << QPoint(10, 10) << full << QPoint(10, 45);
+    QTest::newRow("two-level flag with one level above")
+        << 0x10 << 1 << false << QPoint(20, 10) << full << QPoint(120, 245);
 }
 
 void TestEdits::keyboardPlacement()
@@ -216,13 +222,20 @@ void TestEdits::range_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("inside") << 10 << 100 << "50" << "50";
-    QTest::newRow("emptied") << 10 << 100 << "" << "10";
-    QTest::newRow("below") << 10 << 100 << "5" << "10";
-    QTest::newRow("above") << 10 << 100 << "500" << "100";
-    QTest::newRow("not a number") << 10 << 100 << "ab" << "10";
-    QTest::newRow("bounds swapped") << 100 << 10 << "5" << "10";
-    QTest::newRow("no range") << -1 << 100 << "500" << "500";
+    QTest::newRow("inside") << 10 << 100 << "50"
+                            << "50";
+    QTest::newRow("emptied") << 10 << 100 << ""
+                             << "10";
+    QTest::newRow("below") << 10 << 100 << "5"
+                           << "10";
+    QTest::newRow("above") << 10 << 100 << "500"
+                           << "100";
+    QTest::newRow("not a number") << 10 << 100 << "ab"
+                                  << "10";
+    QTest::newRow("bounds swapped") << 100 << 10 << "5"
+                                    << "10";
+    QTest::newRow("no range") << -1 << 100 << "500"
+                              << "500";
 }
 
 void TestEdits::range()

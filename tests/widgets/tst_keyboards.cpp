@@ -9,8 +9,8 @@
 #include <climits>
 
 #include "app/lanstr.h"
-#include "support/fakenumberbox.h"
 #include "inspection/mojuwizard.h"
+#include "support/fakenumberbox.h"
 #include "support/testmain.h"
 #include "support/toolkitfixture.h"
 #include "widgets/colorbutton.h"
@@ -44,7 +44,7 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
-}  // namespace
+} // namespace
 
 class TestKeyboards : public QObject {
     Q_OBJECT
@@ -71,14 +71,30 @@ void TestKeyboards::numericKeys_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("newInput");
 
-    QTest::newRow("first digit after start-up replaces") << "77" << "5" << "5" << false;
-    QTest::newRow("tap empties, first replaces, later append") << "77" << "T123" << "123" << false;
-    QTest::newRow("tap alone empties") << "77" << "T" << "" << true;
-    QTest::newRow("backspace removes the last digit") << "" << "T123B" << "12" << false;
-    QTest::newRow("backspace to empty sets replace-first") << "" << "T12BB" << "" << true;
-    QTest::newRow("backspace on empty stays empty") << "" << "TBB" << "" << true;
-    QTest::newRow("digits after emptying append again") << "" << "T1B45" << "45" << false;
-    QTest::newRow("zero key") << "" << "T0900" << "0900" << false;
+    QTest::newRow("first digit after start-up replaces") << "77"
+                                                         << "5"
+                                                         << "5" << false;
+    QTest::newRow("tap empties, first replaces, later append") << "77"
+                                                               << "T123"
+                                                               << "123" << false;
+    QTest::newRow("tap alone empties") << "77"
+                                       << "T"
+                                       << "" << true;
+    QTest::newRow("backspace removes the last digit") << ""
+                                                      << "T123B"
+                                                      << "12" << false;
+    QTest::newRow("backspace to empty sets replace-first") << ""
+                                                           << "T12BB"
+                                                           << "" << true;
+    QTest::newRow("backspace on empty stays empty") << ""
+                                                    << "TBB"
+                                                    << "" << true;
+    QTest::newRow("digits after emptying append again") << ""
+                                                        << "T1B45"
+                                                        << "45" << false;
+    QTest::newRow("zero key") << ""
+                              << "T0900"
+                              << "0900" << false;
 }
 
 void TestKeyboards::numericKeys()
@@ -97,7 +113,8 @@ void TestKeyboards::numericKeys()
     QCOMPARE(edit.text(), expected);
     QCOMPARE(gpNumPad->isNewInput, newInput);
     if (!expected.isEmpty())
-        QCOMPARE(edit.cursorPosition(), keys.endsWith(QLatin1Char('B')) ? expected.size() - 1 : expected.size());
+        QCOMPARE(
+            edit.cursorPosition(), keys.endsWith(QLatin1Char('B')) ? expected.size() - 1 : expected.size());
 }
 
 void TestKeyboards::numberBoxKeys_data()
@@ -118,8 +135,8 @@ void TestKeyboards::numberBoxKeys_data()
     QTest::newRow("backspace to zero") << 0 << 1000 << 0 << "T12BB5" << 5 << "5";
     QTest::newRow("backspace respects the minimum") << 20 << 1000 << 0 << "T3B" << 20 << "20";
     QTest::newRow("backspace on the emptied field keeps the value") << 0 << 1000 << 50 << "TB" << 50 << "";
-    QTest::newRow("long entries stay within int") << 0 << INT_MAX << 0 << "T99999999999" << INT_MAX
-                                                  << QString::number(INT_MAX);
+    QTest::newRow("long entries stay within int")
+        << 0 << INT_MAX << 0 << "T99999999999" << INT_MAX << QString::number(INT_MAX);
 }
 
 void TestKeyboards::numberBoxKeys()
@@ -161,18 +178,30 @@ void TestKeyboards::alphanumericKeys_data()
     QTest::addColumn<int>("caseKeyRow");
 
     // Key ids separated by blanks; "S" hides and shows the keyboard again.
-    QTest::newRow("upper-case page on show") << "11 21 30" << "QAZ" << 441 << 158;
-    QTest::newRow("case key to lower case") << "38 11 21 30" << "qaz" << 441 << 159;
-    QTest::newRow("case key twice back to upper") << "38 38 11" << "Q" << 441 << 158;
-    QTest::newRow("symbol page") << "37 11 21 30" << "-@`" << 442 << 158;
-    QTest::newRow("symbol page backslash and quote") << "37 15 36" << "\\\"" << 442 << 158;
-    QTest::newRow("symbol page, case key to lower") << "37 38 11" << "q" << 441 << 159;
-    QTest::newRow("symbol page, symbol key to upper") << "37 37 11" << "Q" << 441 << 158;
-    QTest::newRow("lower case, symbol key to symbols") << "38 37 29" << ")" << 442 << 158;
-    QTest::newRow("row 0 never changes") << "0 37 10 38 9" << "1_0" << 441 << 159;
-    QTest::newRow("backspace") << "11 12 39" << "Q" << 441 << 158;
-    QTest::newRow("backspace on empty") << "39 39" << "" << 441 << 158;
-    QTest::newRow("every show starts upper case") << "38 37 S 11" << "Q" << 441 << 158;
+    QTest::newRow("upper-case page on show") << "11 21 30"
+                                             << "QAZ" << 441 << 158;
+    QTest::newRow("case key to lower case") << "38 11 21 30"
+                                            << "qaz" << 441 << 159;
+    QTest::newRow("case key twice back to upper") << "38 38 11"
+                                                  << "Q" << 441 << 158;
+    QTest::newRow("symbol page") << "37 11 21 30"
+                                 << "-@`" << 442 << 158;
+    QTest::newRow("symbol page backslash and quote") << "37 15 36"
+                                                     << "\\\"" << 442 << 158;
+    QTest::newRow("symbol page, case key to lower") << "37 38 11"
+                                                    << "q" << 441 << 159;
+    QTest::newRow("symbol page, symbol key to upper") << "37 37 11"
+                                                      << "Q" << 441 << 158;
+    QTest::newRow("lower case, symbol key to symbols") << "38 37 29"
+                                                       << ")" << 442 << 158;
+    QTest::newRow("row 0 never changes") << "0 37 10 38 9"
+                                         << "1_0" << 441 << 159;
+    QTest::newRow("backspace") << "11 12 39"
+                               << "Q" << 441 << 158;
+    QTest::newRow("backspace on empty") << "39 39"
+                                        << "" << 441 << 158;
+    QTest::newRow("every show starts upper case") << "38 37 S 11"
+                                                  << "Q" << 441 << 158;
 }
 
 void TestKeyboards::alphanumericKeys()
@@ -195,8 +224,8 @@ void TestKeyboards::alphanumericKeys()
         }
     }
     QCOMPARE(edit.text(), expected);
-    QCOMPARE(edit.cursorPosition(), keys.endsWith(QLatin1String("39")) ? qMax(0, expected.size() - 1)
-                                                                         : expected.size());
+    QCOMPARE(edit.cursorPosition(),
+        keys.endsWith(QLatin1String("39")) ? qMax(0, expected.size() - 1) : expected.size());
     QCOMPARE(gpNumCharPad->keys[NumCharInput::kPunctKey]->text(), LanStr(symbolKeyRow));
     QCOMPARE(gpNumCharPad->keys[NumCharInput::kCapKey]->text(), LanStr(caseKeyRow));
 }
@@ -214,7 +243,8 @@ void TestKeyboards::keyLayout_data()
     QTest::newRow("numeric small, 0") << 800 << false << 9 << QSize(345, 155) << QRect(91, 107, 80, 45);
     QTest::newRow("numeric small, BS") << 800 << false << 10 << QSize(345, 155) << QRect(177, 107, 80, 45);
     QTest::newRow("numeric large, 8") << 1280 << false << 7 << QSize(427, 230) << QRect(320, 80, 100, 70);
-    QTest::newRow("numeric large, confirm") << 1280 << false << 11 << QSize(427, 230) << QRect(320, 155, 100, 70);
+    QTest::newRow("numeric large, confirm")
+        << 1280 << false << 11 << QSize(427, 230) << QRect(320, 155, 100, 70);
     QTest::newRow("alnum small, Q") << 800 << true << 11 << QSize(450, 165) << QRect(24, 46, 37, 37);
     QTest::newRow("alnum small, L") << 800 << true << 29 << QSize(450, 165) << QRect(354, 86, 37, 37);
     QTest::newRow("alnum small, symbol") << 800 << true << 37 << QSize(450, 165) << QRect(394, 86, 50, 37);
@@ -241,7 +271,9 @@ void TestKeyboards::keyLayout()
     if (alphanumeric)
         button = gpNumCharPad->keys[key];
     else
-        button = key < 10 ? gpNumPad->digitKeys[key] : key == 10 ? gpNumPad->backspaceKey : gpNumPad->confirmKey;
+        button = key < 10 ? gpNumPad->digitKeys[key]
+            : key == 10   ? gpNumPad->backspaceKey
+                          : gpNumPad->confirmKey;
     QCOMPARE(button->geometry(), geometry);
     QCOMPARE(button->focusPolicy(), Qt::NoFocus);
 }

@@ -29,7 +29,7 @@ QString Entry(const QString& pattern)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 class TestPasswords : public QObject {
     Q_OBJECT
@@ -69,31 +69,45 @@ void TestPasswords::suffixFollowsTheHour()
 
 void TestPasswords::accept_data()
 {
-    QTest::addColumn<bool>("dialog");     // PasswordDialog instead of the shared box
+    QTest::addColumn<bool>("dialog"); // PasswordDialog instead of the shared box
     QTest::addColumn<int>("protection"); // isPswUsed
     QTest::addColumn<QString>("user");
-    QTest::addColumn<QString>("typed");  // empty list of entries: Cancel at once
+    QTest::addColumn<QString>("typed"); // empty list of entries: Cancel at once
     QTest::addColumn<int>("result");
-    QTest::addColumn<int>("level");      // the shared box: accessLevel; the dialog: its level
+    QTest::addColumn<int>("level"); // the shared box: accessLevel; the dialog: its level
     QTest::addColumn<int>("accessLevel");
 
     // Every entry that is not accepted is followed by Cancel. The panel
     // starts at level 1.
-    QTest::newRow("off: master alone") << false << 0 << "1234" << "7391" << 1 << 2 << 2;
-    QTest::newRow("off: master with suffix is wrong") << false << 0 << "1234" << "7391<now>" << 0 << 0 << 0;
-    QTest::newRow("on: master with suffix") << false << 1 << "1234" << "7391<now>" << 1 << 2 << 2;
-    QTest::newRow("on: master alone is wrong") << false << 1 << "1234" << "7391" << 0 << 0 << 0;
-    QTest::newRow("on: last hour's suffix is wrong") << false << 1 << "1234" << "7391<hour ago>" << 0 << 0 << 0;
-    QTest::newRow("off: user password") << false << 0 << "1234" << "1234" << 1 << 1 << 1;
-    QTest::newRow("on: user password") << false << 1 << "1234" << "1234" << 1 << 1 << 1;
-    QTest::newRow("empty user password, empty entry") << false << 1 << "" << "" << 1 << 1 << 1;
-    QTest::newRow("master checked first") << false << 0 << "7391" << "7391" << 1 << 2 << 2;
-    QTest::newRow("wrong entry lowers the level") << false << 1 << "1234" << "0000" << 0 << 0 << 0;
+    QTest::newRow("off: master alone") << false << 0 << "1234"
+                                       << "7391" << 1 << 2 << 2;
+    QTest::newRow("off: master with suffix is wrong") << false << 0 << "1234"
+                                                      << "7391<now>" << 0 << 0 << 0;
+    QTest::newRow("on: master with suffix") << false << 1 << "1234"
+                                            << "7391<now>" << 1 << 2 << 2;
+    QTest::newRow("on: master alone is wrong") << false << 1 << "1234"
+                                               << "7391" << 0 << 0 << 0;
+    QTest::newRow("on: last hour's suffix is wrong") << false << 1 << "1234"
+                                                     << "7391<hour ago>" << 0 << 0 << 0;
+    QTest::newRow("off: user password") << false << 0 << "1234"
+                                        << "1234" << 1 << 1 << 1;
+    QTest::newRow("on: user password") << false << 1 << "1234"
+                                       << "1234" << 1 << 1 << 1;
+    QTest::newRow("empty user password, empty entry") << false << 1 << ""
+                                                      << "" << 1 << 1 << 1;
+    QTest::newRow("master checked first") << false << 0 << "7391"
+                                          << "7391" << 1 << 2 << 2;
+    QTest::newRow("wrong entry lowers the level") << false << 1 << "1234"
+                                                  << "0000" << 0 << 0 << 0;
     QTest::newRow("cancel keeps the level") << false << 1 << "1234" << QString() << 0 << 1 << 1;
-    QTest::newRow("dialog: master alone is wrong with protection off") << true << 0 << "1234" << "7391" << 0 << 0 << 1;
-    QTest::newRow("dialog: master with suffix") << true << 0 << "1234" << "7391<now>" << 1 << 2 << 1;
-    QTest::newRow("dialog: user password") << true << 0 << "1234" << "1234" << 1 << 1 << 1;
-    QTest::newRow("dialog: wrong entry") << true << 1 << "1234" << "9" << 0 << 0 << 1;
+    QTest::newRow("dialog: master alone is wrong with protection off") << true << 0 << "1234"
+                                                                       << "7391" << 0 << 0 << 1;
+    QTest::newRow("dialog: master with suffix") << true << 0 << "1234"
+                                                << "7391<now>" << 1 << 2 << 1;
+    QTest::newRow("dialog: user password") << true << 0 << "1234"
+                                           << "1234" << 1 << 1 << 1;
+    QTest::newRow("dialog: wrong entry") << true << 1 << "1234"
+                                         << "9" << 0 << 0 << 1;
     QTest::newRow("dialog: cancel") << true << 1 << "1234" << QString() << 0 << 0 << 1;
 }
 
