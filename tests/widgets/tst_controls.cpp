@@ -226,29 +226,36 @@ void TestControls::comboBoxItemHeight()
 
 void TestControls::sliderJumpsToRelease_data()
 {
+    QTest::addColumn<int>("width");
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("value");
+    QTest::addColumn<int>("emitted");
     // Width 200, range 0 to 100: within 4 pixels of an end snaps to it.
-    QTest::newRow("near the left end") << 3 << 0;
-    QTest::newRow("middle") << 100 << 50;
-    QTest::newRow("quarter") << 50 << 25;
-    QTest::newRow("near the right end") << 197 << 100;
+    QTest::newRow("near the left end") << 200 << 3 << 0 << 1;
+    QTest::newRow("middle") << 200 << 100 << 50 << 1;
+    QTest::newRow("quarter") << 200 << 50 << 25 << 1;
+    QTest::newRow("near the right end") << 200 << 197 << 100 << 1;
+    // A slider without width has no position to take.
+    QTest::newRow("no width") << 0 << 0 << 70 << 0;
 }
 
 void TestControls::sliderJumpsToRelease()
 {
+    QFETCH(int, width);
     QFETCH(int, x);
     QFETCH(int, value);
+    QFETCH(int, emitted);
     ToolkitFixture fx;
     C_Slider slider;
     slider.setRange(0, 100);
     slider.setValue(70);
-    slider.resize(200, 30);
+    slider.setFixedSize(width, 30);
     QSignalSpy changes(&slider, &C_Slider::cChgValue);
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(x, 15));
     QCOMPARE(slider.value(), value);
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(changes.first().first().toInt(), value);
+    QCOMPARE(changes.count(), emitted);
+    if (emitted)
+        QCOMPARE(changes.first().first().toInt(), value);
 }
 
 void TestControls::editLook()

@@ -95,6 +95,9 @@ void TestPasswords::accept_data()
                                        << "1234" << 1 << 1 << 1;
     QTest::newRow("empty user password, empty entry") << false << 1 << ""
                                                       << "" << 1 << 1 << 1;
+    // A stored password that fills all 100 bytes has no zero byte to end it.
+    QTest::newRow("user password of 100 bytes")
+        << false << 1 << QString(100, QLatin1Char('8')) << QString(100, QLatin1Char('8')) << 1 << 1 << 1;
     QTest::newRow("master checked first") << false << 0 << "7391"
                                           << "7391" << 1 << 2 << 2;
     QTest::newRow("wrong entry lowers the level") << false << 1 << "1234"
