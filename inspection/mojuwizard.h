@@ -11,6 +11,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "widgets/accesslevel.h"
+
+class QLineEdit;
+class QTimer;
+
 class ZuZeWizard;
 
 // The main window, set by its constructor before anything nested runs.
@@ -61,9 +66,6 @@ public:
     // Two-station modes: 1 while the left mould's detections are current.
     // Set by the parameter loading.
     int leftStation = 1;
-    // The access level written into each record (0 not logged in, 1 user,
-    // 2 master). Kept here until the toolkit's declaration of it is merged.
-    int accessLevel = 0;
 
 private:
     void insertRecordAt(const QDateTime& time, const QString& remark);
@@ -74,6 +76,15 @@ public:
 
 
     // --- Touch toolkit: text entry, access level, backlight (widgets/) ---
+    // The line edit that has the focus, or null; the on-screen keyboards type
+    // only into it.
+    QLineEdit* focusEdit = nullptr;
+    // The login level of the panel, granted by the shared password box.
+    AccessLevel accessLevel = AccessUnlogged;
+    // 1 while the backlight is off.
+    int isLCDOff = 0;
+    // Switches the backlight off after the screen-off time; made by start-up.
+    QTimer* timerLCD = nullptr;
 
 
     // --- Digital I/O (inspection/) ---

@@ -1,0 +1,18 @@
+#pragma once
+// The question of the settings screen that chooses the number of touch
+// calibration points: " 4 ", " 9 " or " 25 ".
+
+#include "widgets/choosebox.h"
+
+class ComboBox;
+
+class ChooseCaliNumWidget : public ChooseBox {
+    Q_OBJECT
+public:
+    explicit ChooseCaliNumWidget(QWidget* parent);
+
+    ComboBox* pointCombo;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

@@ -1,0 +1,60 @@
+#include "widgets/colorbutton.h"
+
+#include <QPainter>
+
+#include "app/lanstr.h"
+#include "widgets/toolkitpixmaps.h"
+#include "widgets/toolkitstyle.h"
+
+ColorButton::ColorButton(const QString& text, QWidget* parent, int textStyle)
+    : QPushButton(text, parent)
+    , textStyle(textStyle)
+    , usePixmap(false)
+{
+}
+
+ColorButton::ColorButton(QPixmap pixmap, QWidget* parent)
+    : QPushButton(parent)
+    , textStyle(3)
+    , usePixmap(true)
+    , pixmap(pixmap)
+{
+}
+
+void ColorButton::SetRepeat()
+{
+    setAutoRepeat(true);
+    setAutoRepeatDelay(300);
+    setAutoRepeatInterval(50);
+}
+
+void ColorButton::setPixmap(QPixmap newPixmap)
+{
+    pixmap = newPixmap;
+}
+
+int ColorButton::CaptionPixelSize(int style)
+{
+    const bool chinese = gLan == LanZhCN;
+    if (!IsLargeScreen())
+        return chinese ? 16 : 13;
+    if (style == 4)
+        return chinese ? 33 : 30;
+    return chinese ? 27 : 22;
+}
+
+void ColorButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect whole = rect();
+    if (usePixmap) {
+        painter.drawPixmap(whole, pixmap);
+        return;
+    }
+    const QPixmap* picture = gpPixmapButton[isDown() ? 1 : 0];
+    if (picture && !picture->isNull())
+        painter.drawPixmap(whole, *picture);
+    painter.setPen(Qt::white);
+    painter.setFont(UiFont(CaptionPixelSize(textStyle)));
+    painter.drawText(whole, Qt::AlignCenter, text());
+}

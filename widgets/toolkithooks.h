@@ -1,0 +1,42 @@
+#pragma once
+// Calls the toolkit makes into other parts of the monitor: the backlight of
+// the digital I/O, the operation log, the watchdog and the databases of the
+// main window, the link and camera loss flags, and the date-time editor.
+// Each part sets its hook when it starts; an unset hook does nothing (a flag
+// reads 0, a factory builds nothing).
+
+#include <QRect>
+#include <QString>
+#include <functional>
+
+class QWidget;
+class EditDateTime;
+
+namespace ToolkitHooks {
+
+// LCDOnOff(on) of the digital I/O: switches the backlight and sets the main
+// window's isLCDOff. Unset, only the flag follows.
+extern std::function<void(int on)> lcdOnOff;
+// ZuZeWizard::InsertRecord: appends a line to the operation log.
+extern std::function<void(const QString& remark)> insertRecord;
+// StopWTD: stops the watchdog before an orderly power-off.
+extern std::function<void()> stopWTD;
+// ZuZeWizard::FLushAll: closes the databases before a power-off.
+extern std::function<void()> flushAll;
+// gisLostCom: the serial I/O board has stopped answering.
+extern std::function<int()> lostCom;
+// gisLost: a camera loss is being handled.
+extern std::function<int()> cameraLost;
+// Builds the date-time editor of the set-time dialog with an empty title on
+// parent and places it at geometry.
+extern std::function<EditDateTime*(QWidget* parent, const QRect& geometry)> createDateTimeEdit;
+
+// The calls the toolkit makes; each tolerates an unset hook.
+void LCDOnOff(int on);
+void InsertRecord(const QString& remark);
+void StopWTD();
+void FLushAll();
+int IsLostCom();
+int IsCameraLost();
+
+} // namespace ToolkitHooks

@@ -1,0 +1,25 @@
+#include "widgets/toolkitstyle.h"
+
+#include "platform/kolv.h"
+
+bool IsLargeScreen()
+{
+    return gShowW > 1024;
+}
+
+void InstallUiFontSubstitution()
+{
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QString::fromLatin1(kUiFontFamily), QStringLiteral("WenQuanYi Micro Hei"));
+        return true;
+    }();
+    Q_UNUSED(substituted);
+}
+
+QFont UiFont(int pixelSize)
+{
+    InstallUiFontSubstitution();
+    QFont font(QString::fromLatin1(kUiFontFamily));
+    font.setPixelSize(pixelSize);
+    return font;
+}

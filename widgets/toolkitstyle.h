@@ -1,0 +1,18 @@
+#pragma once
+// Sizes and fonts of the touch toolkit. Every widget chooses between the two
+// screen classes by gShowW at the moment it needs a size: up to 1,024 pixels
+// wide is the small class, wider the large class.
+
+#include <QFont>
+
+bool IsLargeScreen();
+
+// The interface font "wqy-microhei" at a pixel size. Debian names the family
+// "WenQuanYi Micro Hei"; the name the panel uses is mapped onto it, so widgets
+// that ask for "wqy-microhei" themselves get the same face.
+QFont UiFont(int pixelSize);
+// Maps "wqy-microhei" onto the installed face; UiFont does it on first use,
+// start-up may do it before any widget is built.
+void InstallUiFontSubstitution();
+
+constexpr const char* kUiFontFamily = "wqy-microhei";

@@ -1,0 +1,127 @@
+#include "widgets/warnbox.h"
+
+#include <QPainter>
+#include <QThread>
+#include <QTimer>
+
+#include "app/lanstr.h"
+#include "app/wizardpara.h"
+#include "inspection/mojuwizard.h"
+#include "platform/commandrunner.h"
+#include "widgets/colorbutton.h"
+#include "widgets/dialoglook.h"
+#include "widgets/modalscript.h"
+#include "widgets/toolkithooks.h"
+#include "widgets/toolkitstyle.h"
+
+WarnBox* gpWarnBox = nullptr;
+LostComWarnBox* gpLostComWarnBox = nullptr;
+LostCameraWarnBox* gpLostCameraWarnBox = nullptr;
+ReconnectCameraWarnBox* gpReconnectCameraWarnBox = nullptr;
+TimingWarnBox* gpTimingWarnBox = nullptr;
+
+WarnBox::WarnBox(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowFlags(Qt::CustomizeWindowHint);
+    setGeometry(MessageBoxGeometry());
+    confirmButton = new ColorButton(LanStr(121), this, 3);
+    if (IsLargeScreen())
+        confirmButton->setGeometry((width() - 220) / 2, height() - 150, 220, 100);
+    else
+        confirmButton->setGeometry(140, 105, 140, 60);
+    connect(confirmButton, &QPushButton::clicked, this, &QDialog::accept);
+    // Stays hidden when a parent it is moved into is shown.
+    hide();
+}
+
+void WarnBox::setText(const QString& text)
+{
+    message = text;
+}
+
+int WarnBox::exec()
+{
+    return ModalScript::instance().exec(this, ModalScript::Message, message);
+}
+
+void WarnBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    PaintDialogBackground(painter, this);
+    painter.setPen(Qt::red);
+    painter.setFont(UiFont(DialogTextPixelSize()));
+    painter.drawText(QRect(0, 5, width(), height() / 2), Qt::AlignHCenter | Qt::AlignVCenter, message);
+    PaintDialogFrame(painter, this);
+}
+
+void WarnBox::showEvent(QShowEvent* event)
+{
+    setGeometry(MessageBoxGeometry());
+    // Every message lights the screen.
+    if (gpWin && gpWin->isLCDOff) {
+        ToolkitHooks::LCDOnOff(1);
+        if (gpWPara && gpWPara->screen_off_time > 0 && gpWin->timerLCD)
+            gpWin->timerLCD->start(gpWPara->screen_off_time * 1000);
+    }
+    QDialog::showEvent(event);
+}
+
+void WarnBox::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+}
+
+LostComWarnBox::LostComWarnBox(QWidget* parent)
+    : WarnBox(parent)
+{
+    confirmButton->setText(LanStr(121));
+}
+
+void LostComWarnBox::hideEvent(QHideEvent* event)
+{
+    WarnBox::hideEvent(event);
+    if (ToolkitHooks::IsLostCom() == 1)
+        QTimer::singleShot(0, this, [this] {
+            if (ToolkitHooks::IsLostCom() == 1)
+                setVisible(true);
+        });
+}
+
+LostCameraWarnBox::LostCameraWarnBox(QWidget* parent)
+    : WarnBox(parent)
+{
+    confirmButton->setText(LanStr(209));
+    setText(LanStr(587));
+    disconnect(confirmButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(confirmButton, &QPushButton::clicked, this, &LostCameraWarnBox::acceptShutdown);
+}
+
+void LostCameraWarnBox::acceptShutdown()
+{
+    if (ToolkitHooks::IsCameraLost() != 0) {
+        ToolkitHooks::InsertRecord(QStringLiteral("因丢失相机手动关闭电源"));
+        ToolkitHooks::StopWTD();
+        ToolkitHooks::FLushAll();
+        QThread::sleep(1);
+        CommandRunner::instance().runShell(QStringLiteral("init 0"));
+    }
+    accept();
+}
+
+void LostCameraWarnBox::hideEvent(QHideEvent*) { }
+
+ReconnectCameraWarnBox::ReconnectCameraWarnBox(QWidget* parent)
+    : WarnBox(parent)
+{
+    confirmButton->setText(LanStr(121));
+    setText(LanStr(588));
+}
+
+void ReconnectCameraWarnBox::hideEvent(QHideEvent*) { }
+
+TimingWarnBox::TimingWarnBox(QWidget* parent)
+    : WarnBox(parent)
+{
+    setText(QStringLiteral("定时报警时间到"));
+}
