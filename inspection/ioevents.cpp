@@ -1,6 +1,6 @@
 #include "inspection/ioevents.h"
 
-#include <QDebug>
+#include "inspection/mojuwizard.h"
 
 namespace {
 std::function<void(const QString&)> gRecordSink;
@@ -13,15 +13,16 @@ void IOInsertRecord(const QString& remark)
         gRecordSink(remark);
         return;
     }
-    // Until the operation log is part of this build the event goes to the
-    // debug log.
-    qInfo().noquote() << "operation log:" << remark;
+    if (gpWin)
+        gpWin->InsertRecord(remark);
 }
 
 void IOSetScreenOff(int off)
 {
     if (gScreenOffSink)
         gScreenOffSink(off);
+    else if (gpWin)
+        gpWin->isLCDOff = off;
 }
 
 void IOSetRecordSink(std::function<void(const QString&)> sink)

@@ -1,5 +1,7 @@
 #include "widgets/toolkithooks.h"
 
+#include "inspection/controlport.h"
+#include "inspection/ledlamps.h"
 #include "inspection/mojuwizard.h"
 
 namespace ToolkitHooks {
@@ -18,14 +20,15 @@ void LCDOnOff(int on)
         lcdOnOff(on);
         return;
     }
-    if (gpWin)
-        gpWin->isLCDOff = on ? 0 : 1;
+    ::LCDOnOff(on);
 }
 
 void InsertRecord(const QString& remark)
 {
     if (insertRecord)
         insertRecord(remark);
+    else if (gpWin)
+        gpWin->InsertRecord(remark);
 }
 
 void StopWTD()
@@ -38,11 +41,13 @@ void FLushAll()
 {
     if (flushAll)
         flushAll();
+    else if (gpWin)
+        gpWin->FLushAll();
 }
 
 int IsLostCom()
 {
-    return lostCom ? lostCom() : 0;
+    return lostCom ? lostCom() : gisLostCom.load();
 }
 
 int IsCameraLost()

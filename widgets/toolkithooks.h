@@ -2,8 +2,9 @@
 // Calls the toolkit makes into other parts of the monitor: the backlight of
 // the digital I/O, the operation log, the watchdog and the databases of the
 // main window, the link and camera loss flags, and the date-time editor.
-// Each part sets its hook when it starts; an unset hook does nothing (a flag
-// reads 0, a factory builds nothing).
+// An unset hook makes the monitor's own call where that part exists, and
+// otherwise does nothing (a flag reads 0, a factory builds nothing); tests set
+// hooks to watch the calls.
 
 #include <QRect>
 #include <QString>
@@ -15,7 +16,7 @@ class EditDateTime;
 namespace ToolkitHooks {
 
 // LCDOnOff(on) of the digital I/O: switches the backlight and sets the main
-// window's isLCDOff. Unset, only the flag follows.
+// window's isLCDOff.
 extern std::function<void(int on)> lcdOnOff;
 // ZuZeWizard::InsertRecord: appends a line to the operation log.
 extern std::function<void(const QString& remark)> insertRecord;
