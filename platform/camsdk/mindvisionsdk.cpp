@@ -99,15 +99,25 @@ double Value(int session, const char* name)
     return SimCameraHub::instance().GetFeature(session, name, &f) == kSimOk ? f.value : 0;
 }
 
-// The preset resolutions of a sensor: the whole sensor, then the centred
-// quarter, then the sensor read out at half size.
+// The preset resolutions of a sensor: as configured, else the whole sensor,
+// the centred half and the sensor read out at half size.
 int Presets(const SimDevice& d, MvImageResolution* out)
 {
+    if (!d.presets.empty()) {
+        int n = 0;
+        for (const cv::Size& s : d.presets) {
+            MvImageResolution r{n, "", (d.width - s.width) / 2, (d.height - s.height) / 2, s.width, s.height,
+                                s.width, s.height};
+            std::snprintf(r.description, sizeof r.description, "%dX%d", s.width, s.height);
+            out[n++] = r;
+        }
+        return n;
+    }
     MvImageResolution full{0, "", 0, 0, d.width, d.height, d.width, d.height};
     std::snprintf(full.description, sizeof full.description, "%dX%d", d.width, d.height);
     MvImageResolution centre{1, "", d.width / 4, d.height / 4, d.width / 2, d.height / 2, d.width / 2, d.height / 2};
     std::snprintf(centre.description, sizeof centre.description, "%dX%d ROI", d.width / 2, d.height / 2);
-    MvImageResolution half{2, "", 0, 0, d.width, d.height, d.width / 2, d.height / 2};
+    MvImageResolution half{2, "", 0, 0, d.width / 2 * 2, d.height / 2 * 2, d.width / 2, d.height / 2};
     std::snprintf(half.description, sizeof half.description, "%dX%d BIN2", d.width / 2, d.height / 2);
     out[0] = full;
     out[1] = centre;
@@ -280,9 +290,12 @@ int CameraSetImageResolution(MvHandle handle, const MvImageResolution* resolutio
             return kMvParameter;
         r = presets[r.index];
     }
-    if (r.width <= 0 || r.height <= 0 || r.fovWidth < r.width || r.fovHeight < r.height || r.offsetX < 0
-        || r.offsetY < 0 || r.offsetX + r.fovWidth > d.width || r.offsetY + r.fovHeight > d.height)
+    // The field of view is read out whole or 2 x 2 reduced.
+    const int binning = r.width > 0 && r.fovWidth == 2 * r.width ? 2 : 1;
+    if (r.width <= 0 || r.height <= 0 || r.fovWidth != binning * r.width || r.fovHeight != binning * r.height
+        || r.offsetX < 0 || r.offsetY < 0 || r.offsetX + r.fovWidth > d.width || r.offsetY + r.fovHeight > d.height)
         return kMvOutOfRange;
+    hub.SetFeature(c->session, "ResolutionBinning", binning);
     hub.SetFeature(c->session, "ResolutionIndex", r.index);
     hub.SetFeature(c->session, "ResolutionOffsetX", r.offsetX);
     hub.SetFeature(c->session, "ResolutionOffsetY", r.offsetY);
@@ -514,9 +527,7 @@ int CameraGetImageBuffer(MvHandle handle, MvFrameHead* head, unsigned char** buf
     r.offsetY = fovY;
     r.width = int(Value(c->session, "ResolutionWidth"));
     r.height = int(Value(c->session, "ResolutionHeight"));
-    // A preset read out at half size averages 2 x 2 sensor pixels.
-    const int index = int(Value(c->session, "ResolutionIndex"));
-    r.binning = index == 2 ? 2 : 1;
+    r.binning = int(Value(c->session, "ResolutionBinning"));
     r.mirrorH = Value(c->session, "MirrorH") != 0;
     r.mirrorV = Value(c->session, "MirrorV") != 0;
     const cv::Mat rgb = hub.Render(hub.SessionDevice(c->session), number, r);

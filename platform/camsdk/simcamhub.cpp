@@ -112,6 +112,7 @@ std::map<std::string, SimFeature> DefaultFeatures(const SimDevice& d)
         add("ResolutionOffsetY", 0, 0, h);
         add("ResolutionWidth", w, 8, w);
         add("ResolutionHeight", h, 2, h);
+        add("ResolutionBinning", 1, 1, 2);
         add("WbMode", 1, 0, 1);
         add("MediaType", 0, 0, kAny);
         add("IspOutFormat", d.color ? 0x02180014 : 0x01080001, 0, kAny);
@@ -397,6 +398,20 @@ bool SimCameraHub::LoadJson(const QByteArray& text, const QString& baseDir, QStr
             reason = where + QStringLiteral("\"pattern\" is \"bars\" or \"solid\"");
             break;
         }
+        const cJSON* presets = cJSON_GetObjectItemCaseSensitive(cam, "presets");
+        const cJSON* preset = nullptr;
+        cJSON_ArrayForEach(preset, presets)
+        {
+            const int w = cJSON_GetArraySize(preset) == 2 ? cJSON_GetArrayItem(preset, 0)->valueint : 0;
+            const int h = cJSON_GetArraySize(preset) == 2 ? cJSON_GetArrayItem(preset, 1)->valueint : 0;
+            if (w < 8 || h < 2 || w > d.width || h > d.height || d.presets.size() >= 8) {
+                reason = where + QStringLiteral("bad \"presets\"");
+                break;
+            }
+            d.presets.emplace_back(w, h);
+        }
+        if (!reason.isEmpty())
+            break;
         d.configured = DefaultFeatures(d);
         const cJSON* features = cJSON_GetObjectItemCaseSensitive(cam, "features");
         const cJSON* feature = nullptr;

@@ -96,6 +96,7 @@ struct SimDevice {
     int videoNumber = -1;  // V4L2: the N of /dev/videoN
     std::string url;       // V4L2: FFmpeg input URL (empty: /dev/videoN)
     std::string format;    // V4L2: FFmpeg input format (empty: video4linux2)
+    std::vector<cv::Size> presets; // MindVision preset resolutions (centred)
     std::vector<cv::Mat> images;  // RGB, sensor size; empty: drawn frames
     cv::Vec3b drawColor{0, 0, 0}; // pattern "solid": one colour; else bars
     bool solid = false;
@@ -134,6 +135,9 @@ public:
     //     "rgb": [r, g, b]
     //   "features": {"Name": {"value": v, "min": a, "max": b}, ...} overrides
     //   "busy": true  (held by another program)
+    //   MindVision: "presets": [[w, h], ...] preset resolutions, each centred
+    //     on the sensor (default: the whole sensor, the centred half, and the
+    //     whole sensor read out at half size)
     //   V4L2: "video": N of /dev/videoN (default: its place among the V4L2
     //     cameras), "format": FFmpeg input format, "url": FFmpeg input URL
     //     (e.g. "lavfi" and "testsrc2=size=640x480:rate=25")
