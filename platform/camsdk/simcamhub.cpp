@@ -4,6 +4,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -295,7 +296,7 @@ void SimCameraHub::EnsureLoaded()
     if (QFile::exists(QLatin1String(kConfigFile))) {
         QString error;
         if (!LoadFile(QLatin1String(kConfigFile), &error))
-            std::fprintf(stderr, "simulated cameras: %s\n", error.toLocal8Bit().constData());
+            qWarning("simulated cameras: %s", qPrintable(error));
     }
 }
 
@@ -840,7 +841,7 @@ int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber)
         SimDevice& d = devices_[s.device];
         if (!d.plugged || d.generation != s.generation)
             return kSimDisconnected;
-        if (!d.streaming && d.triggers <= s.lastFrame)
+        if (!d.streaming)
             return kSimNotStreaming;
         const int64_t now = FramesNow(d);
         if (now > int64_t(s.lastFrame)) {

@@ -2,10 +2,13 @@
 // the working image size and the sensor colour, from simulated set-ups.
 
 #include "camera/cameraprobe.h"
+#include "platform/camsdk/v4l2device.h"
 #include "support/programdir.h"
 #include "support/simcameras.h"
 #include "support/testmain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 class TestCameraProbe : public QObject {
@@ -18,6 +21,8 @@ private slots:
     void waitsOnlyAfterMovedCameras_data();
     void waitsOnlyAfterMovedCameras();
     void galaxyStepWritesItsMessages();
+    void shippedConfigurations_data();
+    void shippedConfigurations();
 };
 
 namespace {
@@ -250,6 +255,66 @@ void TestCameraProbe::galaxyStepWritesItsMessages()
     QVERIFY2(messages.at(1).startsWith(QStringLiteral("Open MerCamera Error :  -")), qPrintable(messages.at(1)));
     QVERIFY2(messages.at(2).startsWith(QStringLiteral("Get MerCamera width Error :  -")), qPrintable(messages.at(2)));
     QCOMPARE(messages.at(3), QStringLiteral("find MerCamera count :  2"));
+}
+
+void TestCameraProbe::shippedConfigurations_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("family");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("sensorColor");
+    QTest::newRow("the monitor's own") << "simcameras.json" << 6 << 1120 << 840 << 1;
+    QTest::newRow("galaxy") << "simcam/galaxy.json" << 4 << 1120 << 840 << 0;
+    QTest::newRow("ueye") << "simcam/ueye.json" << 5 << 1280 << 1024 << 0;
+    QTest::newRow("mindvision") << "simcam/mindvision.json" << 6 << 1120 << 840 << 1;
+    QTest::newRow("mvs") << "simcam/mvs.json" << 7 << 1280 << 1024 << 1;
+    QTest::newRow("v4l2") << "simcam/v4l2.json" << 9 << 960 << 540 << 0;
+}
+
+// The configurations the build puts into the program directory give two
+// cameras of their family, each delivering frames.
+void TestCameraProbe::shippedConfigurations()
+{
+    QFETCH(QString, file);
+    QFETCH(int, family);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, sensorColor);
+
+    const QString programDir = QStringLiteral(MONITOR_PROGRAM_DIR);
+    QFile config(QDir(programDir).filePath(file));
+    QVERIFY2(config.open(QIODevice::ReadOnly), qPrintable(config.fileName()));
+    SimCameras sim;
+    // Image paths in the configurations are relative to the program directory.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(programDir));
+    QString error;
+    const bool loaded = sim.hub().LoadJson(config.readAll(), programDir, &error);
+    gisCut = 1;
+    CheckCameraID();
+    int frames = 0;
+    if (gCameraID == kCameraV4l2) {
+        for (int n = 0; n < 2; ++n) {
+            AVFormatContext* input = nullptr;
+            if (V4l2OpenInput(&input, n, nullptr) < 0)
+                continue;
+            AVPacket* packet = av_packet_alloc();
+            if (V4l2ReadFrame(input, packet) == 0 && packet->size > 0)
+                ++frames;
+            av_packet_free(&packet);
+            avformat_close_input(&input);
+        }
+    }
+    QDir::setCurrent(previous);
+    QVERIFY2(loaded, qPrintable(error));
+    QCOMPARE(gCameraID, family);
+    QCOMPARE(gFindCamera, 2);
+    QCOMPARE(gImageW, width);
+    QCOMPARE(gImageH, height);
+    QCOMPARE(gSensorColor, sensorColor);
+    if (family == kCameraV4l2)
+        QCOMPARE(frames, 2);
 }
 
 MONITOR_TEST_MAIN(TestCameraProbe)
