@@ -87,7 +87,7 @@ double Value(int session, const char* name)
 }
 
 // The driver: copies every new frame into the active image memory.
-void Drive(Camera* c)
+void UeyeDriverFillsMemory(Camera* c)
 {
     SimCameraHub& hub = SimCameraHub::instance();
     while (c->live) {
@@ -411,7 +411,7 @@ int is_CaptureVideo(UeyeHandle handle, int wait)
     if (!c->live.exchange(true)) {
         if (c->driver.joinable())
             c->driver.join();
-        c->driver = std::thread(Drive, c.get());
+        c->driver = std::thread(UeyeDriverFillsMemory, c.get());
     }
     return kUeyeOk;
 }

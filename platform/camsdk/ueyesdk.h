@@ -10,6 +10,9 @@
 // every new frame (8-bit grey, the area-of-interest size, row after row),
 // from a thread of its own and without further calls, until
 // is_StopLiveVideo, is_FreeImageMem of that memory or is_ExitCamera.
+// As with the real driver, a reader of the memory takes no lock the driver
+// knows of and may see a frame half written; ThreadSanitizer reports these
+// reads (tests/support/tsan.supp names the driver's writes).
 
 #include <cstdint>
 

@@ -267,7 +267,7 @@ void TestCamSdk::galaxyContrast()
 void TestCamSdk::ueyeDriverOverwritesMemory()
 {
     SimCameras sim;
-    QVERIFY(sim.load(Cameras(R"({"family": "ueye", "serial": "4103012345", "width": 1280, "height": 1024,
+    QVERIFY(sim.load(Cameras(R"({"family": "ueye", "serial": "4103012345", "width": 128, "height": 96,
                                  "frameRate": 50})")));
     int n = 0;
     QCOMPARE(is_GetNumberOfCameras(&n), kUeyeOk);
@@ -280,9 +280,9 @@ void TestCamSdk::ueyeDriverOverwritesMemory()
     QCOMPARE(is_SetColorMode(cam, kUeyeMono8), kUeyeOk);
     char* mem = nullptr;
     int id = 0;
-    QCOMPARE(is_AllocImageMem(cam, 1280, 1024, 8, &mem, &id), kUeyeOk);
+    QCOMPARE(is_AllocImageMem(cam, 128, 96, 8, &mem, &id), kUeyeOk);
     QCOMPARE(is_SetImageMem(cam, mem, id), kUeyeOk);
-    UeyeSize aoi{1280, 1024};
+    UeyeSize aoi{128, 96};
     QCOMPARE(is_AOI(cam, kUeyeAoiSetSize, &aoi, sizeof aoi), kUeyeOk);
     double ms = 12.5;
     QCOMPARE(is_Exposure(cam, kUeyeExposureSet, &ms, sizeof ms), kUeyeOk);
@@ -292,7 +292,7 @@ void TestCamSdk::ueyeDriverOverwritesMemory()
     // The drawn picture starts with a light bar; the driver fills the memory
     // by itself, and the moving square changes it from frame to frame.
     QTRY_VERIFY_WITH_TIMEOUT(static_cast<uint8_t>(mem[0]) > 200, 2000);
-    std::vector<char> first(mem, mem + 1280 * 1024);
+    std::vector<char> first(mem, mem + 128 * 96);
     QTRY_VERIFY_WITH_TIMEOUT(std::memcmp(first.data(), mem, first.size()) != 0, 2000);
     QCOMPARE(is_StopLiveVideo(cam, kUeyeForceVideoStop), kUeyeOk);
     QCOMPARE(is_FreeImageMem(cam, mem, id), kUeyeOk);

@@ -69,6 +69,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string out = argv[1];
+    mkdir(out.c_str(), 0755);
     bool none[4] = {false, false, false, false};
     bool all[4] = {true, true, true, true};
     bool one[4] = {false, false, false, true};
