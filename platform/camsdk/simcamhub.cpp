@@ -418,10 +418,32 @@ bool SimCameraHub::LoadJson(const QByteArray& text, const QString& baseDir, QStr
         const cJSON* feature = nullptr;
         cJSON_ArrayForEach(feature, features)
         {
-            SimFeature& f = d.configured[feature->string];
+            auto it = d.configured.find(feature->string ? feature->string : "");
+            if (it == d.configured.end()) {
+                reason = where + QStringLiteral("unknown feature \"%1\"").arg(QString::fromUtf8(feature->string));
+                break;
+            }
+            SimFeature& f = it->second;
             f.min = JsonNumber(feature, "min", f.min);
             f.max = JsonNumber(feature, "max", f.max);
             f.value = JsonNumber(feature, "value", f.value);
+            if (!(f.min <= f.value && f.value <= f.max)) {
+                reason = where + QStringLiteral("feature \"%1\" outside its range").arg(QString::fromUtf8(feature->string));
+                break;
+            }
+        }
+        if (!reason.isEmpty())
+            break;
+        bool taken = false;
+        for (const SimDevice& other : added)
+            taken = taken || other.serial == d.serial;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            taken = taken || FindSerial(d.serial) >= 0;
+        }
+        if (taken) {
+            reason = where + QStringLiteral("serial \"%1\" used twice").arg(QString::fromStdString(d.serial));
+            break;
         }
         d.features = d.configured;
         added.push_back(std::move(d));

@@ -80,6 +80,10 @@ void TestCamSdk::configurationErrors_data()
     QTest::newRow("bad pattern") << Cameras(R"({"family": "galaxy", "pattern": "zebra"})");
     QTest::newRow("bad preset") << Cameras(R"({"family": "mindvision", "presets": [[4000, 3000]]})");
     QTest::newRow("second bad") << Cameras(R"({"family": "galaxy"}, {"family": ""})");
+    QTest::newRow("unknown feature") << Cameras(R"({"family": "mvs", "features": {"Widht": {"value": 5}}})");
+    QTest::newRow("value outside range")
+        << Cameras(R"({"family": "mvs", "features": {"Gain": {"value": 5, "min": 0, "max": 4}}})");
+    QTest::newRow("serial twice") << Cameras(R"({"family": "mvs", "serial": "A"}, {"family": "galaxy", "serial": "A"})");
 }
 
 void TestCamSdk::configurationErrors()
