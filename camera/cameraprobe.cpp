@@ -15,9 +15,9 @@ int gFindCamera = 0;
 int gOW = 0;
 int gOH = 0;
 int gSensorColor = 0;
-MvImageResolution gImageResolution{};
-MvDeviceInfo gCList[kMvMaxDevices]{};
-MvsDeviceList gDevList{};
+MvImageResolution gImageResolution {};
+MvDeviceInfo gCList[kMvMaxDevices] {};
+MvsDeviceList gDevList {};
 int gisColor = 0;
 int gisCut = 0;
 int gImageLen = 0;
@@ -47,7 +47,7 @@ void SetSize(int width, int height)
 void GalaxySize()
 {
     if (gOW == 2592)
-        SetSize(1296, gOH / 2);  // read out 2 x 2 reduced
+        SetSize(1296, gOH / 2); // read out 2 x 2 reduced
     else if (gisCut && gOW == 1280)
         SetSize(1120, 840);
     else if (gisCut && gOW == 2048)
@@ -152,7 +152,8 @@ bool ProbeMind()
     if (count < 1 || CameraInit(&gCList[0], -1, -1, &camera) != kMvOk)
         return false;
     MvCapability capability;
-    if (CameraGetCapability(camera, &capability) != kMvOk || capability.maxWidth <= 0 || capability.maxHeight <= 0) {
+    if (CameraGetCapability(camera, &capability) != kMvOk || capability.maxWidth <= 0
+        || capability.maxHeight <= 0) {
         // A camera that does not tell its size cannot be used.
         CameraUnInit(camera);
         return false;
@@ -182,12 +183,12 @@ bool ProbeHik()
         MV_CC_DestroyHandle(handle);
         return false;
     }
-    MvsStringValue model{};
+    MvsStringValue model {};
     MV_CC_GetStringValue(handle, "DeviceModelName", &model);
     const size_t length = strnlen(model.value, sizeof model.value);
     // A mono model's name ends in a capital M; an empty name counts as colour.
     gSensorColor = length > 0 && model.value[length - 1] == 'M' ? 0 : 1;
-    MvsIntValue widthMax{}, heightMax{}, width{}, height{};
+    MvsIntValue widthMax {}, heightMax {}, width {}, height {};
     MV_CC_GetIntValue(handle, "WidthMax", &widthMax);
     MV_CC_GetIntValue(handle, "HeightMax", &heightMax);
     const bool sized = MV_CC_GetIntValue(handle, "Width", &width) == kMvsOk
@@ -195,7 +196,7 @@ bool ProbeHik()
     MV_CC_CloseDevice(handle);
     MV_CC_DestroyHandle(handle);
     if (!sized)
-        return false;  // a camera that does not tell its size cannot be used
+        return false; // a camera that does not tell its size cannot be used
     gOW = int(widthMax.current);
     gOH = int(heightMax.current);
     SetSize(int(width.current), int(height.current));
@@ -213,7 +214,7 @@ bool ProbeV4l2()
     if (!input)
         return false;
     if (V4l2OpenInput(&input, 0, nullptr) < 0)
-        return false;  // the failed open freed the context
+        return false; // the failed open freed the context
     bool video = false;
     if (avformat_find_stream_info(input, nullptr) >= 0) {
         for (unsigned i = 0; i < input->nb_streams; ++i)
@@ -228,11 +229,11 @@ bool ProbeV4l2()
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CameraProbeHooks gCameraProbeHooks = {
-    NoAddressRepair,  // RepairAllCameraIP of the GigE discovery belongs here
-    NoAddressRepair,  // EnsureDeviceReach of the network-camera reachability belongs here
+    NoAddressRepair, // RepairAllCameraIP of the GigE discovery belongs here
+    NoAddressRepair, // EnsureDeviceReach of the network-camera reachability belongs here
     SleepMicroseconds,
 };
 
@@ -242,7 +243,7 @@ void CheckCameraID()
     gOH = 0;
     gSensorColor = 0;
     if (gCameraProbeHooks.repairAllCameraIP() > 0)
-        gCameraProbeHooks.sleepUs(6000000);  // the moved cameras come up at their new addresses
+        gCameraProbeHooks.sleepUs(6000000); // the moved cameras come up at their new addresses
     if (ProbeGalaxy() || ProbeUeye() || ProbeMind() || ProbeHik() || ProbeV4l2())
         return;
     gCameraID = kCameraNone;

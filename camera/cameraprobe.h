@@ -11,11 +11,11 @@
 // The camera family (gCameraID).
 enum CameraType {
     kCameraNone = 0,
-    kCameraGalaxy = 4,   // Daheng Galaxy
-    kCameraUeye = 5,     // IDS uEye
-    kCameraMind = 6,     // MindVision
-    kCameraHik = 7,      // Hikvision MVS
-    kCameraV4l2 = 9,     // V4L2 device through FFmpeg
+    kCameraGalaxy = 4, // Daheng Galaxy
+    kCameraUeye = 5, // IDS uEye
+    kCameraMind = 6, // MindVision
+    kCameraHik = 7, // Hikvision MVS
+    kCameraV4l2 = 9, // V4L2 device through FFmpeg
 };
 
 extern int gCameraID;

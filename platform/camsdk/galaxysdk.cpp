@@ -21,7 +21,7 @@ struct GxDevice {
 
 std::mutex gxMutex;
 bool gxInit = false;
-std::vector<int> gxList;              // hub device indexes of the last update
+std::vector<int> gxList; // hub device indexes of the last update
 std::map<GxHandle, GxDevice*> gxOpen; // open handles
 
 std::string Hex(uint32_t id)
@@ -34,21 +34,21 @@ std::string Hex(uint32_t id)
 std::string FeatureName(uint32_t id)
 {
     static const std::map<uint32_t, const char*> names = {
-        {kGxWidth, "Width"},
-        {kGxHeight, "Height"},
-        {kGxOffsetX, "OffsetX"},
-        {kGxOffsetY, "OffsetY"},
-        {kGxBinningHorizontal, "BinningHorizontal"},
-        {kGxBinningVertical, "BinningVertical"},
-        {kGxDecimationHorizontal, "DecimationHorizontal"},
-        {kGxDecimationVertical, "DecimationVertical"},
-        {kGxAcquisitionMode, "AcquisitionMode"},
-        {kGxTriggerMode, "TriggerMode"},
-        {kGxExposureAuto, "ExposureAuto"},
-        {kGxExposureTime, "ExposureTime"},
-        {kGxGain, "Gain"},
-        {kGxSharpness, "Sharpness"},
-        {kGxGamma, "Gamma"},
+        { kGxWidth, "Width" },
+        { kGxHeight, "Height" },
+        { kGxOffsetX, "OffsetX" },
+        { kGxOffsetY, "OffsetY" },
+        { kGxBinningHorizontal, "BinningHorizontal" },
+        { kGxBinningVertical, "BinningVertical" },
+        { kGxDecimationHorizontal, "DecimationHorizontal" },
+        { kGxDecimationVertical, "DecimationVertical" },
+        { kGxAcquisitionMode, "AcquisitionMode" },
+        { kGxTriggerMode, "TriggerMode" },
+        { kGxExposureAuto, "ExposureAuto" },
+        { kGxExposureTime, "ExposureTime" },
+        { kGxGain, "Gain" },
+        { kGxSharpness, "Sharpness" },
+        { kGxGamma, "Gamma" },
     };
     auto it = names.find(id);
     return it != names.end() ? it->second : Hex(id);
@@ -57,14 +57,22 @@ std::string FeatureName(uint32_t id)
 GxStatus FromSim(int status)
 {
     switch (status) {
-    case kSimOk: return kGxOk;
-    case kSimNotFound: return kGxNotFound;
-    case kSimDisconnected: return kGxDisconnected;
-    case kSimBusy: return kGxBusy;
-    case kSimOutOfRange: return kGxOutOfRange;
-    case kSimTimeout: return kGxTimeout;
-    case kSimNotStreaming: return kGxNotStarted;
-    default: return kGxError;
+    case kSimOk:
+        return kGxOk;
+    case kSimNotFound:
+        return kGxNotFound;
+    case kSimDisconnected:
+        return kGxDisconnected;
+    case kSimBusy:
+        return kGxBusy;
+    case kSimOutOfRange:
+        return kGxOutOfRange;
+    case kSimTimeout:
+        return kGxTimeout;
+    case kSimNotStreaming:
+        return kGxNotStarted;
+    default:
+        return kGxError;
     }
 }
 
@@ -97,7 +105,7 @@ GxStatus OpenSession(int device, GxHandle* handle)
 
 // Sets a feature of the given type (top four bits of the identifier).
 GxStatus SetFeature(const char* function, GxHandle handle, uint32_t feature, unsigned type, double value,
-                    const std::string& shown)
+    const std::string& shown)
 {
     SimCameraHub& hub = SimCameraHub::instance();
     if (hub.Log(function, Serial(handle), Hex(feature) + ", " + shown) != kSimOk)
@@ -129,7 +137,7 @@ double Value(int session, const char* name)
     return SimCameraHub::instance().GetFeature(session, name, &f) == kSimOk ? f.value : 0;
 }
 
-}  // namespace
+} // namespace
 
 GxStatus GXInitLib()
 {
@@ -179,8 +187,8 @@ GxStatus GXOpenDevice(const GxOpenParam* param, GxHandle* handle)
     SimCameraHub& hub = SimCameraHub::instance();
     const std::string content = param && param->content ? param->content : "";
     if (hub.Log("GXOpenDevice", "",
-                content + ", " + std::to_string(param ? param->openMode : -1) + ", "
-                    + std::to_string(param ? param->accessMode : -1))
+            content + ", " + std::to_string(param ? param->openMode : -1) + ", "
+                + std::to_string(param ? param->accessMode : -1))
         != kSimOk)
         return kGxError;
     {
@@ -260,7 +268,7 @@ GxStatus GXGetFloatRange(GxHandle handle, uint32_t feature, GxFloatRange* range)
     SimFeature f;
     const GxStatus s = GetFeature("GXGetFloatRange", handle, feature, 2, &f);
     if (s == kGxOk && range)
-        *range = GxFloatRange{f.min, f.max, 0};
+        *range = GxFloatRange { f.min, f.max, 0 };
     return range ? s : kGxError;
 }
 
@@ -310,7 +318,8 @@ GxStatus GXGetImage(GxHandle handle, GxFrameData* frame, uint32_t timeoutMs)
     r.offsetY = int(Value(d->session, "OffsetY"));
     r.width = int(Value(d->session, "Width"));
     r.height = int(Value(d->session, "Height"));
-    const bool reduced = Value(d->session, "BinningHorizontal") >= 2 || Value(d->session, "DecimationHorizontal") >= 2;
+    const bool reduced
+        = Value(d->session, "BinningHorizontal") >= 2 || Value(d->session, "DecimationHorizontal") >= 2;
     r.binning = reduced ? 2 : 1;
     const int device = hub.SessionDevice(d->session);
     cv::Mat gray;
@@ -327,7 +336,8 @@ GxStatus GXGetImage(GxHandle handle, GxFrameData* frame, uint32_t timeoutMs)
 
 GxStatus DxContrast(const void* source, void* destination, int length, int contrast)
 {
-    if (SimCameraHub::instance().Log("DxContrast", "", std::to_string(length) + ", " + std::to_string(contrast))
+    if (SimCameraHub::instance().Log(
+            "DxContrast", "", std::to_string(length) + ", " + std::to_string(contrast))
         != kSimOk)
         return kGxError;
     if (!source || !destination || length < 0 || contrast < -50 || contrast > 100)

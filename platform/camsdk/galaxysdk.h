@@ -46,11 +46,11 @@ struct GxFloatRange {
 enum : int32_t { kGxFrameComplete = 0, kGxFrameIncomplete = -1 };
 
 struct GxFrameData {
-    int32_t status;      // kGxFrameComplete for a whole frame
-    void* imageBuffer;   // valid until the next GXGetImage or the close
+    int32_t status; // kGxFrameComplete for a whole frame
+    void* imageBuffer; // valid until the next GXGetImage or the close
     int32_t width;
     int32_t height;
-    int32_t imageSize;   // bytes
+    int32_t imageSize; // bytes
     uint64_t frameId;
 };
 

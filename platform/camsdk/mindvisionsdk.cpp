@@ -29,13 +29,20 @@ auto& mvOpen = *new std::map<MvHandle, std::shared_ptr<Camera>>;
 int FromSim(int status)
 {
     switch (status) {
-    case kSimOk: return kMvOk;
-    case kSimNotFound: return kMvNoDevice;
-    case kSimDisconnected: return kMvDisconnected;
-    case kSimBusy: return kMvBusy;
-    case kSimOutOfRange: return kMvOutOfRange;
-    case kSimTimeout: return kMvTimeout;
-    default: return kMvError;
+    case kSimOk:
+        return kMvOk;
+    case kSimNotFound:
+        return kMvNoDevice;
+    case kSimDisconnected:
+        return kMvDisconnected;
+    case kSimBusy:
+        return kMvBusy;
+    case kSimOutOfRange:
+        return kMvOutOfRange;
+    case kSimTimeout:
+        return kMvTimeout;
+    default:
+        return kMvError;
     }
 }
 
@@ -80,8 +87,7 @@ int Get(const char* function, MvHandle handle, const char* feature, SimFeature* 
     return FromSim(SimCameraHub::instance().GetFeature(c->session, feature, out));
 }
 
-template <typename T>
-int GetValue(const char* function, MvHandle handle, const char* feature, T* value)
+template <typename T> int GetValue(const char* function, MvHandle handle, const char* feature, T* value)
 {
     SimFeature f;
     const int s = Get(function, handle, feature, &f);
@@ -106,18 +112,19 @@ int Presets(const SimDevice& d, MvImageResolution* out)
     if (!d.presets.empty()) {
         int n = 0;
         for (const cv::Size& s : d.presets) {
-            MvImageResolution r{n, "", (d.width - s.width) / 2, (d.height - s.height) / 2, s.width, s.height,
-                                s.width, s.height};
+            MvImageResolution r { n, "", (d.width - s.width) / 2, (d.height - s.height) / 2, s.width,
+                s.height, s.width, s.height };
             std::snprintf(r.description, sizeof r.description, "%dX%d", s.width, s.height);
             out[n++] = r;
         }
         return n;
     }
-    MvImageResolution full{0, "", 0, 0, d.width, d.height, d.width, d.height};
+    MvImageResolution full { 0, "", 0, 0, d.width, d.height, d.width, d.height };
     std::snprintf(full.description, sizeof full.description, "%dX%d", d.width, d.height);
-    MvImageResolution centre{1, "", d.width / 4, d.height / 4, d.width / 2, d.height / 2, d.width / 2, d.height / 2};
+    MvImageResolution centre { 1, "", d.width / 4, d.height / 4, d.width / 2, d.height / 2, d.width / 2,
+        d.height / 2 };
     std::snprintf(centre.description, sizeof centre.description, "%dX%d ROI", d.width / 2, d.height / 2);
-    MvImageResolution half{2, "", 0, 0, d.width / 2 * 2, d.height / 2 * 2, d.width / 2, d.height / 2};
+    MvImageResolution half { 2, "", 0, 0, d.width / 2 * 2, d.height / 2 * 2, d.width / 2, d.height / 2 };
     std::snprintf(half.description, sizeof half.description, "%dX%d BIN2", d.width / 2, d.height / 2);
     out[0] = full;
     out[1] = centre;
@@ -139,7 +146,7 @@ void NotifyUnplug(int device)
     }
 }
 
-}  // namespace
+} // namespace
 
 int CameraSdkInit(int language)
 {
@@ -193,8 +200,10 @@ int CameraEnumerateDevice(MvDeviceInfo* list, int* count)
 int CameraInit(MvDeviceInfo* device, int parameterLoad, int parameterTeam, MvHandle* handle)
 {
     SimCameraHub& hub = SimCameraHub::instance();
-    const std::string serial = device ? std::string(device->serialNumber, strnlen(device->serialNumber, 32)) : "";
-    if (hub.Log("CameraInit", serial, std::to_string(parameterLoad) + ", " + std::to_string(parameterTeam)) != kSimOk)
+    const std::string serial
+        = device ? std::string(device->serialNumber, strnlen(device->serialNumber, 32)) : "";
+    if (hub.Log("CameraInit", serial, std::to_string(parameterLoad) + ", " + std::to_string(parameterTeam))
+        != kSimOk)
         return kMvError;
     if (!device || !handle)
         return kMvParameter;
@@ -254,7 +263,8 @@ int CameraGetCapability(MvHandle handle, MvCapability* capability)
     capability->presetCount = Presets(d, capability->presets);
     auto range = [&d](const char* name) {
         auto it = d.configured.find(name);
-        return it == d.configured.end() ? MvRange{0, 0} : MvRange{int(it->second.min), int(it->second.max)};
+        return it == d.configured.end() ? MvRange { 0, 0 }
+                                        : MvRange { int(it->second.min), int(it->second.max) };
     };
     capability->gamma = range("Gamma");
     capability->contrast = range("Contrast");
@@ -293,7 +303,8 @@ int CameraSetImageResolution(MvHandle handle, const MvImageResolution* resolutio
     // The field of view is read out whole or 2 x 2 reduced.
     const int binning = r.width > 0 && r.fovWidth == 2 * r.width ? 2 : 1;
     if (r.width <= 0 || r.height <= 0 || r.fovWidth != binning * r.width || r.fovHeight != binning * r.height
-        || r.offsetX < 0 || r.offsetY < 0 || r.offsetX + r.fovWidth > d.width || r.offsetY + r.fovHeight > d.height)
+        || r.offsetX < 0 || r.offsetY < 0 || r.offsetX + r.fovWidth > d.width
+        || r.offsetY + r.fovHeight > d.height)
         return kMvOutOfRange;
     hub.SetFeature(c->session, "ResolutionBinning", binning);
     hub.SetFeature(c->session, "ResolutionIndex", r.index);
@@ -383,7 +394,7 @@ int CameraSetAeState(MvHandle handle, int automatic)
 int CameraSetExposureTime(MvHandle handle, double microseconds)
 {
     return Set("CameraSetExposureTime", handle, SimCameraHub::FormatDouble(microseconds), "ExposureTime",
-               microseconds);
+        microseconds);
 }
 
 int CameraGetExposureTime(MvHandle handle, double* microseconds)
@@ -452,7 +463,7 @@ int CameraSetMirror(MvHandle handle, int direction, int enable)
         return kMvParameter;
     }
     return Set("CameraSetMirror", handle, args, direction == kMvMirrorHorizontal ? "MirrorH" : "MirrorV",
-               enable ? 1 : 0);
+        enable ? 1 : 0);
 }
 
 int CameraSetOnceWB(MvHandle handle)
@@ -475,8 +486,7 @@ int CameraSetAeExposureRange(MvHandle handle, double minMicroseconds, double max
 {
     std::shared_ptr<Camera> c;
     const int s = Enter("CameraSetAeExposureRange", handle,
-                        SimCameraHub::FormatDouble(minMicroseconds) + ", " + SimCameraHub::FormatDouble(maxMicroseconds),
-                        &c);
+        SimCameraHub::FormatDouble(minMicroseconds) + ", " + SimCameraHub::FormatDouble(maxMicroseconds), &c);
     if (s != kMvOk)
         return s;
     if (minMicroseconds > maxMicroseconds)

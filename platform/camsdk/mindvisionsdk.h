@@ -45,13 +45,13 @@ struct MvDeviceInfo {
 };
 
 struct MvImageResolution {
-    int index;        // 0.. a preset, kMvCustomResolution the fields below
+    int index; // 0.. a preset, kMvCustomResolution the fields below
     char description[32];
-    int offsetX;      // field of view on the sensor
+    int offsetX; // field of view on the sensor
     int offsetY;
     int fovWidth;
     int fovHeight;
-    int width;        // output size
+    int width; // output size
     int height;
 };
 
@@ -63,7 +63,7 @@ struct MvRange {
 struct MvCapability {
     int maxWidth;
     int maxHeight;
-    int isMono;       // 1 for a grey sensor
+    int isMono; // 1 for a grey sensor
     int presetCount;
     MvImageResolution presets[8];
     MvRange gamma;

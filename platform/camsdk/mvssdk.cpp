@@ -20,7 +20,7 @@ struct Handle {
     void* imageUser = nullptr;
     MvsExceptionCallback exception = nullptr;
     void* exceptionUser = nullptr;
-    std::atomic<bool> grabbing{false};
+    std::atomic<bool> grabbing { false };
     std::thread grabber;
     std::vector<unsigned char> frame;
 };
@@ -35,13 +35,20 @@ auto& mvsRecords = *new std::map<int, MV_CC_DEVICE_INFO_*>;
 int FromSim(int status)
 {
     switch (status) {
-    case kSimOk: return kMvsOk;
-    case kSimNotFound: return kMvsNotFound;
-    case kSimDisconnected: return kMvsDisconnected;
-    case kSimBusy: return kMvsAccessDenied;
-    case kSimOutOfRange: return kMvsOutOfRange;
-    case kSimUnreachable: return kMvsNotReachable;
-    default: return kMvsError;
+    case kSimOk:
+        return kMvsOk;
+    case kSimNotFound:
+        return kMvsNotFound;
+    case kSimDisconnected:
+        return kMvsDisconnected;
+    case kSimBusy:
+        return kMvsAccessDenied;
+    case kSimOutOfRange:
+        return kMvsOutOfRange;
+    case kSimUnreachable:
+        return kMvsNotReachable;
+    default:
+        return kMvsError;
     }
 }
 
@@ -95,8 +102,10 @@ void Fill(MV_CC_DEVICE_INFO_* info, const SimDevice& d)
 std::string InfoSerial(const MV_CC_DEVICE_INFO_* info)
 {
     if (info->transportType == kMvsGigE)
-        return std::string(info->gige.serialNumber, strnlen(info->gige.serialNumber, sizeof info->gige.serialNumber));
-    return std::string(info->usb.serialNumber, strnlen(info->usb.serialNumber, sizeof info->usb.serialNumber));
+        return std::string(
+            info->gige.serialNumber, strnlen(info->gige.serialNumber, sizeof info->gige.serialNumber));
+    return std::string(
+        info->usb.serialNumber, strnlen(info->usb.serialNumber, sizeof info->usb.serialNumber));
 }
 
 // The hub device an information record describes, or -1.
@@ -136,7 +145,8 @@ void MakeFrame(Handle* h, uint64_t number, MV_FRAME_OUT_INFO_* info)
             const cv::Vec3b* in = rgb.ptr<cv::Vec3b>(y);
             uchar* o = out.ptr(y);
             for (int x = 0; x < rgb.cols; ++x)
-                o[x] = (y & 1) == 0 ? ((x & 1) == 0 ? in[x][0] : in[x][1]) : ((x & 1) == 0 ? in[x][1] : in[x][2]);
+                o[x] = (y & 1) == 0 ? ((x & 1) == 0 ? in[x][0] : in[x][1])
+                                    : ((x & 1) == 0 ? in[x][1] : in[x][2]);
         }
     } else {
         cv::cvtColor(rgb, out, cv::COLOR_RGB2GRAY);
@@ -160,7 +170,7 @@ void Grab(Handle* h)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
-        MV_FRAME_OUT_INFO_ info{};
+        MV_FRAME_OUT_INFO_ info {};
         MakeFrame(h, number, &info);
         if (h->image && h->grabbing)
             h->image(h->frame.data(), &info, h->imageUser);
@@ -209,11 +219,11 @@ int GetFloat(const char* function, void* handle, const char* key, MvsFloatValue*
     if (got == kMvsOk && !value)
         return kMvsParameter;
     if (got == kMvsOk)
-        *value = MvsFloatValue{float(f.value), float(f.max), float(f.min)};
+        *value = MvsFloatValue { float(f.value), float(f.max), float(f.min) };
     return got;
 }
 
-}  // namespace
+} // namespace
 
 int MV_CC_EnumDevices(unsigned transportMask, MvsDeviceList* list)
 {
@@ -287,8 +297,8 @@ int MV_CC_DestroyHandle(void* handle)
 int MV_CC_OpenDevice(void* handle, unsigned access, unsigned short switchoverKey)
 {
     Handle* h;
-    const int s = Enter("MV_CC_OpenDevice", handle, std::to_string(access) + ", " + std::to_string(switchoverKey), &h,
-                        false);
+    const int s = Enter(
+        "MV_CC_OpenDevice", handle, std::to_string(access) + ", " + std::to_string(switchoverKey), &h, false);
     if (s != kMvsOk)
         return s;
     if (h->session > 0)
@@ -359,7 +369,7 @@ int MV_CC_GetIntValue(void* handle, const char* key, MvsIntValue* value)
     SimFeature f;
     const int got = FromSim(SimCameraHub::instance().GetFeature(h->session, key, &f));
     if (got == kMvsOk)
-        *value = MvsIntValue{int64_t(f.value), int64_t(f.max), int64_t(f.min), 1};
+        *value = MvsIntValue { int64_t(f.value), int64_t(f.max), int64_t(f.min), 1 };
     return got;
 }
 
@@ -422,7 +432,7 @@ int MV_CC_GetSharpness(void* handle, MvsIntValue* value)
     if (got == kMvsOk && !value)
         return kMvsParameter;
     if (got == kMvsOk)
-        *value = MvsIntValue{int64_t(f.value), int64_t(f.max), int64_t(f.min), 1};
+        *value = MvsIntValue { int64_t(f.value), int64_t(f.max), int64_t(f.min), 1 };
     return got;
 }
 
@@ -492,8 +502,8 @@ int MV_CC_ConvertPixelType(void* handle, MvsConvertParam* p)
 {
     Handle* h;
     const int s = Enter("MV_CC_ConvertPixelType", handle,
-                        p ? std::to_string(p->sourcePixelType) + ", " + std::to_string(p->destinationPixelType) : "null",
-                        &h, false);
+        p ? std::to_string(p->sourcePixelType) + ", " + std::to_string(p->destinationPixelType) : "null", &h,
+        false);
     if (s != kMvsOk)
         return s;
     if (!p || !p->sourceData || !p->destination || p->width == 0 || p->height == 0
@@ -515,9 +525,9 @@ int MV_GIGE_ForceIpEx(void* handle, uint32_t ip, uint32_t mask, uint32_t gateway
 {
     Handle* h;
     const int s = Enter("MV_GIGE_ForceIpEx", handle,
-                        SimCameraHub::DottedIp(ip) + ", " + SimCameraHub::DottedIp(mask) + ", "
-                            + SimCameraHub::DottedIp(gateway),
-                        &h, false);
+        SimCameraHub::DottedIp(ip) + ", " + SimCameraHub::DottedIp(mask) + ", "
+            + SimCameraHub::DottedIp(gateway),
+        &h, false);
     if (s != kMvsOk)
         return s;
     return FromSim(SimCameraHub::instance().SetAddress(h->device, ip, mask, gateway));

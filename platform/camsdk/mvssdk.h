@@ -37,7 +37,7 @@ constexpr unsigned kMvsRgb8Packed = 0x02180014;
 constexpr unsigned kMvsBalanceWhiteOnce = 2;
 
 struct MvsGigEInfo {
-    uint32_t currentIp;   // host order
+    uint32_t currentIp; // host order
     uint32_t currentMask;
     uint32_t gateway;
     uint32_t interfaceIp; // the local interface the device was seen on

@@ -28,19 +28,24 @@ int64_t SteadyMs()
 const char* FamilyName(SimFamily f)
 {
     switch (f) {
-    case SimFamily::Galaxy: return "galaxy";
-    case SimFamily::UEye: return "ueye";
-    case SimFamily::MindVision: return "mindvision";
-    case SimFamily::Mvs: return "mvs";
-    case SimFamily::V4l2: return "v4l2";
+    case SimFamily::Galaxy:
+        return "galaxy";
+    case SimFamily::UEye:
+        return "ueye";
+    case SimFamily::MindVision:
+        return "mindvision";
+    case SimFamily::Mvs:
+        return "mvs";
+    case SimFamily::V4l2:
+        return "v4l2";
     }
     return "";
 }
 
 bool ParseFamily(const std::string& text, SimFamily* f)
 {
-    for (SimFamily c : {SimFamily::Galaxy, SimFamily::UEye, SimFamily::MindVision, SimFamily::Mvs,
-                        SimFamily::V4l2}) {
+    for (SimFamily c :
+        { SimFamily::Galaxy, SimFamily::UEye, SimFamily::MindVision, SimFamily::Mvs, SimFamily::V4l2 }) {
         if (text == FamilyName(c)) {
             *f = c;
             return true;
@@ -52,11 +57,16 @@ bool ParseFamily(const std::string& text, SimFamily* f)
 const char* SerialPrefix(SimFamily f)
 {
     switch (f) {
-    case SimFamily::Galaxy: return "GX";
-    case SimFamily::UEye: return "UE";
-    case SimFamily::MindVision: return "MV";
-    case SimFamily::Mvs: return "HK";
-    case SimFamily::V4l2: return "video";
+    case SimFamily::Galaxy:
+        return "GX";
+    case SimFamily::UEye:
+        return "UE";
+    case SimFamily::MindVision:
+        return "MV";
+    case SimFamily::Mvs:
+        return "HK";
+    case SimFamily::V4l2:
+        return "video";
     }
     return "";
 }
@@ -68,7 +78,9 @@ std::map<std::string, SimFeature> DefaultFeatures(const SimDevice& d)
     const double w = d.width, h = d.height;
     const double kAny = 4294967295.0;
     std::map<std::string, SimFeature> f;
-    auto add = [&f](const char* name, double value, double min, double max) { f[name] = {value, min, max}; };
+    auto add = [&f](const char* name, double value, double min, double max) {
+        f[name] = { value, min, max };
+    };
     switch (d.family) {
     case SimFamily::Galaxy:
         add("Width", w, 8, w);
@@ -188,8 +200,8 @@ bool JsonBool(const cJSON* obj, const char* key, bool fallback)
 bool LoadImages(const QString& folder, int width, int height, std::vector<cv::Mat>* out, QString* error)
 {
     QDir dir(folder);
-    const QStringList names = dir.entryList({"*.png", "*.jpg", "*.jpeg", "*.bmp", "*.pgm", "*.ppm"},
-                                            QDir::Files, QDir::Name);
+    const QStringList names
+        = dir.entryList({ "*.png", "*.jpg", "*.jpeg", "*.bmp", "*.pgm", "*.ppm" }, QDir::Files, QDir::Name);
     if (names.isEmpty()) {
         *error = QStringLiteral("no image files in %1").arg(folder);
         return false;
@@ -209,7 +221,7 @@ bool LoadImages(const QString& folder, int width, int height, std::vector<cv::Ma
     return true;
 }
 
-}  // namespace
+} // namespace
 
 SimCameraHub& SimCameraHub::instance()
 {
@@ -338,7 +350,7 @@ bool SimCameraHub::LoadJson(const QByteArray& text, const QString& baseDir, QStr
         const int number = perFamily[d.family]++;
         char serial[32];
         std::snprintf(serial, sizeof serial, d.family == SimFamily::V4l2 ? "%s%d" : "%s%07d",
-                      SerialPrefix(d.family), d.family == SimFamily::V4l2 ? number : number + 1);
+            SerialPrefix(d.family), d.family == SimFamily::V4l2 ? number : number + 1);
         d.serial = JsonText(cam, "serial", serial);
         d.model = JsonText(cam, "model", std::string("Simulated ") + FamilyName(d.family));
         d.width = int(JsonNumber(cam, "width", 1280));
@@ -361,10 +373,11 @@ bool SimCameraHub::LoadJson(const QByteArray& text, const QString& baseDir, QStr
                 && ParseIp(JsonText(cam, "mask", "255.255.255.0"), &d.mask)
                 && ParseIp(JsonText(cam, "gateway", "0.0.0.0"), &d.gateway)
                 && ParseIp(JsonText(cam, "interfaceIp", "192.168.1.10"), &d.interfaceIp);
-            unsigned m[6] = {0, 0x11, 0x1c, 0, 0, unsigned(number + 1)};
+            unsigned m[6] = { 0, 0x11, 0x1c, 0, 0, unsigned(number + 1) };
             const std::string mac = JsonText(cam, "mac", "");
             if (!mac.empty()
-                && std::sscanf(mac.c_str(), "%x:%x:%x:%x:%x:%x", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]) != 6)
+                && std::sscanf(mac.c_str(), "%x:%x:%x:%x:%x:%x", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5])
+                    != 6)
                 ok = false;
             if (!ok) {
                 reason = where + QStringLiteral("bad GigE address");
@@ -420,7 +433,8 @@ bool SimCameraHub::LoadJson(const QByteArray& text, const QString& baseDir, QStr
         {
             auto it = d.configured.find(feature->string ? feature->string : "");
             if (it == d.configured.end()) {
-                reason = where + QStringLiteral("unknown feature \"%1\"").arg(QString::fromUtf8(feature->string));
+                reason = where
+                    + QStringLiteral("unknown feature \"%1\"").arg(QString::fromUtf8(feature->string));
                 break;
             }
             SimFeature& f = it->second;
@@ -428,7 +442,9 @@ bool SimCameraHub::LoadJson(const QByteArray& text, const QString& baseDir, QStr
             f.max = JsonNumber(feature, "max", f.max);
             f.value = JsonNumber(feature, "value", f.value);
             if (!(f.min <= f.value && f.value <= f.max)) {
-                reason = where + QStringLiteral("feature \"%1\" outside its range").arg(QString::fromUtf8(feature->string));
+                reason = where
+                    + QStringLiteral("feature \"%1\" outside its range")
+                          .arg(QString::fromUtf8(feature->string));
                 break;
             }
         }
@@ -692,7 +708,7 @@ int SimCameraHub::Open(int device, bool exclusive)
         return kSimBusy;
     d.openSessions++;
     const int id = nextSession_++;
-    sessions_[id] = Session{device, d.generation, 0};
+    sessions_[id] = Session { device, d.generation, 0 };
     return id;
 }
 
@@ -891,8 +907,8 @@ cv::Mat SimCameraHub::SensorPicture(const SimDevice& d, uint64_t frameNumber) co
     } else {
         // Eight colour bars and a white square that moves with every frame.
         pic = cv::Mat(d.height, d.width, CV_8UC3);
-        static const cv::Scalar bars[8] = {{235, 235, 235}, {235, 235, 16}, {16, 235, 235}, {16, 235, 16},
-                                           {235, 16, 235},  {235, 16, 16},  {16, 16, 235},  {16, 16, 16}};
+        static const cv::Scalar bars[8] = { { 235, 235, 235 }, { 235, 235, 16 }, { 16, 235, 235 },
+            { 16, 235, 16 }, { 235, 16, 235 }, { 235, 16, 16 }, { 16, 16, 235 }, { 16, 16, 16 } };
         for (int i = 0; i < 8; ++i)
             pic(cv::Rect(i * d.width / 8, 0, (i + 1) * d.width / 8 - i * d.width / 8, d.height)) = bars[i];
         const int side = std::max(4, d.height / 8);

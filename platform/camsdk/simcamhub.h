@@ -52,14 +52,14 @@ enum class SimFamily { Galaxy, UEye, MindVision, Mvs, V4l2 };
 // Status codes of the hub; each SDK maps them to its own.
 enum SimStatus {
     kSimOk = 0,
-    kSimNotFound = -1,      // no such device, feature or handle
-    kSimDisconnected = -2,  // the device was unplugged
-    kSimBusy = -3,          // opened by someone else
-    kSimOutOfRange = -4,    // value outside the feature's range
-    kSimTimeout = -5,       // no frame within the wait
-    kSimNotStreaming = -6,  // acquisition not started
-    kSimUnreachable = -7,   // GigE device outside its interface's subnet
-    kSimFailed = -8,        // a failure injected by a test
+    kSimNotFound = -1, // no such device, feature or handle
+    kSimDisconnected = -2, // the device was unplugged
+    kSimBusy = -3, // opened by someone else
+    kSimOutOfRange = -4, // value outside the feature's range
+    kSimTimeout = -5, // no frame within the wait
+    kSimNotStreaming = -6, // acquisition not started
+    kSimUnreachable = -7, // GigE device outside its interface's subnet
+    kSimFailed = -8, // a failure injected by a test
 };
 
 struct SimFeature {
@@ -72,7 +72,7 @@ struct SimFeature {
 struct SimReadout {
     int offsetX = 0;
     int offsetY = 0;
-    int width = 0;   // output size in pixels
+    int width = 0; // output size in pixels
     int height = 0;
     int binning = 1; // 2: every output pixel averages 2 x 2 sensor pixels
     bool mirrorH = false;
@@ -83,31 +83,31 @@ struct SimDevice {
     SimFamily family = SimFamily::MindVision;
     std::string serial;
     std::string model;
-    int width = 1280;  // sensor size
+    int width = 1280; // sensor size
     int height = 1024;
     bool color = true;
     bool gige = false; // else USB
-    uint32_t ip = 0;   // GigE addresses, host order
+    uint32_t ip = 0; // GigE addresses, host order
     uint32_t mask = 0;
     uint32_t gateway = 0;
     uint32_t interfaceIp = 0;
-    uint8_t mac[6] = {0, 0, 0, 0, 0, 0};
+    uint8_t mac[6] = { 0, 0, 0, 0, 0, 0 };
     double frameRate = 10;
-    int videoNumber = -1;  // V4L2: the N of /dev/videoN
-    std::string url;       // V4L2: FFmpeg input URL (empty: /dev/videoN)
-    std::string format;    // V4L2: FFmpeg input format (empty: video4linux2)
+    int videoNumber = -1; // V4L2: the N of /dev/videoN
+    std::string url; // V4L2: FFmpeg input URL (empty: /dev/videoN)
+    std::string format; // V4L2: FFmpeg input format (empty: video4linux2)
     std::vector<cv::Size> presets; // MindVision preset resolutions (centred)
-    std::vector<cv::Mat> images;  // RGB, sensor size; empty: drawn frames
-    cv::Vec3b drawColor{0, 0, 0}; // pattern "solid": one colour; else bars
+    std::vector<cv::Mat> images; // RGB, sensor size; empty: drawn frames
+    cv::Vec3b drawColor { 0, 0, 0 }; // pattern "solid": one colour; else bars
     bool solid = false;
-    std::map<std::string, SimFeature> configured;  // as loaded
-    std::map<std::string, SimFeature> features;    // current
+    std::map<std::string, SimFeature> configured; // as loaded
+    std::map<std::string, SimFeature> features; // current
 
     // State.
     bool plugged = true;
-    bool busy = false;        // held open by another program
-    bool incomplete = false;  // frames arrive incomplete (Galaxy status)
-    int generation = 0;       // counts replugs; handles of older ones are dead
+    bool busy = false; // held open by another program
+    bool incomplete = false; // frames arrive incomplete (Galaxy status)
+    int generation = 0; // counts replugs; handles of older ones are dead
     int openSessions = 0;
     bool streaming = false;
     int64_t streamStartMs = 0;
@@ -131,8 +131,8 @@ public:
     //     "interfaceIp" as dotted texts, "mac" as "aa:bb:cc:dd:ee:ff"
     //   "frameRate": frames per second (10); 0: only triggered frames
     //   "images": folder of image files (relative to baseDir; LoadFile
-    //     takes the working directory, the program directory); else "pattern": "bars" (default) or "solid" with
-    //     "rgb": [r, g, b]
+    //     takes the working directory, the program directory); else "pattern": "bars" (default) or "solid"
+    //     with "rgb": [r, g, b]
     //   "features": {"Name": {"value": v, "min": a, "max": b}, ...} overrides
     //   "busy": true  (held by another program)
     //   MindVision: "presets": [[w, h], ...] preset resolutions, each centred

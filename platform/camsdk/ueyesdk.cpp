@@ -23,11 +23,11 @@ struct Memory {
 
 struct Camera {
     int session = 0;
-    std::mutex mutex;             // memories and the active one
+    std::mutex mutex; // memories and the active one
     std::map<int, Memory> memories;
     int nextId = 1;
     int active = 0;
-    std::atomic<bool> live{false};
+    std::atomic<bool> live { false };
     std::thread driver;
 };
 
@@ -38,12 +38,18 @@ auto& ueOpen = *new std::map<UeyeHandle, std::shared_ptr<Camera>>;
 int FromSim(int status)
 {
     switch (status) {
-    case kSimOk: return kUeyeOk;
-    case kSimNotFound: return kUeyeNoCamera;
-    case kSimDisconnected: return kUeyeDisconnected;
-    case kSimBusy: return kUeyeBusy;
-    case kSimOutOfRange: return kUeyeOutOfRange;
-    default: return kUeyeError;
+    case kSimOk:
+        return kUeyeOk;
+    case kSimNotFound:
+        return kUeyeNoCamera;
+    case kSimDisconnected:
+        return kUeyeDisconnected;
+    case kSimBusy:
+        return kUeyeBusy;
+    case kSimOutOfRange:
+        return kUeyeOutOfRange;
+    default:
+        return kUeyeError;
     }
 }
 
@@ -125,7 +131,7 @@ void StopDriver(Camera* c)
         c->driver.join();
 }
 
-}  // namespace
+} // namespace
 
 int is_GetNumberOfCameras(int* count)
 {
@@ -253,7 +259,7 @@ int is_AllocImageMem(UeyeHandle handle, int width, int height, int bitsPerPixel,
 {
     std::shared_ptr<Camera> c;
     const int s = Enter("is_AllocImageMem", handle,
-                        std::to_string(width) + ", " + std::to_string(height) + ", " + std::to_string(bitsPerPixel), &c);
+        std::to_string(width) + ", " + std::to_string(height) + ", " + std::to_string(bitsPerPixel), &c);
     if (s != kUeyeOk)
         return s;
     if (!memory || !id || width <= 0 || height <= 0 || bitsPerPixel != 8 || width > 16384 || height > 16384)
@@ -315,7 +321,8 @@ int is_AOI(UeyeHandle handle, unsigned command, void* parameter, unsigned size)
         return kUeyeInvalidParameter;
     SimCameraHub& hub = SimCameraHub::instance();
     SimFeature w, h;
-    if (hub.GetFeature(c->session, "AoiWidth", &w) != kSimOk || hub.GetFeature(c->session, "AoiHeight", &h) != kSimOk)
+    if (hub.GetFeature(c->session, "AoiWidth", &w) != kSimOk
+        || hub.GetFeature(c->session, "AoiHeight", &h) != kSimOk)
         return kUeyeError;
     if (aoi->width < w.min || aoi->width > w.max || aoi->height < h.min || aoi->height > h.max)
         return kUeyeOutOfRange;
@@ -326,10 +333,11 @@ int is_AOI(UeyeHandle handle, unsigned command, void* parameter, unsigned size)
 
 int is_SetAutoParameter(UeyeHandle handle, int parameter, double* value, double*)
 {
-    const std::string args = std::to_string(parameter) + ", " + (value ? SimCameraHub::FormatDouble(*value) : "null");
+    const std::string args
+        = std::to_string(parameter) + ", " + (value ? SimCameraHub::FormatDouble(*value) : "null");
     const char* feature = parameter == kUeyeSetAutoGain ? "AutoGain"
-        : parameter == kUeyeSetAutoShutter             ? "AutoShutter"
-                                                       : nullptr;
+        : parameter == kUeyeSetAutoShutter              ? "AutoShutter"
+                                                        : nullptr;
     if (!feature || !value) {
         SimCameraHub::instance().Log("is_SetAutoParameter", Serial(handle), args);
         return kUeyeInvalidParameter;
@@ -370,14 +378,14 @@ int is_SetHardwareGain(UeyeHandle handle, int master, int red, int green, int bl
 {
     std::shared_ptr<Camera> c;
     const int s = Enter("is_SetHardwareGain", handle,
-                        std::to_string(master) + ", " + std::to_string(red) + ", " + std::to_string(green) + ", "
-                            + std::to_string(blue),
-                        &c);
+        std::to_string(master) + ", " + std::to_string(red) + ", " + std::to_string(green) + ", "
+            + std::to_string(blue),
+        &c);
     if (s != kUeyeOk)
         return s;
     SimCameraHub& hub = SimCameraHub::instance();
-    const int values[4] = {master, red, green, blue};
-    const char* names[4] = {"GainMaster", "GainRed", "GainGreen", "GainBlue"};
+    const int values[4] = { master, red, green, blue };
+    const char* names[4] = { "GainMaster", "GainRed", "GainGreen", "GainBlue" };
     int result = kUeyeOk;
     for (int i = 0; i < 4; ++i) {
         const int r = FromSim(hub.SetFeature(c->session, names[i], values[i]));

@@ -30,16 +30,16 @@ enum : int {
 };
 
 constexpr UeyeHandle kUeyeUseDeviceId = 0x8000;
-constexpr int kUeyeMono8 = 6;           // colour mode: 8-bit grey
+constexpr int kUeyeMono8 = 6; // colour mode: 8-bit grey
 constexpr int kUeyeForceVideoStop = 0x4000;
 constexpr int kUeyeDontWait = 0;
 
 // Commands of the multi-purpose calls.
-constexpr unsigned kUeyeGammaSet = 1;          // is_Gamma: int, 1.00 = 100
-constexpr unsigned kUeyeAoiSetSize = 5;        // is_AOI: UeyeSize
-constexpr unsigned kUeyePixelClockSet = 6;     // is_PixelClock: unsigned, MHz
-constexpr unsigned kUeyeExposureSet = 12;      // is_Exposure: double, ms
-constexpr int kUeyeSetAutoGain = 0x8800;       // is_SetAutoParameter
+constexpr unsigned kUeyeGammaSet = 1; // is_Gamma: int, 1.00 = 100
+constexpr unsigned kUeyeAoiSetSize = 5; // is_AOI: UeyeSize
+constexpr unsigned kUeyePixelClockSet = 6; // is_PixelClock: unsigned, MHz
+constexpr unsigned kUeyeExposureSet = 12; // is_Exposure: double, ms
+constexpr int kUeyeSetAutoGain = 0x8800; // is_SetAutoParameter
 constexpr int kUeyeSetAutoShutter = 0x8802;
 
 struct UeyeSize {
@@ -49,7 +49,7 @@ struct UeyeSize {
 
 struct UeyeSensorInfo {
     char sensorName[32];
-    int32_t colorMode;  // kUeyeMono8 for a grey sensor, else 1
+    int32_t colorMode; // kUeyeMono8 for a grey sensor, else 1
     uint32_t maxWidth;
     uint32_t maxHeight;
 };

@@ -34,7 +34,7 @@ void RegisterDevices()
     std::call_once(once, [] { avdevice_register_all(); });
 }
 
-}  // namespace
+} // namespace
 
 int V4l2OpenInput(AVFormatContext** context, int number, AVDictionary** options)
 {
@@ -73,7 +73,7 @@ int V4l2OpenInput(AVFormatContext** context, int number, AVDictionary** options)
         return status;
     const SimDevice d = hub.DeviceAt(device);
     std::lock_guard<std::mutex> lock(v4lMutex);
-    v4lOpened[*context] = Opened{device, d.generation, d.frameRate, std::chrono::steady_clock::now()};
+    v4lOpened[*context] = Opened { device, d.generation, d.frameRate, std::chrono::steady_clock::now() };
     return status;
 }
 

@@ -65,7 +65,7 @@ void WritePicture(const QString& path, int width, int height)
     QVERIFY(cv::imwrite(path.toStdString(), img));
 }
 
-}  // namespace
+} // namespace
 
 void TestCamSdk::configurationErrors_data()
 {
@@ -74,7 +74,8 @@ void TestCamSdk::configurationErrors_data()
     QTest::newRow("no list") << QByteArray("{\"camera\": []}");
     QTest::newRow("unknown family") << Cameras(R"({"family": "basler"})");
     QTest::newRow("tiny sensor") << Cameras(R"({"family": "galaxy", "width": 4})");
-    QTest::newRow("bad address") << Cameras(R"({"family": "mvs", "transport": "gige", "ip": "192.168.1.300"})");
+    QTest::newRow("bad address") << Cameras(
+        R"({"family": "mvs", "transport": "gige", "ip": "192.168.1.300"})");
     QTest::newRow("bad transport") << Cameras(R"({"family": "mvs", "transport": "firewire"})");
     QTest::newRow("missing images") << Cameras(R"({"family": "galaxy", "images": "nowhere"})");
     QTest::newRow("bad pattern") << Cameras(R"({"family": "galaxy", "pattern": "zebra"})");
@@ -83,7 +84,8 @@ void TestCamSdk::configurationErrors_data()
     QTest::newRow("unknown feature") << Cameras(R"({"family": "mvs", "features": {"Widht": {"value": 5}}})");
     QTest::newRow("value outside range")
         << Cameras(R"({"family": "mvs", "features": {"Gain": {"value": 5, "min": 0, "max": 4}}})");
-    QTest::newRow("serial twice") << Cameras(R"({"family": "mvs", "serial": "A"}, {"family": "galaxy", "serial": "A"})");
+    QTest::newRow("serial twice") << Cameras(
+        R"({"family": "mvs", "serial": "A"}, {"family": "galaxy", "serial": "A"})");
 }
 
 void TestCamSdk::configurationErrors()
@@ -108,7 +110,7 @@ void TestCamSdk::featuresKeepTheirRanges()
     QCOMPARE(count, 1u);
     GxHandle h = nullptr;
     QCOMPARE(GXOpenDeviceByIndex(1, &h), kGxOk);
-    GxFloatRange range{};
+    GxFloatRange range {};
     QCOMPARE(GXGetFloatRange(h, kGxExposureTime, &range), kGxOk);
     QCOMPARE(range.min, 20.0);
     QCOMPARE(range.max, 1000020.0);
@@ -138,16 +140,17 @@ void TestCamSdk::galaxyReadsOutTheRegion()
     uint32_t count = 0;
     GXUpdateDeviceList(&count, 20);
     GxHandle h = nullptr;
-    GxOpenParam param{"GX0000001", kGxOpenBySerial, kGxAccessExclusive};
+    GxOpenParam param { "GX0000001", kGxOpenBySerial, kGxAccessExclusive };
     QCOMPARE(GXOpenDevice(&param, &h), kGxOk);
 
     // 2 x 2 reduced read-out of the whole sensor.
-    for (uint32_t f : {kGxBinningHorizontal, kGxBinningVertical, kGxDecimationHorizontal, kGxDecimationVertical})
+    for (uint32_t f :
+        { kGxBinningHorizontal, kGxBinningVertical, kGxDecimationHorizontal, kGxDecimationVertical })
         QCOMPARE(GXSetInt(h, f, 2), kGxOk);
     QCOMPARE(GXSetInt(h, kGxWidth, 1296), kGxOk);
     QCOMPARE(GXSetInt(h, kGxHeight, 972), kGxOk);
     QCOMPARE(GXSendCommand(h, kGxAcquisitionStart), kGxOk);
-    GxFrameData frame{};
+    GxFrameData frame {};
     QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);
     QCOMPARE(frame.status, int32_t(kGxFrameComplete));
     QCOMPARE(frame.width, 1296);
@@ -156,11 +159,12 @@ void TestCamSdk::galaxyReadsOutTheRegion()
     const auto* px = static_cast<const uint8_t*>(frame.imageBuffer);
     QCOMPARE(int(px[0]), 0);
     QCOMPARE(int(px[1295]), 255);
-    QCOMPARE(int(px[75 * 1296 + 125]), 128);  // the grey square at half its place
+    QCOMPARE(int(px[75 * 1296 + 125]), 128); // the grey square at half its place
 
     // A centred crop without reduction.
     GXSendCommand(h, kGxAcquisitionStop);
-    for (uint32_t f : {kGxBinningHorizontal, kGxBinningVertical, kGxDecimationHorizontal, kGxDecimationVertical})
+    for (uint32_t f :
+        { kGxBinningHorizontal, kGxBinningVertical, kGxDecimationHorizontal, kGxDecimationVertical })
         GXSetInt(h, f, 1);
     QCOMPARE(GXSetInt(h, kGxWidth, 1000), kGxOk);
     QCOMPARE(GXSetInt(h, kGxHeight, 800), kGxOk);
@@ -180,16 +184,17 @@ void TestCamSdk::galaxyReadsOutTheRegion()
 void TestCamSdk::galaxyGrabWaitsForFrames()
 {
     SimCameras sim;
-    QVERIFY(sim.load(Cameras(R"({"family": "galaxy", "serial": "G1", "frameRate": 0, "width": 64, "height": 48})")));
+    QVERIFY(sim.load(
+        Cameras(R"({"family": "galaxy", "serial": "G1", "frameRate": 0, "width": 64, "height": 48})")));
     GXInitLib();
     uint32_t count = 0;
     GXUpdateDeviceList(&count, 20);
     GxHandle h = nullptr;
     QCOMPARE(GXOpenDeviceByIndex(1, &h), kGxOk);
-    GxFrameData frame{};
+    GxFrameData frame {};
     QCOMPARE(GXGetImage(h, &frame, 100), kGxNotStarted);
     QCOMPARE(GXSendCommand(h, kGxAcquisitionStart), kGxOk);
-    QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);  // the first frame is there at once
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxOk); // the first frame is there at once
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(GXGetImage(h, &frame, 100), kGxTimeout);
@@ -221,7 +226,7 @@ void TestCamSdk::galaxyUnplugAndReplug()
     GxHandle h = nullptr;
     QCOMPARE(GXOpenDeviceByIndex(2, &h), kGxOk);
     GXSendCommand(h, kGxAcquisitionStart);
-    GxFrameData frame{};
+    GxFrameData frame {};
     QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);
 
     QVERIFY(sim.hub().Unplug("G2"));
@@ -234,7 +239,7 @@ void TestCamSdk::galaxyUnplugAndReplug()
     QCOMPARE(GXCloseDevice(h), kGxOk);
     GXUpdateDeviceList(&count, 20);
     QCOMPARE(count, 2u);
-    GxOpenParam param{"G2", kGxOpenBySerial, kGxAccessExclusive};
+    GxOpenParam param { "G2", kGxOpenBySerial, kGxAccessExclusive };
     QCOMPARE(GXOpenDevice(&param, &h), kGxOk);
     QCOMPARE(GXSendCommand(h, kGxAcquisitionStart), kGxOk);
     QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);
@@ -259,12 +264,12 @@ void TestCamSdk::galaxyContrast()
     QFETCH(int, in);
     QFETCH(int, out);
     SimCameras sim;
-    uint8_t source[3] = {uint8_t(in), uint8_t(in), 77};
-    uint8_t dest[3] = {1, 1, 1};
+    uint8_t source[3] = { uint8_t(in), uint8_t(in), 77 };
+    uint8_t dest[3] = { 1, 1, 1 };
     QCOMPARE(DxContrast(source, dest, 2, contrast), kGxOk);
     QCOMPARE(int(dest[0]), out);
     QCOMPARE(int(dest[1]), out);
-    QCOMPARE(int(dest[2]), 1);  // nothing beyond the length
+    QCOMPARE(int(dest[2]), 1); // nothing beyond the length
     QCOMPARE(DxContrast(source, dest, 2, 101), kGxError);
 }
 
@@ -278,7 +283,7 @@ void TestCamSdk::ueyeDriverOverwritesMemory()
     QCOMPARE(n, 1);
     UeyeHandle cam = 1 | kUeyeUseDeviceId;
     QCOMPARE(is_InitCamera(&cam, nullptr), kUeyeOk);
-    UeyeCameraInfo info{};
+    UeyeCameraInfo info {};
     QCOMPARE(is_GetCameraInfo(cam, &info), kUeyeOk);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(&info)), QByteArray("4103012345"));
     QCOMPARE(is_SetColorMode(cam, kUeyeMono8), kUeyeOk);
@@ -286,7 +291,7 @@ void TestCamSdk::ueyeDriverOverwritesMemory()
     int id = 0;
     QCOMPARE(is_AllocImageMem(cam, 128, 96, 8, &mem, &id), kUeyeOk);
     QCOMPARE(is_SetImageMem(cam, mem, id), kUeyeOk);
-    UeyeSize aoi{128, 96};
+    UeyeSize aoi { 128, 96 };
     QCOMPARE(is_AOI(cam, kUeyeAoiSetSize, &aoi, sizeof aoi), kUeyeOk);
     double ms = 12.5;
     QCOMPARE(is_Exposure(cam, kUeyeExposureSet, &ms, sizeof ms), kUeyeOk);
@@ -323,12 +328,12 @@ void TestCamSdk::mindFramesAndMirrors()
     QCOMPARE(CameraReadSN(h, sn, 0), kMvOk);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(sn)), QByteArray("MV1"));
 
-    MvImageResolution custom{kMvCustomResolution, "", 20, 0, 600, 480, 600, 480};
+    MvImageResolution custom { kMvCustomResolution, "", 20, 0, 600, 480, 600, 480 };
     QCOMPARE(CameraSetImageResolution(h, &custom), kMvOk);
     QCOMPARE(CameraSetIspOutFormat(h, kMvMediaRgb8), kMvOk);
     QCOMPARE(CameraSetMirror(h, kMvMirrorHorizontal, 1), kMvOk);
     QCOMPARE(CameraPlay(h), kMvOk);
-    MvFrameHead head{};
+    MvFrameHead head {};
     unsigned char* raw = nullptr;
     QCOMPARE(CameraGetImageBuffer(h, &head, &raw, 100), kMvOk);
     QCOMPARE(head.width, 600);
@@ -355,15 +360,15 @@ void TestCamSdk::mindFramesAndMirrors()
 }
 
 namespace {
-std::atomic<int> mindState{-1};
-std::atomic<bool> mindOtherThread{false};
+std::atomic<int> mindState { -1 };
+std::atomic<bool> mindOtherThread { false };
 std::thread::id mainThread;
 void MindCallback(MvHandle, unsigned state, unsigned, void* context)
 {
     mindOtherThread = std::this_thread::get_id() != mainThread;
     mindState = int(state) + (context == &mindState ? 0 : 1000);
 }
-}  // namespace
+} // namespace
 
 void TestCamSdk::mindReportsDisconnectOnItsThread()
 {
@@ -383,7 +388,7 @@ void TestCamSdk::mindReportsDisconnectOnItsThread()
     sim.hub().DrainEvents();
     QCOMPARE(mindState.load(), 0);
     QVERIFY(mindOtherThread);
-    MvFrameHead head{};
+    MvFrameHead head {};
     unsigned char* raw = nullptr;
     QCOMPARE(CameraGetImageBuffer(h, &head, &raw, 100), kMvDisconnected);
     count = kMvMaxDevices;
@@ -397,7 +402,7 @@ void TestCamSdk::mindOpensBySerialOnly()
     SimCameras sim;
     QVERIFY(sim.load(Cameras(R"({"family": "mindvision", "serial": "MV1"})")));
     CameraSdkInit(0);
-    MvDeviceInfo info{};
+    MvDeviceInfo info {};
     std::strcpy(info.serialNumber, "MV9");
     MvHandle h = 0;
     QCOMPARE(CameraInit(&info, -1, -1, &h), kMvNoDevice);
@@ -420,10 +425,10 @@ void TestCamSdk::mindOpensBySerialOnly()
 
 namespace {
 struct MvsSink {
-    std::atomic<int> frames{0};
-    std::atomic<bool> otherThread{false};
-    std::atomic<unsigned> length{0};
-    std::atomic<unsigned> exception{0};
+    std::atomic<int> frames { 0 };
+    std::atomic<bool> otherThread { false };
+    std::atomic<unsigned> length { 0 };
+    std::atomic<unsigned> exception { 0 };
 };
 void MvsImage(unsigned char*, MV_FRAME_OUT_INFO_* info, void* user)
 {
@@ -436,7 +441,7 @@ void MvsException(unsigned message, void* user)
 {
     static_cast<MvsSink*>(user)->exception = message;
 }
-}  // namespace
+} // namespace
 
 void TestCamSdk::mvsDeliversFramesOnItsThread()
 {
@@ -444,7 +449,7 @@ void TestCamSdk::mvsDeliversFramesOnItsThread()
     QVERIFY(sim.load(Cameras(R"({"family": "mvs", "serial": "HK1", "width": 320, "height": 240,
                                  "frameRate": 50})")));
     mainThread = std::this_thread::get_id();
-    MvsDeviceList list{};
+    MvsDeviceList list {};
     QCOMPARE(MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &list), kMvsOk);
     QCOMPARE(list.count, 1u);
     void* h = nullptr;
@@ -481,14 +486,14 @@ void TestCamSdk::mvsBayerConvertsBack()
     QVERIFY(sim.load(Cameras(R"({"family": "mvs", "serial": "HK1", "width": 64, "height": 48,
                                  "pattern": "solid", "rgb": [200, 60, 20], "frameRate": 50})")));
     mainThread = std::this_thread::get_id();
-    MvsDeviceList list{};
+    MvsDeviceList list {};
     MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &list);
     void* h = nullptr;
     MV_CC_CreateHandle(&h, list.devices[0]);
     QCOMPARE(MV_CC_OpenDevice(h, kMvsAccessExclusive, 0), kMvsOk);
     QCOMPARE(MV_CC_SetEnumValue(h, "PixelFormat", kMvsBayerRG8), kMvsOk);
     static std::vector<unsigned char> captured;
-    static std::atomic<bool> got{false};
+    static std::atomic<bool> got { false };
     got = false;
     QCOMPARE(MV_CC_RegisterImageCallBack(
                  h,
@@ -499,7 +504,7 @@ void TestCamSdk::mvsBayerConvertsBack()
                      }
                  },
                  nullptr),
-             kMvsOk);
+        kMvsOk);
     QCOMPARE(MV_CC_StartGrabbing(h), kMvsOk);
     QTRY_VERIFY_WITH_TIMEOUT(got.load(), 2000);
     MV_CC_StopGrabbing(h);
@@ -509,7 +514,7 @@ void TestCamSdk::mvsBayerConvertsBack()
     QCOMPARE(int(captured[64]), 60);
     QCOMPARE(int(captured[65]), 20);
     std::vector<unsigned char> rgb(64 * 48 * 3);
-    MvsConvertParam p{};
+    MvsConvertParam p {};
     p.width = 64;
     p.height = 48;
     p.sourcePixelType = kMvsBayerRG8;
@@ -537,7 +542,7 @@ void TestCamSdk::mvsReachabilityAndForcedAddress()
     QVERIFY(sim.load(Cameras(R"({"family": "mvs", "serial": "HK1", "transport": "gige", "ip": "192.168.0.50",
                                  "mask": "255.255.255.0", "interfaceIp": "192.168.1.10"},
                                 {"family": "mvs", "serial": "HK2"})")));
-    MvsDeviceList list{};
+    MvsDeviceList list {};
     QCOMPARE(MV_CC_EnumDevices(kMvsGigE, &list), kMvsOk);
     QCOMPARE(list.count, 1u);
     const MV_CC_DEVICE_INFO_* info = list.devices[0];
@@ -550,7 +555,8 @@ void TestCamSdk::mvsReachabilityAndForcedAddress()
     QCOMPARE(MV_CC_CreateHandle(&h, info), kMvsOk);
     QCOMPARE(MV_CC_OpenDevice(h, kMvsAccessExclusive, 0), kMvsNotReachable);
     QCOMPARE(MV_GIGE_ForceIpEx(h, 0xC0A80132, 0xFFFFFF00, 0xC0A801FE), kMvsOk);
-    QVERIFY(sim.calls().contains(QStringLiteral("MV_GIGE_ForceIpEx(HK1, 192.168.1.50, 255.255.255.0, 192.168.1.254)")));
+    QVERIFY(sim.calls().contains(
+        QStringLiteral("MV_GIGE_ForceIpEx(HK1, 192.168.1.50, 255.255.255.0, 192.168.1.254)")));
     QCOMPARE(MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &list), kMvsOk);
     QCOMPARE(list.count, 2u);
     QCOMPARE(list.devices[0]->gige.currentIp, 0xC0A80132u);
@@ -558,7 +564,7 @@ void TestCamSdk::mvsReachabilityAndForcedAddress()
     QCOMPARE(MV_CC_OpenDevice(h, kMvsAccessExclusive, 0), kMvsOk);
     // Held open, it is not accessible to anyone else.
     QVERIFY(!MV_CC_IsDeviceAccessible(list.devices[0], kMvsAccessExclusive));
-    MvsIntValue width{};
+    MvsIntValue width {};
     QCOMPARE(MV_CC_GetIntValue(h, "WidthMax", &width), kMvsOk);
     QCOMPARE(width.current, int64_t(1280));
     MV_CC_CloseDevice(h);
@@ -569,12 +575,12 @@ void TestCamSdk::mvsRecordsStayPut()
 {
     SimCameras sim;
     QVERIFY(sim.load(Cameras(R"({"family": "mvs", "serial": "HK1"}, {"family": "mvs", "serial": "HK2"})")));
-    MvsDeviceList first{};
+    MvsDeviceList first {};
     MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &first);
     QCOMPARE(first.count, 2u);
     MV_CC_DEVICE_INFO_* kept = first.devices[1];
     sim.hub().Unplug("HK1");
-    MvsDeviceList second{};
+    MvsDeviceList second {};
     MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &second);
     QCOMPARE(second.count, 1u);
     // A record taken from an earlier list still describes its camera.

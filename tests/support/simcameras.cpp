@@ -29,7 +29,7 @@ void Sleep(unsigned microseconds)
     SimCameras::sleeps.push_back(microseconds);
 }
 
-}  // namespace
+} // namespace
 
 SimCameras::SimCameras()
 {
@@ -38,7 +38,7 @@ SimCameras::SimCameras()
     sleeps.clear();
     reachCalls = 0;
     savedHooks = gCameraProbeHooks;
-    gCameraProbeHooks = CameraProbeHooks{Repair, Reach, Sleep};
+    gCameraProbeHooks = CameraProbeHooks { Repair, Reach, Sleep };
 }
 
 SimCameras::~SimCameras()

@@ -28,7 +28,7 @@ public:
     QStringList callsOf(const QString& function) const;
 
     // What the probe asked of its hooks.
-    static int repairResult;              // answered by the GigE repair hook
-    static std::vector<unsigned> sleeps;  // waits, in microseconds
-    static int reachCalls;                // calls of the reachability hook
+    static int repairResult; // answered by the GigE repair hook
+    static std::vector<unsigned> sleeps; // waits, in microseconds
+    static int reachCalls; // calls of the reachability hook
 };
