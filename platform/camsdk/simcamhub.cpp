@@ -901,7 +901,7 @@ cv::Mat SimCameraHub::SensorPicture(const SimDevice& d, uint64_t frameNumber) co
 {
     cv::Mat pic;
     if (!d.images.empty()) {
-        pic = d.images[size_t((frameNumber ? frameNumber - 1 : 0) % d.images.size())].clone();
+        pic = d.images[size_t((frameNumber ? frameNumber - 1 : 0) % d.images.size())]; // shared: read only
     } else if (d.solid) {
         pic = cv::Mat(d.height, d.width, CV_8UC3, cv::Scalar(d.drawColor[0], d.drawColor[1], d.drawColor[2]));
     } else {
@@ -916,9 +916,10 @@ cv::Mat SimCameraHub::SensorPicture(const SimDevice& d, uint64_t frameNumber) co
         pic(cv::Rect(x, (d.height - side) / 2, side, side)) = cv::Scalar(255, 255, 255);
     }
     if (!d.color) {
-        cv::Mat gray;
+        cv::Mat gray, rgb;
         cv::cvtColor(pic, gray, cv::COLOR_RGB2GRAY);
-        cv::cvtColor(gray, pic, cv::COLOR_GRAY2RGB);
+        cv::cvtColor(gray, rgb, cv::COLOR_GRAY2RGB);
+        return rgb;
     }
     return pic;
 }
@@ -928,8 +929,9 @@ cv::Mat SimCameraHub::Render(int device, uint64_t frameNumber, const SimReadout&
     SimDevice d;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        // A device removed by Reset() meanwhile shows black.
         if (device < 0 || device >= int(devices_.size()))
-            return cv::Mat();
+            return cv::Mat(std::max(1, r.height), std::max(1, r.width), CV_8UC3, cv::Scalar(0, 0, 0));
         // Copies only what the picture needs; the images are shared.
         const SimDevice& src = devices_[device];
         d.width = src.width;
