@@ -2,7 +2,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
