@@ -1,0 +1,614 @@
+#include "platform/camsdk/mindvisionsdk.h"
+
+#include "platform/camsdk/simcamhub.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct Camera {
+    int session = 0;
+    MvConnectionCallback callback = nullptr;
+    void* context = nullptr;
+    std::vector<unsigned char> raw; // the frame handed out
+    bool rawOut = false;
+};
+
+std::mutex mvMutex;
+bool mvInit = false;
+// Never destroyed: callbacks may run while the process ends.
+auto& mvOpen = *new std::map<MvHandle, std::shared_ptr<Camera>>;
+
+int FromSim(int status)
+{
+    switch (status) {
+    case kSimOk:
+        return kMvOk;
+    case kSimNotFound:
+        return kMvNoDevice;
+    case kSimDisconnected:
+        return kMvDisconnected;
+    case kSimBusy:
+        return kMvBusy;
+    case kSimOutOfRange:
+        return kMvOutOfRange;
+    case kSimTimeout:
+        return kMvTimeout;
+    default:
+        return kMvError;
+    }
+}
+
+std::shared_ptr<Camera> Find(MvHandle handle)
+{
+    std::lock_guard<std::mutex> lock(mvMutex);
+    auto it = mvOpen.find(handle);
+    return it == mvOpen.end() ? nullptr : it->second;
+}
+
+std::string Serial(MvHandle handle)
+{
+    auto c = Find(handle);
+    return c ? SimCameraHub::instance().SessionSerial(c->session) : std::to_string(handle);
+}
+
+int Enter(const char* function, MvHandle handle, const std::string& args, std::shared_ptr<Camera>* camera)
+{
+    if (SimCameraHub::instance().Log(function, Serial(handle), args) != kSimOk)
+        return kMvError;
+    *camera = Find(handle);
+    if (!*camera)
+        return kMvParameter;
+    return FromSim(SimCameraHub::instance().Alive((*camera)->session));
+}
+
+int Set(const char* function, MvHandle handle, const std::string& args, const char* feature, double value)
+{
+    std::shared_ptr<Camera> c;
+    const int s = Enter(function, handle, args, &c);
+    if (s != kMvOk)
+        return s;
+    return FromSim(SimCameraHub::instance().SetFeature(c->session, feature, value));
+}
+
+int Get(const char* function, MvHandle handle, const char* feature, SimFeature* out)
+{
+    std::shared_ptr<Camera> c;
+    const int s = Enter(function, handle, "", &c);
+    if (s != kMvOk)
+        return s;
+    return FromSim(SimCameraHub::instance().GetFeature(c->session, feature, out));
+}
+
+template <typename T> int GetValue(const char* function, MvHandle handle, const char* feature, T* value)
+{
+    SimFeature f;
+    const int s = Get(function, handle, feature, &f);
+    if (s == kMvOk) {
+        if (!value)
+            return kMvParameter;
+        *value = T(f.value);
+    }
+    return s;
+}
+
+double Value(int session, const char* name)
+{
+    SimFeature f;
+    return SimCameraHub::instance().GetFeature(session, name, &f) == kSimOk ? f.value : 0;
+}
+
+// The preset resolutions of a sensor: as configured, else the whole sensor,
+// the centred half and the sensor read out at half size.
+int Presets(const SimDevice& d, MvImageResolution* out)
+{
+    if (!d.presets.empty()) {
+        int n = 0;
+        for (const cv::Size& s : d.presets) {
+            MvImageResolution r { n, "", (d.width - s.width) / 2, (d.height - s.height) / 2, s.width,
+                s.height, s.width, s.height };
+            std::snprintf(r.description, sizeof r.description, "%dX%d", s.width, s.height);
+            out[n++] = r;
+        }
+        return n;
+    }
+    MvImageResolution full { 0, "", 0, 0, d.width, d.height, d.width, d.height };
+    std::snprintf(full.description, sizeof full.description, "%dX%d", d.width, d.height);
+    MvImageResolution centre { 1, "", d.width / 4, d.height / 4, d.width / 2, d.height / 2, d.width / 2,
+        d.height / 2 };
+    std::snprintf(centre.description, sizeof centre.description, "%dX%d ROI", d.width / 2, d.height / 2);
+    MvImageResolution half { 2, "", 0, 0, d.width / 2 * 2, d.height / 2 * 2, d.width / 2, d.height / 2 };
+    std::snprintf(half.description, sizeof half.description, "%dX%d BIN2", d.width / 2, d.height / 2);
+    out[0] = full;
+    out[1] = centre;
+    out[2] = half;
+    return 3;
+}
+
+void NotifyUnplug(int device)
+{
+    SimCameraHub& hub = SimCameraHub::instance();
+    std::lock_guard<std::mutex> lock(mvMutex);
+    for (auto& [handle, camera] : mvOpen) {
+        if (!camera->callback || hub.SessionDevice(camera->session) != device)
+            continue;
+        MvConnectionCallback callback = camera->callback;
+        void* context = camera->context;
+        const MvHandle h = handle;
+        hub.Post([callback, context, h] { callback(h, 0, 0, context); });
+    }
+}
+
+} // namespace
+
+int CameraSdkInit(int language)
+{
+    SimCameraHub& hub = SimCameraHub::instance();
+    hub.EnsureLoaded();
+    if (hub.Log("CameraSdkInit", "", std::to_string(language)) != kSimOk)
+        return kMvError;
+    std::lock_guard<std::mutex> lock(mvMutex);
+    if (!mvInit)
+        hub.OnUnplug(NotifyUnplug);
+    mvInit = true;
+    return kMvOk;
+}
+
+int CameraUSBDeviceInit()
+{
+    return SimCameraHub::instance().Log("CameraUSBDeviceInit", "", "") == kSimOk ? kMvOk : kMvError;
+}
+
+int CameraEnumerateDevice(MvDeviceInfo* list, int* count)
+{
+    SimCameraHub& hub = SimCameraHub::instance();
+    if (hub.Log("CameraEnumerateDevice", "", count ? std::to_string(*count) : "null") != kSimOk)
+        return kMvError;
+    if (!list || !count || *count < 0)
+        return kMvParameter;
+    {
+        std::lock_guard<std::mutex> lock(mvMutex);
+        if (!mvInit)
+            return kMvNotInitialised;
+    }
+    const std::vector<int> devices = hub.Plugged(SimFamily::MindVision);
+    int n = 0;
+    for (int device : devices) {
+        if (n >= *count)
+            break;
+        const SimDevice d = hub.DeviceAt(device);
+        MvDeviceInfo& info = list[n];
+        std::memset(&info, 0, sizeof info);
+        std::strncpy(info.productName, d.model.c_str(), sizeof info.productName - 1);
+        std::snprintf(info.friendlyName, sizeof info.friendlyName, "%s#%d", d.model.c_str(), n);
+        std::strncpy(info.portType, d.gige ? "NET" : "USB2.0", sizeof info.portType - 1);
+        std::strncpy(info.serialNumber, d.serial.c_str(), sizeof info.serialNumber - 1);
+        info.instance = n;
+        ++n;
+    }
+    *count = n;
+    return devices.empty() ? kMvNoDevice : kMvOk;
+}
+
+int CameraInit(MvDeviceInfo* device, int parameterLoad, int parameterTeam, MvHandle* handle)
+{
+    SimCameraHub& hub = SimCameraHub::instance();
+    const std::string serial
+        = device ? std::string(device->serialNumber, strnlen(device->serialNumber, 32)) : "";
+    if (hub.Log("CameraInit", serial, std::to_string(parameterLoad) + ", " + std::to_string(parameterTeam))
+        != kSimOk)
+        return kMvError;
+    if (!device || !handle)
+        return kMvParameter;
+    {
+        std::lock_guard<std::mutex> lock(mvMutex);
+        if (!mvInit)
+            return kMvNotInitialised;
+    }
+    for (int index : hub.Plugged(SimFamily::MindVision)) {
+        if (hub.DeviceAt(index).serial != serial)
+            continue;
+        const int session = hub.Open(index, true);
+        if (session <= 0)
+            return FromSim(session);
+        auto c = std::make_shared<Camera>();
+        c->session = session;
+        std::lock_guard<std::mutex> lock(mvMutex);
+        mvOpen[session] = c;
+        *handle = session;
+        return kMvOk;
+    }
+    return kMvNoDevice;
+}
+
+int CameraUnInit(MvHandle handle)
+{
+    SimCameraHub& hub = SimCameraHub::instance();
+    const int logged = hub.Log("CameraUnInit", Serial(handle), "");
+    std::shared_ptr<Camera> c;
+    {
+        std::lock_guard<std::mutex> lock(mvMutex);
+        auto it = mvOpen.find(handle);
+        if (it == mvOpen.end())
+            return kMvParameter;
+        c = it->second;
+        mvOpen.erase(it);
+    }
+    hub.StopStream(c->session);
+    hub.Close(c->session);
+    return logged == kSimOk ? kMvOk : kMvError;
+}
+
+int CameraGetCapability(MvHandle handle, MvCapability* capability)
+{
+    std::shared_ptr<Camera> c;
+    const int s = Enter("CameraGetCapability", handle, "", &c);
+    if (s != kMvOk)
+        return s;
+    if (!capability)
+        return kMvParameter;
+    SimCameraHub& hub = SimCameraHub::instance();
+    const SimDevice d = hub.DeviceAt(hub.SessionDevice(c->session));
+    std::memset(capability, 0, sizeof *capability);
+    capability->maxWidth = d.width;
+    capability->maxHeight = d.height;
+    capability->isMono = d.color ? 0 : 1;
+    capability->presetCount = Presets(d, capability->presets);
+    auto range = [&d](const char* name) {
+        auto it = d.configured.find(name);
+        return it == d.configured.end() ? MvRange { 0, 0 }
+                                        : MvRange { int(it->second.min), int(it->second.max) };
+    };
+    capability->gamma = range("Gamma");
+    capability->contrast = range("Contrast");
+    capability->sharpness = range("Sharpness");
+    capability->analogGain = range("AnalogGain");
+    capability->exposureMin = d.configured.at("ExposureTime").min;
+    capability->exposureMax = d.configured.at("ExposureTime").max;
+    return kMvOk;
+}
+
+int CameraSetImageResolution(MvHandle handle, const MvImageResolution* resolution)
+{
+    std::string args = "null";
+    if (resolution) {
+        args = std::to_string(resolution->index) + ", " + std::to_string(resolution->offsetX) + ", "
+            + std::to_string(resolution->offsetY) + ", " + std::to_string(resolution->fovWidth) + ", "
+            + std::to_string(resolution->fovHeight) + ", " + std::to_string(resolution->width) + ", "
+            + std::to_string(resolution->height);
+    }
+    std::shared_ptr<Camera> c;
+    const int s = Enter("CameraSetImageResolution", handle, args, &c);
+    if (s != kMvOk)
+        return s;
+    if (!resolution)
+        return kMvParameter;
+    SimCameraHub& hub = SimCameraHub::instance();
+    const SimDevice d = hub.DeviceAt(hub.SessionDevice(c->session));
+    MvImageResolution r = *resolution;
+    if (r.index != kMvCustomResolution) {
+        MvImageResolution presets[8];
+        const int n = Presets(d, presets);
+        if (r.index < 0 || r.index >= n)
+            return kMvParameter;
+        r = presets[r.index];
+    }
+    // The field of view is read out whole or 2 x 2 reduced.
+    const int binning = r.width > 0 && r.fovWidth == 2 * r.width ? 2 : 1;
+    if (r.width <= 0 || r.height <= 0 || r.fovWidth != binning * r.width || r.fovHeight != binning * r.height
+        || r.offsetX < 0 || r.offsetY < 0 || r.offsetX + r.fovWidth > d.width
+        || r.offsetY + r.fovHeight > d.height)
+        return kMvOutOfRange;
+    hub.SetFeature(c->session, "ResolutionBinning", binning);
+    hub.SetFeature(c->session, "ResolutionIndex", r.index);
+    hub.SetFeature(c->session, "ResolutionOffsetX", r.offsetX);
+    hub.SetFeature(c->session, "ResolutionOffsetY", r.offsetY);
+    hub.SetFeature(c->session, "ResolutionWidth", r.width);
+    hub.SetFeature(c->session, "ResolutionHeight", r.height);
+    return kMvOk;
+}
+
+int CameraSetWbMode(MvHandle handle, int automatic)
+{
+    return Set("CameraSetWbMode", handle, std::to_string(automatic), "WbMode", automatic);
+}
+
+int CameraSetMediaType(MvHandle handle, int index)
+{
+    return Set("CameraSetMediaType", handle, std::to_string(index), "MediaType", index);
+}
+
+int CameraSetIspOutFormat(MvHandle handle, unsigned format)
+{
+    if (format != kMvMediaRgb8 && format != kMvMediaMono8) {
+        SimCameraHub::instance().Log("CameraSetIspOutFormat", Serial(handle), std::to_string(format));
+        return kMvParameter;
+    }
+    return Set("CameraSetIspOutFormat", handle, std::to_string(format), "IspOutFormat", format);
+}
+
+int CameraSetMonochrome(MvHandle handle, int enable)
+{
+    return Set("CameraSetMonochrome", handle, std::to_string(enable), "Monochrome", enable ? 1 : 0);
+}
+
+int CameraSetFrameSpeed(MvHandle handle, int speed)
+{
+    return Set("CameraSetFrameSpeed", handle, std::to_string(speed), "FrameSpeed", speed);
+}
+
+int CameraLoadParameter(MvHandle handle, int set)
+{
+    std::shared_ptr<Camera> c;
+    const int s = Enter("CameraLoadParameter", handle, std::to_string(set), &c);
+    if (s != kMvOk)
+        return s;
+    if (set != kMvDefaultParameterSet && (set < 0 || set > 3))
+        return kMvParameter;
+    return FromSim(SimCameraHub::instance().RestoreDefaults(c->session));
+}
+
+int CameraSetConnectionStatusCallback(MvHandle handle, MvConnectionCallback callback, void* context)
+{
+    std::shared_ptr<Camera> c;
+    const int s = Enter("CameraSetConnectionStatusCallback", handle, callback ? "callback" : "null", &c);
+    if (s != kMvOk)
+        return s;
+    std::lock_guard<std::mutex> lock(mvMutex);
+    c->callback = callback;
+    c->context = context;
+    return kMvOk;
+}
+
+int CameraCommonCall(MvHandle handle, const char* command, char* result, unsigned resultSize)
+{
+    const std::string text = command ? command : "";
+    std::shared_ptr<Camera> c;
+    const int s = Enter("CameraCommonCall", handle, text, &c);
+    if (s != kMvOk)
+        return s;
+    if (result && resultSize > 0)
+        result[0] = '\0';
+    SimCameraHub& hub = SimCameraHub::instance();
+    int interval = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "set_online_detect_interval(%d%c", &interval, &tail) == 2 && tail == ')')
+        return FromSim(hub.SetFeature(c->session, "OnlineDetectInterval", interval));
+    if (text == "set_awdr_enable(true)" || text == "set_awdr_enable(false)")
+        return FromSim(hub.SetFeature(c->session, "AwdrEnable", text == "set_awdr_enable(true)" ? 1 : 0));
+    return kMvParameter;
+}
+
+int CameraSetAeState(MvHandle handle, int automatic)
+{
+    return Set("CameraSetAeState", handle, std::to_string(automatic), "AeState", automatic ? 1 : 0);
+}
+
+int CameraSetExposureTime(MvHandle handle, double microseconds)
+{
+    return Set("CameraSetExposureTime", handle, SimCameraHub::FormatDouble(microseconds), "ExposureTime",
+        microseconds);
+}
+
+int CameraGetExposureTime(MvHandle handle, double* microseconds)
+{
+    return GetValue("CameraGetExposureTime", handle, "ExposureTime", microseconds);
+}
+
+int CameraGetAeAnalogGainRange(MvHandle handle, int* min, int* max)
+{
+    SimFeature f;
+    const int s = Get("CameraGetAeAnalogGainRange", handle, "AnalogGain", &f);
+    if (s != kMvOk)
+        return s;
+    if (!min || !max)
+        return kMvParameter;
+    *min = int(f.min);
+    *max = int(f.max);
+    return kMvOk;
+}
+
+int CameraSetAnalogGain(MvHandle handle, int gain)
+{
+    return Set("CameraSetAnalogGain", handle, std::to_string(gain), "AnalogGain", gain);
+}
+
+int CameraGetAnalogGain(MvHandle handle, int* gain)
+{
+    return GetValue("CameraGetAnalogGain", handle, "AnalogGain", gain);
+}
+
+int CameraSetSharpness(MvHandle handle, int value)
+{
+    return Set("CameraSetSharpness", handle, std::to_string(value), "Sharpness", value);
+}
+
+int CameraGetSharpness(MvHandle handle, int* value)
+{
+    return GetValue("CameraGetSharpness", handle, "Sharpness", value);
+}
+
+int CameraSetContrast(MvHandle handle, int value)
+{
+    return Set("CameraSetContrast", handle, std::to_string(value), "Contrast", value);
+}
+
+int CameraGetContrast(MvHandle handle, int* value)
+{
+    return GetValue("CameraGetContrast", handle, "Contrast", value);
+}
+
+int CameraSetGamma(MvHandle handle, int value)
+{
+    return Set("CameraSetGamma", handle, std::to_string(value), "Gamma", value);
+}
+
+int CameraGetGamma(MvHandle handle, int* value)
+{
+    return GetValue("CameraGetGamma", handle, "Gamma", value);
+}
+
+int CameraSetMirror(MvHandle handle, int direction, int enable)
+{
+    const std::string args = std::to_string(direction) + ", " + std::to_string(enable);
+    if (direction != kMvMirrorHorizontal && direction != kMvMirrorVertical) {
+        SimCameraHub::instance().Log("CameraSetMirror", Serial(handle), args);
+        return kMvParameter;
+    }
+    return Set("CameraSetMirror", handle, args, direction == kMvMirrorHorizontal ? "MirrorH" : "MirrorV",
+        enable ? 1 : 0);
+}
+
+int CameraSetOnceWB(MvHandle handle)
+{
+    std::shared_ptr<Camera> c;
+    return Enter("CameraSetOnceWB", handle, "", &c);
+}
+
+int CameraSetTriggerMode(MvHandle handle, int mode)
+{
+    return Set("CameraSetTriggerMode", handle, std::to_string(mode), "TriggerMode", mode);
+}
+
+int CameraSetAeTarget(MvHandle handle, int target)
+{
+    return Set("CameraSetAeTarget", handle, std::to_string(target), "AeTarget", target);
+}
+
+int CameraSetAeExposureRange(MvHandle handle, double minMicroseconds, double maxMicroseconds)
+{
+    std::shared_ptr<Camera> c;
+    const int s = Enter("CameraSetAeExposureRange", handle,
+        SimCameraHub::FormatDouble(minMicroseconds) + ", " + SimCameraHub::FormatDouble(maxMicroseconds), &c);
+    if (s != kMvOk)
+        return s;
+    if (minMicroseconds > maxMicroseconds)
+        return kMvParameter;
+    SimCameraHub& hub = SimCameraHub::instance();
+    const int a = FromSim(hub.SetFeature(c->session, "AeExposureMin", minMicroseconds));
+    if (a != kMvOk)
+        return a;
+    return FromSim(hub.SetFeature(c->session, "AeExposureMax", maxMicroseconds));
+}
+
+int CameraSetAntiFlick(MvHandle handle, int enable)
+{
+    return Set("CameraSetAntiFlick", handle, std::to_string(enable), "AntiFlick", enable ? 1 : 0);
+}
+
+int CameraPlay(MvHandle handle)
+{
+    std::shared_ptr<Camera> c;
+    const int s = Enter("CameraPlay", handle, "", &c);
+    return s != kMvOk ? s : FromSim(SimCameraHub::instance().StartStream(c->session));
+}
+
+int CameraStop(MvHandle handle)
+{
+    std::shared_ptr<Camera> c;
+    const int s = Enter("CameraStop", handle, "", &c);
+    return s != kMvOk ? s : FromSim(SimCameraHub::instance().StopStream(c->session));
+}
+
+int CameraGetImageBuffer(MvHandle handle, MvFrameHead* head, unsigned char** buffer, unsigned timeoutMs)
+{
+    std::shared_ptr<Camera> c;
+    const int s = Enter("CameraGetImageBuffer", handle, std::to_string(timeoutMs), &c);
+    if (s != kMvOk)
+        return s;
+    if (!head || !buffer)
+        return kMvParameter;
+    SimCameraHub& hub = SimCameraHub::instance();
+    uint64_t number = 0;
+    const int waited = hub.WaitFrame(c->session, int(timeoutMs), &number);
+    if (waited != kSimOk)
+        return waited == kSimNotStreaming ? kMvTimeout : FromSim(waited);
+    const int fovX = int(Value(c->session, "ResolutionOffsetX"));
+    const int fovY = int(Value(c->session, "ResolutionOffsetY"));
+    SimReadout r;
+    r.offsetX = fovX;
+    r.offsetY = fovY;
+    r.width = int(Value(c->session, "ResolutionWidth"));
+    r.height = int(Value(c->session, "ResolutionHeight"));
+    r.binning = int(Value(c->session, "ResolutionBinning"));
+    r.mirrorH = Value(c->session, "MirrorH") != 0;
+    r.mirrorV = Value(c->session, "MirrorV") != 0;
+    const cv::Mat rgb = hub.Render(hub.SessionDevice(c->session), number, r);
+    std::lock_guard<std::mutex> lock(mvMutex);
+    c->raw.assign(rgb.data, rgb.data + rgb.total() * rgb.elemSize());
+    c->rawOut = true;
+    head->mediaType = kMvMediaRgb8;
+    head->bytes = unsigned(c->raw.size());
+    head->width = rgb.cols;
+    head->height = rgb.rows;
+    head->frameNumber = unsigned(number);
+    *buffer = c->raw.data();
+    return kMvOk;
+}
+
+int CameraImageProcess(MvHandle handle, const unsigned char* raw, unsigned char* output, MvFrameHead* head)
+{
+    std::shared_ptr<Camera> c;
+    const int s = Enter("CameraImageProcess", handle, "", &c);
+    if (s != kMvOk)
+        return s;
+    if (!raw || !output || !head || head->width <= 0 || head->height <= 0
+        || head->bytes != unsigned(head->width) * unsigned(head->height) * 3u)
+        return kMvParameter;
+    const unsigned format = unsigned(Value(c->session, "IspOutFormat"));
+    const bool mono = Value(c->session, "Monochrome") != 0;
+    const cv::Mat in(head->height, head->width, CV_8UC3, const_cast<unsigned char*>(raw));
+    if (format == kMvMediaMono8) {
+        cv::Mat out(head->height, head->width, CV_8UC1, output);
+        cv::cvtColor(in, out, cv::COLOR_RGB2GRAY);
+    } else if (mono) {
+        cv::Mat gray;
+        cv::cvtColor(in, gray, cv::COLOR_RGB2GRAY);
+        cv::Mat out(head->height, head->width, CV_8UC3, output);
+        cv::cvtColor(gray, out, cv::COLOR_GRAY2RGB);
+    } else {
+        std::memcpy(output, raw, head->bytes);
+    }
+    return kMvOk;
+}
+
+int CameraReleaseImageBuffer(MvHandle handle, unsigned char* buffer)
+{
+    SimCameraHub::instance().Log("CameraReleaseImageBuffer", Serial(handle), "");
+    auto c = Find(handle);
+    if (!c)
+        return kMvParameter;
+    std::lock_guard<std::mutex> lock(mvMutex);
+    if (!c->rawOut || buffer != c->raw.data())
+        return kMvParameter;
+    c->rawOut = false;
+    return kMvOk;
+}
+
+int CameraReadSN(MvHandle handle, unsigned char* buffer, int level, int size)
+{
+    std::shared_ptr<Camera> c;
+    const int s = Enter("CameraReadSN", handle, std::to_string(level), &c);
+    if (s != kMvOk)
+        return s;
+    if (!buffer || size <= 0)
+        return kMvParameter;
+    const std::string serial = SimCameraHub::instance().SessionSerial(c->session);
+    const size_t n = std::min(serial.size(), size_t(size - 1));
+    std::memcpy(buffer, serial.data(), n);
+    buffer[n] = 0;
+    return kMvOk;
+}
+
+const char* CameraSdkGetVersionString()
+{
+    SimCameraHub::instance().Log("CameraSdkGetVersionString", "", "");
+    return "MindVision SDK stand-in 1.0 (simulated cameras)";
+}

@@ -1,0 +1,619 @@
+#include "platform/camsdk/simcamhub.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr size_t kLogKeep = 50000;
+
+int64_t SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+SimCameraHub& SimCameraHub::instance()
+{
+    // Never destroyed: SDK threads may still use it while the process ends.
+    static SimCameraHub* hub = new SimCameraHub;
+    return *hub;
+}
+
+SimCameraHub::~SimCameraHub()
+{
+    {
+        std::lock_guard<std::mutex> lock(eventMutex_);
+        eventStop_ = true;
+    }
+    eventCv_.notify_all();
+    if (eventThread_.joinable())
+        eventThread_.join();
+}
+
+std::string SimCameraHub::FormatDouble(double v)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string SimCameraHub::FormatFloat(float v)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string SimCameraHub::DottedIp(uint32_t ip)
+{
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 255, (ip >> 8) & 255, ip & 255);
+    return buf;
+}
+
+bool SimCameraHub::ParseIp(const std::string& text, uint32_t* ip)
+{
+    unsigned a, b, c, d;
+    char tail;
+    if (std::sscanf(text.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) != 4 || a > 255 || b > 255
+        || c > 255 || d > 255)
+        return false;
+    *ip = (a << 24) | (b << 16) | (c << 8) | d;
+    return true;
+}
+
+void SimCameraHub::Reset()
+{
+    DrainEvents();
+    std::lock_guard<std::mutex> lock(mutex_);
+    loaded_ = true;
+    v4l2Simulated_ = true;
+    devices_.clear();
+    sessions_.clear();
+    log_.clear();
+    failing_.clear();
+    inputDevices_.clear();
+}
+
+bool SimCameraHub::V4l2Simulated()
+{
+    EnsureLoaded();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return v4l2Simulated_;
+}
+
+int SimCameraHub::FindSerial(const std::string& serial) const
+{
+    for (size_t i = 0; i < devices_.size(); ++i)
+        if (devices_[i].serial == serial)
+            return int(i);
+    return -1;
+}
+
+bool SimCameraHub::Unplug(const std::string& serial)
+{
+    int index;
+    std::vector<std::function<void(int)>> listeners;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        index = FindSerial(serial);
+        if (index < 0 || !devices_[index].plugged)
+            return false;
+        SimDevice& d = devices_[index];
+        d.plugged = false;
+        d.streaming = false;
+        listeners = unplugListeners_;
+    }
+    frameCv_.notify_all();
+    for (auto& fn : listeners)
+        fn(index);
+    return true;
+}
+
+bool SimCameraHub::Replug(const std::string& serial)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int index = FindSerial(serial);
+    if (index < 0 || devices_[index].plugged)
+        return false;
+    SimDevice& d = devices_[index];
+    d.plugged = true;
+    d.generation++;
+    d.openSessions = 0;
+    d.features = d.configured;
+    d.triggers = 0;
+    return true;
+}
+
+bool SimCameraHub::TriggerFrame(const std::string& serial)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int index = FindSerial(serial);
+        if (index < 0 || !devices_[index].plugged)
+            return false;
+        devices_[index].triggers++;
+    }
+    frameCv_.notify_all();
+    return true;
+}
+
+bool SimCameraHub::SetBusy(const std::string& serial, bool busy)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int index = FindSerial(serial);
+    if (index >= 0)
+        devices_[index].busy = busy;
+    return index >= 0;
+}
+
+bool SimCameraHub::SetIncomplete(const std::string& serial, bool incomplete)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int index = FindSerial(serial);
+    if (index >= 0)
+        devices_[index].incomplete = incomplete;
+    return index >= 0;
+}
+
+bool SimCameraHub::SetFrameRate(const std::string& serial, double fps)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int index = FindSerial(serial);
+        if (index < 0)
+            return false;
+        SimDevice& d = devices_[index];
+        // Keep the frames counted so far, go on at the new rate.
+        const int64_t counted = FramesNow(d);
+        d.frameRate = std::max(0.0, fps);
+        d.streamStartMs = SteadyMs();
+        d.triggers = uint64_t(counted);
+    }
+    frameCv_.notify_all();
+    return true;
+}
+
+void SimCameraHub::FailCall(const std::string& function)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    failing_.push_back(function);
+}
+
+void SimCameraHub::ClearFailures()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    failing_.clear();
+}
+
+void SimCameraHub::SetInputDeviceList(const QByteArray& text)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    inputDevices_ = text;
+}
+
+QByteArray SimCameraHub::InputDeviceList()
+{
+    EnsureLoaded();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!inputDevices_.isEmpty())
+        return inputDevices_;
+    // As the kernel lists a USB video camera with a snapshot button: one
+    // block per device, whose name line names the camera.
+    QByteArray list;
+    int n = 0;
+    for (const SimDevice& d : devices_) {
+        if (d.family != SimFamily::V4l2 || !d.plugged)
+            continue;
+        list += "I: Bus=0003 Vendor=0c45 Product=636" + QByteArray::number(n++) + " Version=0100\n";
+        list += "N: Name=\"" + QByteArray::fromStdString(d.model) + ": USB Camera\"\n";
+        list += "P: Phys=usb-0000:00:14.0-" + QByteArray::number(n) + "/button\n";
+        list += "H: Handlers=kbd event" + QByteArray::number(10 + n) + "\n\n";
+    }
+    return list;
+}
+
+bool SimCameraHub::Feature(const std::string& serial, const std::string& name, SimFeature* out)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int index = FindSerial(serial);
+    if (index < 0)
+        return false;
+    auto it = devices_[index].features.find(name);
+    if (it == devices_[index].features.end())
+        return false;
+    *out = it->second;
+    return true;
+}
+
+bool SimCameraHub::Device(const std::string& serial, SimDevice* out)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int index = FindSerial(serial);
+    if (index < 0)
+        return false;
+    *out = devices_[index];
+    return true;
+}
+
+int SimCameraHub::DeviceCount()
+{
+    EnsureLoaded();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return int(devices_.size());
+}
+
+std::vector<std::string> SimCameraHub::CallLog()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return log_;
+}
+
+void SimCameraHub::ClearCallLog()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    log_.clear();
+}
+
+std::vector<int> SimCameraHub::Plugged(SimFamily family)
+{
+    EnsureLoaded();
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<int> out;
+    for (size_t i = 0; i < devices_.size(); ++i)
+        if (devices_[i].family == family && devices_[i].plugged)
+            out.push_back(int(i));
+    return out;
+}
+
+SimDevice SimCameraHub::DeviceAt(int index)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (index < 0 || index >= int(devices_.size()))
+        return SimDevice();
+    return devices_[index];
+}
+
+int SimCameraHub::Log(const std::string& function, const std::string& serial, const std::string& args)
+{
+    std::string line = function + "(" + (serial.empty() ? std::string("-") : serial);
+    if (!args.empty())
+        line += ", " + args;
+    line += ")";
+    std::lock_guard<std::mutex> lock(mutex_);
+    // The program logs calls as long as it runs: keep the newest ones.
+    if (log_.size() >= 2 * kLogKeep)
+        log_.erase(log_.begin(), log_.begin() + ptrdiff_t(log_.size() - kLogKeep));
+    log_.push_back(std::move(line));
+    for (const std::string& f : failing_)
+        if (f == function)
+            return kSimFailed;
+    return kSimOk;
+}
+
+bool SimCameraHub::Reachable(const SimDevice& d) const
+{
+    if (!d.gige)
+        return true;
+    return (d.ip & d.mask) == (d.interfaceIp & d.mask) && d.ip != d.interfaceIp;
+}
+
+int SimCameraHub::Open(int device, bool exclusive)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (device < 0 || device >= int(devices_.size()))
+        return kSimNotFound;
+    SimDevice& d = devices_[device];
+    if (!d.plugged)
+        return kSimDisconnected;
+    if (!Reachable(d))
+        return kSimUnreachable;
+    if (d.busy || (exclusive && d.openSessions > 0))
+        return kSimBusy;
+    d.openSessions++;
+    const int id = nextSession_++;
+    sessions_[id] = Session { device, d.generation, 0 };
+    return id;
+}
+
+void SimCameraHub::Close(int session)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = sessions_.find(session);
+        if (it == sessions_.end())
+            return;
+        SimDevice& d = devices_[it->second.device];
+        if (d.generation == it->second.generation) {
+            d.openSessions = std::max(0, d.openSessions - 1);
+            if (d.openSessions == 0)
+                d.streaming = false;
+        }
+        sessions_.erase(it);
+    }
+    frameCv_.notify_all();
+}
+
+int SimCameraHub::Alive(int session)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = sessions_.find(session);
+    if (it == sessions_.end())
+        return kSimNotFound;
+    const SimDevice& d = devices_[it->second.device];
+    return d.plugged && d.generation == it->second.generation ? kSimOk : kSimDisconnected;
+}
+
+int SimCameraHub::SessionDevice(int session)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = sessions_.find(session);
+    return it == sessions_.end() ? -1 : it->second.device;
+}
+
+std::string SimCameraHub::SessionSerial(int session)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = sessions_.find(session);
+    return it == sessions_.end() ? std::string("?") : devices_[it->second.device].serial;
+}
+
+int SimCameraHub::GetFeature(int session, const std::string& name, SimFeature* out)
+{
+    const int alive = Alive(session);
+    if (alive != kSimOk)
+        return alive;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const SimDevice& d = devices_[sessions_[session].device];
+    auto it = d.features.find(name);
+    if (it == d.features.end())
+        return kSimNotFound;
+    *out = it->second;
+    return kSimOk;
+}
+
+int SimCameraHub::SetFeature(int session, const std::string& name, double value)
+{
+    const int alive = Alive(session);
+    if (alive != kSimOk)
+        return alive;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SimDevice& d = devices_[sessions_[session].device];
+        auto it = d.features.find(name);
+        if (it == d.features.end())
+            return kSimNotFound;
+        if (value < it->second.min || value > it->second.max)
+            return kSimOutOfRange;
+        if (name == "TriggerMode" && it->second.value != value) {
+            // Free run starts counting again from the frames made so far.
+            const int64_t counted = FramesNow(d);
+            it->second.value = value;
+            d.streamStartMs = SteadyMs();
+            d.triggers = uint64_t(counted);
+        } else {
+            it->second.value = value;
+        }
+    }
+    frameCv_.notify_all();
+    return kSimOk;
+}
+
+int SimCameraHub::RestoreDefaults(int session)
+{
+    const int alive = Alive(session);
+    if (alive != kSimOk)
+        return alive;
+    std::lock_guard<std::mutex> lock(mutex_);
+    SimDevice& d = devices_[sessions_[session].device];
+    d.features = d.configured;
+    return kSimOk;
+}
+
+int SimCameraHub::SetAddress(int device, uint32_t ip, uint32_t mask, uint32_t gateway)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (device < 0 || device >= int(devices_.size()))
+        return kSimNotFound;
+    SimDevice& d = devices_[device];
+    if (!d.plugged)
+        return kSimDisconnected;
+    if (!d.gige || d.openSessions > 0)
+        return kSimBusy;
+    d.ip = ip;
+    d.mask = mask;
+    d.gateway = gateway;
+    return kSimOk;
+}
+
+int64_t SimCameraHub::FramesNow(const SimDevice& d) const
+{
+    int64_t n = int64_t(d.triggers);
+    auto trig = d.features.find("TriggerMode");
+    const bool freeRun = trig == d.features.end() || trig->second.value == 0;
+    if (d.streaming && freeRun && d.frameRate > 0)
+        n += int64_t(double(SteadyMs() - d.streamStartMs) * d.frameRate / 1000.0);
+    return n;
+}
+
+int SimCameraHub::StartStream(int session)
+{
+    const int alive = Alive(session);
+    if (alive != kSimOk)
+        return alive;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Session& s = sessions_[session];
+        SimDevice& d = devices_[s.device];
+        if (!d.streaming) {
+            d.streaming = true;
+            d.streamStartMs = SteadyMs();
+            // The first frame is ready at once.
+            d.triggers = std::max<uint64_t>(d.triggers, s.lastFrame) + 1;
+        }
+    }
+    frameCv_.notify_all();
+    return kSimOk;
+}
+
+int SimCameraHub::StopStream(int session)
+{
+    const int alive = Alive(session);
+    if (alive != kSimOk)
+        return alive;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SimDevice& d = devices_[sessions_[session].device];
+        d.triggers = uint64_t(FramesNow(d));
+        d.streaming = false;
+    }
+    frameCv_.notify_all();
+    return kSimOk;
+}
+
+int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber)
+{
+    const int64_t deadline = SteadyMs() + std::max(0, timeoutMs);
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        auto it = sessions_.find(session);
+        if (it == sessions_.end())
+            return kSimNotFound;
+        Session& s = it->second;
+        SimDevice& d = devices_[s.device];
+        if (!d.plugged || d.generation != s.generation)
+            return kSimDisconnected;
+        if (!d.streaming)
+            return kSimNotStreaming;
+        const int64_t now = FramesNow(d);
+        if (now > int64_t(s.lastFrame)) {
+            s.lastFrame = uint64_t(now);
+            *frameNumber = s.lastFrame;
+            return kSimOk;
+        }
+        const int64_t left = deadline - SteadyMs();
+        if (left <= 0)
+            return kSimTimeout;
+        int64_t wait = left;
+        if (d.frameRate > 0)
+            wait = std::min<int64_t>(wait, std::max<int64_t>(1, int64_t(1000.0 / d.frameRate)));
+        frameCv_.wait_for(lock, std::chrono::milliseconds(wait));
+    }
+}
+
+cv::Mat SimCameraHub::SensorPicture(const SimDevice& d, uint64_t frameNumber) const
+{
+    cv::Mat pic;
+    if (!d.images.empty()) {
+        pic = d.images[size_t((frameNumber ? frameNumber - 1 : 0) % d.images.size())]; // shared: read only
+    } else if (d.solid) {
+        pic = cv::Mat(d.height, d.width, CV_8UC3, cv::Scalar(d.drawColor[0], d.drawColor[1], d.drawColor[2]));
+    } else {
+        // Eight colour bars and a white square that moves with every frame.
+        pic = cv::Mat(d.height, d.width, CV_8UC3);
+        static const cv::Scalar bars[8] = { { 235, 235, 235 }, { 235, 235, 16 }, { 16, 235, 235 },
+            { 16, 235, 16 }, { 235, 16, 235 }, { 235, 16, 16 }, { 16, 16, 235 }, { 16, 16, 16 } };
+        for (int i = 0; i < 8; ++i)
+            pic(cv::Rect(i * d.width / 8, 0, (i + 1) * d.width / 8 - i * d.width / 8, d.height)) = bars[i];
+        const int side = std::max(4, d.height / 8);
+        const int x = int((frameNumber * 16) % uint64_t(std::max(1, d.width - side)));
+        pic(cv::Rect(x, (d.height - side) / 2, side, side)) = cv::Scalar(255, 255, 255);
+    }
+    if (!d.color) {
+        cv::Mat gray, rgb;
+        cv::cvtColor(pic, gray, cv::COLOR_RGB2GRAY);
+        cv::cvtColor(gray, rgb, cv::COLOR_GRAY2RGB);
+        return rgb;
+    }
+    return pic;
+}
+
+cv::Mat SimCameraHub::Render(int device, uint64_t frameNumber, const SimReadout& r)
+{
+    SimDevice d;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // A device removed by Reset() meanwhile shows black.
+        if (device < 0 || device >= int(devices_.size()))
+            return cv::Mat(std::max(1, r.height), std::max(1, r.width), CV_8UC3, cv::Scalar(0, 0, 0));
+        // Copies only what the picture needs; the images are shared.
+        const SimDevice& src = devices_[device];
+        d.width = src.width;
+        d.height = src.height;
+        d.color = src.color;
+        d.images = src.images;
+        d.solid = src.solid;
+        d.drawColor = src.drawColor;
+    }
+    const cv::Mat pic = SensorPicture(d, frameNumber);
+    cv::Mat out(std::max(1, r.height), std::max(1, r.width), CV_8UC3, cv::Scalar(0, 0, 0));
+    const int bin = std::max(1, r.binning);
+    // The part of the sensor that is read out; outside the sensor is black.
+    const cv::Rect want(r.offsetX, r.offsetY, out.cols * bin, out.rows * bin);
+    const cv::Rect have = want & cv::Rect(0, 0, pic.cols, pic.rows);
+    if (have.area() > 0) {
+        cv::Mat region(want.height, want.width, CV_8UC3, cv::Scalar(0, 0, 0));
+        pic(have).copyTo(region(cv::Rect(have.x - want.x, have.y - want.y, have.width, have.height)));
+        if (bin > 1)
+            cv::resize(region, out, out.size(), 0, 0, cv::INTER_AREA);
+        else
+            out = region;
+    }
+    if (r.mirrorH && r.mirrorV)
+        cv::flip(out, out, -1);
+    else if (r.mirrorH)
+        cv::flip(out, out, 1);
+    else if (r.mirrorV)
+        cv::flip(out, out, 0);
+    return out;
+}
+
+void SimCameraHub::Post(std::function<void()> fn)
+{
+    {
+        std::lock_guard<std::mutex> lock(eventMutex_);
+        if (!eventThread_.joinable())
+            eventThread_ = std::thread([this] { EventLoop(); });
+        events_.push_back(std::move(fn));
+    }
+    eventCv_.notify_all();
+}
+
+void SimCameraHub::DrainEvents()
+{
+    std::unique_lock<std::mutex> lock(eventMutex_);
+    if (eventThread_.joinable() && std::this_thread::get_id() == eventThread_.get_id())
+        return;
+    eventCv_.wait(lock, [this] { return events_.empty() && !eventBusy_; });
+}
+
+void SimCameraHub::EventLoop()
+{
+    std::unique_lock<std::mutex> lock(eventMutex_);
+    for (;;) {
+        eventCv_.wait(lock, [this] { return eventStop_ || !events_.empty(); });
+        if (eventStop_)
+            return;
+        std::function<void()> fn = std::move(events_.front());
+        events_.pop_front();
+        eventBusy_ = true;
+        lock.unlock();
+        fn();
+        lock.lock();
+        eventBusy_ = false;
+        eventCv_.notify_all();
+    }
+}
+
+void SimCameraHub::OnUnplug(std::function<void(int)> fn)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    unplugListeners_.push_back(std::move(fn));
+}

@@ -1,0 +1,247 @@
+#pragma once
+// The simulated cameras behind every camera family's stand-in SDK.
+//
+// One hub holds all simulated devices: serial number, model, sensor size,
+// colour or mono, transport (USB, or GigE with address, mask and the local
+// interface it is seen on), feature values with their ranges, and where the
+// frames come from (image files in a folder, or a drawn picture) at a set
+// frame rate. Tests drive it directly: unplug and replug a device, trigger a
+// frame, hold a device busy, make a named SDK call fail, read back features
+// and the log of every SDK call.
+//
+// The program configures it from "./simcameras.json" on first use (see
+// LoadJson for the format); tests call Reset() and LoadJson().
+//
+// Choices of the simulation:
+// - A device's features live as long as it stays plugged; a replug restores
+//   the configured values (a power cycle).
+// - An unplug invalidates every open handle of the device: further calls on
+//   it fail until the device is closed and opened again.
+// - Frames: the sensor picture (RGB, sensor size) is the image file number
+//   (frame number modulo the file count) in name order, scaled to the sensor
+//   size, or the drawn picture; a mono sensor sees it in grey. Each family
+//   cuts its read-out region from it and converts it to its pixel format.
+// - Frame numbers count from 1 per device while its stream runs: by time at
+//   the frame rate, plus one per TriggerFrame(). With the feature
+//   "TriggerMode" not 0 (or a frame rate of 0) only TriggerFrame() makes
+//   frames.
+// - The call log holds one line per SDK call: "Function(serial, arg, ...)"
+//   with the handle shown as the device's serial number ("-" when the call
+//   has no device); integers in decimal, floating-point values in their
+//   shortest exact form, Galaxy feature identifiers as 0x%08X. The program
+//   keeps logging while it runs; only the newest 50,000 to 100,000 lines
+//   are kept.
+
+#include <opencv2/core.hpp>
+
+#include <QByteArray>
+#include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+enum class SimFamily { Galaxy, UEye, MindVision, Mvs, V4l2 };
+
+// Status codes of the hub; each SDK maps them to its own.
+enum SimStatus {
+    kSimOk = 0,
+    kSimNotFound = -1, // no such device, feature or handle
+    kSimDisconnected = -2, // the device was unplugged
+    kSimBusy = -3, // opened by someone else
+    kSimOutOfRange = -4, // value outside the feature's range
+    kSimTimeout = -5, // no frame within the wait
+    kSimNotStreaming = -6, // acquisition not started
+    kSimUnreachable = -7, // GigE device outside its interface's subnet
+    kSimFailed = -8, // a failure injected by a test
+};
+
+struct SimFeature {
+    double value = 0;
+    double min = 0;
+    double max = 0;
+};
+
+// The part of the sensor picture a family reads out.
+struct SimReadout {
+    int offsetX = 0;
+    int offsetY = 0;
+    int width = 0; // output size in pixels
+    int height = 0;
+    int binning = 1; // 2: every output pixel averages 2 x 2 sensor pixels
+    bool mirrorH = false;
+    bool mirrorV = false;
+};
+
+struct SimDevice {
+    SimFamily family = SimFamily::MindVision;
+    std::string serial;
+    std::string model;
+    int width = 1280; // sensor size
+    int height = 1024;
+    bool color = true;
+    bool gige = false; // else USB
+    uint32_t ip = 0; // GigE addresses, host order
+    uint32_t mask = 0;
+    uint32_t gateway = 0;
+    uint32_t interfaceIp = 0;
+    uint8_t mac[6] = { 0, 0, 0, 0, 0, 0 };
+    double frameRate = 10;
+    int videoNumber = -1; // V4L2: the N of /dev/videoN
+    std::string url; // V4L2: FFmpeg input URL (empty: /dev/videoN)
+    std::string format; // V4L2: FFmpeg input format (empty: video4linux2)
+    std::vector<cv::Size> presets; // MindVision preset resolutions (centred)
+    std::vector<cv::Mat> images; // RGB, sensor size; empty: drawn frames
+    cv::Vec3b drawColor { 0, 0, 0 }; // pattern "solid": one colour; else bars
+    bool solid = false;
+    std::map<std::string, SimFeature> configured; // as loaded
+    std::map<std::string, SimFeature> features; // current
+
+    // State.
+    bool plugged = true;
+    bool busy = false; // held open by another program
+    bool incomplete = false; // frames arrive incomplete (Galaxy status)
+    int generation = 0; // counts replugs; handles of older ones are dead
+    int openSessions = 0;
+    bool streaming = false;
+    int64_t streamStartMs = 0;
+    uint64_t triggers = 0;
+};
+
+class SimCameraHub {
+public:
+    static SimCameraHub& instance();
+
+    // ---- Configuration ----
+    // No devices, empty log, no injected failures, V4L2 simulated; the
+    // configuration file is not read any more.
+    void Reset();
+    // JSON: {"cameras": [ { ... }, ... ]}, per camera:
+    //   "family": "galaxy" | "ueye" | "mindvision" | "mvs" | "v4l2" (required)
+    //   "serial", "model": texts (defaults: family prefix and number)
+    //   "width", "height": sensor size (1280 x 1024)
+    //   "color": true/false (true)
+    //   "transport": "usb" | "gige" ("usb"); GigE: "ip", "mask", "gateway",
+    //     "interfaceIp" as dotted texts, "mac" as "aa:bb:cc:dd:ee:ff"
+    //   "frameRate": frames per second (10); 0: only triggered frames
+    //   "images": folder of image files (relative to baseDir; LoadFile
+    //     takes the working directory, the program directory); else "pattern": "bars" (default) or "solid"
+    //     with "rgb": [r, g, b]
+    //   "features": {"Name": {"value": v, "min": a, "max": b}, ...} overrides
+    //   "busy": true  (held by another program)
+    //   MindVision: "presets": [[w, h], ...] preset resolutions, each centred
+    //     on the sensor (default: the whole sensor, the centred half, and the
+    //     whole sensor read out at half size)
+    //   V4L2: "video": N of /dev/videoN (default: its place among the V4L2
+    //     cameras), "format": FFmpeg input format, "url": FFmpeg input URL
+    //     (e.g. "lavfi" and "testsrc2=size=640x480:rate=25")
+    // Adds the cameras to those already there. Returns false with a reason
+    // on a malformed text; nothing is added then.
+    bool LoadJson(const QByteArray& text, const QString& baseDir, QString* error = nullptr);
+    bool LoadFile(const QString& path, QString* error = nullptr);
+    // Reads "./simcameras.json" once, unless Reset() or a load came first.
+    void EnsureLoaded();
+    // True once a configuration was given: V4L2 devices are then simulated
+    // (input format and URL from the hub) rather than the machine's own.
+    bool V4l2Simulated();
+
+    // ---- Driving, for tests and the simulation ----
+    bool Unplug(const std::string& serial);
+    bool Replug(const std::string& serial);
+    bool TriggerFrame(const std::string& serial);
+    bool SetBusy(const std::string& serial, bool busy);
+    bool SetIncomplete(const std::string& serial, bool incomplete);
+    bool SetFrameRate(const std::string& serial, double fps);
+    // Every later call of the named SDK function fails (with its SDK's
+    // general error) until ClearFailures().
+    void FailCall(const std::string& function);
+    void ClearFailures();
+    // Replaces the kernel input-device list the V4L2 count reads; an empty
+    // text returns to the list made from the plugged V4L2 devices.
+    void SetInputDeviceList(const QByteArray& text);
+    QByteArray InputDeviceList();
+
+    bool Feature(const std::string& serial, const std::string& name, SimFeature* out);
+    bool Device(const std::string& serial, SimDevice* out);
+    int DeviceCount();
+
+    std::vector<std::string> CallLog();
+    void ClearCallLog();
+
+    // ---- For the SDK stand-ins ----
+    // Indexes of the plugged devices of a family, in configuration order.
+    std::vector<int> Plugged(SimFamily family);
+    // A snapshot of a device by index.
+    SimDevice DeviceAt(int index);
+    // Logs a call; returns kSimFailed when a test made it fail.
+    int Log(const std::string& function, const std::string& serial, const std::string& args);
+    // Opens a session on a device: > 0 the session id, else a SimStatus.
+    int Open(int device, bool exclusive = true);
+    void Close(int session);
+    // kSimOk while the session's device is plugged and not replugged since.
+    int Alive(int session);
+    int SessionDevice(int session);
+    std::string SessionSerial(int session);
+    int GetFeature(int session, const std::string& name, SimFeature* out);
+    int SetFeature(int session, const std::string& name, double value);
+    // Back to the configured values (a camera's "load default set").
+    int RestoreDefaults(int session);
+    int SetAddress(int device, uint32_t ip, uint32_t mask, uint32_t gateway);
+    bool Reachable(const SimDevice& device) const;
+    int StartStream(int session);
+    int StopStream(int session);
+    // Waits up to timeoutMs for a frame newer than the session's last one.
+    int WaitFrame(int session, int timeoutMs, uint64_t* frameNumber);
+    // The read-out of a frame, RGB (CV_8UC3) of readout.width x height.
+    cv::Mat Render(int device, uint64_t frameNumber, const SimReadout& readout);
+    // Runs fn on the SDK event thread (callbacks of the SDKs).
+    void Post(std::function<void()> fn);
+    // Waits until the event thread has run everything posted so far.
+    void DrainEvents();
+    // fn(device index) runs after a device was unplugged (hub lock free).
+    void OnUnplug(std::function<void(int)> fn);
+
+    static std::string FormatDouble(double v);
+    static std::string FormatFloat(float v);
+    static std::string DottedIp(uint32_t ip);
+    static bool ParseIp(const std::string& text, uint32_t* ip);
+
+    ~SimCameraHub();
+
+private:
+    SimCameraHub() = default;
+    int FindSerial(const std::string& serial) const;
+    int64_t FramesNow(const SimDevice& d) const;
+    cv::Mat SensorPicture(const SimDevice& d, uint64_t frameNumber) const;
+    void EventLoop();
+
+    std::mutex mutex_;
+    std::condition_variable frameCv_;
+    bool loaded_ = false;
+    bool v4l2Simulated_ = false;
+    std::vector<SimDevice> devices_;
+    struct Session {
+        int device;
+        int generation;
+        uint64_t lastFrame;
+    };
+    std::map<int, Session> sessions_;
+    int nextSession_ = 1;
+    std::vector<std::string> log_;
+    std::vector<std::string> failing_;
+    QByteArray inputDevices_;
+    std::vector<std::function<void(int)>> unplugListeners_;
+
+    std::mutex eventMutex_;
+    std::condition_variable eventCv_;
+    std::deque<std::function<void()>> events_;
+    bool eventBusy_ = false;
+    bool eventStop_ = false;
+    std::thread eventThread_;
+};

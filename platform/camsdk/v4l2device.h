@@ -1,0 +1,30 @@
+#pragma once
+// Where the V4L2 cameras are found.
+//
+// On a machine without a simulated-camera configuration these are the
+// machine's own: "/dev/videoN" opened with FFmpeg's "video4linux2" input, and
+// the kernel's input-device list "/proc/bus/input/devices". With a
+// configuration (SimCameraHub) device N is the plugged V4L2 camera with that
+// number, opened with its own FFmpeg input format and URL (for instance
+// "lavfi" with "testsrc2=size=640x480:rate=25", or "image2" with a file
+// pattern); the input-device list is made from the plugged V4L2 cameras.
+// Everything after the open is plain FFmpeg.
+
+#include <QByteArray>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+// Opens device N into *context like avformat_open_input (a null *context is
+// allocated; on failure it is freed and set to null). options: as for
+// avformat_open_input. Returns 0 or a negative FFmpeg error;
+// AVERROR(ENOENT) when the device is not there.
+int V4l2OpenInput(AVFormatContext** context, int number, AVDictionary** options);
+
+// av_read_frame for a device opened by V4l2OpenInput. A simulated camera
+// delivers at its frame rate and fails with AVERROR(EIO) once unplugged.
+int V4l2ReadFrame(AVFormatContext* context, AVPacket* packet);
+
+// The text of the kernel's input-device list.
+QByteArray V4l2InputDeviceList();

@@ -1,0 +1,636 @@
+// The camera SDK stand-ins: what the camera code relies on of each family,
+// on the simulated cameras of the hub.
+
+#include "platform/camsdk/galaxysdk.h"
+#include "platform/camsdk/mindvisionsdk.h"
+#include "platform/camsdk/mvssdk.h"
+#include "platform/camsdk/ueyesdk.h"
+#include "platform/camsdk/v4l2device.h"
+#include "support/programdir.h"
+#include "support/simcameras.h"
+#include "support/testmain.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+class TestCamSdk : public QObject {
+    Q_OBJECT
+private slots:
+    void configurationErrors_data();
+    void configurationErrors();
+    void featuresKeepTheirRanges();
+
+    void galaxyReadsOutTheRegion();
+    void galaxyGrabWaitsForFrames();
+    void galaxyUnplugAndReplug();
+    void galaxyContrast_data();
+    void galaxyContrast();
+
+    void ueyeDriverOverwritesMemory();
+
+    void mindFramesAndMirrors();
+    void mindReportsDisconnectOnItsThread();
+    void mindOpensBySerialOnly();
+
+    void mvsDeliversFramesOnItsThread();
+    void mvsBayerConvertsBack();
+    void mvsReachabilityAndForcedAddress();
+    void mvsRecordsStayPut();
+
+    void v4l2LavfiAndUnplug();
+    void v4l2ImageFilesComeRound();
+};
+
+namespace {
+
+QByteArray Cameras(const QByteArray& list)
+{
+    return "{\"cameras\": [" + list + "]}";
+}
+
+// A test picture: left half black, right half white, a mid-grey square of
+// 100 x 100 with its corner at (200, 100). Written in BGR as a file.
+void WritePicture(const QString& path, int width, int height)
+{
+    cv::Mat img(height, width, CV_8UC3, cv::Scalar(0, 0, 0));
+    img(cv::Rect(width / 2, 0, width - width / 2, height)) = cv::Scalar(255, 255, 255);
+    img(cv::Rect(200, 100, 100, 100)) = cv::Scalar(128, 128, 128);
+    QVERIFY(cv::imwrite(path.toStdString(), img));
+}
+
+} // namespace
+
+void TestCamSdk::configurationErrors_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("not json") << QByteArray("{\"cameras\": [");
+    QTest::newRow("no list") << QByteArray("{\"camera\": []}");
+    QTest::newRow("unknown family") << Cameras(R"({"family": "basler"})");
+    QTest::newRow("tiny sensor") << Cameras(R"({"family": "galaxy", "width": 4})");
+    QTest::newRow("bad address") << Cameras(
+        R"({"family": "mvs", "transport": "gige", "ip": "192.168.1.300"})");
+    QTest::newRow("bad transport") << Cameras(R"({"family": "mvs", "transport": "firewire"})");
+    QTest::newRow("missing images") << Cameras(R"({"family": "galaxy", "images": "nowhere"})");
+    QTest::newRow("bad pattern") << Cameras(R"({"family": "galaxy", "pattern": "zebra"})");
+    QTest::newRow("bad preset") << Cameras(R"({"family": "mindvision", "presets": [[4000, 3000]]})");
+    QTest::newRow("second bad") << Cameras(R"({"family": "galaxy"}, {"family": ""})");
+    QTest::newRow("unknown feature") << Cameras(R"({"family": "mvs", "features": {"Widht": {"value": 5}}})");
+    QTest::newRow("value outside range")
+        << Cameras(R"({"family": "mvs", "features": {"Gain": {"value": 5, "min": 0, "max": 4}}})");
+    QTest::newRow("serial twice") << Cameras(
+        R"({"family": "mvs", "serial": "A"}, {"family": "galaxy", "serial": "A"})");
+}
+
+void TestCamSdk::configurationErrors()
+{
+    QFETCH(QByteArray, json);
+    ProgramDir dir;
+    SimCameras sim;
+    QString error;
+    QVERIFY(!sim.hub().LoadJson(json, dir.path(), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(sim.hub().DeviceCount(), 0);
+}
+
+void TestCamSdk::featuresKeepTheirRanges()
+{
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "galaxy", "serial": "G1",
+                                 "features": {"ExposureTime": {"min": 20, "max": 1000020}}})")));
+    QCOMPARE(GXInitLib(), kGxOk);
+    uint32_t count = 0;
+    QCOMPARE(GXUpdateDeviceList(&count, 20), kGxOk);
+    QCOMPARE(count, 1u);
+    GxHandle h = nullptr;
+    QCOMPARE(GXOpenDeviceByIndex(1, &h), kGxOk);
+    GxFloatRange range {};
+    QCOMPARE(GXGetFloatRange(h, kGxExposureTime, &range), kGxOk);
+    QCOMPARE(range.min, 20.0);
+    QCOMPARE(range.max, 1000020.0);
+    QCOMPARE(GXSetFloat(h, kGxExposureTime, 500020), kGxOk);
+    QCOMPARE(GXSetFloat(h, kGxExposureTime, 2000000), kGxOutOfRange);
+    double value = 0;
+    QCOMPARE(GXGetFloat(h, kGxExposureTime, &value), kGxOk);
+    QCOMPARE(value, 500020.0);
+    // Integer calls on a floating-point feature are refused.
+    QCOMPARE(GXSetInt(h, kGxExposureTime, 5), kGxInvalidType);
+    QVERIFY(sim.calls().contains(QStringLiteral("GXSetFloat(G1, 0x20000BC1, 500020)")));
+    // A second exclusive open of the same camera fails.
+    GxHandle other = nullptr;
+    QCOMPARE(GXOpenDeviceByIndex(1, &other), kGxBusy);
+    QCOMPARE(GXCloseDevice(h), kGxOk);
+    QCOMPARE(GXCloseDevice(h), kGxInvalidHandle);
+}
+
+void TestCamSdk::galaxyReadsOutTheRegion()
+{
+    ProgramDir dir;
+    QVERIFY(QDir().mkpath(QStringLiteral("pics")));
+    WritePicture(dir.filePath(QStringLiteral("pics/a.png")), 2592, 1944);
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "galaxy", "width": 2592, "height": 1944, "images": "pics"})")));
+    GXInitLib();
+    uint32_t count = 0;
+    GXUpdateDeviceList(&count, 20);
+    GxHandle h = nullptr;
+    GxOpenParam param { "GX0000001", kGxOpenBySerial, kGxAccessExclusive };
+    QCOMPARE(GXOpenDevice(&param, &h), kGxOk);
+
+    // 2 x 2 reduced read-out of the whole sensor.
+    for (uint32_t f :
+        { kGxBinningHorizontal, kGxBinningVertical, kGxDecimationHorizontal, kGxDecimationVertical })
+        QCOMPARE(GXSetInt(h, f, 2), kGxOk);
+    QCOMPARE(GXSetInt(h, kGxWidth, 1296), kGxOk);
+    QCOMPARE(GXSetInt(h, kGxHeight, 972), kGxOk);
+    QCOMPARE(GXSendCommand(h, kGxAcquisitionStart), kGxOk);
+    GxFrameData frame {};
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);
+    QCOMPARE(frame.status, int32_t(kGxFrameComplete));
+    QCOMPARE(frame.width, 1296);
+    QCOMPARE(frame.height, 972);
+    QCOMPARE(frame.imageSize, 1296 * 972);
+    const auto* px = static_cast<const uint8_t*>(frame.imageBuffer);
+    QCOMPARE(int(px[0]), 0);
+    QCOMPARE(int(px[1295]), 255);
+    QCOMPARE(int(px[75 * 1296 + 125]), 128); // the grey square at half its place
+
+    // A centred crop without reduction.
+    GXSendCommand(h, kGxAcquisitionStop);
+    for (uint32_t f :
+        { kGxBinningHorizontal, kGxBinningVertical, kGxDecimationHorizontal, kGxDecimationVertical })
+        GXSetInt(h, f, 1);
+    QCOMPARE(GXSetInt(h, kGxWidth, 1000), kGxOk);
+    QCOMPARE(GXSetInt(h, kGxHeight, 800), kGxOk);
+    QCOMPARE(GXSetInt(h, kGxOffsetX, 150), kGxOk);
+    QCOMPARE(GXSetInt(h, kGxOffsetY, 50), kGxOk);
+    GXSendCommand(h, kGxAcquisitionStart);
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);
+    QCOMPARE(frame.width, 1000);
+    px = static_cast<const uint8_t*>(frame.imageBuffer);
+    QCOMPARE(int(px[49 * 1000 + 49]), 0);
+    QCOMPARE(int(px[50 * 1000 + 50]), 128);
+    QCOMPARE(int(px[149 * 1000 + 149]), 128);
+    QCOMPARE(int(px[150 * 1000 + 150]), 0);
+    GXCloseDevice(h);
+}
+
+void TestCamSdk::galaxyGrabWaitsForFrames()
+{
+    SimCameras sim;
+    QVERIFY(sim.load(
+        Cameras(R"({"family": "galaxy", "serial": "G1", "frameRate": 0, "width": 64, "height": 48})")));
+    GXInitLib();
+    uint32_t count = 0;
+    GXUpdateDeviceList(&count, 20);
+    GxHandle h = nullptr;
+    QCOMPARE(GXOpenDeviceByIndex(1, &h), kGxOk);
+    GxFrameData frame {};
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxNotStarted);
+    QCOMPARE(GXSendCommand(h, kGxAcquisitionStart), kGxOk);
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxOk); // the first frame is there at once
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxTimeout);
+    QVERIFY(timer.elapsed() >= 90);
+    sim.hub().TriggerFrame("G1");
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);
+    QCOMPARE(frame.frameId, uint64_t(2));
+    sim.hub().SetIncomplete("G1", true);
+    sim.hub().TriggerFrame("G1");
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);
+    QCOMPARE(frame.status, int32_t(kGxFrameIncomplete));
+    // Free run at a frame rate.
+    sim.hub().SetIncomplete("G1", false);
+    sim.hub().SetFrameRate("G1", 50);
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);
+    GXCloseDevice(h);
+}
+
+void TestCamSdk::galaxyUnplugAndReplug()
+{
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "galaxy", "serial": "G1", "width": 64, "height": 48},
+                                {"family": "galaxy", "serial": "G2", "width": 64, "height": 48})")));
+    GXInitLib();
+    uint32_t count = 0;
+    GXUpdateDeviceList(&count, 20);
+    QCOMPARE(count, 2u);
+    GxHandle h = nullptr;
+    QCOMPARE(GXOpenDeviceByIndex(2, &h), kGxOk);
+    GXSendCommand(h, kGxAcquisitionStart);
+    GxFrameData frame {};
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);
+
+    QVERIFY(sim.hub().Unplug("G2"));
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxDisconnected);
+    GXUpdateDeviceList(&count, 20);
+    QCOMPARE(count, 1u);
+    QVERIFY(sim.hub().Replug("G2"));
+    // The old handle stays dead; a new open works.
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxDisconnected);
+    QCOMPARE(GXCloseDevice(h), kGxOk);
+    GXUpdateDeviceList(&count, 20);
+    QCOMPARE(count, 2u);
+    GxOpenParam param { "G2", kGxOpenBySerial, kGxAccessExclusive };
+    QCOMPARE(GXOpenDevice(&param, &h), kGxOk);
+    QCOMPARE(GXSendCommand(h, kGxAcquisitionStart), kGxOk);
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);
+    GXCloseDevice(h);
+}
+
+void TestCamSdk::galaxyContrast_data()
+{
+    QTest::addColumn<int>("contrast");
+    QTest::addColumn<int>("in");
+    QTest::addColumn<int>("out");
+    QTest::newRow("0 keeps") << 0 << 200 << 200;
+    QTest::newRow("100 doubles the distance") << 100 << 200 << 255;
+    QTest::newRow("100 dark") << 100 << 100 << 72;
+    QTest::newRow("-50 halves") << -50 << 200 << 164;
+    QTest::newRow("-50 dark") << -50 << 0 << 64;
+}
+
+void TestCamSdk::galaxyContrast()
+{
+    QFETCH(int, contrast);
+    QFETCH(int, in);
+    QFETCH(int, out);
+    SimCameras sim;
+    uint8_t source[3] = { uint8_t(in), uint8_t(in), 77 };
+    uint8_t dest[3] = { 1, 1, 1 };
+    QCOMPARE(DxContrast(source, dest, 2, contrast), kGxOk);
+    QCOMPARE(int(dest[0]), out);
+    QCOMPARE(int(dest[1]), out);
+    QCOMPARE(int(dest[2]), 1); // nothing beyond the length
+    QCOMPARE(DxContrast(source, dest, 2, 101), kGxError);
+}
+
+void TestCamSdk::ueyeDriverOverwritesMemory()
+{
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "ueye", "serial": "4103012345", "width": 128, "height": 96,
+                                 "frameRate": 50})")));
+    int n = 0;
+    QCOMPARE(is_GetNumberOfCameras(&n), kUeyeOk);
+    QCOMPARE(n, 1);
+    UeyeHandle cam = 1 | kUeyeUseDeviceId;
+    QCOMPARE(is_InitCamera(&cam, nullptr), kUeyeOk);
+    UeyeCameraInfo info {};
+    QCOMPARE(is_GetCameraInfo(cam, &info), kUeyeOk);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(&info)), QByteArray("4103012345"));
+    QCOMPARE(is_SetColorMode(cam, kUeyeMono8), kUeyeOk);
+    char* mem = nullptr;
+    int id = 0;
+    QCOMPARE(is_AllocImageMem(cam, 128, 96, 8, &mem, &id), kUeyeOk);
+    QCOMPARE(is_SetImageMem(cam, mem, id), kUeyeOk);
+    UeyeSize aoi { 128, 96 };
+    QCOMPARE(is_AOI(cam, kUeyeAoiSetSize, &aoi, sizeof aoi), kUeyeOk);
+    double ms = 12.5;
+    QCOMPARE(is_Exposure(cam, kUeyeExposureSet, &ms, sizeof ms), kUeyeOk);
+    QVERIFY(sim.calls().contains(QStringLiteral("is_Exposure(4103012345, 12, 12.5)")));
+
+    QCOMPARE(is_CaptureVideo(cam, kUeyeDontWait), kUeyeOk);
+    // The drawn picture starts with a light bar; the driver fills the memory
+    // by itself, and the moving square changes it from frame to frame.
+    QTRY_VERIFY_WITH_TIMEOUT(static_cast<uint8_t>(mem[0]) > 200, 2000);
+    std::vector<char> first(mem, mem + 128 * 96);
+    QTRY_VERIFY_WITH_TIMEOUT(std::memcmp(first.data(), mem, first.size()) != 0, 2000);
+    QCOMPARE(is_StopLiveVideo(cam, kUeyeForceVideoStop), kUeyeOk);
+    QCOMPARE(is_FreeImageMem(cam, mem, id), kUeyeOk);
+    QCOMPARE(is_ExitCamera(cam), kUeyeOk);
+}
+
+void TestCamSdk::mindFramesAndMirrors()
+{
+    ProgramDir dir;
+    QVERIFY(QDir().mkpath(QStringLiteral("pics")));
+    WritePicture(dir.filePath(QStringLiteral("pics/a.png")), 640, 480);
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "mindvision", "serial": "MV1", "width": 640, "height": 480,
+                                 "images": "pics"})")));
+    QCOMPARE(CameraSdkInit(0), kMvOk);
+    MvDeviceInfo list[kMvMaxDevices];
+    int count = kMvMaxDevices;
+    QCOMPARE(CameraEnumerateDevice(list, &count), kMvOk);
+    QCOMPARE(count, 1);
+    MvHandle h = 0;
+    QCOMPARE(CameraInit(&list[0], -1, -1, &h), kMvOk);
+    QVERIFY(h > 0);
+    unsigned char sn[32];
+    QCOMPARE(CameraReadSN(h, sn, 0), kMvOk);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(sn)), QByteArray("MV1"));
+
+    MvImageResolution custom { kMvCustomResolution, "", 20, 0, 600, 480, 600, 480 };
+    QCOMPARE(CameraSetImageResolution(h, &custom), kMvOk);
+    QCOMPARE(CameraSetIspOutFormat(h, kMvMediaRgb8), kMvOk);
+    QCOMPARE(CameraSetMirror(h, kMvMirrorHorizontal, 1), kMvOk);
+    QCOMPARE(CameraPlay(h), kMvOk);
+    MvFrameHead head {};
+    unsigned char* raw = nullptr;
+    QCOMPARE(CameraGetImageBuffer(h, &head, &raw, 100), kMvOk);
+    QCOMPARE(head.width, 600);
+    QCOMPARE(head.height, 480);
+    std::vector<unsigned char> out(600 * 480 * 3);
+    QCOMPARE(CameraImageProcess(h, raw, out.data(), &head), kMvOk);
+    QCOMPARE(CameraReleaseImageBuffer(h, raw), kMvOk);
+    // Mirrored: white on the left, black on the right; the square (sensor
+    // x 200..299, read-out x 180..279) lands at 320..419.
+    QCOMPARE(int(out[0]), 255);
+    QCOMPARE(int(out[(599) * 3]), 0);
+    QCOMPARE(int(out[(150 * 600 + 599 - 180) * 3 + 1]), 128);
+
+    QCOMPARE(CameraSetMirror(h, kMvMirrorHorizontal, 0), kMvOk);
+    QCOMPARE(CameraSetIspOutFormat(h, kMvMediaMono8), kMvOk);
+    QCOMPARE(CameraGetImageBuffer(h, &head, &raw, 1000), kMvOk);
+    std::vector<unsigned char> grey(600 * 480);
+    QCOMPARE(CameraImageProcess(h, raw, grey.data(), &head), kMvOk);
+    CameraReleaseImageBuffer(h, raw);
+    QCOMPARE(int(grey[0]), 0);
+    QCOMPARE(int(grey[599]), 255);
+    QCOMPARE(int(grey[150 * 600 + 180]), 128);
+    QCOMPARE(CameraUnInit(h), kMvOk);
+}
+
+namespace {
+std::atomic<int> mindState { -1 };
+std::atomic<bool> mindOtherThread { false };
+std::thread::id mainThread;
+void MindCallback(MvHandle, unsigned state, unsigned, void* context)
+{
+    mindOtherThread = std::this_thread::get_id() != mainThread;
+    mindState = int(state) + (context == &mindState ? 0 : 1000);
+}
+} // namespace
+
+void TestCamSdk::mindReportsDisconnectOnItsThread()
+{
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "mindvision", "serial": "MV1", "width": 64, "height": 48})")));
+    mainThread = std::this_thread::get_id();
+    mindState = -1;
+    CameraSdkInit(0);
+    MvDeviceInfo list[kMvMaxDevices];
+    int count = kMvMaxDevices;
+    CameraEnumerateDevice(list, &count);
+    MvHandle h = 0;
+    QCOMPARE(CameraInit(&list[0], -1, -1, &h), kMvOk);
+    QCOMPARE(CameraSetConnectionStatusCallback(h, MindCallback, &mindState), kMvOk);
+    QCOMPARE(CameraPlay(h), kMvOk);
+    QVERIFY(sim.hub().Unplug("MV1"));
+    sim.hub().DrainEvents();
+    QCOMPARE(mindState.load(), 0);
+    QVERIFY(mindOtherThread);
+    MvFrameHead head {};
+    unsigned char* raw = nullptr;
+    QCOMPARE(CameraGetImageBuffer(h, &head, &raw, 100), kMvDisconnected);
+    count = kMvMaxDevices;
+    CameraEnumerateDevice(list, &count);
+    QCOMPARE(count, 0);
+    QCOMPARE(CameraUnInit(h), kMvOk);
+}
+
+void TestCamSdk::mindOpensBySerialOnly()
+{
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "mindvision", "serial": "MV1"})")));
+    CameraSdkInit(0);
+    MvDeviceInfo info {};
+    std::strcpy(info.serialNumber, "MV9");
+    MvHandle h = 0;
+    QCOMPARE(CameraInit(&info, -1, -1, &h), kMvNoDevice);
+    std::strcpy(info.serialNumber, "MV1");
+    QCOMPARE(CameraInit(&info, -1, -1, &h), kMvOk);
+    MvHandle again = 0;
+    QCOMPARE(CameraInit(&info, -1, -1, &again), kMvBusy);
+    // The default set comes back with CameraLoadParameter.
+    QCOMPARE(CameraSetContrast(h, 150), kMvOk);
+    QCOMPARE(CameraLoadParameter(h, kMvDefaultParameterSet), kMvOk);
+    int contrast = 0;
+    QCOMPARE(CameraGetContrast(h, &contrast), kMvOk);
+    QCOMPARE(contrast, 100);
+    QCOMPARE(CameraCommonCall(h, "set_online_detect_interval(500)", nullptr, 0), kMvOk);
+    SimFeature f;
+    QVERIFY(sim.hub().Feature("MV1", "OnlineDetectInterval", &f));
+    QCOMPARE(f.value, 500.0);
+    CameraUnInit(h);
+}
+
+namespace {
+struct MvsSink {
+    std::atomic<int> frames { 0 };
+    std::atomic<bool> otherThread { false };
+    std::atomic<unsigned> length { 0 };
+    std::atomic<unsigned> exception { 0 };
+};
+void MvsImage(unsigned char*, MV_FRAME_OUT_INFO_* info, void* user)
+{
+    auto* sink = static_cast<MvsSink*>(user);
+    sink->otherThread = std::this_thread::get_id() != mainThread;
+    sink->length = info->frameLength;
+    sink->frames++;
+}
+void MvsException(unsigned message, void* user)
+{
+    static_cast<MvsSink*>(user)->exception = message;
+}
+} // namespace
+
+void TestCamSdk::mvsDeliversFramesOnItsThread()
+{
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "mvs", "serial": "HK1", "width": 320, "height": 240,
+                                 "frameRate": 50})")));
+    mainThread = std::this_thread::get_id();
+    MvsDeviceList list {};
+    QCOMPARE(MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &list), kMvsOk);
+    QCOMPARE(list.count, 1u);
+    void* h = nullptr;
+    QCOMPARE(MV_CC_CreateHandle(&h, list.devices[0]), kMvsOk);
+    QCOMPARE(MV_CC_OpenDevice(h, kMvsAccessExclusive, 0), kMvsOk);
+    QCOMPARE(MV_CC_SetEnumValue(h, "PixelFormat", kMvsMono8), kMvsOk);
+    QCOMPARE(MV_CC_SetFloatValue(h, "ExposureTime", 12000.5f), kMvsOk);
+    QVERIFY(sim.calls().contains(QStringLiteral("MV_CC_SetFloatValue(HK1, ExposureTime, 12000.5)")));
+    MvsSink sink;
+    QCOMPARE(MV_CC_RegisterImageCallBack(h, MvsImage, &sink), kMvsOk);
+    QCOMPARE(MV_CC_RegisterExceptionCallBack(h, MvsException, &sink), kMvsOk);
+    QCOMPARE(MV_CC_StartGrabbing(h), kMvsOk);
+    QTRY_VERIFY_WITH_TIMEOUT(sink.frames >= 2, 2000);
+    QVERIFY(sink.otherThread);
+    QCOMPARE(sink.length.load(), 320u * 240u);
+    QCOMPARE(MV_CC_StopGrabbing(h), kMvsOk);
+    const int stopped = sink.frames;
+    QTest::qWait(60);
+    QCOMPARE(sink.frames.load(), stopped);
+
+    QVERIFY(sim.hub().Unplug("HK1"));
+    sim.hub().DrainEvents();
+    QCOMPARE(sink.exception.load(), kMvsExceptionDisconnect);
+    QCOMPARE(MV_CC_StartGrabbing(h), kMvsDisconnected);
+    QCOMPARE(MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &list), kMvsOk);
+    QCOMPARE(list.count, 0u);
+    MV_CC_CloseDevice(h);
+    QCOMPARE(MV_CC_DestroyHandle(h), kMvsOk);
+}
+
+void TestCamSdk::mvsBayerConvertsBack()
+{
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "mvs", "serial": "HK1", "width": 64, "height": 48,
+                                 "pattern": "solid", "rgb": [200, 60, 20], "frameRate": 50})")));
+    mainThread = std::this_thread::get_id();
+    MvsDeviceList list {};
+    MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &list);
+    void* h = nullptr;
+    MV_CC_CreateHandle(&h, list.devices[0]);
+    QCOMPARE(MV_CC_OpenDevice(h, kMvsAccessExclusive, 0), kMvsOk);
+    QCOMPARE(MV_CC_SetEnumValue(h, "PixelFormat", kMvsBayerRG8), kMvsOk);
+    static std::vector<unsigned char> captured;
+    static std::atomic<bool> got { false };
+    got = false;
+    QCOMPARE(MV_CC_RegisterImageCallBack(
+                 h,
+                 [](unsigned char* data, MV_FRAME_OUT_INFO_* info, void*) {
+                     if (!got) {
+                         captured.assign(data, data + info->frameLength);
+                         got = true;
+                     }
+                 },
+                 nullptr),
+        kMvsOk);
+    QCOMPARE(MV_CC_StartGrabbing(h), kMvsOk);
+    QTRY_VERIFY_WITH_TIMEOUT(got.load(), 2000);
+    MV_CC_StopGrabbing(h);
+    // R G / G B.
+    QCOMPARE(int(captured[0]), 200);
+    QCOMPARE(int(captured[1]), 60);
+    QCOMPARE(int(captured[64]), 60);
+    QCOMPARE(int(captured[65]), 20);
+    std::vector<unsigned char> rgb(64 * 48 * 3);
+    MvsConvertParam p {};
+    p.width = 64;
+    p.height = 48;
+    p.sourcePixelType = kMvsBayerRG8;
+    p.sourceData = captured.data();
+    p.sourceLength = unsigned(captured.size());
+    p.destinationPixelType = kMvsRgb8Packed;
+    p.destination = rgb.data();
+    p.destinationBufferSize = unsigned(rgb.size());
+    QCOMPARE(MV_CC_ConvertPixelType(h, &p), kMvsOk);
+    QCOMPARE(p.destinationLength, unsigned(rgb.size()));
+    const int mid = (24 * 64 + 32) * 3;
+    QCOMPARE(int(rgb[mid]), 200);
+    QCOMPARE(int(rgb[mid + 1]), 60);
+    QCOMPARE(int(rgb[mid + 2]), 20);
+    // A destination too small is refused, not overrun.
+    p.destinationBufferSize = unsigned(rgb.size() - 1);
+    QCOMPARE(MV_CC_ConvertPixelType(h, &p), kMvsParameter);
+    MV_CC_CloseDevice(h);
+    MV_CC_DestroyHandle(h);
+}
+
+void TestCamSdk::mvsReachabilityAndForcedAddress()
+{
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "mvs", "serial": "HK1", "transport": "gige", "ip": "192.168.0.50",
+                                 "mask": "255.255.255.0", "interfaceIp": "192.168.1.10"},
+                                {"family": "mvs", "serial": "HK2"})")));
+    MvsDeviceList list {};
+    QCOMPARE(MV_CC_EnumDevices(kMvsGigE, &list), kMvsOk);
+    QCOMPARE(list.count, 1u);
+    const MV_CC_DEVICE_INFO_* info = list.devices[0];
+    QCOMPARE(info->transportType, kMvsGigE);
+    QCOMPARE(QByteArray(info->gige.serialNumber), QByteArray("HK1"));
+    QCOMPARE(info->gige.currentIp, 0xC0A80032u);
+    QCOMPARE(info->gige.interfaceIp, 0xC0A8010Au);
+    QVERIFY(!MV_CC_IsDeviceAccessible(info, kMvsAccessExclusive));
+    void* h = nullptr;
+    QCOMPARE(MV_CC_CreateHandle(&h, info), kMvsOk);
+    QCOMPARE(MV_CC_OpenDevice(h, kMvsAccessExclusive, 0), kMvsNotReachable);
+    QCOMPARE(MV_GIGE_ForceIpEx(h, 0xC0A80132, 0xFFFFFF00, 0xC0A801FE), kMvsOk);
+    QVERIFY(sim.calls().contains(
+        QStringLiteral("MV_GIGE_ForceIpEx(HK1, 192.168.1.50, 255.255.255.0, 192.168.1.254)")));
+    QCOMPARE(MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &list), kMvsOk);
+    QCOMPARE(list.count, 2u);
+    QCOMPARE(list.devices[0]->gige.currentIp, 0xC0A80132u);
+    QVERIFY(MV_CC_IsDeviceAccessible(list.devices[0], kMvsAccessExclusive));
+    QCOMPARE(MV_CC_OpenDevice(h, kMvsAccessExclusive, 0), kMvsOk);
+    // Held open, it is not accessible to anyone else.
+    QVERIFY(!MV_CC_IsDeviceAccessible(list.devices[0], kMvsAccessExclusive));
+    MvsIntValue width {};
+    QCOMPARE(MV_CC_GetIntValue(h, "WidthMax", &width), kMvsOk);
+    QCOMPARE(width.current, int64_t(1280));
+    MV_CC_CloseDevice(h);
+    MV_CC_DestroyHandle(h);
+}
+
+void TestCamSdk::mvsRecordsStayPut()
+{
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "mvs", "serial": "HK1"}, {"family": "mvs", "serial": "HK2"})")));
+    MvsDeviceList first {};
+    MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &first);
+    QCOMPARE(first.count, 2u);
+    MV_CC_DEVICE_INFO_* kept = first.devices[1];
+    sim.hub().Unplug("HK1");
+    MvsDeviceList second {};
+    MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &second);
+    QCOMPARE(second.count, 1u);
+    // A record taken from an earlier list still describes its camera.
+    QCOMPARE(second.devices[0], kept);
+    QCOMPARE(QByteArray(kept->usb.serialNumber), QByteArray("HK2"));
+}
+
+void TestCamSdk::v4l2LavfiAndUnplug()
+{
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "v4l2", "serial": "cam0", "format": "lavfi", "frameRate": 100,
+                                 "url": "testsrc2=size=320x240:rate=25"})")));
+    AVFormatContext* input = avformat_alloc_context();
+    QCOMPARE(V4l2OpenInput(&input, 1, nullptr), AVERROR(ENOENT));
+    QVERIFY(!input);
+    QCOMPARE(V4l2OpenInput(&input, 0, nullptr), 0);
+    QVERIFY(avformat_find_stream_info(input, nullptr) >= 0);
+    QCOMPARE(int(input->nb_streams), 1);
+    QCOMPARE(input->streams[0]->codecpar->width, 320);
+    AVPacket* packet = av_packet_alloc();
+    QCOMPARE(V4l2ReadFrame(input, packet), 0);
+    QVERIFY(packet->size > 0);
+    av_packet_unref(packet);
+    QVERIFY(V4l2InputDeviceList().toLower().contains("camera"));
+    sim.hub().Unplug("cam0");
+    QCOMPARE(V4l2ReadFrame(input, packet), AVERROR(EIO));
+    QVERIFY(!V4l2InputDeviceList().toLower().contains("camera"));
+    av_packet_free(&packet);
+    avformat_close_input(&input);
+}
+
+void TestCamSdk::v4l2ImageFilesComeRound()
+{
+    ProgramDir dir;
+    QVERIFY(QDir().mkpath(QStringLiteral("pics")));
+    WritePicture(dir.filePath(QStringLiteral("pics/f1.png")), 320, 240);
+    WritePicture(dir.filePath(QStringLiteral("pics/f2.png")), 320, 240);
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "v4l2", "format": "image2", "frameRate": 200,
+                                 "url": "pics/f%d.png"})")));
+    AVFormatContext* input = nullptr;
+    QCOMPARE(V4l2OpenInput(&input, 0, nullptr), 0);
+    AVPacket* packet = av_packet_alloc();
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(V4l2ReadFrame(input, packet), 0);
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&input);
+}
+
+MONITOR_TEST_MAIN(TestCamSdk)
+#include "tst_camsdk.moc"
