@@ -206,6 +206,8 @@ void TestGevNetwork::addressAcknowledge_data()
     QTest::addColumn<bool>("acknowledged");
     QTest::addColumn<int>("sends");
     QTest::newRow("acknowledged") << FakeGigeCamera::Answer::Normal << true << 1;
+    // A camera that answers the send socket's own address is heard too.
+    QTest::newRow("acknowledged to the sender's address") << FakeGigeCamera::Answer::Unicast << true << 1;
     QTest::newRow("error status") << FakeGigeCamera::Answer::BadStatus << false << 1;
     QTest::newRow("silent camera: four sends, bounded") << FakeGigeCamera::Answer::Silent << false << 4;
     QTest::newRow("acknowledge of another request") << FakeGigeCamera::Answer::WrongAckId << false << 4;

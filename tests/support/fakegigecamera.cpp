@@ -110,10 +110,11 @@ void FakeGigeCamera::serve()
 
 namespace {
 
-void SendBroadcast(int fd, const void* from, const unsigned char* data, int size)
+void SendBroadcast(int fd, const void* from, const unsigned char* data, int size, bool unicast = false)
 {
     sockaddr_in to = *static_cast<const sockaddr_in*>(from);
-    to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+    if (!unicast)
+        to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
     ::sendto(fd, data, size_t(size), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
 }
 
@@ -165,5 +166,6 @@ void FakeGigeCamera::answerAddress(const unsigned char* cmd, int size, const voi
     GvcpPut16(ack + 2, kGvcpVendorForceIpAck);
     const uint16_t id = GvcpGet16(cmd + 6);
     GvcpPut16(ack + 6, answer == Answer::WrongAckId ? uint16_t(id + 1) : id);
-    SendBroadcast(fd_, from, ack, answer == Answer::ShortAck ? 6 : kGvcpHeaderSize);
+    SendBroadcast(fd_, from, ack, answer == Answer::ShortAck ? 6 : kGvcpHeaderSize,
+                  answer == Answer::Unicast);
 }

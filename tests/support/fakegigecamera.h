@@ -16,8 +16,9 @@
 
 class FakeGigeCamera {
 public:
-    // How the camera answers an address-setting command.
-    enum class Answer { Normal, Silent, BadStatus, WrongAckId, ShortAck };
+    // How the camera answers an address-setting command. Unicast: to the
+    // sender's own address instead of by broadcast.
+    enum class Answer { Normal, Unicast, Silent, BadStatus, WrongAckId, ShortAck };
 
     FakeGigeCamera(const QString& netns, const QByteArray& mac, uint32_t ip, uint32_t mask,
                    const QByteArray& manufacturerInfo = QByteArrayLiteral("F622 fake camera"));
