@@ -51,11 +51,13 @@ bool ArpIsAnswer(const unsigned char* frame, int size, const unsigned char mac[6
 
 int arpping(unsigned address, unsigned source, unsigned char* mac, char* interfaceName)
 {
+    if (!mac || !interfaceName)
+        return -1;
     const int fd = ::socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(ETH_P_ARP));
     if (fd < 0)
         return -1;
     const int on = 1;
-    const unsigned index = interfaceName ? if_nametoindex(interfaceName) : 0;
+    const unsigned index = if_nametoindex(interfaceName);
     if (::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 || index == 0) {
         ::close(fd);
         return -1;

@@ -234,7 +234,11 @@ bool CIpConfig::AutoSetIpAddr(int device)
     const uint32_t own = FromBytes(i.address);
     const uint32_t mask = FromBytes(i.mask);
 
-    std::mt19937 rng(static_cast<std::mt19937::result_type>(Clock::monotonicMs()));
+    // Seeded from the monotonic clock and the system's entropy, so that
+    // panels started alike do not draw alike.
+    std::random_device entropy;
+    std::seed_seq seed{uint32_t(Clock::monotonicMs()), uint32_t(entropy()), uint32_t(entropy())};
+    std::mt19937 rng(seed);
     const uint32_t candidate = GevChooseFreeAddress(own, mask, rng, [&](uint32_t c) {
         return arpping(htonl(c), htonl(own), i.mac, i.name);
     });

@@ -13,6 +13,7 @@
 #include "support/netns.h"
 #include "support/testmain.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <arpa/inet.h>
 #include <cstring>
@@ -54,6 +55,7 @@ private slots:
 
     void arpProbe();
     void repairMovesCameraIntoSubnet();
+    void noAddressKnownFree();
     void addressAcknowledge_data();
     void addressAcknowledge();
 
@@ -61,6 +63,7 @@ private:
     bool inPanel(const std::function<void()>& fn);
     TestNetworkNamespaces ns_;
     unsigned char panelMac_[6] = {};
+    bool addressesChanged_ = false;
 };
 
 bool TestGevNetwork::inPanel(const std::function<void()>& fn)
@@ -112,6 +115,13 @@ void TestGevNetwork::cleanupTestCase()
 
 void TestGevNetwork::cleanup()
 {
+    // Put back the addresses a test changed.
+    if (!addressesChanged_)
+        return;
+    addressesChanged_ = false;
+    TestNetworkNamespaces::ip({"-n", ns_.panel(), "addr", "flush", "dev", TestNetworkNamespaces::panelInterface()});
+    TestNetworkNamespaces::ip({"-n", ns_.panel(), "addr", "add", "192.168.77.10/24", "dev",
+                               TestNetworkNamespaces::panelInterface()});
     TestNetworkNamespaces::ip({"-n", ns_.camera(), "addr", "flush", "dev", TestNetworkNamespaces::cameraInterface(),
                                "to", "192.168.77.0/24"});
     TestNetworkNamespaces::ip({"-n", ns_.camera(), "addr", "add", "192.168.77.20/24", "dev",
@@ -148,6 +158,7 @@ void TestGevNetwork::repairMovesCameraIntoSubnet()
     FakeGigeCamera c(ns_.camera(), kMacC, Ip("169.254.10.21"), Ip("255.255.0.0"), "f622 other");
     // A moved camera answers at its new address, as a real one does.
     const QString camera = ns_.camera();
+    addressesChanged_ = true;
     a.onNewAddress([camera](uint32_t ip, uint32_t mask) {
         const int prefix = 32 - __builtin_ctz(mask);
         TestNetworkNamespaces::ip({"-n", camera, "addr", "add", QStringLiteral("%1/%2").arg(Dotted(ip)).arg(prefix),
@@ -198,6 +209,27 @@ void TestGevNetwork::repairMovesCameraIntoSubnet()
     QCOMPARE(arpAtNewAddress, 0);
     QCOMPARE(again, 0);
     QVERIFY(a.discoveries() >= 3);
+}
+
+void TestGevNetwork::noAddressKnownFree()
+{
+    // A single-address interface has no host to give: the camera is left
+    // where it is, and the log says so.
+    QString why;
+    addressesChanged_ = true;
+    QVERIFY2(TestNetworkNamespaces::ip({"-n", ns_.panel(), "addr", "flush", "dev", TestNetworkNamespaces::panelInterface()}, &why)
+                 && TestNetworkNamespaces::ip({"-n", ns_.panel(), "addr", "add", "192.168.78.1/32", "dev",
+                                               TestNetworkNamespaces::panelInterface()}, &why),
+             qPrintable(why));
+    FakeGigeCamera camera(ns_.camera(), kMacA, Ip("169.254.10.20"), Ip("255.255.0.0"));
+    QVERIFY2(camera.start(&why), qPrintable(why));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("GigE camera 00:1c:2a:00:00:01 at 169.254.10.20 left at its address"));
+    int repaired = -9;
+    QVERIFY(inPanel([&] { repaired = RepairAllCameraIP(); }));
+    QCOMPARE(repaired, 0);
+    QVERIFY(camera.discoveries() >= 1);
+    QCOMPARE(camera.addressCommands(), 0);
+    QCOMPARE(camera.ip(), Ip("169.254.10.20"));
 }
 
 void TestGevNetwork::addressAcknowledge_data()
