@@ -28,17 +28,18 @@ int OpenUdp()
 
 bool BindTo(int fd, unsigned address, unsigned short port)
 {
-    sockaddr_in sa{};
+    sockaddr_in sa {};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(address);
     sa.sin_port = htons(port);
     return ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
 }
 
-}  // namespace
+} // namespace
 
 CBroadcastSocket::CBroadcastSocket(unsigned localAddress, unsigned short port)
-    : localAddress_(localAddress), destPort_(port)
+    : localAddress_(localAddress)
+    , destPort_(port)
 {
     std::random_device device;
     std::mt19937 rng(device());
@@ -59,7 +60,7 @@ CBroadcastSocket::CBroadcastSocket(unsigned localAddress, unsigned short port)
         while (localPort <= 10000)
             localPort = static_cast<unsigned short>(rng() & 0xFFFF);
         if (!BindTo(first, INADDR_BROADCAST, localPort))
-            continue;  // another port next time, same sockets are still unbound
+            continue; // another port next time, same sockets are still unbound
         if (!BindTo(second, localAddress_, localPort)) {
             ::close(first);
             ::close(second);
@@ -95,12 +96,12 @@ int CBroadcastSocket::send(const void* data, int length)
 {
     if (!isOpen() || !data || length < 0)
         return -1;
-    sockaddr_in to{};
+    sockaddr_in to {};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
     to.sin_port = htons(destPort_);
-    const ssize_t sent = ::sendto(sendFd_, data, size_t(length), 0,
-                                  reinterpret_cast<sockaddr*>(&to), sizeof to);
+    const ssize_t sent
+        = ::sendto(sendFd_, data, size_t(length), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     return sent < 0 ? -1 : int(sent);
 }
 
@@ -112,7 +113,7 @@ int CBroadcastSocket::recv(void* buffer, int size, int waitMs)
     for (;;) {
         // A camera in the interface's subnet may answer the send socket's
         // address directly; one outside it answers by broadcast.
-        pollfd fds[2] = {{recvFd_, POLLIN, 0}, {sendFd_, POLLIN, 0}};
+        pollfd fds[2] = { { recvFd_, POLLIN, 0 }, { sendFd_, POLLIN, 0 } };
         const qint64 left = deadline - Clock::monotonicMs();
         const int ready = ::poll(fds, 2, left > 0 ? int(left) : 0);
         if (ready < 0 && errno != EINTR)

@@ -10,9 +10,9 @@
 #include <netinet/in.h>
 
 namespace {
-std::atomic<GigeReachSdk*> gReachSdk{nullptr};
+std::atomic<GigeReachSdk*> gReachSdk { nullptr };
 constexpr int kPingTimeoutMs = 5000;
-}
+} // namespace
 
 void SetGigeReachSdk(GigeReachSdk* sdk)
 {
@@ -26,14 +26,14 @@ GigeReachSdk* GetGigeReachSdk()
 
 char* getStrIp(unsigned address, char* text)
 {
-    std::snprintf(text, 16, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF,
-                  (address >> 8) & 0xFF, address & 0xFF);
+    std::snprintf(text, 16, "%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
+        address & 0xFF);
     return text;
 }
 
 unsigned getIntIp(const char* text)
 {
-    in_addr a{};
+    in_addr a {};
     if (!text || ::inet_pton(AF_INET, text, &a) != 1)
         return 0;
     return a.s_addr;
@@ -64,8 +64,8 @@ int GetNetInfo(_ALL_NET_INFO* info)
         std::memset(e.name, 0, sizeof e.name);
         std::strncpy(e.name, it->ifa_name, sizeof e.name - 1);
         e.address = ntohl(reinterpret_cast<sockaddr_in*>(it->ifa_addr)->sin_addr.s_addr);
-        e.mask = it->ifa_netmask
-            ? ntohl(reinterpret_cast<sockaddr_in*>(it->ifa_netmask)->sin_addr.s_addr) : 0;
+        e.mask
+            = it->ifa_netmask ? ntohl(reinterpret_cast<sockaddr_in*>(it->ifa_netmask)->sin_addr.s_addr) : 0;
     }
     ::freeifaddrs(list);
     return 0;
@@ -75,9 +75,8 @@ PingAnswer PingAddress(const char* address)
 {
     // ping leaves 0 when a reply came and 1 when none came, whatever the
     // language of its output; anything else means it could not test.
-    const CommandResult r = CommandRunner::instance().run(
-        QStringLiteral("ping"), {QString::fromLatin1(address), QStringLiteral("-w"), QStringLiteral("1")},
-        kPingTimeoutMs);
+    const CommandResult r = CommandRunner::instance().run(QStringLiteral("ping"),
+        { QString::fromLatin1(address), QStringLiteral("-w"), QStringLiteral("1") }, kPingTimeoutMs);
     if (!r.started || r.timedOut)
         return PingAnswer::Unknown;
     if (r.exitCode == 0 || r.output.contains("ttl"))
@@ -94,9 +93,9 @@ bool IsFreeIp(const char* address)
 
 bool bChooseNoUseIp(unsigned network, unsigned mask, unsigned start, unsigned* result)
 {
-    const uint32_t lastHost = ~mask - 1;  // below the broadcast address
+    const uint32_t lastHost = ~mask - 1; // below the broadcast address
     if (~mask < 2 || !result)
-        return false;  // a /31 or /32 has no host to give
+        return false; // a /31 or /32 has no host to give
     network &= mask;
     if (start < 1)
         start = 1;
@@ -139,8 +138,8 @@ uint32_t GigeGatewayFor(uint32_t local, uint32_t mask)
     return network | (~mask - 1);
 }
 
-bool DoForceIp(GigeReachSdk& sdk, const GigeDeviceInfo& device, unsigned address, unsigned mask,
-               unsigned gateway)
+bool DoForceIp(
+    GigeReachSdk& sdk, const GigeDeviceInfo& device, unsigned address, unsigned mask, unsigned gateway)
 {
     void* handle = nullptr;
     int ret = sdk.CreateHandle(&handle, device);

@@ -14,8 +14,8 @@ struct _ALL_NET_INFO {
     static constexpr int kMaxEntries = 64;
     struct Entry {
         char name[256];
-        uint32_t address;  // host order
-        uint32_t mask;     // host order
+        uint32_t address; // host order
+        uint32_t mask; // host order
     };
     int count = 0;
     Entry entries[kMaxEntries];
@@ -25,8 +25,8 @@ struct _ALL_NET_INFO {
 struct GigeDeviceInfo {
     uint32_t currentIp = 0;
     uint32_t currentMask = 0;
-    uint32_t interfaceIp = 0;        // the local interface it was found through
-    const void* sdkDevice = nullptr;  // the SDK's own device record
+    uint32_t interfaceIp = 0; // the local interface it was found through
+    const void* sdkDevice = nullptr; // the SDK's own device record
 };
 
 // What reachability needs of the MVS SDK (status 0 = success).
@@ -79,8 +79,8 @@ uint32_t GigeGatewayFor(uint32_t local, uint32_t mask);
 
 // Forces the address onto the device through the registered SDK.
 bool DoForceIp(const GigeDeviceInfo* device, unsigned address, unsigned mask, unsigned gateway);
-bool DoForceIp(GigeReachSdk& sdk, const GigeDeviceInfo& device, unsigned address, unsigned mask,
-               unsigned gateway);
+bool DoForceIp(
+    GigeReachSdk& sdk, const GigeDeviceInfo& device, unsigned address, unsigned mask, unsigned gateway);
 
 // Host-order address to dotted text, into text (at least 16 bytes).
 char* getStrIp(unsigned address, char* text);

@@ -5,7 +5,8 @@
 #include <cstring>
 
 GevDeviceList::GevDeviceList(const char* filter)
-    : hasFilter_(filter != nullptr), filter_(filter ? filter : "")
+    : hasFilter_(filter != nullptr)
+    , filter_(filter ? filter : "")
 {
     entries_.reserve(kMaxDevices);
 }
@@ -21,8 +22,7 @@ GevDeviceList::AddResult GevDeviceList::add(const unsigned char* data, int size,
 
     std::lock_guard<std::recursive_mutex> guard(lock_);
     for (Entry& e : entries_) {
-        if (e.valid
-            && std::memcmp(e.ack.bytes + kGvcpAckMacOffset, ack.bytes + kGvcpAckMacOffset, 6) == 0
+        if (e.valid && std::memcmp(e.ack.bytes + kGvcpAckMacOffset, ack.bytes + kGvcpAckMacOffset, 6) == 0
             && std::memcmp(e.ack.bytes + kGvcpAckIpOffset, ack.bytes + kGvcpAckIpOffset, 4) == 0) {
             e.seenMs = nowMs;
             return Refreshed;
@@ -74,7 +74,9 @@ int GevDeviceList::count() const
 }
 
 CGevDiscovery::CGevDiscovery(const char* filter, unsigned localAddress, bool periodic)
-    : socket_(localAddress, kGvcpPort), list_(filter), periodic_(periodic)
+    : socket_(localAddress, kGvcpPort)
+    , list_(filter)
+    , periodic_(periodic)
 {
     receiveThread_ = std::thread(&CGevDiscovery::DiscoveryReceive, this);
     if (periodic_) {
@@ -86,7 +88,7 @@ CGevDiscovery::CGevDiscovery(const char* filter, unsigned localAddress, bool per
 CGevDiscovery::~CGevDiscovery()
 {
     stop_ = true;
-    for (std::thread* t : {&receiveThread_, &sendThread_, &expiryThread_}) {
+    for (std::thread* t : { &receiveThread_, &sendThread_, &expiryThread_ }) {
         if (t->joinable())
             t->join();
     }
@@ -98,7 +100,7 @@ int CGevDiscovery::SendDiscovery()
         list_.clear();
     unsigned char cmd[kGvcpDiscoveryCmdSize];
     uint16_t id = ++requestId_;
-    if (id == 0)  // 0 is no valid request id
+    if (id == 0) // 0 is no valid request id
         id = ++requestId_;
     GvcpBuildDiscoveryCmd(cmd, id);
     return socket_.send(cmd, sizeof cmd);

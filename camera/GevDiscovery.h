@@ -77,9 +77,9 @@ private:
 
     CBroadcastSocket socket_;
     GevDeviceList list_;
-    std::atomic<uint16_t> requestId_{0};
+    std::atomic<uint16_t> requestId_ { 0 };
     bool periodic_;
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_ { false };
     std::thread receiveThread_;
     std::thread sendThread_;
     std::thread expiryThread_;

@@ -9,18 +9,17 @@ CGevForceIp::CGevForceIp(unsigned localAddress)
 }
 
 bool CGevForceIp::GevSetForceIpCustom(const unsigned char mac[6], uint32_t ip, uint32_t mask,
-                                      uint32_t gateway, unsigned char option26,
-                                      unsigned char option27, bool acknowledge)
+    uint32_t gateway, unsigned char option26, unsigned char option27, bool acknowledge)
 {
     const uint16_t id = GvcpNextForceIpRequestId();
     unsigned char cmd[kGvcpForceIpCmdSize];
-    const int length = GvcpBuildVendorForceIpCmd(cmd, id, mac, ip, mask, gateway, option26,
-                                                 option27, acknowledge);
+    const int length
+        = GvcpBuildVendorForceIpCmd(cmd, id, mac, ip, mask, gateway, option26, option27, acknowledge);
     return sendAndWait(cmd, length, id, kGvcpVendorForceIpAck, acknowledge);
 }
 
-bool CGevForceIp::GevForceIp(const unsigned char mac[6], uint32_t ip, uint32_t mask,
-                             uint32_t gateway, bool acknowledge)
+bool CGevForceIp::GevForceIp(
+    const unsigned char mac[6], uint32_t ip, uint32_t mask, uint32_t gateway, bool acknowledge)
 {
     const uint16_t id = GvcpNextForceIpRequestId();
     unsigned char cmd[kGvcpForceIpCmdSize];
@@ -28,8 +27,8 @@ bool CGevForceIp::GevForceIp(const unsigned char mac[6], uint32_t ip, uint32_t m
     return sendAndWait(cmd, length, id, kGvcpForceIpAck, acknowledge);
 }
 
-bool CGevForceIp::sendAndWait(const unsigned char* cmd, int length, uint16_t requestId,
-                              uint16_t answer, bool acknowledge)
+bool CGevForceIp::sendAndWait(
+    const unsigned char* cmd, int length, uint16_t requestId, uint16_t answer, bool acknowledge)
 {
     unsigned char buffer[kAckBufferSize];
     for (int send = 0; send < kSends; ++send) {
@@ -50,7 +49,7 @@ bool CGevForceIp::sendAndWait(const unsigned char* cmd, int length, uint16_t req
                 return false;
             GvcpAckHeader header;
             if (!GvcpParseAckHeader(buffer, got, &header))
-                continue;  // nothing, or too short to be an acknowledge
+                continue; // nothing, or too short to be an acknowledge
             if (header.answer == answer && header.ackId == requestId)
                 return header.status == 0;
         }

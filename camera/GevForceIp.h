@@ -16,10 +16,10 @@ public:
     // acknowledged with status 0; false on a send failure, another status or
     // no acknowledge after kSends sends.
     bool GevSetForceIpCustom(const unsigned char mac[6], uint32_t ip, uint32_t mask, uint32_t gateway,
-                             unsigned char option26, unsigned char option27, bool acknowledge);
+        unsigned char option26, unsigned char option27, bool acknowledge);
     // The standard FORCEIP_CMD, the same way.
-    bool GevForceIp(const unsigned char mac[6], uint32_t ip, uint32_t mask, uint32_t gateway,
-                    bool acknowledge);
+    bool GevForceIp(
+        const unsigned char mac[6], uint32_t ip, uint32_t mask, uint32_t gateway, bool acknowledge);
 
     bool isOpen() const { return socket_.isOpen(); }
     // How long one send waits for its acknowledge (monotonic).
@@ -30,8 +30,8 @@ public:
     static constexpr int kAckBufferSize = 576;
 
 private:
-    bool sendAndWait(const unsigned char* cmd, int length, uint16_t requestId, uint16_t answer,
-                     bool acknowledge);
+    bool sendAndWait(
+        const unsigned char* cmd, int length, uint16_t requestId, uint16_t answer, bool acknowledge);
 
     CBroadcastSocket socket_;
     int ackWaitMs_ = kAckWaitMs;

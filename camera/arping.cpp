@@ -15,10 +15,9 @@
 namespace {
 constexpr int kEthHeader = 14;
 constexpr int kArpEnd = kEthHeader + 28;
-}
+} // namespace
 
-void ArpBuildRequest(unsigned char* frame, const unsigned char mac[6], unsigned source,
-                     unsigned address)
+void ArpBuildRequest(unsigned char* frame, const unsigned char mac[6], unsigned source, unsigned address)
 {
     std::memset(frame, 0, kArpFrameSize);
     std::memset(frame, 0xFF, 6);
@@ -26,11 +25,14 @@ void ArpBuildRequest(unsigned char* frame, const unsigned char mac[6], unsigned 
     frame[12] = 0x08;
     frame[13] = 0x06;
     unsigned char* arp = frame + kEthHeader;
-    arp[0] = 0x00; arp[1] = 0x01;  // hardware type Ethernet
-    arp[2] = 0x08; arp[3] = 0x00;  // protocol IPv4
+    arp[0] = 0x00;
+    arp[1] = 0x01; // hardware type Ethernet
+    arp[2] = 0x08;
+    arp[3] = 0x00; // protocol IPv4
     arp[4] = 6;
     arp[5] = 4;
-    arp[6] = 0x00; arp[7] = 0x01;  // request
+    arp[6] = 0x00;
+    arp[7] = 0x01; // request
     std::memcpy(arp + 8, mac, 6);
     std::memcpy(arp + 14, &source, 4);
     // target MAC (arp + 18) stays zero
@@ -62,7 +64,7 @@ int arpping(unsigned address, unsigned source, unsigned char* mac, char* interfa
         ::close(fd);
         return -1;
     }
-    sockaddr_ll link{};
+    sockaddr_ll link {};
     link.sll_family = AF_PACKET;
     link.sll_protocol = htons(ETH_P_ARP);
     link.sll_ifindex = int(index);
@@ -86,7 +88,7 @@ int arpping(unsigned address, unsigned source, unsigned char* mac, char* interfa
             const qint64 left = deadline - Clock::monotonicMs();
             if (left <= 0)
                 break;
-            pollfd p{fd, POLLIN, 0};
+            pollfd p { fd, POLLIN, 0 };
             const int ready = ::poll(&p, 1, int(left));
             if (ready < 0) {
                 if (errno == EINTR)

@@ -12,7 +12,6 @@ int arpping(unsigned address, unsigned source, unsigned char* mac, char* interfa
 
 // The 60-byte request frame: broadcast Ethernet header from mac, ARP request
 // with sender mac/source and target address, padded with zeros.
-void ArpBuildRequest(unsigned char* frame, const unsigned char mac[6], unsigned source,
-                     unsigned address);
+void ArpBuildRequest(unsigned char* frame, const unsigned char mac[6], unsigned source, unsigned address);
 // True when the frame is an ARP reply to mac from the holder of address.
 bool ArpIsAnswer(const unsigned char* frame, int size, const unsigned char mac[6], unsigned address);

@@ -29,7 +29,10 @@ uint32_t FromBytes(const unsigned char* b)
 QString Dotted(uint32_t address)
 {
     return QStringLiteral("%1.%2.%3.%4")
-        .arg(address >> 24).arg((address >> 16) & 0xFF).arg((address >> 8) & 0xFF).arg(address & 0xFF);
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);
 }
 
 QString MacText(const unsigned char* mac)
@@ -46,7 +49,7 @@ bool ParseDotted(const char* text, uint32_t* address)
     char extra;
     if (std::sscanf(text, "%d.%d.%d.%d%c", &a, &b, &c, &d, &extra) != 4)
         return false;
-    for (int part : {a, b, c, d}) {
+    for (int part : { a, b, c, d }) {
         if (part < 0 || part > 255)
             return false;
     }
@@ -59,7 +62,7 @@ bool ReadHardwareAddress(const char* name, unsigned char mac[6])
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    ifreq request{};
+    ifreq request {};
     if (std::strlen(name) >= sizeof request.ifr_name) {
         ::close(fd);
         return false;
@@ -72,7 +75,7 @@ bool ReadHardwareAddress(const char* name, unsigned char mac[6])
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 bool GevIsUsableInterfaceAddress(uint32_t address)
 {
@@ -80,8 +83,8 @@ bool GevIsUsableInterfaceAddress(uint32_t address)
     return first != 0 && first != 255 && address != 0x7F000001u && address != 0xE0000001u;
 }
 
-bool GevDeviceFitsInterface(uint32_t interfaceAddress, uint32_t interfaceMask,
-                            uint32_t deviceAddress, uint32_t deviceMask)
+bool GevDeviceFitsInterface(
+    uint32_t interfaceAddress, uint32_t interfaceMask, uint32_t deviceAddress, uint32_t deviceMask)
 {
     return (interfaceAddress & interfaceMask) == (deviceAddress & deviceMask)
         && deviceAddress != interfaceAddress;
@@ -111,8 +114,7 @@ uint32_t GevDrawCandidate(uint32_t own, uint32_t mask, std::mt19937& rng)
     return 0;
 }
 
-uint32_t GevChooseFreeAddress(uint32_t own, uint32_t mask, std::mt19937& rng,
-                              const GevAddressProbe& probe)
+uint32_t GevChooseFreeAddress(uint32_t own, uint32_t mask, std::mt19937& rng, const GevAddressProbe& probe)
 {
     for (int attempt = 0; attempt < CIpConfig::kTries; ++attempt) {
         const uint32_t candidate = GevDrawCandidate(own, mask, rng);
@@ -137,7 +139,7 @@ CIpConfig::~CIpConfig()
 void CIpConfig::releaseEndpoints()
 {
     forceIp_.reset();
-    discoveries_.clear();  // each endpoint stops and joins its threads
+    discoveries_.clear(); // each endpoint stops and joins its threads
 }
 
 int CIpConfig::DeviceEnumeInit()
@@ -168,7 +170,8 @@ int CIpConfig::DeviceEnumeInit()
     ::freeifaddrs(list);
 
     for (const GevInterface& i : interfaces_)
-        discoveries_.push_back(std::make_unique<CGevDiscovery>(kGevRepairFilter, FromBytes(i.address), false));
+        discoveries_.push_back(
+            std::make_unique<CGevDiscovery>(kGevRepairFilter, FromBytes(i.address), false));
     return int(interfaces_.size());
 }
 
@@ -183,7 +186,7 @@ int CIpConfig::RefreshDevList()
     for (size_t i = 0; i < discoveries_.size(); ++i) {
         const int n = discoveries_[i]->GetDiscoveryList(found.data(), int(found.size()));
         for (int k = 0; k < n && int(devices_.size()) < kMaxDevices; ++k)
-            devices_.push_back(GevDeviceRecord{found[size_t(k)], int(i)});
+            devices_.push_back(GevDeviceRecord { found[size_t(k)], int(i) });
     }
     return int(devices_.size());
 }
@@ -208,8 +211,8 @@ bool CIpConfig::IsDevIPValid(int device) const
     if (!d)
         return false;
     const GevInterface& i = interfaces_[size_t(d->interfaceIndex)];
-    return GevDeviceFitsInterface(FromBytes(i.address), FromBytes(i.mask), GvcpAckIp(d->ack),
-                                  GvcpAckMask(d->ack));
+    return GevDeviceFitsInterface(
+        FromBytes(i.address), FromBytes(i.mask), GvcpAckIp(d->ack), GvcpAckMask(d->ack));
 }
 
 bool CIpConfig::forceIp(int device, uint32_t ip, uint32_t mask, uint32_t gateway)
@@ -237,17 +240,16 @@ bool CIpConfig::AutoSetIpAddr(int device)
     // Seeded from the monotonic clock and the system's entropy, so that
     // panels started alike do not draw alike.
     std::random_device entropy;
-    std::seed_seq seed{uint32_t(Clock::monotonicMs()), uint32_t(entropy()), uint32_t(entropy())};
+    std::seed_seq seed { uint32_t(Clock::monotonicMs()), uint32_t(entropy()), uint32_t(entropy()) };
     std::mt19937 rng(seed);
-    const uint32_t candidate = GevChooseFreeAddress(own, mask, rng, [&](uint32_t c) {
-        return arpping(htonl(c), htonl(own), i.mac, i.name);
-    });
+    const uint32_t candidate = GevChooseFreeAddress(
+        own, mask, rng, [&](uint32_t c) { return arpping(htonl(c), htonl(own), i.mac, i.name); });
     unsigned char mac[6];
     GvcpAckMac(d->ack, mac);
     if (candidate == 0) {
         qWarning().noquote() << "GigE camera" << MacText(mac) << "at" << Dotted(GvcpAckIp(d->ack))
-                             << "left at its address: no address of" << Dotted(own & mask)
-                             << "on" << i.name << "was known to be free";
+                             << "left at its address: no address of" << Dotted(own & mask) << "on" << i.name
+                             << "was known to be free";
         return false;
     }
     return forceIp(device, candidate, mask, 0);

@@ -35,8 +35,8 @@ struct GevDeviceRecord {
 // Whether an interface address (host order) gets a discovery endpoint.
 bool GevIsUsableInterfaceAddress(uint32_t address);
 // Whether a device fits the subnet of its interface (host order).
-bool GevDeviceFitsInterface(uint32_t interfaceAddress, uint32_t interfaceMask,
-                            uint32_t deviceAddress, uint32_t deviceMask);
+bool GevDeviceFitsInterface(
+    uint32_t interfaceAddress, uint32_t interfaceMask, uint32_t deviceAddress, uint32_t deviceMask);
 // Whether candidate is a host of own's network other than own: never the
 // network or the broadcast address of the mask.
 bool GevIsAssignableHost(uint32_t candidate, uint32_t own, uint32_t mask);
@@ -51,13 +51,12 @@ using GevAddressProbe = std::function<int(uint32_t candidate)>;
 // Up to five tries; the first candidate nobody answered for. A candidate
 // somebody holds, or one the probe could not test (-1), is not taken: after
 // five tries the result is 0 and the camera is left alone.
-uint32_t GevChooseFreeAddress(uint32_t own, uint32_t mask, std::mt19937& rng,
-                              const GevAddressProbe& probe);
+uint32_t GevChooseFreeAddress(uint32_t own, uint32_t mask, std::mt19937& rng, const GevAddressProbe& probe);
 
 class CIpConfig {
 public:
     static constexpr int kMaxInterfaces = 32;
-    static constexpr int kMaxDevices = 8000;  // 32 interfaces x 250 devices
+    static constexpr int kMaxDevices = 8000; // 32 interfaces x 250 devices
     static constexpr int kDiscoveryWindowMs = 200;
     static constexpr int kTries = 5;
 

@@ -29,8 +29,8 @@ uint32_t GvcpGet32(const unsigned char* at)
     return (uint32_t(at[0]) << 24) | (uint32_t(at[1]) << 16) | (uint32_t(at[2]) << 8) | uint32_t(at[3]);
 }
 
-void GvcpBuildCommandHeader(unsigned char* out, bool acknowledge, uint16_t command,
-                            uint16_t payloadLength, uint16_t requestId)
+void GvcpBuildCommandHeader(
+    unsigned char* out, bool acknowledge, uint16_t command, uint16_t payloadLength, uint16_t requestId)
 {
     out[0] = kGvcpKey;
     out[1] = acknowledge ? kGvcpFlagAckWanted : kGvcpFlagNoAck;
@@ -45,9 +45,8 @@ int GvcpBuildDiscoveryCmd(unsigned char* out, uint16_t requestId)
     return kGvcpDiscoveryCmdSize;
 }
 
-int GvcpBuildVendorForceIpCmd(unsigned char* out, uint16_t requestId, const unsigned char mac[6],
-                              uint32_t ip, uint32_t mask, uint32_t gateway, unsigned char option26,
-                              unsigned char option27, bool acknowledge)
+int GvcpBuildVendorForceIpCmd(unsigned char* out, uint16_t requestId, const unsigned char mac[6], uint32_t ip,
+    uint32_t mask, uint32_t gateway, unsigned char option26, unsigned char option27, bool acknowledge)
 {
     std::memset(out, 0, kGvcpForceIpCmdSize);
     GvcpBuildCommandHeader(out, acknowledge, kGvcpVendorForceIpCmd, kGvcpForceIpPayload, requestId);
@@ -60,8 +59,8 @@ int GvcpBuildVendorForceIpCmd(unsigned char* out, uint16_t requestId, const unsi
     return kGvcpForceIpCmdSize;
 }
 
-int GvcpBuildForceIpCmd(unsigned char* out, uint16_t requestId, const unsigned char mac[6],
-                        uint32_t ip, uint32_t mask, uint32_t gateway, bool acknowledge)
+int GvcpBuildForceIpCmd(unsigned char* out, uint16_t requestId, const unsigned char mac[6], uint32_t ip,
+    uint32_t mask, uint32_t gateway, bool acknowledge)
 {
     std::memset(out, 0, kGvcpForceIpCmdSize);
     GvcpBuildCommandHeader(out, acknowledge, kGvcpForceIpCmd, kGvcpForceIpPayload, requestId);
@@ -117,7 +116,7 @@ bool GvcpAckMatchesFilter(const GvcpDiscoveryAck& ack, const char* filter)
 
 uint16_t GvcpNextForceIpRequestId()
 {
-    static std::atomic<uint16_t> counter{0};
+    static std::atomic<uint16_t> counter { 0 };
     uint16_t id = ++counter;
     while (id == 0)
         id = ++counter;
@@ -125,7 +124,7 @@ uint16_t GvcpNextForceIpRequestId()
 }
 
 namespace {
-std::atomic<int> gGevNetworkOverride{-1};
+std::atomic<int> gGevNetworkOverride { -1 };
 }
 
 bool GevNetworkIsLive()

@@ -11,7 +11,7 @@
 
 constexpr unsigned short kGvcpPort = 3956;
 constexpr unsigned char kGvcpKey = 0x42;
-constexpr unsigned char kGvcpFlagAckWanted = 0x11;  // acknowledge required, broadcast acknowledge allowed
+constexpr unsigned char kGvcpFlagAckWanted = 0x11; // acknowledge required, broadcast acknowledge allowed
 constexpr unsigned char kGvcpFlagNoAck = 0x10;
 
 constexpr uint16_t kGvcpDiscoveryCmd = 0x0002;
@@ -24,7 +24,7 @@ constexpr uint16_t kGvcpVendorForceIpAck = 0xF009;
 constexpr int kGvcpHeaderSize = 8;
 constexpr int kGvcpDiscoveryCmdSize = 8;
 constexpr int kGvcpDiscoveryAckSize = 256;
-constexpr int kGvcpForceIpCmdSize = 64;  // both the standard and the vendor command
+constexpr int kGvcpForceIpCmdSize = 64; // both the standard and the vendor command
 constexpr int kGvcpForceIpPayload = 56;
 
 // Offsets in a discovery acknowledge.
@@ -56,17 +56,16 @@ uint16_t GvcpGet16(const unsigned char* at);
 uint32_t GvcpGet32(const unsigned char* at);
 
 // The 8-byte command header.
-void GvcpBuildCommandHeader(unsigned char* out, bool acknowledge, uint16_t command,
-                            uint16_t payloadLength, uint16_t requestId);
+void GvcpBuildCommandHeader(
+    unsigned char* out, bool acknowledge, uint16_t command, uint16_t payloadLength, uint16_t requestId);
 // DISCOVERY_CMD (8 bytes); returns its length.
 int GvcpBuildDiscoveryCmd(unsigned char* out, uint16_t requestId);
 // The maker's address-setting command (64 bytes); returns its length.
-int GvcpBuildVendorForceIpCmd(unsigned char* out, uint16_t requestId, const unsigned char mac[6],
-                              uint32_t ip, uint32_t mask, uint32_t gateway, unsigned char option26,
-                              unsigned char option27, bool acknowledge);
+int GvcpBuildVendorForceIpCmd(unsigned char* out, uint16_t requestId, const unsigned char mac[6], uint32_t ip,
+    uint32_t mask, uint32_t gateway, unsigned char option26, unsigned char option27, bool acknowledge);
 // The standard FORCEIP_CMD (64 bytes); returns its length.
-int GvcpBuildForceIpCmd(unsigned char* out, uint16_t requestId, const unsigned char mac[6],
-                        uint32_t ip, uint32_t mask, uint32_t gateway, bool acknowledge);
+int GvcpBuildForceIpCmd(unsigned char* out, uint16_t requestId, const unsigned char mac[6], uint32_t ip,
+    uint32_t mask, uint32_t gateway, bool acknowledge);
 
 // Reads the acknowledge header; false when fewer than 8 bytes arrived.
 bool GvcpParseAckHeader(const unsigned char* data, int size, GvcpAckHeader* header);

@@ -11,9 +11,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-FakeGigeCamera::FakeGigeCamera(const QString& netns, const QByteArray& mac, uint32_t ip,
-                               uint32_t mask, const QByteArray& manufacturerInfo)
-    : netns_(netns), info_(manufacturerInfo.left(kGvcpAckManufacturerInfoSize)), ip_(ip), mask_(mask)
+FakeGigeCamera::FakeGigeCamera(const QString& netns, const QByteArray& mac, uint32_t ip, uint32_t mask,
+    const QByteArray& manufacturerInfo)
+    : netns_(netns)
+    , info_(manufacturerInfo.left(kGvcpAckManufacturerInfoSize))
+    , ip_(ip)
+    , mask_(mask)
 {
     std::memcpy(mac_.data(), mac.constData(), size_t(qMin<qsizetype>(mac.size(), 6)));
 }
@@ -27,22 +30,26 @@ bool FakeGigeCamera::start(QString* why)
 {
     bool opened = false;
     // The socket is made inside the namespace; it stays there.
-    const bool entered = RunInNamespace(netns_, [&] {
-        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        if (fd_ < 0)
-            return;
-        const int on = 1;
-        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_port = htons(kGvcpPort);
-        sa.sin_addr.s_addr = htonl(INADDR_ANY);
-        opened = ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-    }, why);
+    const bool entered = RunInNamespace(
+        netns_,
+        [&] {
+            fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            if (fd_ < 0)
+                return;
+            const int on = 1;
+            ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+            sockaddr_in sa {};
+            sa.sin_family = AF_INET;
+            sa.sin_port = htons(kGvcpPort);
+            sa.sin_addr.s_addr = htonl(INADDR_ANY);
+            opened = ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+        },
+        why);
     if (!entered || !opened) {
         if (why && entered)
-            *why = QStringLiteral("fake camera cannot bind port 3956: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            *why = QStringLiteral("fake camera cannot bind port 3956: %1")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;
@@ -91,13 +98,13 @@ void FakeGigeCamera::serve()
 {
     unsigned char buffer[600];
     while (!stop_) {
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p { fd_, POLLIN, 0 };
         if (::poll(&p, 1, 50) <= 0)
             continue;
-        sockaddr_in from{};
+        sockaddr_in from {};
         socklen_t fromLength = sizeof from;
-        const ssize_t got = ::recvfrom(fd_, buffer, sizeof buffer, 0,
-                                       reinterpret_cast<sockaddr*>(&from), &fromLength);
+        const ssize_t got
+            = ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (got < kGvcpHeaderSize || buffer[0] != kGvcpKey)
             continue;
         const uint16_t command = GvcpGet16(buffer + 2);
@@ -118,7 +125,7 @@ void SendBroadcast(int fd, const void* from, const unsigned char* data, int size
     ::sendto(fd, data, size_t(size), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
 }
 
-}  // namespace
+} // namespace
 
 void FakeGigeCamera::answerDiscovery(const unsigned char* cmd, const void* from, unsigned)
 {
@@ -127,7 +134,7 @@ void FakeGigeCamera::answerDiscovery(const unsigned char* cmd, const void* from,
     GvcpPut16(ack + 2, kGvcpDiscoveryAck);
     GvcpPut16(ack + 4, kGvcpDiscoveryAckSize - kGvcpHeaderSize);
     std::memcpy(ack + 6, cmd + 6, 2);
-    GvcpPut16(ack + 8, 2);  // version 2.0
+    GvcpPut16(ack + 8, 2); // version 2.0
     std::memcpy(ack + kGvcpAckMacOffset, mac_.data(), 6);
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -142,7 +149,7 @@ void FakeGigeCamera::answerDiscovery(const unsigned char* cmd, const void* from,
 void FakeGigeCamera::answerAddress(const unsigned char* cmd, int size, const void* from, unsigned)
 {
     if (size < kGvcpForceIpCmdSize || std::memcmp(cmd + 8, mac_.data(), 6) != 0)
-        return;  // not for this camera
+        return; // not for this camera
     ++addressCommands_;
     const Answer answer = answer_;
     uint32_t ip, mask;
@@ -166,6 +173,6 @@ void FakeGigeCamera::answerAddress(const unsigned char* cmd, int size, const voi
     GvcpPut16(ack + 2, kGvcpVendorForceIpAck);
     const uint16_t id = GvcpGet16(cmd + 6);
     GvcpPut16(ack + 6, answer == Answer::WrongAckId ? uint16_t(id + 1) : id);
-    SendBroadcast(fd_, from, ack, answer == Answer::ShortAck ? 6 : kGvcpHeaderSize,
-                  answer == Answer::Unicast);
+    SendBroadcast(
+        fd_, from, ack, answer == Answer::ShortAck ? 6 : kGvcpHeaderSize, answer == Answer::Unicast);
 }

@@ -21,7 +21,7 @@ public:
     enum class Answer { Normal, Unicast, Silent, BadStatus, WrongAckId, ShortAck };
 
     FakeGigeCamera(const QString& netns, const QByteArray& mac, uint32_t ip, uint32_t mask,
-                   const QByteArray& manufacturerInfo = QByteArrayLiteral("F622 fake camera"));
+        const QByteArray& manufacturerInfo = QByteArrayLiteral("F622 fake camera"));
     ~FakeGigeCamera();
     FakeGigeCamera(const FakeGigeCamera&) = delete;
     FakeGigeCamera& operator=(const FakeGigeCamera&) = delete;
@@ -48,16 +48,16 @@ private:
     void answerAddress(const unsigned char* cmd, int size, const void* from, unsigned fromLength);
 
     QString netns_;
-    std::array<unsigned char, 6> mac_{};
+    std::array<unsigned char, 6> mac_ {};
     QByteArray info_;
     mutable std::mutex mutex_;
     uint32_t ip_, mask_, gateway_ = 0;
     QByteArray lastAddressCommand_;
-    std::atomic<Answer> answer_{Answer::Normal};
+    std::atomic<Answer> answer_ { Answer::Normal };
     std::function<void(uint32_t, uint32_t)> hook_;
-    std::atomic<int> discoveries_{0};
-    std::atomic<int> addressCommands_{0};
-    std::atomic<bool> stop_{false};
+    std::atomic<int> discoveries_ { 0 };
+    std::atomic<int> addressCommands_ { 0 };
+    std::atomic<bool> stop_ { false };
     int fd_ = -1;
     std::thread thread_;
 };

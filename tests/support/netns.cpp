@@ -52,19 +52,19 @@ bool TestNetworkNamespaces::create(QString* why)
     }
     // Left over from a test that was killed with the same process id.
     destroy();
-    ip({"netns", "del", panel_});
-    ip({"netns", "del", camera_});
+    ip({ "netns", "del", panel_ });
+    ip({ "netns", "del", camera_ });
 
     created_ = true;
     const QList<QStringList> steps = {
-        {"netns", "add", panel_},
-        {"netns", "add", camera_},
-        {"-n", panel_, "link", "add", panelInterface(), "type", "veth", "peer", "name", cameraInterface(),
-         "netns", camera_},
-        {"-n", panel_, "link", "set", panelInterface(), "up"},
-        {"-n", camera_, "link", "set", cameraInterface(), "up"},
-        {"-n", panel_, "link", "set", "lo", "up"},
-        {"-n", camera_, "link", "set", "lo", "up"},
+        { "netns", "add", panel_ },
+        { "netns", "add", camera_ },
+        { "-n", panel_, "link", "add", panelInterface(), "type", "veth", "peer", "name", cameraInterface(),
+            "netns", camera_ },
+        { "-n", panel_, "link", "set", panelInterface(), "up" },
+        { "-n", camera_, "link", "set", cameraInterface(), "up" },
+        { "-n", panel_, "link", "set", "lo", "up" },
+        { "-n", camera_, "link", "set", "lo", "up" },
     };
     for (const QStringList& step : steps) {
         if (!ip(step, why)) {
@@ -80,8 +80,8 @@ void TestNetworkNamespaces::destroy()
     if (!created_)
         return;
     created_ = false;
-    ip({"netns", "del", panel_});
-    ip({"netns", "del", camera_});
+    ip({ "netns", "del", panel_ });
+    ip({ "netns", "del", camera_ });
 }
 
 bool EnterNamespace(const QString& name, QString* why)
@@ -90,7 +90,8 @@ bool EnterNamespace(const QString& name, QString* why)
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (why)
-            *why = QStringLiteral("cannot open %1: %2").arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(errno)));
+            *why = QStringLiteral("cannot open %1: %2")
+                       .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     const bool ok = ::setns(fd, CLONE_NEWNET) == 0;
