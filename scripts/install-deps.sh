@@ -11,6 +11,7 @@ packages=(
   libgoogle-glog-dev libcjson-dev libxlsxwriter-dev
   libavdevice-dev libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev
   fonts-wqy-microhei xvfb xauth
+  iproute2
 )
 
 missing=()
