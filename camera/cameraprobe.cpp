@@ -1,5 +1,8 @@
 #include "camera/cameraprobe.h"
 
+#include "camera/cameraip.h"
+#include "camera/mvsgigereach.h"
+
 #include "platform/camsdk/galaxysdk.h"
 #include "platform/camsdk/ueyesdk.h"
 #include "platform/camsdk/v4l2device.h"
@@ -23,11 +26,11 @@ int gColorLen = 0;
 
 namespace {
 
-// The GigE address repair and the network-camera reachability are not part
-// of this component. Until they are linked in here, they move no camera.
-int NoAddressRepair()
+// Reachability asks the MVS SDK for the GigE cameras it lists.
+int EnsureMvsDeviceReach()
 {
-    return 0;
+    SetGigeReachSdk(&MvsGigeReach());
+    return EnsureDeviceReach();
 }
 
 void SleepMicroseconds(unsigned microseconds)
@@ -230,8 +233,8 @@ bool ProbeV4l2()
 } // namespace
 
 CameraProbeHooks gCameraProbeHooks = {
-    NoAddressRepair, // RepairAllCameraIP of the GigE discovery belongs here
-    NoAddressRepair, // EnsureDeviceReach of the network-camera reachability belongs here
+    RepairAllCameraIP,
+    EnsureMvsDeviceReach,
     SleepMicroseconds,
 };
 
