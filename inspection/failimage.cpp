@@ -72,7 +72,7 @@ QFont PictureFont(int pixelSize)
     return font;
 }
 
-}  // namespace
+} // namespace
 
 QMutex* CreateSaveFailMutex()
 {
@@ -131,8 +131,8 @@ QString FailImageLimit(const FailImageRoi& roi, int enableDisplayDetail, int min
     return QString::number(roi.maxArea);
 }
 
-QString FailImageLabel(int number, int roiCount, const FailImageRoi& roi, int enableDisplayDetail,
-                       int minimumArea)
+QString FailImageLabel(
+    int number, int roiCount, const FailImageRoi& roi, int enableDisplayDetail, int minimumArea)
 {
     if (roiCount < 11) {
         return QStringLiteral("%1: %2 / %3 ")
@@ -150,11 +150,10 @@ QImage DrawFailImage(const FailImageInput& in)
 
     // The judged image as 32-bit RGB. Colour frames are R, G, B, A bytes,
     // which is not the byte order of a 32-bit RGB pixel: convert, not copy.
-    QImage picture = in.color
-        ? QImage(in.image, in.width, in.height, in.width * 4, QImage::Format_RGBA8888)
-              .convertToFormat(QImage::Format_RGB32)
-        : QImage(in.image, in.width, in.height, in.width, QImage::Format_Grayscale8)
-              .convertToFormat(QImage::Format_RGB32);
+    QImage picture = in.color ? QImage(in.image, in.width, in.height, in.width * 4, QImage::Format_RGBA8888)
+                                    .convertToFormat(QImage::Format_RGB32)
+                              : QImage(in.image, in.width, in.height, in.width, QImage::Format_Grayscale8)
+                                    .convertToFormat(QImage::Format_RGB32);
 
     const int top = FailImageTop(in.showW);
     QPainter p(&picture);
@@ -203,7 +202,7 @@ QImage DrawFailImage(const FailImageInput& in)
             break;
         }
         p.drawText(QRect(anchor.x(), anchor.y() - 26, 400, 25), Qt::AlignLeft | Qt::AlignVCenter,
-                   FailImageLabel(j, count, roi, in.enableDisplayDetail, in.minimumArea));
+            FailImageLabel(j, count, roi, in.enableDisplayDetail, in.minimumArea));
     }
     p.end();
     return picture;
@@ -213,9 +212,8 @@ bool StoreFailImage(int camera, int detection, int kind, const QImage& picture)
 {
     if (!ValidSlot(camera, detection, kind) || picture.isNull())
         return false;
-    const QImage rgb = picture.format() == QImage::Format_RGB32
-        ? picture
-        : picture.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb
+        = picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
     QMutexLocker lock(CreateSaveFailMutex());
     unsigned char* slot = gpFailImage[camera][detection][kind];
     if (slot == nullptr || rgb.width() != gSlotW || rgb.height() != gSlotH)
@@ -287,8 +285,8 @@ bool HandOverFailImages(int camera, int detection, bool ng, bool ok)
         QMutexLocker lock(CreateSaveFailMutex());
         if (queue.jobs.size() >= size_t(kMaxQueuedJobs)) {
             lock.unlock();
-            qWarning() << "result images: recorder queue full, result of camera" << camera + 1
-                       << "detection" << detection + 1 << "not counted";
+            qWarning() << "result images: recorder queue full, result of camera" << camera + 1 << "detection"
+                       << detection + 1 << "not counted";
             return false;
         }
         const int needed = (ng ? 1 : 0) + (ok ? 1 : 0);
@@ -305,8 +303,8 @@ bool HandOverFailImages(int camera, int detection, bool ng, bool ok)
         queue.ready.wakeAll();
     }
     if (dropped) {
-        qWarning() << "result images: recorder behind, picture of camera" << camera + 1
-                   << "detection" << detection + 1 << "not kept; the result is still counted";
+        qWarning() << "result images: recorder behind, picture of camera" << camera + 1 << "detection"
+                   << detection + 1 << "not kept; the result is still counted";
     }
     return true;
 }

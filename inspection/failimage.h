@@ -13,6 +13,13 @@
 // the recorder's queue at once, so a later judgement of the same slot cannot
 // replace a picture that has not been written yet.
 //
+// The camera view's two members are thin calls of these functions:
+//   CammerWidget::SaveFailImage(d, ok): fill a FailImageInput from the
+//     corrected image, the working ROI store of detection d and the detection
+//     results, then StoreFailImage(slot, d, ok, DrawFailImage(input));
+//   CammerWidget::UpdateFailImage(d, k):
+//     MarkFailImage(slot, d, k, imageState[slot][d], gShowW).
+//
 // pMutexSaveFail guards the slots and the queue. It is held only for one copy
 // of one picture or one queue access, never while drawing, writing a file or
 // sleeping, and no other lock is taken while it is held.
@@ -56,18 +63,18 @@ struct FailImageBox {
 
 // One ROI of the judged detection, as the picture needs it.
 struct FailImageRoi {
-    int roiType = 0;      // RoiType: 1 rectangle, 2 polygon, 4 ring; others have no outline
-    int algorithm = 0;    // AlgorithmType: 0 defect, 1 spot, 6 similarity, ...
+    int roiType = 0; // RoiType: 1 rectangle, 2 polygon, 4 ring; others have no outline
+    int algorithm = 0; // AlgorithmType: 0 defect, 1 spot, 6 similarity, ...
     int sensibility = 0;
     int maxArea = 0;
-    QRect imageRect;      // the shape's rectangle in image pixels
+    QRect imageRect; // the shape's rectangle in image pixels
     QPolygon imagePoints; // a polygon's vertices in image pixels
     // A ring draws itself in display coordinates (Circle::Draw); the painter
     // it gets is scaled from display to image pixels.
     std::function<void(QPainter&)> drawRing;
-    bool ok = true;                // roiOk
-    int value = 0;                 // roiValue
-    QList<FailImageBox> marks;     // roiMarks of a failing ROI, at most 99
+    bool ok = true; // roiOk
+    int value = 0; // roiValue
+    QList<FailImageBox> marks; // roiMarks of a failing ROI, at most 99
 };
 
 struct FailImageInput {
@@ -75,16 +82,16 @@ struct FailImageInput {
     // pixel in the order R, G, B, A when color is set.
     const unsigned char* image = nullptr;
     bool color = false;
-    int width = 0;   // gImageW
-    int height = 0;  // gImageH
-    bool ok = false;            // verdict: true OK picture, false NG picture
-    bool doorRedetect = false;  // the picture comes from the safety-door re-detection
-    int showW = 0;              // gShowW: up to 1,024 the small screen class
-    double showAW = 1.0;        // gShowAW: display x per image pixel
-    double showAH = 1.0;        // gShowAH
+    int width = 0; // gImageW
+    int height = 0; // gImageH
+    bool ok = false; // verdict: true OK picture, false NG picture
+    bool doorRedetect = false; // the picture comes from the safety-door re-detection
+    int showW = 0; // gShowW: up to 1,024 the small screen class
+    double showAW = 1.0; // gShowAW: display x per image pixel
+    double showAH = 1.0; // gShowAH
     int enableDisplayDetail = 0;
     int minimumArea = 0;
-    QList<FailImageRoi> rois;   // ROI 1 first
+    QList<FailImageRoi> rois; // ROI 1 first
 };
 
 // The top line of the verdict text: 70 on the small screen class, else 80.
@@ -93,8 +100,8 @@ int FailImageTop(int showW);
 // The limit text of a ROI's label.
 QString FailImageLimit(const FailImageRoi& roi, int enableDisplayDetail, int minimumArea);
 // The label of ROI number (1-based) of a detection with roiCount ROIs.
-QString FailImageLabel(int number, int roiCount, const FailImageRoi& roi, int enableDisplayDetail,
-                       int minimumArea);
+QString FailImageLabel(
+    int number, int roiCount, const FailImageRoi& roi, int enableDisplayDetail, int minimumArea);
 
 // Draws the result picture: the verdict, the safety-door caption, every
 // ROI's outline, the boxes of the failing ROIs and the labels. Returns a
@@ -119,9 +126,9 @@ void MarkFailImage(int camera, int detection, int kind, int& imageState, int sho
 struct FailImageJob {
     int camera = 0;
     int detection = 0;
-    bool wantNg = false;  // an NG picture belongs to the judgement
-    bool wantOk = false;  // an OK picture belongs to the judgement
-    QImage ng;            // null when it could not be kept (queue full)
+    bool wantNg = false; // an NG picture belongs to the judgement
+    bool wantOk = false; // an OK picture belongs to the judgement
+    QImage ng; // null when it could not be kept (queue full)
     QImage ok;
 };
 

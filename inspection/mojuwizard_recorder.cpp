@@ -7,7 +7,7 @@ void ZuZeWizard::MakeResultDirs(int cameras)
     const QString base = QStringLiteral("./alarmimage");
     for (int c = 1; c <= qMin(cameras, 8); ++c) {
         for (int d = 1; d <= 8; ++d) {
-            const char* kinds[2] = {"NG", "OK"};
+            const char* kinds[2] = { "NG", "OK" };
             for (int k = 0; k < 2; ++k) {
                 const QString path = QStringLiteral("%1//camera%2//detect%3//%4")
                                          .arg(base)

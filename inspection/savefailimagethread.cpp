@@ -34,7 +34,7 @@ qint64 PictureNumber(const QString& fileName)
     return ok ? n : -1;
 }
 
-}  // namespace
+} // namespace
 
 QString WriteResultPicture(const QImage& picture, const QDir& folder, int limit, qint64& number)
 {
@@ -42,9 +42,8 @@ QString WriteResultPicture(const QImage& picture, const QDir& folder, int limit,
     // The folder may have been removed since start-up.
     QDir().mkpath(dirPath);
 
-    const QFileInfoList entries =
-        QDir(dirPath).entryInfoList(QStringList{QStringLiteral("*.jpg")},
-                                    QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries = QDir(dirPath).entryInfoList(
+        QStringList { QStringLiteral("*.jpg") }, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     qint64 highest = -1;
     for (const QFileInfo& entry : entries)
         highest = qMax(highest, PictureNumber(entry.fileName()));
@@ -57,7 +56,7 @@ QString WriteResultPicture(const QImage& picture, const QDir& folder, int limit,
     if (n >= limit) {
         const int excess = qMin(n, n - limit + 1);
         for (int i = 0; i < excess; ++i)
-            QFile::remove(entries.at(i).absoluteFilePath());  // a failure only leaves one more
+            QFile::remove(entries.at(i).absoluteFilePath()); // a failure only leaves one more
     }
 
     const QString stamp = Clock::now().toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss.zzz"));
@@ -134,7 +133,7 @@ void SaveFialImageThread::SaveJob(const FailImageJob& job)
     }
     const int limit = ng ? gPicNumNG : gPicNumOK;
 
-    const QImage* pictures[2] = {job.wantNg ? &job.ng : nullptr, job.wantOk ? &job.ok : nullptr};
+    const QImage* pictures[2] = { job.wantNg ? &job.ng : nullptr, job.wantOk ? &job.ok : nullptr };
     for (int k = 0; k < 2; ++k) {
         if (pictures[k] == nullptr || pictures[k]->isNull())
             continue;

@@ -21,7 +21,7 @@ void ZeroHours(CountDetect& count)
     count.ngCount = QList<int32_t>(kResHours, 0);
 }
 
-}  // namespace
+} // namespace
 
 void initStuCount(sCount& count)
 {
@@ -64,10 +64,9 @@ const CountDetect* CountRecord(const CountAllCamera& all, int camera, int detect
 {
     if (camera < 0 || camera > kResCameras || detection < 0 || detection > kResDetections)
         return nullptr;
-    const CountCamera& part =
-        camera == kResCameras ? static_cast<const CountCamera&>(all) : all.cameras.at(camera);
-    return detection == kResDetections ? static_cast<const CountDetect*>(&part)
-                                       : &part.detects.at(detection);
+    const CountCamera& part
+        = camera == kResCameras ? static_cast<const CountCamera&>(all) : all.cameras.at(camera);
+    return detection == kResDetections ? static_cast<const CountDetect*>(&part) : &part.detects.at(detection);
 }
 
 void clcCount(CountDetect& count)

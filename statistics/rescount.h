@@ -9,14 +9,14 @@
 #include <cstdint>
 
 constexpr int kResHours = 24;
-constexpr int kResCameras = 8;     // camera records; index 8 addresses the all-camera part
-constexpr int kResDetections = 8;  // detection records; index 8 addresses a part's own total
+constexpr int kResCameras = 8; // camera records; index 8 addresses the all-camera part
+constexpr int kResDetections = 8; // detection records; index 8 addresses a part's own total
 
 // The shifts of a production day.
 enum ShiftType {
-    MorningShift = 0,  // hours 8 to 19
-    NightShift = 1,    // hours 20 to 23, then 0 to 7
-    WholeDay = 2,      // all 24 hours
+    MorningShift = 0, // hours 8 to 19
+    NightShift = 1, // hours 20 to 23, then 0 to 7
+    WholeDay = 2, // all 24 hours
 };
 
 // One pair of sums: the NG count first, then the OK count.
@@ -27,22 +27,22 @@ struct sCount {
 
 // One detection of one camera for one production day.
 struct CountDetect {
-    QList<int32_t> okCount;  // element h: OK results of clock hour h
-    QList<int32_t> ngCount;  // element h: NG results of clock hour h
-    sCount morning;          // hours 8 to 19
-    sCount night;            // hours 0 to 7 and 20 to 23
-    sCount day;              // all hours
+    QList<int32_t> okCount; // element h: OK results of clock hour h
+    QList<int32_t> ngCount; // element h: NG results of clock hour h
+    sCount morning; // hours 8 to 19
+    sCount night; // hours 0 to 7 and 20 to 23
+    sCount day; // all hours
 };
 
 // A camera: its own fields hold the total over its detections.
 struct CountCamera : CountDetect {
-    QList<CountDetect> detects;  // one per detection index 0 to 7
+    QList<CountDetect> detects; // one per detection index 0 to 7
 };
 
 // All cameras: its own fields are the grand total, its detection records the
 // total of each detection index over all cameras.
 struct CountAllCamera : CountCamera {
-    QList<CountCamera> cameras;  // one per camera index 0 to 7
+    QList<CountCamera> cameras; // one per camera index 0 to 7
 };
 
 // Zeroed records: lists of 24 zeros, sums 0, eight zeroed sub-records.

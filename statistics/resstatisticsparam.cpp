@@ -100,8 +100,8 @@ bool MergeDayInto(const QString& archive, const QString& source)
                     const QString row = rows.value(0).toString();
                     QList<int32_t> okHours = ParseHours(rows.value(1).toString());
                     QList<int32_t> ngHours = ParseHours(rows.value(2).toString());
-                    find.prepare(QStringLiteral(
-                        "select value1, value2 from main.resstatistics where name = :name"));
+                    find.prepare(
+                        QStringLiteral("select value1, value2 from main.resstatistics where name = :name"));
                     find.bindValue(QStringLiteral(":name"), row);
                     ok = find.exec();
                     const bool present = ok && find.next();
@@ -139,7 +139,7 @@ bool MergeDayInto(const QString& archive, const QString& source)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 QDate ResStatisticsParam::ProductionDate(const QDateTime& time)
 {
@@ -152,7 +152,8 @@ quint32 ResStatisticsParam::DayStartOf(const QDate& date)
 }
 
 ResStatisticsParam::ResStatisticsParam(int cameras, QObject* parent)
-    : QObject(parent), cameras_(qBound(0, cameras, kResCameras))
+    : QObject(parent)
+    , cameras_(qBound(0, cameras, kResCameras))
 {
     initStuCountAllCamera(live_);
     display_ = live_;
@@ -322,20 +323,17 @@ void ResStatisticsParam::saveCountCamera(const CountCamera& count, int camera, Q
 {
     const int detections = DetectionsInUse();
     for (int d = 0; d < detections; ++d) {
-        saveCountDetect(count.detects.at(d),
-                        QStringLiteral("' where name ='%1'").arg(RowName(camera, d)), query);
+        saveCountDetect(
+            count.detects.at(d), QStringLiteral("' where name ='%1'").arg(RowName(camera, d)), query);
     }
-    saveCountDetect(count, QStringLiteral("' where name ='%1'").arg(RowName(camera, kResDetections)),
-                    query);
+    saveCountDetect(count, QStringLiteral("' where name ='%1'").arg(RowName(camera, kResDetections)), query);
 }
 
-void ResStatisticsParam::saveCountDetect(const CountDetect& count, const QString& where,
-                                         QSqlQuery& query)
+void ResStatisticsParam::saveCountDetect(const CountDetect& count, const QString& where, QSqlQuery& query)
 {
     // The texts hold only numbers made here.
-    const QString statement = QStringLiteral("update resstatistics set value1 = '")
-        + HoursText(count.okCount) + QStringLiteral("',") + QStringLiteral("value2 = '")
-        + HoursText(count.ngCount) + where;
+    const QString statement = QStringLiteral("update resstatistics set value1 = '") + HoursText(count.okCount)
+        + QStringLiteral("',") + QStringLiteral("value2 = '") + HoursText(count.ngCount) + where;
     if (!query.exec(statement))
         qWarning() << "statistics: row not written:" << where;
 }
@@ -378,7 +376,7 @@ bool ResStatisticsParam::loadCountDetect(CountDetect& count, const QString& sele
 
 void ResStatisticsParam::readTime()
 {
-    QFile file{QLatin1String(kTimeFile)};
+    QFile file { QLatin1String(kTimeFile) };
     if (file.open(QIODevice::ReadOnly)) {
         bool ok = false;
         start_ = file.readAll().trimmed().toUInt(&ok);
@@ -402,7 +400,7 @@ void ResStatisticsParam::readTime()
 
 bool ResStatisticsParam::writeTime()
 {
-    QSaveFile file{QLatin1String(kTimeFile)};
+    QSaveFile file { QLatin1String(kTimeFile) };
     const QByteArray text = QByteArray::number(start_);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         qWarning() << "statistics:" << kTimeFile << "not written";
@@ -422,7 +420,7 @@ bool ResStatisticsParam::checkDate()
 
     const QDate date = ProductionDate(now);
     if (!NextDay(date.toString(QLatin1String(kDateFormat))))
-        return false;  // the old day goes on; the next count tries again
+        return false; // the old day goes on; the next count tries again
     start_ = DayStartOf(date);
     writeTime();
     return true;
@@ -447,7 +445,7 @@ bool ResStatisticsParam::archiveDay()
     if (!QFile::exists(DbFile()))
         return true;
     QDir().mkpath(QLatin1String(kArchiveDir));
-    const QDir dir{QLatin1String(kArchiveDir)};
+    const QDir dir { QLatin1String(kArchiveDir) };
     const QString archive = dir.absoluteFilePath(label_ + QStringLiteral(".db"));
     if (!QFile::exists(archive))
         return QFile::rename(DbFile(), archive);

@@ -64,7 +64,7 @@ struct Picture {
     QImage draw() const { return DrawFailImage(input); }
 };
 
-}  // namespace
+} // namespace
 
 class TestFailImage : public QObject {
     Q_OBJECT
@@ -104,8 +104,8 @@ void TestFailImage::ngWithThreeRois()
     const QRect r2(250, 150, 120, 100);
     const QRect r3(450, 300, 80, 60);
     FailImageRoi bad = RectRoi(r2, false, 77);
-    bad.marks = {{270, 170, 290, 190}, {320, 200, 350, 230}};
-    pic.input.rois = {RectRoi(r1, true, 3), bad, RectRoi(r3, true, 4)};
+    bad.marks = { { 270, 170, 290, 190 }, { 320, 200, 350, 230 } };
+    pic.input.rois = { RectRoi(r1, true, 3), bad, RectRoi(r3, true, 4) };
     const QImage image = pic.draw();
     QCOMPARE(image.format(), QImage::Format_RGB32);
     QCOMPARE(image.size(), QSize(kW, kH));
@@ -114,7 +114,7 @@ void TestFailImage::ngWithThreeRois()
     const QRect verdict(5, 40, 50, 31);
     QVERIFY(CountColour(image, verdict, kRed) > 20);
     QCOMPARE(CountColour(image, verdict, kGreen), 0);
-    QCOMPARE(CountDrawn(image, QRect(0, 71, 60, 8)), 0);  // nothing below the base line
+    QCOMPARE(CountDrawn(image, QRect(0, 71, 60, 8)), 0); // nothing below the base line
 
     // Outlines in the ROI's colour, one pixel wide, not filled.
     QCOMPARE(image.pixel(r1.left(), r1.center().y()), kGreen);
@@ -171,12 +171,12 @@ void TestFailImage::verdictLine()
 void TestFailImage::doorRedetectCaption()
 {
     Picture pic;
-    const QRect caption(5, 75, 400, 26);  // up to the second line at 70 + 30
+    const QRect caption(5, 75, 400, 26); // up to the second line at 70 + 30
     QCOMPARE(CountDrawn(pic.draw(), caption), 0);
     pic.input.doorRedetect = true;
     const QImage image = pic.draw();
     QVERIFY(CountColour(image, caption, kRed) > 50);
-    QCOMPARE(CountDrawn(image, QRect(0, 110, kW, 10)), 0);  // below the descenders
+    QCOMPARE(CountDrawn(image, QRect(0, 110, kW, 10)), 0); // below the descenders
 }
 
 void TestFailImage::polygonAndRingOutlines()
@@ -185,7 +185,7 @@ void TestFailImage::polygonAndRingOutlines()
     FailImageRoi polygon;
     polygon.roiType = 2;
     polygon.ok = false;
-    polygon.imagePoints = QPolygon({QPoint(200, 200), QPoint(300, 200), QPoint(300, 300)});
+    polygon.imagePoints = QPolygon({ QPoint(200, 200), QPoint(300, 200), QPoint(300, 300) });
     FailImageRoi ring;
     ring.roiType = 4;
     ring.ok = true;
@@ -194,13 +194,13 @@ void TestFailImage::polygonAndRingOutlines()
     ring.drawRing = [](QPainter& p) { p.drawEllipse(QRect(800, 200, 200, 200)); };
     pic.input.showAW = 2.0;
     pic.input.showAH = 2.0;
-    pic.input.rois = {polygon, ring};
+    pic.input.rois = { polygon, ring };
     const QImage image = pic.draw();
 
-    QCOMPARE(image.pixel(250, 200), kRed);  // an edge
+    QCOMPARE(image.pixel(250, 200), kRed); // an edge
     QCOMPARE(image.pixel(300, 250), kRed);
-    QCOMPARE(image.pixel(280, 240) & 0xffffff, 0x808080u);  // inside: not filled
-    QVERIFY(CountColour(image, QRect(200, 174, 400, 25), kRed) > 10);  // label at the first vertex
+    QCOMPARE(image.pixel(280, 240) & 0xffffff, 0x808080u); // inside: not filled
+    QVERIFY(CountColour(image, QRect(200, 174, 400, 25), kRed) > 10); // label at the first vertex
 
     // The ring lands in image pixels: its left and top edge, one pixel wide.
     QVERIFY(CountColour(image, QRect(399, 148, 3, 5), kGreen) > 0);
@@ -280,17 +280,16 @@ void TestFailImage::clearMethodMark()
     MarkFailImage(0, 2, kind, imageState, 1024);
     QCOMPARE(imageState, next);
 
-    const QImage slot =
-        QImage(gpFailImage[0][2][kind], kW, kH, kW * 4, QImage::Format_RGB32).copy();
+    const QImage slot = QImage(gpFailImage[0][2][kind], kW, kH, kW * 4, QImage::Format_RGB32).copy();
     // The mark starts at x 55 on the verdict's line, in red.
     QCOMPARE(CountColour(slot, QRect(55, 45, 300, 26), kRed) > 50, marked);
-    QCOMPARE(CountDrawn(slot, QRect(0, 78, kW, 10)), 0);  // below the descenders
+    QCOMPARE(CountDrawn(slot, QRect(0, 78, kW, 10)), 0); // below the descenders
     // The verdict stays.
     QVERIFY(CountColour(slot, QRect(5, 45, 45, 26), kind == 1 ? kGreen : kRed) > 20);
     // Another slot is untouched.
-    QCOMPARE(CountDrawn(QImage(gpFailImage[0][3][kind], kW, kH, kW * 4, QImage::Format_RGB32),
-                        QRect(0, 0, kW, kH)),
-             0);
+    QCOMPARE(CountDrawn(
+                 QImage(gpFailImage[0][3][kind], kW, kH, kW * 4, QImage::Format_RGB32), QRect(0, 0, kW, kH)),
+        0);
 }
 
 MONITOR_TEST_MAIN(TestFailImage)

@@ -33,7 +33,7 @@ const QString kOkDir = QStringLiteral("alarmimage/camera2/detect2/OK");
 
 QStringList Pictures(const QString& folder)
 {
-    return QDir(folder).entryList(QStringList{QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    return QDir(folder).entryList(QStringList { QStringLiteral("*.jpg") }, QDir::Files, QDir::Name);
 }
 
 QString OldPicture(int number)
@@ -56,7 +56,7 @@ int Brightness(const QString& path)
     return image.isNull() ? -1 : qGray(image.pixel(image.width() / 2, image.height() / 2));
 }
 
-}  // namespace
+} // namespace
 
 class TestRecorder : public QObject {
     Q_OBJECT
@@ -98,7 +98,7 @@ void TestRecorder::init()
 {
     dir_ = std::make_unique<ProgramDir>();
     QVERIFY(dir_->isValid());
-    win_ = std::make_unique<ZuZeWizard>(ZuZeWizard::Bare{});
+    win_ = std::make_unique<ZuZeWizard>(ZuZeWizard::Bare {});
     para_ = std::make_unique<WizardPara>();
     para_->cnt_net_enable = 1;
     gpWPara = para_.get();
@@ -177,7 +177,7 @@ void TestRecorder::fileNameWithFixedClock()
     saveQueued();
 
     const QString name = QStringLiteral("0000000042_2026-03-03_14.05.09.007.jpg");
-    QCOMPARE(Pictures(kNgDir), QStringList{name});
+    QCOMPARE(Pictures(kNgDir), QStringList { name });
     QCOMPARE(win_->saveImageCount, qint64(43));
     QCOMPARE(dir_->readFile(QStringLiteral("saveImageCount.txt")), QByteArray("43"));
     QImageReader reader(kNgDir + QLatin1Char('/') + name);
@@ -190,10 +190,10 @@ void TestRecorder::pruning_data()
     QTest::addColumn<int>("existing");
     QTest::addColumn<int>("limit");
     QTest::addColumn<QList<int>>("kept");
-    QTest::newRow("at the limit: the lowest number goes") << 5 << 5 << QList<int>{2, 3, 4, 5, 100};
-    QTest::newRow("below the limit") << 3 << 5 << QList<int>{1, 2, 3, 100};
-    QTest::newRow("above the limit") << 7 << 5 << QList<int>{4, 5, 6, 7, 100};
-    QTest::newRow("limit one") << 2 << 1 << QList<int>{100};
+    QTest::newRow("at the limit: the lowest number goes") << 5 << 5 << QList<int> { 2, 3, 4, 5, 100 };
+    QTest::newRow("below the limit") << 3 << 5 << QList<int> { 1, 2, 3, 100 };
+    QTest::newRow("above the limit") << 7 << 5 << QList<int> { 4, 5, 6, 7, 100 };
+    QTest::newRow("limit one") << 2 << 1 << QList<int> { 100 };
 }
 
 void TestRecorder::pruning()
@@ -222,7 +222,7 @@ void TestRecorder::numberingContinuesAfterLostCounter()
     win_->saveImageCount = 0;
     handOver(true, false);
     saveQueued();
-    QCOMPARE(Numbers(kNgDir), (QList<int>{100, 101}));
+    QCOMPARE(Numbers(kNgDir), (QList<int> { 100, 101 }));
     QCOMPARE(win_->saveImageCount, qint64(102));
     QCOMPARE(dir_->readFile(QStringLiteral("saveImageCount.txt")), QByteArray("102"));
 }
@@ -235,12 +235,12 @@ void TestRecorder::counting_data()
     QTest::addColumn<QList<int>>("ngFolder");
     QTest::addColumn<QList<int>>("okFolder");
     QTest::addColumn<QList<int>>("pauses");
-    QTest::newRow("NG") << true << false << 1 << QList<int>{0} << QList<int>() << QList<int>{200};
-    QTest::newRow("OK") << false << true << 0 << QList<int>() << QList<int>{0} << QList<int>{200};
+    QTest::newRow("NG") << true << false << 1 << QList<int> { 0 } << QList<int>() << QList<int> { 200 };
+    QTest::newRow("OK") << false << true << 0 << QList<int>() << QList<int> { 0 } << QList<int> { 200 };
     // An alarm cleared by a successful re-detection: one NG result, both
     // pictures in the NG folder with consecutive numbers, a second apart.
     QTest::newRow("re-detected alarm")
-        << true << true << 1 << QList<int>{0, 1} << QList<int>() << QList<int>{1000, 200};
+        << true << true << 1 << QList<int> { 0, 1 } << QList<int>() << QList<int> { 1000, 200 };
 }
 
 void TestRecorder::counting()
@@ -313,8 +313,8 @@ void TestRecorder::linkReports()
         QVERIFY(statistics_.isEmpty());
         return;
     }
-    QCOMPARE(alarmPics_, QStringList{QDir(kOkDir).absoluteFilePath(saved.first())});
-    QCOMPARE(statistics_, QStringList{QStringLiteral("./") + kOkDir + QLatin1Char('/') + saved.first()});
+    QCOMPARE(alarmPics_, QStringList { QDir(kOkDir).absoluteFilePath(saved.first()) });
+    QCOMPARE(statistics_, QStringList { QStringLiteral("./") + kOkDir + QLatin1Char('/') + saved.first() });
 }
 
 void TestRecorder::unwritablePictureIsNotReported()
@@ -371,8 +371,8 @@ void TestRecorder::threadSavesInBackground()
     handOver(false, true);
     QTRY_COMPARE_WITH_TIMEOUT(Pictures(kNgDir).size() + Pictures(kOkDir).size(), 2, 3000);
     // count.txt is written on the main window's thread.
-    QTRY_COMPARE_WITH_TIMEOUT(dir_->readFile(QStringLiteral("count.txt")).split(' ').value(2),
-                              QByteArray("2"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        dir_->readFile(QStringLiteral("count.txt")).split(' ').value(2), QByteArray("2"), 2000);
     recorder_->stop();
     QVERIFY(recorder_->isFinished());
     QCOMPARE(gFailNum[1].load(), 1);

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QDate kDay(2026, 3, 2);  // day D of the tables
+const QDate kDay(2026, 3, 2); // day D of the tables
 
 QDateTime At(int dayOffset, int h, int m = 0, int s = 0)
 {
@@ -42,10 +42,10 @@ QString Label(int dayOffset)
 QStringList Archives()
 {
     return QDir(QStringLiteral("ResStatistics"))
-        .entryList(QStringList{QStringLiteral("*.db")}, QDir::Files, QDir::Name);
+        .entryList(QStringList { QStringLiteral("*.db") }, QDir::Files, QDir::Name);
 }
 
-}  // namespace
+} // namespace
 
 class TestResStatistics : public QObject {
     Q_OBJECT
@@ -104,23 +104,21 @@ void TestResStatistics::productionDay_data()
 
     QTest::newRow("07:59:59 is still the night of the day before")
         << StartText(0) << At(0, 9) << At(1, 7, 59, 59) << QStringList() << Label(0) << StartText(0);
-    QTest::newRow("08:00:00 closes the day")
-        << StartText(0) << At(0, 9) << At(1, 8) << QStringList{Label(0) + ".db"} << Label(1)
-        << StartText(1);
+    QTest::newRow("08:00:00 closes the day") << StartText(0) << At(0, 9) << At(1, 8)
+                                             << QStringList { Label(0) + ".db" } << Label(1) << StartText(1);
     QTest::newRow("start-up days later before 08:00")
-        << StartText(0) << At(3, 6) << At(3, 6, 5) << QStringList{Label(0) + ".db"} << Label(2)
+        << StartText(0) << At(3, 6) << At(3, 6, 5) << QStringList { Label(0) + ".db" } << Label(2)
         << StartText(2);
     QTest::newRow("clock set back before the start")
-        << StartText(0) << At(0, 9) << At(0, 7) << QStringList{Label(0) + ".db"} << Label(-1)
+        << StartText(0) << At(0, 9) << At(0, 7) << QStringList { Label(0) + ".db" } << Label(-1)
         << StartText(-1);
     QTest::newRow("restime.txt missing, before 08:00")
-        << QByteArray("-") << At(0, 6) << At(0, 6, 30) << QStringList() << Label(-1)
-        << StartText(-1);
+        << QByteArray("-") << At(0, 6) << At(0, 6, 30) << QStringList() << Label(-1) << StartText(-1);
     QTest::newRow("restime.txt missing, after 08:00")
         << QByteArray("-") << At(0, 9) << At(0, 10) << QStringList() << Label(0) << StartText(0);
     QTest::newRow("restime.txt without a number: the file's own day")
-        << QByteArray("garbage") << At(1, 9) << At(1, 10) << QStringList{Label(0) + ".db"}
-        << Label(1) << StartText(1);
+        << QByteArray("garbage") << At(1, 9) << At(1, 10) << QStringList { Label(0) + ".db" } << Label(1)
+        << StartText(1);
     QTest::newRow("restime.txt empty, same day")
         << QByteArray("") << At(0, 12) << At(0, 13) << QStringList() << Label(0) << StartText(0);
 }
@@ -136,8 +134,8 @@ void TestResStatistics::productionDay()
 
     // The file holds counts of day D, last written at 10:00 of D.
     QVERIFY(QFile::copy(QStringLiteral("ResStatisticsNULL.db"), QStringLiteral("ResStatistics.db")));
-    QVERIFY(FillResStatistics(QStringLiteral("ResStatistics.db"), QStringLiteral("5 "),
-                              QStringLiteral("0 ")));
+    QVERIFY(
+        FillResStatistics(QStringLiteral("ResStatistics.db"), QStringLiteral("5 "), QStringLiteral("0 ")));
     {
         QFile db(QStringLiteral("ResStatistics.db"));
         QVERIFY(db.open(QIODevice::ReadWrite));
@@ -183,7 +181,7 @@ void TestResStatistics::oneResultCountedEverywhere()
     QCOMPARE(changed.count(), 2);
 
     const auto rows = ReadResStatistics();
-    for (const char* name : {"C0_D1", "C0_D8", "C8_D1", "C8_D8"}) {
+    for (const char* name : { "C0_D1", "C0_D8", "C8_D1", "C8_D8" }) {
         const QList<int> ok = ResHours(rows.value(QLatin1String(name)).value1);
         const QList<int> ng = ResHours(rows.value(QLatin1String(name)).value2);
         QCOMPARE(ok.at(14), 1);
@@ -191,14 +189,14 @@ void TestResStatistics::oneResultCountedEverywhere()
         QCOMPARE(std::accumulate(ok.begin(), ok.end(), 0), 1);
         QCOMPARE(std::accumulate(ng.begin(), ng.end(), 0), 1);
     }
-    for (const char* name : {"C0_D0", "C1_D1", "C1_D8", "C8_D0"})
+    for (const char* name : { "C0_D0", "C1_D1", "C1_D8", "C8_D0" })
         QCOMPARE(rows.value(QLatin1String(name)).value1, QString("0 ").repeated(24));
 
     // The display record is the day shown; it follows the live day on request.
     QCOMPARE(store.getCount(WholeDay, true, 8, 8), 0);
     store.setFindCount();
-    for (int camera : {0, 8}) {
-        for (int detection : {1, 8}) {
+    for (int camera : { 0, 8 }) {
+        for (int detection : { 1, 8 }) {
             QCOMPARE(store.getCount(MorningShift, true, camera, detection), 1);
             QCOMPARE(store.getCount(NightShift, true, camera, detection), 0);
             QCOMPARE(store.getCount(MorningShift, false, camera, detection), 0);
@@ -219,8 +217,8 @@ void TestResStatistics::oneResultCountedEverywhere()
 
 void TestResStatistics::onlyRowsInUseWritten()
 {
-    QVERIFY(FillResStatistics(QStringLiteral("ResStatisticsNULL.db"), QStringLiteral("x"),
-                              QStringLiteral("x")));
+    QVERIFY(
+        FillResStatistics(QStringLiteral("ResStatisticsNULL.db"), QStringLiteral("x"), QStringLiteral("x")));
     Clock::setNow(At(0, 9));
     ResStatisticsParam store(2);
     store.Add(9, true, 1, 1);
@@ -231,16 +229,16 @@ void TestResStatistics::onlyRowsInUseWritten()
         if (it.value().value1 != QLatin1String("x"))
             written << it.key();
     }
-    QCOMPARE(written, (QStringList{"C0_D0", "C0_D1", "C0_D8", "C1_D0", "C1_D1", "C1_D8", "C8_D0",
-                                   "C8_D1", "C8_D8"}));
+    QCOMPARE(written,
+        (QStringList { "C0_D0", "C0_D1", "C0_D8", "C1_D0", "C1_D1", "C1_D8", "C8_D0", "C8_D1", "C8_D8" }));
 }
 
 void TestResStatistics::shiftLists_data()
 {
     QTest::addColumn<int>("shift");
     QTest::addColumn<QList<int>>("hours");
-    QList<int> night{20, 21, 22, 23, 0, 1, 2, 3, 4, 5, 6, 7};
-    QList<int> morning{8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    QList<int> night { 20, 21, 22, 23, 0, 1, 2, 3, 4, 5, 6, 7 };
+    QList<int> morning { 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 };
     QList<int> day;
     for (int h = 0; h < 24; ++h)
         day << h;
@@ -286,7 +284,7 @@ void TestResStatistics::rowTextsOfOtherLengths()
     gDNum = 1;
     store.setFindCount();
     QCOMPARE(store.getCount(WholeDay, true, 0, 0), 15);
-    QCOMPARE(store.getCount(WholeDay, false, 0, 0), 276);  // 0 + 1 + ... + 23
+    QCOMPARE(store.getCount(WholeDay, false, 0, 0), 276); // 0 + 1 + ... + 23
     QCOMPARE(store.getRes(WholeDay, false, 0, 0).size(), 24);
 }
 
@@ -296,7 +294,7 @@ void TestResStatistics::archivedDayIsNeverOverwritten()
     // D-1 and 2 more OK were counted there before the day closed again.
     QVERIFY(CreateResStatisticsDb(QStringLiteral("ResStatistics/") + Label(-1) + ".db").isEmpty());
     QVERIFY(FillResStatistics(QStringLiteral("ResStatistics/") + Label(-1) + ".db",
-                              QStringLiteral("0 0 0 0 0 0 0 0 0 3 "), QStringLiteral("0 ")));
+        QStringLiteral("0 0 0 0 0 0 0 0 0 3 "), QStringLiteral("0 ")));
     dir_->writeFile(QStringLiteral("restime.txt"), StartText(-1));
     Clock::setNow(At(-1, 9));
     ResStatisticsParam store(1);
@@ -308,7 +306,7 @@ void TestResStatistics::archivedDayIsNeverOverwritten()
     store.Add(8, false, 0, 0);
     QCOMPARE(days.count(), 1);
 
-    QCOMPARE(Archives(), QStringList{Label(-1) + ".db"});
+    QCOMPARE(Archives(), QStringList { Label(-1) + ".db" });
     const auto archived = ReadResStatistics(QStringLiteral("ResStatistics/") + Label(-1) + ".db");
     QCOMPARE(ResHours(archived.value(QStringLiteral("C0_D0")).value1).at(9), 5);
     QCOMPARE(ResHours(archived.value(QStringLiteral("C8_D8")).value1).at(9), 5);
@@ -335,7 +333,7 @@ void TestResStatistics::unusableDatabaseSwitchesStatisticsOff()
     QVERIFY(dir_->writeFile(QStringLiteral("ResStatistics.db"), "broken too"));
     QList<int> shown;
     QCOMPARE(OpenResStatistics(1, [&shown](int row) { shown << row; }), nullptr);
-    QCOMPARE(shown, QList<int>{544});
+    QCOMPARE(shown, QList<int> { 544 });
     QCOMPARE(gpResStatisticsParam, nullptr);
     QCOMPARE(gisUseStatistics, 0);
     QVERIFY(CommandRunner::instance().recordedLines().isEmpty());
@@ -364,7 +362,7 @@ void TestResStatistics::addFromRecorderThreadWhileGuiReads()
         ++refreshes;
     });
     constexpr int kCount = 24;
-    std::atomic<bool> done{false};
+    std::atomic<bool> done { false };
     std::unique_ptr<QThread> recorder(QThread::create([&store, &done] {
         for (int i = 0; i < kCount; ++i)
             store.Add(9 + i % 3, i % 4 != 0, i % 2, (i / 2) % 2);

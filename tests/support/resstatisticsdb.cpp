@@ -10,8 +10,7 @@ namespace {
 
 const char* const kPeek = "resStatisticsPeek";
 
-template <typename Work>
-bool WithFile(const QString& path, Work work)
+template <typename Work> bool WithFile(const QString& path, Work work)
 {
     bool ok = false;
     {
@@ -26,7 +25,7 @@ bool WithFile(const QString& path, Work work)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 QString CreateResStatisticsDb(const QString& path)
 {
@@ -41,7 +40,7 @@ QMap<QString, ResStatisticsRow> ReadResStatistics(const QString& path)
         if (!q.exec(QStringLiteral("select name, value1, value2 from resstatistics")))
             return false;
         while (q.next())
-            rows.insert(q.value(0).toString(), {q.value(1).toString(), q.value(2).toString()});
+            rows.insert(q.value(0).toString(), { q.value(1).toString(), q.value(2).toString() });
         return true;
     });
     return rows;

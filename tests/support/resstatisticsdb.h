@@ -12,8 +12,8 @@
 QString CreateResStatisticsDb(const QString& path = QStringLiteral("ResStatisticsNULL.db"));
 
 struct ResStatisticsRow {
-    QString value1;  // hourly OK counts
-    QString value2;  // hourly NG counts
+    QString value1; // hourly OK counts
+    QString value2; // hourly NG counts
 };
 
 // The rows of a statistics database by name; empty when it does not open.
