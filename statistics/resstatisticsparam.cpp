@@ -347,6 +347,16 @@ bool ResStatisticsParam::loadCount()
     });
 }
 
+bool ResStatisticsParam::loadCount(CountAllCamera& count)
+{
+    QMutexLocker lock(&mutex_);
+    return withDatabase([this, &count](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        loadCount(count, query);
+        return true;
+    });
+}
+
 void ResStatisticsParam::loadCount(CountAllCamera& count, QSqlQuery& query)
 {
     initStuCountAllCamera(count);

@@ -62,6 +62,10 @@ public:
     // database of the caller's own connection, used on the caller's thread).
     void setFindCount(QSqlQuery query);
 
+    // Reads the counts of "ResStatistics.db" (the current day as last
+    // written) into count; false when the file does not open.
+    bool loadCount(CountAllCamera& count);
+
     // The current production day's label "yyyy-MM-dd" and its start (Unix
     // time of local 08:00:00 of that date).
     QString dayLabel() const;

@@ -208,6 +208,11 @@ void TestResStatistics::oneResultCountedEverywhere()
     QCOMPARE(store.getCount(WholeDay, true, 1, 8), 0);
     QCOMPARE(store.getCount(static_cast<ShiftType>(3), true, 8, 8), 0);
 
+    CountAllCamera onDisk;
+    QVERIFY(store.loadCount(onDisk));
+    QCOMPARE(onDisk.cameras.at(0).detects.at(1).okCount.at(14), 1);
+    QCOMPARE(onDisk.okCount.at(14), 1);
+
     // A restart reads the counts back.
     ResStatisticsParam again(2);
     again.setFindCount();
