@@ -98,4 +98,15 @@ public:
 
     // --- Data-network link (netlink/) ---
 
+
+    // --- Result-image recorder (inspection/) ---
+public:
+    // The folders of the result pictures [camera][detection][0 NG, 1 OK]:
+    // "./alarmimage//camera%1//detect%2//NG" and "...//OK" with the camera and
+    // detection numbers counted from 1. Set by MakeResultDirs for the open
+    // cameras; the recorder thread only reads them.
+    QDir resultDir[8][8][2];
+    // The start-up step for the folders: sets resultDir of the cameras 0 to
+    // cameras - 1 and creates the folders that are missing.
+    void MakeResultDirs(int cameras);
 };

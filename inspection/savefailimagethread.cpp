@@ -1,0 +1,156 @@
+#include "inspection/savefailimagethread.h"
+
+#include "app/counters.h"
+#include "app/linkcalls.h"
+#include "app/processglobals.h"
+#include "app/wizardpara.h"
+#include "inspection/mojuwizard.h"
+#include "netlink/network.h"
+#include "platform/clock.h"
+#include "statistics/resstatisticsparam.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+bool LinkUp()
+{
+    if (gpWPara == nullptr || gpWPara->cnt_net_enable == 0)
+        return false;
+    LinkCalls& link = FoundationLink();
+    return link.ready && link.ready() && link.clientAlive && link.clientAlive();
+}
+
+// The running number a result picture's name begins with; -1 for another name.
+qint64 PictureNumber(const QString& fileName)
+{
+    const int end = fileName.indexOf(QLatin1Char('_'));
+    if (end <= 0)
+        return -1;
+    bool ok = false;
+    const qint64 n = fileName.left(end).toLongLong(&ok);
+    return ok ? n : -1;
+}
+
+} // namespace
+
+QString WriteResultPicture(const QImage& picture, const QDir& folder, int limit, qint64& number)
+{
+    const QString dirPath = folder.absolutePath();
+    // The folder may have been removed since start-up.
+    QDir().mkpath(dirPath);
+
+    const QFileInfoList entries = QDir(dirPath).entryInfoList(
+        QStringList { QStringLiteral("*.jpg") }, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    qint64 highest = -1;
+    for (const QFileInfo& entry : entries)
+        highest = qMax(highest, PictureNumber(entry.fileName()));
+    // saveImageCount.txt lost or behind: go on after the newest picture, so
+    // that the new one is not the first to be pruned.
+    if (number <= highest)
+        number = highest + 1;
+
+    const int n = entries.size();
+    if (n >= limit) {
+        const int excess = qMin(n, n - limit + 1);
+        for (int i = 0; i < excess; ++i)
+            QFile::remove(entries.at(i).absoluteFilePath()); // a failure only leaves one more
+    }
+
+    const QString stamp = Clock::now().toString(QStringLiteral("yyyy-MM-dd_hh.mm.ss.zzz"));
+    const QString name = QStringLiteral("%1_%2").arg(number, 10, 10, QLatin1Char('0')).arg(stamp);
+    ++number;
+    const QString path = QStringLiteral("%1/%2.jpg").arg(dirPath, name);
+
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && picture.save(&file, "JPG") && file.commit();
+    if (!written) {
+        qWarning() << "result images: cannot write" << path << file.errorString();
+        return QString();
+    }
+    return path;
+}
+
+SaveFialImageThread::SaveFialImageThread()
+{
+    sendAlarmPic = [](const QString& path) {
+        if (gpNet != nullptr)
+            gpNet->CNT_SendAlarmPic(path);
+    };
+    sendStatistics = [](const QString& path) {
+        if (gpNet != nullptr)
+            gpNet->CNT_SendStatistics(path);
+    };
+    pause = [](int ms) { QThread::msleep(ms); };
+}
+
+SaveFialImageThread::~SaveFialImageThread()
+{
+    stop();
+}
+
+void SaveFialImageThread::stop()
+{
+    requestInterruption();
+    WakeFailImageQueue();
+    wait();
+}
+
+void SaveFialImageThread::run()
+{
+    while (!isInterruptionRequested()) {
+        FailImageJob job;
+        if (TakeFailImageJob(job, 100))
+            SaveJob(job);
+    }
+}
+
+void SaveFialImageThread::SaveJob(const FailImageJob& job)
+{
+    ZuZeWizard* win = gpWin;
+    if (win == nullptr || job.camera < 0 || job.camera >= kFailCameras || job.detection < 0
+        || job.detection >= kFailDetections || (!job.wantNg && !job.wantOk))
+        return;
+    const int c = job.camera;
+    const int d = job.detection;
+
+    // One judgement, one result: an NG picture makes it NG, also when an OK
+    // picture of its successful re-detection comes with it.
+    const bool ng = job.wantNg;
+    if (ng)
+        ++gFailNum[c];
+    ++gAllNum[c];
+    win->CountWrite();
+    if (gisUseStatistics != 0 && gpResStatisticsParam != nullptr)
+        gpResStatisticsParam->Add(Clock::now().time().hour(), !ng, c, d);
+
+    const QDir& folder = win->resultDir[c][d][ng ? 0 : 1];
+    if (folder.path() == QLatin1String(".")) {
+        qWarning() << "result images: no folder for camera" << c + 1 << "detection" << d + 1;
+        return;
+    }
+    const int limit = ng ? gPicNumNG : gPicNumOK;
+
+    const QImage* pictures[2] = { job.wantNg ? &job.ng : nullptr, job.wantOk ? &job.ok : nullptr };
+    for (int k = 0; k < 2; ++k) {
+        if (pictures[k] == nullptr || pictures[k]->isNull())
+            continue;
+        const QString path = WriteResultPicture(*pictures[k], folder, limit, win->saveImageCount);
+        win->SaveCountWrite();
+        if (!path.isEmpty() && LinkUp()) {
+            if (sendAlarmPic)
+                sendAlarmPic(path);
+            // The path relative to the program folder, "./alarmimage/...".
+            const QString current = QDir::currentPath();
+            const QString relative = path.startsWith(current + QLatin1Char('/'))
+                ? QStringLiteral(".") + path.mid(current.size())
+                : path;
+            if (sendStatistics)
+                sendStatistics(relative);
+        }
+        if (pause)
+            pause(k == 0 && job.wantOk ? 1000 : 200);
+    }
+}
