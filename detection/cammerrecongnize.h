@@ -68,6 +68,8 @@ public:
 private:
     // Top-left corner of the box each shape model was cut from.
     cv::Point shapeOrigin_[kDetections];
+    // Buffer of the image's size for the per-ROI candidate images.
+    cv::Mat scratch_;
     // The picture of the detection; with colour processing converted into
     // the grey scratch buffer.
     cv::Mat workingGray();

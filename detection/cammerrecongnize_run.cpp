@@ -34,10 +34,8 @@ bool Inside(const cv::Rect& r, const cv::Mat& image)
 // the number of blobs.
 int BlobStage(const cv::Mat& candidate, int k, cv::Mat alarmView, const cv::Rect& r, RoiMark* mark, int* blobs)
 {
-    cv::Mat opened;
-    OpenEllipse(candidate, opened, k);
-    opened.copyTo(alarmView);
-    const CBlobResult result(opened, cv::Mat(), 0);
+    OpenEllipse(candidate, alarmView, k);
+    const CBlobResult result(alarmView, cv::Mat(), 0);
     int value = 0;
     const int n = result.GetNumBlobs();
     for (int b = 0; b < n; ++b)
@@ -54,12 +52,14 @@ int BlobStage(const cv::Mat& candidate, int k, cv::Mat alarmView, const cv::Rect
     return value;
 }
 
-// The allowed pixels of a ROI: inspected and inside its shape.
-cv::Mat Allowed(const cv::Mat& detectView, const cv::Mat& roiMask)
+// The pixels of the ROI image inside the grey band that are inspected and
+// inside the ROI's shape, written into candidate.
+void BandCandidate(const cv::Mat& roiImage, GrayBand band, const cv::Mat& detectView, const cv::Mat& roiMask,
+                   cv::Mat& candidate)
 {
-    cv::Mat u;
-    cv::bitwise_and(detectView, roiMask, u);
-    return u;
+    cv::inRange(roiImage, cv::Scalar(band.lower), cv::Scalar(band.upper), candidate);
+    cv::bitwise_and(candidate, detectView, candidate);
+    cv::bitwise_and(candidate, roiMask, candidate);
 }
 
 // Error of a ROI that cannot be measured, 0 when it can.
@@ -167,8 +167,11 @@ void CammerRecong::measureRoi(int d, int i, const cv::Mat& image, bool report)
     const cv::Rect r = RoiBox(*store, d, i);
     const cv::Mat roiImage = image(r);
     cv::Mat alarmView = res.alarmImage(r);
-    const cv::Mat allowed = Allowed(detectMask[d](r), view->roiMasks[d][i]);
-    cv::Mat candidate = cv::Mat::zeros(r.size(), CV_8UC1);
+    // The candidate image reuses one buffer of the image's size, so that a
+    // large ROI does not take fresh memory on every run.
+    if (scratch_.rows != view->height || scratch_.cols != view->width)
+        scratch_.create(view->height, view->width, CV_8UC1);
+    cv::Mat candidate = scratch_(cv::Rect(0, 0, r.width, r.height));
 
     int value = 0;
     int blobs = 0;
@@ -178,6 +181,7 @@ void CammerRecong::measureRoi(int d, int i, const cv::Mat& image, bool report)
     switch (code) {
     case AlgDefect: {
         const int k = para.enable_display_detail ? minSize : para.minimum_size;
+        candidate.setTo(0);
         if (grayModels[d][i].IsValid())
             grayModels[d][i].Match(roiImage, candidate);
         value = BlobStage(candidate, k, alarmView, r, &mark, &blobs);
@@ -189,7 +193,7 @@ void CammerRecong::measureRoi(int d, int i, const cv::Mat& image, bool report)
     case AlgBlackArea:
     case AlgWhiteArea:
     case AlgWhiteNumber: {
-        cv::bitwise_and(SelectBand(roiImage, BandOf(code, minSize, sens)), allowed, candidate);
+        BandCandidate(roiImage, BandOf(code, minSize, sens), detectMask[d](r), view->roiMasks[d][i], candidate);
         int k = para.min_spot;
         if (code == AlgWhiteNumber) {
             k = std::max(1, minSize);
@@ -208,6 +212,7 @@ void CammerRecong::measureRoi(int d, int i, const cv::Mat& image, bool report)
         break;
     }
     case AlgSimilarity: {
+        candidate.setTo(0);
         if (surfModels[d][i].IsValid())
             score = int(surfModels[d][i].Match(roiImage.clone(), candidate));
         BlobStage(candidate, 1, alarmView, r, &mark, &blobs);
@@ -219,12 +224,12 @@ void CammerRecong::measureRoi(int d, int i, const cv::Mat& image, bool report)
     }
     case AlgDirection: {
         mark.setBoxCount(0);
-        cv::Mat painted = cv::Mat::zeros(r.size(), CV_8UC1);
+        alarmView.setTo(0);
         int counted = 0;
         for (const DirectionContour& dc : DirectionContours(roiImage, minSize, sens, maxArea)) {
             if (!dc.counts)
                 continue;
-            cv::drawContours(painted, std::vector<std::vector<cv::Point>>{dc.contour}, 0, cv::Scalar(255),
+            cv::drawContours(alarmView, std::vector<std::vector<cv::Point>>{dc.contour}, 0, cv::Scalar(255),
                              cv::FILLED);
             if (counted < RoiMark::kMaxBoxes)
                 mark.setBox(counted + 1, r.x + dc.box.x, r.y + dc.box.y, r.x + dc.box.x + dc.box.width,
@@ -232,7 +237,6 @@ void CammerRecong::measureRoi(int d, int i, const cv::Mat& image, bool report)
             ++counted;
         }
         mark.setBoxCount(std::min(counted, RoiMark::kMaxBoxes));
-        painted.copyTo(alarmView);
         value = counted;
         upper = 0;
         fails = value >= 1;
@@ -324,8 +328,7 @@ void CammerRecong::RunTest(int d, int roi)
         case AlgWhiteArea:
         case AlgWhiteNumber: {
             cv::Mat candidate;
-            cv::bitwise_and(SelectBand(roiImage, BandOf(code, minSize, sens)),
-                            Allowed(detectMask[d](r), roiMask), candidate);
+            BandCandidate(roiImage, BandOf(code, minSize, sens), detectMask[d](r), roiMask, candidate);
             int k = Para().min_spot;
             if (code == AlgWhiteNumber) {
                 k = std::max(1, minSize);

@@ -49,14 +49,11 @@ GrayBand BandOf(int code, int minSize, int sensibility)
     return band;
 }
 
-cv::Mat SelectBand(const cv::Mat& image, GrayBand band)
-{
-    cv::Mat out;
-    cv::inRange(image, cv::Scalar(band.lower), cv::Scalar(band.upper), out);
-    return out;
-}
-
 namespace {
+
+// Constant border with the morphology's default value; the pixels around a
+// view in its parent image are not looked at.
+constexpr int kBorder = cv::BORDER_CONSTANT | cv::BORDER_ISOLATED;
 
 cv::Mat Ellipse(int k)
 {
@@ -72,14 +69,14 @@ void OpenEllipse(const cv::Mat& src, cv::Mat& dst, int k)
         src.copyTo(dst);  // a one-pixel element changes nothing
         return;
     }
-    cv::morphologyEx(src, dst, cv::MORPH_OPEN, Ellipse(k));
+    cv::morphologyEx(src, dst, cv::MORPH_OPEN, Ellipse(k), cv::Point(-1, -1), 1, kBorder);
 }
 
 void CloseEllipse(cv::Mat& image, int k)
 {
     if (std::max(k, 1) == 1)
         return;
-    cv::morphologyEx(image, image, cv::MORPH_CLOSE, Ellipse(k));
+    cv::morphologyEx(image, image, cv::MORPH_CLOSE, Ellipse(k), cv::Point(-1, -1), 1, kBorder);
 }
 
 std::vector<DirectionContour> DirectionContours(const cv::Mat& roiImage, int minSize, int sensibility, int maxArea)

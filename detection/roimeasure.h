@@ -23,10 +23,8 @@ struct GrayBand {
 };
 GrayBand BandOf(int code, int minSize, int sensibility);
 
-// 255 where the ROI image's level lies inside the band, else 0.
-cv::Mat SelectBand(const cv::Mat& image, GrayBand band);
-
-// Opening and closing with a k x k ellipse (k below 1 counts as 1).
+// Opening and closing with a k x k ellipse (k below 1 counts as 1), the
+// image's edge taken as a constant border even where it is a view.
 void OpenEllipse(const cv::Mat& src, cv::Mat& dst, int k);
 void CloseEllipse(cv::Mat& image, int k);
 

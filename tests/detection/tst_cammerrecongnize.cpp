@@ -136,6 +136,7 @@ private slots:
     void noRoisPasses();
     void reportCollectsRoiResults();
     void laterRoiOwnsOverlap();
+    void roiDoesNotDependOnEarlierRois();
     void colourFrameIsConvertedForDetection();
 
     void ignoreAreaOverwritesItsBox();
@@ -438,6 +439,28 @@ void TestCammerRecong::laterRoiOwnsOverlap()
     QCOMPARE(alarm.at<uint8_t>(120, 155), uint8_t(255));
     QCOMPARE(alarm.at<uint8_t>(120, 165), uint8_t(0));
     QCOMPARE(f.result().roiValue[0][0], DiscArea(10));
+}
+
+void TestCammerRecong::roiDoesNotDependOnEarlierRois()
+{
+    // A small bright square at the right edge of a white-count ROI is removed
+    // by its filter, whatever a larger ROI measured before it flagged.
+    cv::Mat picture = Flat(W, H, 0);
+    picture(cv::Rect(0, 0, 150, 150)).setTo(255);
+    picture(cv::Rect(257, 160, 3, 3)).setTo(255);
+    const cv::Rect small(200, 150, 60, 40);
+    for (bool earlier : {false, true}) {
+        EngineFixture f(W, H);
+        f.setTemplate(0, 0, picture);
+        f.setLive(picture);
+        if (earlier)
+            f.addRect(0, cv::Rect(0, 0, 150, 150), 5, 0, 200, 100000);
+        const int j = f.addRect(0, small, 7, 5, 128, 0);
+        f.train(0).Run(0);
+        QCOMPARE(f.result().roiValue[0][j], 0);
+        QCOMPARE(cv::countNonZero(f.result().alarmImage(small)), 0);
+        QCOMPARE(f.result().roiOk[0][j], uint8_t(1));
+    }
 }
 
 void TestCammerRecong::colourFrameIsConvertedForDetection()
