@@ -53,20 +53,20 @@ Timing Time(int reps, const std::function<void()>& fn)
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
     std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2]};
+    return { ms.front(), ms[ms.size() / 2] };
 }
 
 void Report(const char* what, Timing t, double baseline)
 {
     std::printf("  %-52s %8.2f ms (median %8.2f)  %6.1f x plain pass (%.2f ms)\n", what, t.best, t.median,
-                t.best / baseline, baseline);
+        t.best / baseline, baseline);
 }
 
 // A camera with its buffers and stores, and the engine over them.
 struct Camera {
     EngineView view;
-    CammerSingleton work{0};
-    CammerSingleton edit{0};
+    CammerSingleton work { 0 };
+    CammerSingleton edit { 0 };
     std::unique_ptr<CammerRecong> engine;
 
     Camera(int width, int height)
@@ -118,7 +118,7 @@ void Bench(int width, int height, int reps, WizardPara& para)
     std::printf("%d x %d\n", width, height);
 
     const cv::Mat templ = Texture(width, height, 1);
-    std::vector<cv::Mat> templates{templ, Texture(width, height, 2), Texture(width, height, 3)};
+    std::vector<cv::Mat> templates { templ, Texture(width, height, 2), Texture(width, height, 3) };
     // The live picture: the first template with a few defects, dark and
     // bright spots and dots.
     cv::Mat live = templ.clone();
@@ -135,25 +135,41 @@ void Bench(int width, int height, int reps, WizardPara& para)
         Camera cam(width, height);
         for (size_t k = 0; k < templates.size(); ++k)
             cam.view.templates[0].set(int(k), templates[k]);
-        const int codes[10] = {0, 1, 0, 4, 0, 5, 0, 6, 7, 0};
+        const int codes[10] = { 0, 1, 0, 4, 0, 5, 0, 6, 7, 0 };
         const int cw = width / 10, ch = height / 5;
         std::vector<cv::Rect> rects;
         for (int i = 0; i < 50; ++i) {
             const cv::Rect r((i % 10) * cw + cw / 10, (i / 10) * ch + ch / 10, cw * 8 / 10, ch * 8 / 10);
             int code = codes[i % 10];
             if (i == 12 || i == 33)
-                code = 8;  // direction
+                code = 8; // direction
             if (i == 25 || i == 46)
-                code = 9;  // distance
+                code = 9; // distance
             switch (code) {
-            case 0: cam.add(0, r, 0, 3, 25, 100); break;
-            case 1: cam.add(0, r, 1, 40 | 90 << 8, 10, 5000); break;
-            case 4: cam.add(0, r, 4, 0, 30, 5000); break;
-            case 5: cam.add(0, r, 5, 0, 220, 5000); break;
-            case 6: cam.add(0, r, 6, 0, 80, 0); break;
-            case 7: cam.add(0, r, 7, 3, 200, 20); break;
-            case 8: cam.add(0, r, 8, 0, 100, 20000); break;
-            default: cam.add(0, r, 9, 0, 20, 100); break;
+            case 0:
+                cam.add(0, r, 0, 3, 25, 100);
+                break;
+            case 1:
+                cam.add(0, r, 1, 40 | 90 << 8, 10, 5000);
+                break;
+            case 4:
+                cam.add(0, r, 4, 0, 30, 5000);
+                break;
+            case 5:
+                cam.add(0, r, 5, 0, 220, 5000);
+                break;
+            case 6:
+                cam.add(0, r, 6, 0, 80, 0);
+                break;
+            case 7:
+                cam.add(0, r, 7, 3, 200, 20);
+                break;
+            case 8:
+                cam.add(0, r, 8, 0, 100, 20000);
+                break;
+            default:
+                cam.add(0, r, 9, 0, 20, 100);
+                break;
             }
             rects.push_back(r);
         }
@@ -177,7 +193,7 @@ void Bench(int width, int height, int reps, WizardPara& para)
         cam.engine = std::make_unique<CammerRecong>(&cam.work, &cam.view);
         cam.engine->VarTrain(0);
         live.copyTo(cam.view.corrected);
-        const double base = PlainPass(live, templ, {cv::Rect(0, 0, width, height)}, reps);
+        const double base = PlainPass(live, templ, { cv::Rect(0, 0, width, height) }, reps);
         Report("detection, one full-frame defect ROI", Time(reps, [&] { cam.engine->Run(0); }), base);
         std::printf("    value %d\n", cam.view.result.roiValue[0][0]);
     }
@@ -194,12 +210,12 @@ void Bench(int width, int height, int reps, WizardPara& para)
         int rotate;
     };
     const Case cases[] = {
-        {"correction, 200 x 150 box, margin 20", true, 20, 0},
-        {"correction, 200 x 150 box, margin 100", true, 100, 0},
-        {"correction, 200 x 150 box, default margin 8000", true, 8000, 0},
-        {"correction, 200 x 150 box, margin 100, +-10 degrees", true, 100, 10},
-        {"correction, 200 x 150 box, margin 8000, +-10 degrees", true, 8000, 10},
-        {"correction, no Position box, default margin 8000", false, 8000, 0},
+        { "correction, 200 x 150 box, margin 20", true, 20, 0 },
+        { "correction, 200 x 150 box, margin 100", true, 100, 0 },
+        { "correction, 200 x 150 box, default margin 8000", true, 8000, 0 },
+        { "correction, 200 x 150 box, margin 100, +-10 degrees", true, 100, 10 },
+        { "correction, 200 x 150 box, margin 8000, +-10 degrees", true, 8000, 10 },
+        { "correction, no Position box, default margin 8000", false, 8000, 0 },
     };
     for (const Case& c : cases) {
         Camera cam(width, height);
@@ -217,22 +233,22 @@ void Bench(int width, int height, int reps, WizardPara& para)
         int sink = 0;
         cv::Mat diff, bin, copy;
         const double base = Time(reps, [&] {
-                                cv::absdiff(moved(window), templ(window), diff);
-                                cv::threshold(diff, bin, 25, 255, cv::THRESH_BINARY);
-                                sink += cv::countNonZero(bin);
-                                moved.copyTo(copy);
-                            }).best;
+            cv::absdiff(moved(window), templ(window), diff);
+            cv::threshold(diff, bin, 25, 255, cv::THRESH_BINARY);
+            sink += cv::countNonZero(bin);
+            moved.copyTo(copy);
+        }).best;
         Report(c.name, Time(reps, [&] { cam.engine->ShapeMatch(0); }), base);
         // The corrected frame should match the template again.
         const cv::Rect inner(20, 20, width - 40, height - 40);
         std::printf("    window %d x %d, largest difference after correction %.0f%s\n", window.width,
-                    window.height, cv::norm(cam.view.corrected(inner), templ(inner), cv::NORM_INF),
-                    sink == -1 ? " " : "");
+            window.height, cv::norm(cam.view.corrected(inner), templ(inner), cv::NORM_INF),
+            sink == -1 ? " " : "");
     }
     para.enable_correct = -1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -26,7 +26,7 @@ cv::Mat GreyTemplate(const EngineView& view, int d)
     return grey;
 }
 
-}  // namespace
+} // namespace
 
 bool GenerateAutoRoi(EngineView& view, int d)
 {
@@ -51,7 +51,8 @@ bool GenerateAutoRoi(EngineView& view, int d)
         const cv::Mat ellipse30 = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(30, 30));
         cv::morphologyEx(t, t, cv::MORPH_CLOSE, ellipse30);
         cv::morphologyEx(t, t, cv::MORPH_OPEN, ellipse30);
-        cv::morphologyEx(t, t, cv::MORPH_DILATE, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(50, 50)));
+        cv::morphologyEx(
+            t, t, cv::MORPH_DILATE, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(50, 50)));
         std::vector<std::vector<cv::Point>> contours;
         std::vector<cv::Vec4i> hierarchy;
         cv::findContours(t, contours, hierarchy, cv::RETR_TREE, cv::CHAIN_APPROX_SIMPLE, cv::Point(0, 0));

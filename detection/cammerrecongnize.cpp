@@ -27,14 +27,17 @@ bool Inside(const cv::Rect& r, const cv::Mat& image)
 // A grey header over the first width x height bytes of a frame buffer.
 cv::Mat GreyHeader(const cv::Mat& frame, int width, int height)
 {
-    if (frame.empty() || !frame.isContinuous() || frame.total() * frame.elemSize() < size_t(width) * size_t(height))
+    if (frame.empty() || !frame.isContinuous()
+        || frame.total() * frame.elemSize() < size_t(width) * size_t(height))
         return cv::Mat();
     return cv::Mat(height, width, CV_8UC1, frame.data);
 }
 
-}  // namespace
+} // namespace
 
-CammerRecong::CammerRecong(CammerSingleton* s, EngineView* v) : store(s), view(v)
+CammerRecong::CammerRecong(CammerSingleton* s, EngineView* v)
+    : store(s)
+    , view(v)
 {
     liveImage = GreyHeader(view->frameWork, view->width, view->height);
     correctedImage = GreyHeader(view->corrected, view->width, view->height);
@@ -206,16 +209,17 @@ void CammerRecong::CreateShape(int d)
     const int m = para.location_adge;
     const int left = std::max(0, box.x - m), top = std::max(0, box.y - m);
     const int right = std::min(W, box.x + box.width + m), bottom = std::min(H, box.y + box.height + m);
-    searchRect[d] = (right - left < 1 || bottom - top < 1) ? cv::Rect() : cv::Rect(left, top, right - left, bottom - top);
+    searchRect[d] = (right - left < 1 || bottom - top < 1) ? cv::Rect()
+                                                           : cv::Rect(left, top, right - left, bottom - top);
 
     shapeModels[d].Clear();
     const cv::Mat templ = templateGray(d, 0);
     if (templ.empty() || !Inside(box, templ) || mask.size() != box.size() || mask.type() != CV_8UC1)
-        return;  // no model: the frame passes uncorrected
+        return; // no model: the frame passes uncorrected
     const int range = (para.rotate_angle >= 1 && para.rotate_angle <= 180) ? para.rotate_angle : 0;
     try {
-        shapeModels[d].CreateShape(templ(box), 0.0, 0, range, shapeCentre[d].x, shapeCentre[d].y, false, 255,
-                                   mask, least, 0);
+        shapeModels[d].CreateShape(
+            templ(box), 0.0, 0, range, shapeCentre[d].x, shapeCentre[d].y, false, 255, mask, least, 0);
     } catch (const cv::Exception& e) {
         shapeModels[d].Clear();
         qWarning().noquote() << "Motion correction: model of" << view->slot << d << e.what();
@@ -245,7 +249,7 @@ void CammerRecong::ShapeMatch(int d)
                 const int dy = searchRect[d].y + y - shapeOrigin_[d].y;
                 if (para.rotate_angle >= 1 && para.rotate_angle <= 180)
                     TransformImage(liveImage, correctedImage, cv::Point2d(dx, dy),
-                                   cv::Point2d(shapeCentre[d].x, shapeCentre[d].y), angle);
+                        cv::Point2d(shapeCentre[d].x, shapeCentre[d].y), angle);
                 else
                     MoveImage(liveImage, correctedImage, dx, dy);
                 return;

@@ -56,8 +56,8 @@ public:
 
     CammerSingleton* store;
     EngineView* view;
-    cv::Mat liveImage;       // over the working frame, grey
-    cv::Mat correctedImage;  // over the corrected image, grey
+    cv::Mat liveImage; // over the working frame, grey
+    cv::Mat correctedImage; // over the corrected image, grey
     cv::Mat detectMask[kDetections];
     GrayMatch grayModels[kDetections][kMaxRois];
     SURF surfModels[kDetections][kMaxRois];

@@ -14,8 +14,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-QList<param_roi> g_listParamROI;
-
 namespace {
 
 const WizardPara& Para()
@@ -32,7 +30,8 @@ bool Inside(const cv::Rect& r, const cv::Mat& image)
 // Opens the candidate image into the alarm view and sums the blobs' areas;
 // the first 99 boxes go into mark when it is given. Returns the area sum and
 // the number of blobs.
-int BlobStage(const cv::Mat& candidate, int k, cv::Mat alarmView, const cv::Rect& r, RoiMark* mark, int* blobs)
+int BlobStage(
+    const cv::Mat& candidate, int k, cv::Mat alarmView, const cv::Rect& r, RoiMark* mark, int* blobs)
 {
     OpenEllipse(candidate, alarmView, k);
     const CBlobResult result(alarmView, cv::Mat(), 0);
@@ -55,7 +54,7 @@ int BlobStage(const cv::Mat& candidate, int k, cv::Mat alarmView, const cv::Rect
 // The pixels of the ROI image inside the grey band that are inspected and
 // inside the ROI's shape, written into candidate.
 void BandCandidate(const cv::Mat& roiImage, GrayBand band, const cv::Mat& detectView, const cv::Mat& roiMask,
-                   cv::Mat& candidate)
+    cv::Mat& candidate)
 {
     cv::inRange(roiImage, cv::Scalar(band.lower), cv::Scalar(band.upper), candidate);
     cv::bitwise_and(candidate, detectView, candidate);
@@ -77,7 +76,7 @@ int GeometryError(const cv::Mat& roiMask, const cv::Mat& detectMask, const cv::R
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 cv::Mat CammerRecong::workingGray()
 {
@@ -98,7 +97,7 @@ void CammerRecong::unusableRoi(int d, int i, int error, const cv::Rect& r)
     res.roiOk[d][i] = 0;
     RoiMark& mark = res.roiMarks[d][i];
     if (store->algorithm[d][i] == AlgDistance) {
-        mark.v[1][1] = 0;  // no current points; the reference stays
+        mark.v[1][1] = 0; // no current points; the reference stays
     } else {
         mark.setBox(1, r.x, r.y, r.x + std::max(r.width, 0), r.y + std::max(r.height, 0));
         mark.setBoxCount(1);
@@ -140,8 +139,8 @@ void CammerRecong::Run(int d)
         const cv::Rect r = RoiBox(*store, d, i);
         // A code the engine does not know cannot be measured either.
         int error = (image.empty() || code < AlgDefect || code > AlgDistance)
-                        ? -1
-                        : GeometryError(view->roiMasks[d][i], detectMask[d], r, image);
+            ? -1
+            : GeometryError(view->roiMasks[d][i], detectMask[d], r, image);
         if (error == 0) {
             try {
                 measureRoi(d, i, image, report);
@@ -193,7 +192,8 @@ void CammerRecong::measureRoi(int d, int i, const cv::Mat& image, bool report)
     case AlgBlackArea:
     case AlgWhiteArea:
     case AlgWhiteNumber: {
-        BandCandidate(roiImage, BandOf(code, minSize, sens), detectMask[d](r), view->roiMasks[d][i], candidate);
+        BandCandidate(
+            roiImage, BandOf(code, minSize, sens), detectMask[d](r), view->roiMasks[d][i], candidate);
         int k = para.min_spot;
         if (code == AlgWhiteNumber) {
             k = std::max(1, minSize);
@@ -229,11 +229,11 @@ void CammerRecong::measureRoi(int d, int i, const cv::Mat& image, bool report)
         for (const DirectionContour& dc : DirectionContours(roiImage, minSize, sens, maxArea)) {
             if (!dc.counts)
                 continue;
-            cv::drawContours(alarmView, std::vector<std::vector<cv::Point>>{dc.contour}, 0, cv::Scalar(255),
-                             cv::FILLED);
+            cv::drawContours(alarmView, std::vector<std::vector<cv::Point>> { dc.contour }, 0,
+                cv::Scalar(255), cv::FILLED);
             if (counted < RoiMark::kMaxBoxes)
                 mark.setBox(counted + 1, r.x + dc.box.x, r.y + dc.box.y, r.x + dc.box.x + dc.box.width,
-                            r.y + dc.box.y + dc.box.height);
+                    r.y + dc.box.y + dc.box.height);
             ++counted;
         }
         mark.setBoxCount(std::min(counted, RoiMark::kMaxBoxes));
@@ -274,7 +274,7 @@ void CammerRecong::measureRoi(int d, int i, const cv::Mat& image, bool report)
         res.roiOk[d][i] = 0;
     }
     if (report)
-        g_listParamROI.append(param_roi{view->slot, d, i, code, value, lower, upper, res.detectOk});
+        g_listParamROI.append(param_roi { view->slot, d, i, code, value, lower, upper, res.detectOk });
 }
 
 void CammerRecong::RunTest(int d, int roi)
@@ -342,8 +342,8 @@ void CammerRecong::RunTest(int d, int roi)
         case AlgDirection: {
             cv::Mat painted = cv::Mat::zeros(r.size(), CV_8UC1);
             for (const DirectionContour& dc : DirectionContours(roiImage, minSize, sens, maxArea)) {
-                cv::drawContours(painted, std::vector<std::vector<cv::Point>>{dc.contour}, 0, cv::Scalar(255),
-                                 cv::FILLED);
+                cv::drawContours(painted, std::vector<std::vector<cv::Point>> { dc.contour }, 0,
+                    cv::Scalar(255), cv::FILLED);
                 if (dc.counts) {
                     cv::rectangle(painted, dc.box, cv::Scalar(255), 1, cv::LINE_8);
                     ++value;

@@ -20,7 +20,7 @@ DetectionCalls Defaults()
     return calls;
 }
 
-}  // namespace
+} // namespace
 
 DetectionCalls& DetectionLink()
 {

@@ -36,7 +36,7 @@ struct RoiMark {
 
     int referenceCount() const { return v[1][0]; }
     int currentCount() const { return v[1][1]; }
-    cv::Point referencePoint(int k) const { return cv::Point(v[1 + k][0], v[1 + k][1]); }  // k = 1, 2
+    cv::Point referencePoint(int k) const { return cv::Point(v[1 + k][0], v[1 + k][1]); } // k = 1, 2
     cv::Point currentPoint(int k) const { return cv::Point(v[1 + k][2], v[1 + k][3]); }
     void setReference(int n, cv::Point p1, cv::Point p2)
     {
@@ -59,12 +59,12 @@ struct RoiMark {
 // The result fields of one camera. The camera view holds them; the detection
 // (Run) and the live ROI test (RunTest) write them.
 struct DetectResult {
-    uint8_t detectOk = 1;                     // 1 while no ROI failed and no ROI was unusable
-    uint8_t roiOk[kDetections][kMaxRois];     // 1 passed, 0 failed
-    int32_t roiValue[kDetections][kMaxRois];  // measured value
+    uint8_t detectOk = 1; // 1 while no ROI failed and no ROI was unusable
+    uint8_t roiOk[kDetections][kMaxRois]; // 1 passed, 0 failed
+    int32_t roiValue[kDetections][kMaxRois]; // measured value
     RoiMark roiMarks[kDetections][kMaxRois];
-    cv::Mat alarmImage;                       // 8-bit, image size, non-zero = flagged pixel
-    uint8_t testShown = 0;                    // the live test left pixels of the selected ROI
+    cv::Mat alarmImage; // 8-bit, image size, non-zero = flagged pixel
+    uint8_t testShown = 0; // the live test left pixels of the selected ROI
 
     DetectResult()
     {
@@ -75,14 +75,14 @@ struct DetectResult {
 
 // One ROI result of a detection, as the network report sends it.
 struct param_roi {
-    int32_t camera;      // camera index, 0..7
-    int32_t detection;   // detection index
-    int32_t roi;         // ROI index
-    int32_t algorithm;   // function code
-    int32_t value;       // the value the verdict compared
-    int32_t lower;       // lower limit
-    int32_t upper;       // upper limit, -1 when the code has none
-    int32_t ok;          // the camera's OK flag after this ROI
+    int32_t camera; // camera index, 0..7
+    int32_t detection; // detection index
+    int32_t roi; // ROI index
+    int32_t algorithm; // function code
+    int32_t value; // the value the verdict compared
+    int32_t lower; // lower limit
+    int32_t upper; // upper limit, -1 when the code has none
+    int32_t ok; // the camera's OK flag after this ROI
 };
 
 // The ROI results of the current detection cycle: the detection appends, the

@@ -22,9 +22,9 @@
 
 // The template images of one detection.
 struct TemplateSet {
-    std::vector<cv::Mat> images;   // gTempNum entries; empty while never loaded
-    std::vector<uint8_t> present;  // 1 where images[k] holds a template
-    int count = 0;                 // templates present
+    std::vector<cv::Mat> images; // gTempNum entries; empty while never loaded
+    std::vector<uint8_t> present; // 1 where images[k] holds a template
+    int count = 0; // templates present
 
     // The template k when it is present and holds pixels, else an empty matrix.
     cv::Mat at(int k) const;
@@ -35,25 +35,25 @@ struct TemplateSet {
 };
 
 struct EngineView {
-    int slot = 0;  // camera index 0..7
+    int slot = 0; // camera index 0..7
     int width = 0;
     int height = 0;
-    bool colour = false;  // colour processing (gisColor)
+    bool colour = false; // colour processing (gisColor)
 
-    cv::Mat frameWork;   // working frame, taken over from the capture side
-    cv::Mat corrected;   // the working frame after motion correction
-    cv::Mat grayBuffer;  // 8-bit scratch: the grey (or hue) picture with colour processing
+    cv::Mat frameWork; // working frame, taken over from the capture side
+    cv::Mat corrected; // the working frame after motion correction
+    cv::Mat grayBuffer; // 8-bit scratch: the grey (or hue) picture with colour processing
 
     TemplateSet templates[kDetections];
-    cv::Mat ignorePoints[kDetections];  // 8-bit, 255 at ignored pixels
+    cv::Mat ignorePoints[kDetections]; // 8-bit, 255 at ignored pixels
 
-    CammerSingleton* workStore = nullptr;  // used by detection
-    CammerSingleton* editStore = nullptr;  // changed by the ROI editor
-    RoiMaskTable roiMasks;                 // masks of the working store's ROIs
-    RoiMaskTable editRoiMasks;             // masks of the editing store's ROIs
+    CammerSingleton* workStore = nullptr; // used by detection
+    CammerSingleton* editStore = nullptr; // changed by the ROI editor
+    RoiMaskTable roiMasks; // masks of the working store's ROIs
+    RoiMaskTable editRoiMasks; // masks of the editing store's ROIs
 
-    int selectedRoi = -1;    // the ROI selected in the editor, -1 none
-    int templateIndex = 0;   // the template the editor shows
+    int selectedRoi = -1; // the ROI selected in the editor, -1 none
+    int templateIndex = 0; // the template the editor shows
 
     DetectResult result;
 

@@ -41,7 +41,7 @@ GrayBand BandOf(int code, int minSize, int sensibility)
         band.lower = 0;
         band.upper = sensibility & 0xFF;
         break;
-    default:  // white area, white count
+    default: // white area, white count
         band.lower = sensibility & 0xFF;
         band.upper = 255;
         break;
@@ -61,12 +61,12 @@ cv::Mat Ellipse(int k)
     return cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(k, k));
 }
 
-}  // namespace
+} // namespace
 
 void OpenEllipse(const cv::Mat& src, cv::Mat& dst, int k)
 {
     if (std::max(k, 1) == 1) {
-        src.copyTo(dst);  // a one-pixel element changes nothing
+        src.copyTo(dst); // a one-pixel element changes nothing
         return;
     }
     cv::morphologyEx(src, dst, cv::MORPH_OPEN, Ellipse(k), cv::Point(-1, -1), 1, kBorder);
@@ -79,7 +79,8 @@ void CloseEllipse(cv::Mat& image, int k)
     cv::morphologyEx(image, image, cv::MORPH_CLOSE, Ellipse(k), cv::Point(-1, -1), 1, kBorder);
 }
 
-std::vector<DirectionContour> DirectionContours(const cv::Mat& roiImage, int minSize, int sensibility, int maxArea)
+std::vector<DirectionContour> DirectionContours(
+    const cv::Mat& roiImage, int minSize, int sensibility, int maxArea)
 {
     std::vector<DirectionContour> out;
     const double a = std::min(sensibility, maxArea), b = std::max(sensibility, maxArea);
@@ -98,7 +99,7 @@ std::vector<DirectionContour> DirectionContours(const cv::Mat& roiImage, int min
         // The pixels of the box outside the contour.
         cv::Mat outside = cv::Mat::zeros(dc.box.size(), CV_8UC1);
         cv::drawContours(outside, contours, int(c), cv::Scalar(255), cv::FILLED, cv::LINE_8, cv::noArray(),
-                         INT_MAX, -dc.box.tl());
+            INT_MAX, -dc.box.tl());
         cv::bitwise_not(outside, outside);
         const cv::Moments m = cv::moments(outside, false);
         if (m.m00 != 0.0) {

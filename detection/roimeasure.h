@@ -33,11 +33,12 @@ void CloseEllipse(cv::Mat& image, int k);
 // either order). `counts` tells whether the contour points the way min_size
 // chooses (0: the part of its box outside it leans right, 1: left).
 struct DirectionContour {
-    std::vector<cv::Point> contour;  // in ROI coordinates
-    cv::Rect box;                    // its bounding box, ROI coordinates
+    std::vector<cv::Point> contour; // in ROI coordinates
+    cv::Rect box; // its bounding box, ROI coordinates
     bool counts = false;
 };
-std::vector<DirectionContour> DirectionContours(const cv::Mat& roiImage, int minSize, int sensibility, int maxArea);
+std::vector<DirectionContour> DirectionContours(
+    const cv::Mat& roiImage, int minSize, int sensibility, int maxArea);
 
 // The edge points of the distance code inside r (image pixels) on the whole
 // image: measured along x (minSize 0) or y, with minimum gradient minGrad.

@@ -21,20 +21,20 @@ constexpr int H = 240;
 
 // The pictures of one function-code case.
 enum Scene {
-    DarkDisc,        // defect: grey background, a dark disc in the live picture
-    Unchanged,       // defect: the live picture is the template with other noise
-    GreyDisc,        // spot: a mid-grey disc on a bright background
-    BlackDisc,       // black area: a dark disc on a bright background
-    WhiteDisc,       // white area: a bright disc on a mid-grey background
-    SameTexture,     // similarity: the template's texture
-    OtherTexture,    // similarity: another texture
-    Dots12,          // white count: twelve bright dots
-    Dots150,         // white count: 150 bright dots
-    TriangleRight,   // direction: a bright triangle pointing right
-    TriangleLeft,    // direction: its mirror
-    Band40,          // distance: a bright band 40 pixels wide in template and live picture
-    Band60,          // distance: the band is 60 pixels wide in the live picture
-    OneEdge,         // distance: the live picture has a single step
+    DarkDisc, // defect: grey background, a dark disc in the live picture
+    Unchanged, // defect: the live picture is the template with other noise
+    GreyDisc, // spot: a mid-grey disc on a bright background
+    BlackDisc, // black area: a dark disc on a bright background
+    WhiteDisc, // white area: a bright disc on a mid-grey background
+    SameTexture, // similarity: the template's texture
+    OtherTexture, // similarity: another texture
+    Dots12, // white count: twelve bright dots
+    Dots150, // white count: 150 bright dots
+    TriangleRight, // direction: a bright triangle pointing right
+    TriangleLeft, // direction: its mirror
+    Band40, // distance: a bright band 40 pixels wide in template and live picture
+    Band60, // distance: the band is 60 pixels wide in the live picture
+    OneEdge, // distance: the live picture has a single step
 };
 
 const cv::Point kCentre(160, 120);
@@ -50,8 +50,8 @@ cv::Mat Dots(int n)
 cv::Mat Triangle(bool right)
 {
     cv::Mat m = Flat(W, H, 30);
-    std::vector<cv::Point> t = right ? std::vector<cv::Point>{{130, 90}, {130, 150}, {190, 120}}
-                                     : std::vector<cv::Point>{{190, 90}, {190, 150}, {130, 120}};
+    std::vector<cv::Point> t = right ? std::vector<cv::Point> { { 130, 90 }, { 130, 150 }, { 190, 120 } }
+                                     : std::vector<cv::Point> { { 190, 90 }, { 190, 150 }, { 130, 120 } };
     cv::fillConvexPoly(m, t, cv::Scalar(220));
     return m;
 }
@@ -70,45 +70,45 @@ std::pair<cv::Mat, cv::Mat> Pictures(Scene scene)
     case DarkDisc: {
         cv::Mat t = NoisyGray(W, H, 128, 3, 1), l = NoisyGray(W, H, 128, 3, 2);
         cv::circle(l, kCentre, 12, cv::Scalar(20), cv::FILLED);
-        return {t, l};
+        return { t, l };
     }
     case Unchanged:
-        return {NoisyGray(W, H, 128, 3, 1), NoisyGray(W, H, 128, 3, 2)};
+        return { NoisyGray(W, H, 128, 3, 1), NoisyGray(W, H, 128, 3, 2) };
     case GreyDisc: {
         cv::Mat l = Flat(W, H, 200);
         cv::circle(l, kCentre, 10, cv::Scalar(100), cv::FILLED);
-        return {Flat(W, H, 200), l};
+        return { Flat(W, H, 200), l };
     }
     case BlackDisc: {
         cv::Mat l = Flat(W, H, 200);
         cv::circle(l, kCentre, 10, cv::Scalar(30), cv::FILLED);
-        return {Flat(W, H, 200), l};
+        return { Flat(W, H, 200), l };
     }
     case WhiteDisc: {
         cv::Mat l = Flat(W, H, 100);
         cv::circle(l, kCentre, 10, cv::Scalar(230), cv::FILLED);
-        return {Flat(W, H, 100), l};
+        return { Flat(W, H, 100), l };
     }
     case SameTexture:
-        return {Texture(W, H, 5, 3.0), Texture(W, H, 5, 3.0)};
+        return { Texture(W, H, 5, 3.0), Texture(W, H, 5, 3.0) };
     case OtherTexture:
-        return {Texture(W, H, 5, 3.0), Texture(W, H, 6, 3.0)};
+        return { Texture(W, H, 5, 3.0), Texture(W, H, 6, 3.0) };
     case Dots12:
-        return {Flat(W, H, 0), Dots(12)};
+        return { Flat(W, H, 0), Dots(12) };
     case Dots150:
-        return {Flat(W, H, 0), Dots(150)};
+        return { Flat(W, H, 0), Dots(150) };
     case TriangleRight:
-        return {Flat(W, H, 30), Triangle(true)};
+        return { Flat(W, H, 30), Triangle(true) };
     case TriangleLeft:
-        return {Flat(W, H, 30), Triangle(false)};
+        return { Flat(W, H, 30), Triangle(false) };
     case Band40:
-        return {Band(120, 160), Band(120, 160)};
+        return { Band(120, 160), Band(120, 160) };
     case Band60:
-        return {Band(120, 160), Band(120, 180)};
+        return { Band(120, 160), Band(120, 180) };
     case OneEdge: {
         cv::Mat l = Flat(W, H, 50);
         l(cv::Rect(120, 0, W - 120, H)).setTo(200);
-        return {Band(120, 160), l};
+        return { Band(120, 160), l };
     }
     }
     return {};
@@ -122,7 +122,7 @@ int DiscArea(int radius)
     return cv::countNonZero(m);
 }
 
-}  // namespace
+} // namespace
 
 class TestCammerRecong : public QObject {
     Q_OBJECT
@@ -164,59 +164,60 @@ void TestCammerRecong::functionCodes_data()
 {
     QTest::addColumn<int>("scene");
     QTest::addColumn<int>("code");
-    QTest::addColumn<QRect>("roi");  // image pixels
+    QTest::addColumn<QRect>("roi"); // image pixels
     QTest::addColumn<int>("minSize");
     QTest::addColumn<int>("sensibility");
     QTest::addColumn<int>("maxArea");
-    QTest::addColumn<bool>("ignoreDisc");  // ignore points over the scene's disc
-    QTest::addColumn<int>("low");          // the value lies in low..high
+    QTest::addColumn<bool>("ignoreDisc"); // ignore points over the scene's disc
+    QTest::addColumn<int>("low"); // the value lies in low..high
     QTest::addColumn<int>("high");
     QTest::addColumn<bool>("ok");
 
     const QRect box(100, 70, 121, 101);
     const int disc12 = DiscArea(12), disc10 = DiscArea(10);
-    QTest::newRow("defect: dark disc") << int(DarkDisc) << 0 << box << 3 << 20 << 100 << false << disc12 - 40
-                                       << disc12 << false;
-    QTest::newRow("defect: unchanged") << int(Unchanged) << 0 << box << 3 << 20 << 100 << false << 0 << 0 << true;
+    QTest::newRow("defect: dark disc")
+        << int(DarkDisc) << 0 << box << 3 << 20 << 100 << false << disc12 - 40 << disc12 << false;
+    QTest::newRow("defect: unchanged")
+        << int(Unchanged) << 0 << box << 3 << 20 << 100 << false << 0 << 0 << true;
     // Bits 0-7 and 8-15 of min_size hold the band 90..110, in either order.
     QTest::newRow("spot: grey disc") << int(GreyDisc) << 1 << box << (110 | 90 << 8) << 50 << 1000 << false
                                      << disc10 << disc10 << true;
-    QTest::newRow("spot: disc above maximum") << int(GreyDisc) << 1 << box << (90 | 110 << 8) << 50 << 200
-                                              << false << disc10 << disc10 << false;
-    QTest::newRow("spot: disc below minimum") << int(GreyDisc) << 1 << box << (90 | 110 << 8) << 400 << 1000
-                                              << false << disc10 << disc10 << false;
-    QTest::newRow("black area: dark disc") << int(BlackDisc) << 4 << box << 0 << 60 << 100 << false << disc10
-                                           << disc10 << false;
-    QTest::newRow("black area: under ignore points") << int(BlackDisc) << 4 << box << 0 << 60 << 100 << true << 0
-                                                     << 0 << true;
-    QTest::newRow("white area: bright disc") << int(WhiteDisc) << 5 << box << 0 << 200 << 1000 << false << disc10
-                                             << disc10 << true;
-    QTest::newRow("white area: under ignore points") << int(WhiteDisc) << 5 << box << 0 << 200 << 0 << true << 0
-                                                     << 0 << true;
-    QTest::newRow("similarity: same texture") << int(SameTexture) << 6 << box << 0 << 80 << 0 << false << 99
-                                              << 100 << true;
-    QTest::newRow("similarity: other texture") << int(OtherTexture) << 6 << box << 0 << 80 << 0 << false << 0
-                                               << 60 << false;
-    QTest::newRow("white count: twelve dots") << int(Dots12) << 7 << QRect(0, 0, W, H) << 1 << 128 << 12 << false
-                                              << 12 << 12 << true;
-    QTest::newRow("white count: one dot too many") << int(Dots12) << 7 << QRect(0, 0, W, H) << 1 << 128 << 11
-                                                   << false << 12 << 12 << false;
-    QTest::newRow("white count: capped at 99") << int(Dots150) << 7 << QRect(0, 0, W, H) << 1 << 128 << 99
-                                               << false << 99 << 99 << true;
-    QTest::newRow("direction: triangle pointing right") << int(TriangleRight) << 8 << box << 0 << 100 << 20000
-                                                        << false << 1 << 1 << false;
-    QTest::newRow("direction: its mirror") << int(TriangleLeft) << 8 << box << 0 << 100 << 20000 << false << 0
-                                           << 0 << true;
-    QTest::newRow("direction: mirror, other direction") << int(TriangleLeft) << 8 << box << 1 << 100 << 20000
-                                                        << false << 1 << 1 << false;
-    QTest::newRow("direction: equal area bounds") << int(TriangleRight) << 8 << box << 0 << 500 << 500 << false
-                                                  << 0 << 0 << true;
-    QTest::newRow("distance: band as trained") << int(Band40) << 9 << QRect(80, 100, 140, 40) << 0 << 10 << 50
-                                               << false << 39 << 41 << true;
-    QTest::newRow("distance: band too wide") << int(Band60) << 9 << QRect(80, 100, 140, 40) << 0 << 10 << 50
-                                             << false << 59 << 61 << false;
-    QTest::newRow("distance: one edge for two") << int(OneEdge) << 9 << QRect(80, 100, 140, 40) << 0 << 10 << 500
-                                                << false << 119 << 121 << false;
+    QTest::newRow("spot: disc above maximum")
+        << int(GreyDisc) << 1 << box << (90 | 110 << 8) << 50 << 200 << false << disc10 << disc10 << false;
+    QTest::newRow("spot: disc below minimum")
+        << int(GreyDisc) << 1 << box << (90 | 110 << 8) << 400 << 1000 << false << disc10 << disc10 << false;
+    QTest::newRow("black area: dark disc")
+        << int(BlackDisc) << 4 << box << 0 << 60 << 100 << false << disc10 << disc10 << false;
+    QTest::newRow("black area: under ignore points")
+        << int(BlackDisc) << 4 << box << 0 << 60 << 100 << true << 0 << 0 << true;
+    QTest::newRow("white area: bright disc")
+        << int(WhiteDisc) << 5 << box << 0 << 200 << 1000 << false << disc10 << disc10 << true;
+    QTest::newRow("white area: under ignore points")
+        << int(WhiteDisc) << 5 << box << 0 << 200 << 0 << true << 0 << 0 << true;
+    QTest::newRow("similarity: same texture")
+        << int(SameTexture) << 6 << box << 0 << 80 << 0 << false << 99 << 100 << true;
+    QTest::newRow("similarity: other texture")
+        << int(OtherTexture) << 6 << box << 0 << 80 << 0 << false << 0 << 60 << false;
+    QTest::newRow("white count: twelve dots")
+        << int(Dots12) << 7 << QRect(0, 0, W, H) << 1 << 128 << 12 << false << 12 << 12 << true;
+    QTest::newRow("white count: one dot too many")
+        << int(Dots12) << 7 << QRect(0, 0, W, H) << 1 << 128 << 11 << false << 12 << 12 << false;
+    QTest::newRow("white count: capped at 99")
+        << int(Dots150) << 7 << QRect(0, 0, W, H) << 1 << 128 << 99 << false << 99 << 99 << true;
+    QTest::newRow("direction: triangle pointing right")
+        << int(TriangleRight) << 8 << box << 0 << 100 << 20000 << false << 1 << 1 << false;
+    QTest::newRow("direction: its mirror")
+        << int(TriangleLeft) << 8 << box << 0 << 100 << 20000 << false << 0 << 0 << true;
+    QTest::newRow("direction: mirror, other direction")
+        << int(TriangleLeft) << 8 << box << 1 << 100 << 20000 << false << 1 << 1 << false;
+    QTest::newRow("direction: equal area bounds")
+        << int(TriangleRight) << 8 << box << 0 << 500 << 500 << false << 0 << 0 << true;
+    QTest::newRow("distance: band as trained")
+        << int(Band40) << 9 << QRect(80, 100, 140, 40) << 0 << 10 << 50 << false << 39 << 41 << true;
+    QTest::newRow("distance: band too wide")
+        << int(Band60) << 9 << QRect(80, 100, 140, 40) << 0 << 10 << 50 << false << 59 << 61 << false;
+    QTest::newRow("distance: one edge for two")
+        << int(OneEdge) << 9 << QRect(80, 100, 140, 40) << 0 << 10 << 500 << false << 119 << 121 << false;
 }
 
 void TestCammerRecong::functionCodes()
@@ -267,7 +268,7 @@ void TestCammerRecong::functionCodes()
 void TestCammerRecong::defectLimitIsInclusive_data()
 {
     QTest::addColumn<int>("templateIsNg");
-    QTest::addColumn<int>("offset");  // limit = area + offset
+    QTest::addColumn<int>("offset"); // limit = area + offset
     QTest::addColumn<bool>("ok");
 
     QTest::newRow("area at the limit") << 0 << 0 << true;
@@ -342,15 +343,15 @@ void TestCammerRecong::unusableRoi()
     else if (fault == "mask size")
         f.view->roiMasks[0][bad] = cv::Mat(5, 5, CV_8UC1, cv::Scalar(255));
     else if (fault == "outside")
-        shape.imageRect = ImageRect{W - 20, H - 10, W + 19, H + 19};
+        shape.imageRect = ImageRect { W - 20, H - 10, W + 19, H + 19 };
     else
         f.work->algorithm[0][bad] = 12;
     f.view->result.roiValue[0][bad] = 77;
 
     f.engine->Run(0);
     const DetectResult& res = f.result();
-    QStringList expected{QStringLiteral("REG RUN ERROR = 2, 0, %1").arg(error)};
-    if (error == -2)  // no ROI of the detection can be measured
+    QStringList expected { QStringLiteral("REG RUN ERROR = 2, 0, %1").arg(error) };
+    if (error == -2) // no ROI of the detection can be measured
         expected << QStringLiteral("REG RUN ERROR = 2, 0, -2");
     QCOMPARE(f.records, expected);
     QCOMPARE(res.detectOk, uint8_t(0));
@@ -412,12 +413,12 @@ void TestCammerRecong::reportCollectsRoiResults()
     f.engine->Run(1);
     QCOMPARE(g_listParamROI.size(), 2);
     const param_roi a = g_listParamROI[0], b = g_listParamROI[1];
-    QCOMPARE((QList<int>{a.camera, a.detection, a.roi, a.algorithm, a.lower, a.upper, a.ok}),
-             (QList<int>{3, 1, 0, 6, 80, -1, 0}));
+    QCOMPARE((QList<int> { a.camera, a.detection, a.roi, a.algorithm, a.lower, a.upper, a.ok }),
+        (QList<int> { 3, 1, 0, 6, 80, -1, 0 }));
     QCOMPARE(a.value, f.result().roiValue[1][0]);
     QVERIFY(a.value < 80);
-    QCOMPARE((QList<int>{b.camera, b.detection, b.roi, b.algorithm, b.value, b.lower, b.upper, b.ok}),
-             (QList<int>{3, 1, 1, 7, 2, 0, 5, 0}));
+    QCOMPARE((QList<int> { b.camera, b.detection, b.roi, b.algorithm, b.value, b.lower, b.upper, b.ok }),
+        (QList<int> { 3, 1, 1, 7, 2, 0, 5, 0 }));
 
     g_listParamROI.clear();
     f.para.cnt_net_enable = 0;
@@ -449,7 +450,7 @@ void TestCammerRecong::roiDoesNotDependOnEarlierRois()
     picture(cv::Rect(0, 0, 150, 150)).setTo(255);
     picture(cv::Rect(257, 160, 3, 3)).setTo(255);
     const cv::Rect small(200, 150, 60, 40);
-    for (bool earlier : {false, true}) {
+    for (bool earlier : { false, true }) {
         EngineFixture f(W, H);
         f.setTemplate(0, 0, picture);
         f.setLive(picture);
@@ -484,16 +485,16 @@ void TestCammerRecong::ignoreAreaOverwritesItsBox()
     f.addDisc(0, cv::Point(50, 50), 30, 2, 0, 0, 0);
     f.train(0);
     const cv::Mat& mask = f.engine->detectMask[0];
-    QCOMPARE(mask.at<uint8_t>(50, 50), uint8_t(0));    // inside the ignore area
-    QCOMPARE(mask.at<uint8_t>(22, 22), uint8_t(255));  // its box's corner: ignore points cleared
-    QCOMPARE(mask.at<uint8_t>(90, 90), uint8_t(0));    // ignore point outside the box
+    QCOMPARE(mask.at<uint8_t>(50, 50), uint8_t(0)); // inside the ignore area
+    QCOMPARE(mask.at<uint8_t>(22, 22), uint8_t(255)); // its box's corner: ignore points cleared
+    QCOMPARE(mask.at<uint8_t>(90, 90), uint8_t(0)); // ignore point outside the box
     QCOMPARE(mask.at<uint8_t>(150, 150), uint8_t(255));
 }
 
 void TestCammerRecong::trainingTakesPresentTemplates()
 {
     EngineFixture f(W, H);
-    for (int k : {0, 4, 7})
+    for (int k : { 0, 4, 7 })
         f.setTemplate(0, k, NoisyGray(W, H, 100, 3, unsigned(k)));
     f.setTemplate(1, 0, NoisyGray(W, H, 100, 3, 9));
     f.addRect(0, cv::Rect(10, 10, 50, 50), 0, 3, 20, 100);
@@ -538,7 +539,7 @@ void TestCammerRecong::distanceReference()
     if (withTemplate)
         f.setTemplate(0, 0, step);
     else
-        f.setTemplate(0, 3, step);  // present, but not the reference
+        f.setTemplate(0, 3, step); // present, but not the reference
     f.setLive(step);
     const int j = f.addRect(0, cv::Rect(80, 100, 140, 40), 9, 0, 10, 5);
     f.view->result.roiValue[0][j] = 55;
@@ -564,7 +565,7 @@ void TestCammerRecong::searchWindowAndCentre()
     f.setTemplate(0, 0, Texture(640, 480, 3, 3.0));
     f.addRect(0, cv::Rect(200, 200, 30, 30), 1, 0, 0, 0);
     f.addRect(0, cv::Rect(10, 10, 100, 50), 3, 60, 0, 0);
-    f.addRect(0, cv::Rect(300, 300, 100, 50), 3, 60, 0, 0);  // a second Position box is not used
+    f.addRect(0, cv::Rect(300, 300, 100, 50), 3, 60, 0, 0); // a second Position box is not used
     f.train(0);
     QCOMPARE(f.engine->searchRect[0], cv::Rect(0, 0, 130, 80));
     QCOMPARE(f.engine->shapeCentre[0], cv::Point(60, 35));
@@ -657,7 +658,7 @@ void TestCammerRecong::correctionBringsPictureBack()
     f.train(0);
     QVERIFY(f.engine->shapeModels[0].IsValid());
 
-    f.engine->Run(0);  // uncorrected
+    f.engine->Run(0); // uncorrected
     QVERIFY(f.result().roiValue[0][defect] > 100);
     f.engine->ShapeMatch(0);
     f.engine->Run(0);
@@ -673,7 +674,7 @@ void TestCammerRecong::liveTest_data()
     QTest::addColumn<int>("sensibility");
     QTest::addColumn<int>("maxArea");
     QTest::addColumn<int>("value");
-    QTest::addColumn<bool>("shown");  // pixels left for the view
+    QTest::addColumn<bool>("shown"); // pixels left for the view
 
     QTest::newRow("white count: not capped") << int(Dots150) << 7 << 1 << 128 << 5 << 150 << true;
     QTest::newRow("black area") << int(BlackDisc) << 4 << 0 << 60 << 0 << DiscArea(10) << true;
@@ -696,7 +697,7 @@ void TestCammerRecong::liveTest()
     EngineFixture f(W, H);
     const auto [templ, live] = Pictures(Scene(scene));
     f.setTemplate(0, 0, templ);
-    f.setTemplate(0, 2, live);  // the picture the editor shows
+    f.setTemplate(0, 2, live); // the picture the editor shows
     f.view->templateIndex = 2;
     const cv::Rect r = code == 7 ? cv::Rect(0, 0, W, H) : cv::Rect(80, 70, 161, 101);
     f.train(0);
@@ -708,10 +709,11 @@ void TestCammerRecong::liveTest()
 
     f.engine->RunTest(0, j);
     const DetectResult& res = f.result();
-    QVERIFY2(std::abs(res.roiValue[0][j] - value) <= (code == 9 ? 1 : 0), qPrintable(QString::number(res.roiValue[0][j])));
+    QVERIFY2(std::abs(res.roiValue[0][j] - value) <= (code == 9 ? 1 : 0),
+        qPrintable(QString::number(res.roiValue[0][j])));
     QCOMPARE(res.testShown, uint8_t(shown ? 1 : 0));
     QCOMPARE(f.repaints, 1);
-    QCOMPARE(res.detectOk, uint8_t(0));  // no verdict
+    QCOMPARE(res.detectOk, uint8_t(0)); // no verdict
     QCOMPARE(res.roiMarks[0][j].boxCount(), 0);
     if (code == 9)
         QCOMPARE(res.roiMarks[0][j].currentCount(), 2);
@@ -745,8 +747,10 @@ void TestCammerRecong::liveTestDirectionOutlines()
     EngineFixture f(W, H);
     cv::Mat picture = Flat(W, H, 30);
     // One triangle pointing right, one pointing left.
-    cv::fillConvexPoly(picture, std::vector<cv::Point>{{20, 90}, {20, 150}, {80, 120}}, cv::Scalar(220));
-    cv::fillConvexPoly(picture, std::vector<cv::Point>{{200, 90}, {200, 150}, {140, 120}}, cv::Scalar(220));
+    cv::fillConvexPoly(
+        picture, std::vector<cv::Point> { { 20, 90 }, { 20, 150 }, { 80, 120 } }, cv::Scalar(220));
+    cv::fillConvexPoly(
+        picture, std::vector<cv::Point> { { 200, 90 }, { 200, 150 }, { 140, 120 } }, cv::Scalar(220));
     f.setTemplate(0, 0, picture);
     f.train(0);
     const int j = f.addRect(0, cv::Rect(0, 60, 240, 120), 8, 0, 100, 20000, true);
@@ -767,7 +771,7 @@ void TestCammerRecong::liveTestWithoutTemplate()
     f.setTemplate(0, 0, Flat(W, H, 100));
     f.train(0);
     const int j = f.addRect(0, cv::Rect(10, 10, 30, 30), 4, 0, 60, 0, true);
-    f.view->templateIndex = 5;  // no template there
+    f.view->templateIndex = 5; // no template there
     f.view->result.roiValue[0][j] = 8;
     f.engine->RunTest(0, j);
     QCOMPARE(f.result().roiValue[0][j], 0);

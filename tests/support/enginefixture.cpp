@@ -6,7 +6,8 @@
 
 #include <opencv2/imgproc.hpp>
 
-EngineFixture::EngineFixture(int width, int height, bool colour, int slot) : previous_(gpWPara)
+EngineFixture::EngineFixture(int width, int height, bool colour, int slot)
+    : previous_(gpWPara)
 {
     SetImageGeometry(width, height, width, height);
     gisColor = colour ? 1 : 0;
@@ -54,10 +55,10 @@ int Append(CammerSingleton& store, int d, int code, int minSize, int sensibility
     return j;
 }
 
-}  // namespace
+} // namespace
 
-int EngineFixture::addRect(int d, const cv::Rect& r, int code, int minSize, int sensibility, int maxArea,
-                           bool editing)
+int EngineFixture::addRect(
+    int d, const cv::Rect& r, int code, int minSize, int sensibility, int maxArea, bool editing)
 {
     CammerSingleton& store = editing ? *edit : *work;
     const int j = Append(store, d, code, minSize, sensibility, maxArea);
@@ -69,8 +70,8 @@ int EngineFixture::addRect(int d, const cv::Rect& r, int code, int minSize, int 
     return j;
 }
 
-int EngineFixture::addDisc(int d, cv::Point centre, int radius, int code, int minSize, int sensibility, int maxArea,
-                           bool editing)
+int EngineFixture::addDisc(
+    int d, cv::Point centre, int radius, int code, int minSize, int sensibility, int maxArea, bool editing)
 {
     CammerSingleton& store = editing ? *edit : *work;
     const int j = Append(store, d, code, minSize, sensibility, maxArea);

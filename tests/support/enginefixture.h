@@ -25,18 +25,19 @@ public:
     std::unique_ptr<EngineView> view;
     std::unique_ptr<CammerSingleton> work;
     std::unique_ptr<CammerSingleton> edit;
-    WizardPara para;                 // installed as gpWPara
+    WizardPara para; // installed as gpWPara
     std::unique_ptr<CammerRecong> engine;
-    QStringList records;             // operation-log lines
+    QStringList records; // operation-log lines
     int repaints = 0;
-    int method = 0;                  // the pending trigger the engine sees
+    int method = 0; // the pending trigger the engine sees
 
     // Adds a rectangle ROI (image pixels, corners included) to detection d of
     // the working store (or the editing store) and returns its index.
-    int addRect(int d, const cv::Rect& r, int code, int minSize, int sensibility, int maxArea, bool editing = false);
+    int addRect(
+        int d, const cv::Rect& r, int code, int minSize, int sensibility, int maxArea, bool editing = false);
     // Adds a disc ROI.
     int addDisc(int d, cv::Point centre, int radius, int code, int minSize, int sensibility, int maxArea,
-                bool editing = false);
+        bool editing = false);
 
     // Template k of detection d (also the live frame's type).
     void setTemplate(int d, int k, const cv::Mat& image);
