@@ -155,6 +155,7 @@ private slots:
     void liveTestOutsideCount();
     void liveTestDirectionOutlines();
     void liveTestWithoutTemplate();
+    void liveTestColourAfterRetraining();
 
     void autoRoi_data();
     void autoRoi();
@@ -776,6 +777,22 @@ void TestCammerRecong::liveTestWithoutTemplate()
     f.engine->RunTest(0, j);
     QCOMPARE(f.result().roiValue[0][j], 0);
     QCOMPARE(f.result().testShown, uint8_t(0));
+}
+
+void TestCammerRecong::liveTestColourAfterRetraining()
+{
+    // The editor shows a picture with a dark disc in the grey buffer;
+    // retraining from other colour templates must not replace that picture.
+    EngineFixture f(W, H, true);
+    const auto [templ, live] = Pictures(BlackDisc);
+    f.setTemplate(0, 0, ToRgba(templ));
+    f.setTemplate(0, 1, ToRgba(Flat(W, H, 90)));
+    live.copyTo(f.view->grayBuffer);
+    const int j = f.addRect(0, cv::Rect(100, 70, 121, 101), 4, 0, 60, 0, true);
+    f.addRect(0, cv::Rect(100, 70, 121, 101), 0, 3, 20, 100);
+    f.train(0);
+    f.engine->RunTest(0, j);
+    QCOMPARE(f.result().roiValue[0][j], DiscArea(10));
 }
 
 void TestCammerRecong::autoRoi_data()
