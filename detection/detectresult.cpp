@@ -1,0 +1,3 @@
+#include "detection/detectresult.h"
+
+QList<param_roi> g_listParamROI;
