@@ -2,6 +2,7 @@
 
 #include "inspection/mojuwizard.h"
 
+#include "app/atomicfile.h"
 #include "app/counters.h"
 #include "app/lanstr.h"
 #include "app/linkcalls.h"
@@ -11,7 +12,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -24,18 +24,6 @@ const char* const kDateFormat = "yyyy-MM-dd";
 
 // A counter value above this (or negative) in count.txt is taken as damage.
 constexpr qint64 kMaxCount = 100000000;
-
-bool WriteAtomically(const QString& path, const QByteArray& content)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 bool IsRecordDate(const QString& text)
 {
@@ -168,7 +156,7 @@ void ZuZeWizard::SlotCheckDate()
         return;  // the old day stays in place; the next check tries again
 
     recordDate = today;
-    if (!WriteAtomically(QStringLiteral("time.txt"), recordDate.toUtf8()))
+    if (!WriteFileAtomically(QStringLiteral("time.txt"), recordDate.toUtf8()))
         qWarning() << "operation log: time.txt not written";
 }
 
@@ -229,7 +217,7 @@ void ZuZeWizard::InitRecord()
         timeFile.close();
     } else {
         recordDate = Clock::now().date().toString(QLatin1String(kDateFormat));
-        WriteAtomically(QStringLiteral("time.txt"), recordDate.toUtf8());
+        WriteFileAtomically(QStringLiteral("time.txt"), recordDate.toUtf8());
     }
 
     QFile countFile(QStringLiteral("saveImageCount.txt"));
@@ -292,12 +280,12 @@ void ZuZeWizard::writeCountFile()
         text += QByteArray::number(gAllNum[i].load()) + ' ';
         text += QByteArray::number(gFailNum[i].load()) + ' ';
     }
-    if (!WriteAtomically(QStringLiteral("count.txt"), text))
+    if (!WriteFileAtomically(QStringLiteral("count.txt"), text))
         qWarning() << "counters: count.txt not written";
 }
 
 void ZuZeWizard::SaveCountWrite()
 {
-    if (!WriteAtomically(QStringLiteral("saveImageCount.txt"), QByteArray::number(saveImageCount)))
+    if (!WriteFileAtomically(QStringLiteral("saveImageCount.txt"), QByteArray::number(saveImageCount)))
         qWarning() << "counters: saveImageCount.txt not written";
 }

@@ -1,5 +1,7 @@
 #include "app/wizardpara.h"
 
+#include "app/atomicfile.h"
+
 #include "app/lanstr.h"
 #include "app/linkcalls.h"
 #include "app/processglobals.h"
@@ -8,7 +10,6 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVector>
@@ -314,18 +315,6 @@ QString InName(int32_t index)
 QString OutName(int32_t index)
 {
     return index >= 0 && index < kOutNameCount ? NameOf(gOutName[index]) : QString();
-}
-
-bool WriteFileAtomically(const QString& path, const QByteArray& content)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "statistics/resstatisticsparam.h"
 
+#include "app/atomicfile.h"
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
 #include "platform/clock.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -410,9 +410,7 @@ void ResStatisticsParam::readTime()
 
 bool ResStatisticsParam::writeTime()
 {
-    QSaveFile file { QLatin1String(kTimeFile) };
-    const QByteArray text = QByteArray::number(start_);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (!WriteFileAtomically(QLatin1String(kTimeFile), QByteArray::number(start_))) {
         qWarning() << "statistics:" << kTimeFile << "not written";
         return false;
     }
