@@ -280,6 +280,17 @@ void TestSlider::valueBoxKeepsValueUntilTyped()
         gpNumPad->digitKeys[(c.digitValue() + 9) % 10]->click();
     QCOMPARE(Reported(changes), reported);
     QCOMPARE(slider.value(), reported.isEmpty() ? 100 : reported.last());
+
+    // The next tap empties the field that holds the last entry; the value
+    // the operator set since then stays until a digit comes.
+    slider.minusButton->click();
+    const int stepped = slider.value();
+    changes.clear();
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(tapX, slider.height() / 2));
+    QVERIFY(gpNumPad->isVisible());
+    QCOMPARE(slider.valueEdit->text(), QString());
+    QCOMPARE(slider.value(), stepped);
+    QCOMPARE(changes.count(), 0);
     gpNumPad->setParent(nullptr);
 }
 
