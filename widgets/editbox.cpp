@@ -19,7 +19,8 @@ QString StepCaption(const char* sign, double step)
 
 } // namespace
 
-EditBox::EditBox(int min, int max, QWidget* parent, const QString& title, QString unit, int displayType, int divisor)
+EditBox::EditBox(
+    int min, int max, QWidget* parent, const QString& title, QString unit, int displayType, int divisor)
     : QWidget(parent)
     , minValue(min)
     , maxValue(max)

@@ -26,7 +26,8 @@ class QLabel;
 class EditBox : public QWidget {
     Q_OBJECT
 public:
-    EditBox(int min, int max, QWidget* parent, const QString& title, QString unit, int displayType, int divisor);
+    EditBox(
+        int min, int max, QWidget* parent, const QString& title, QString unit, int displayType, int divisor);
 
     void setUse0(bool use);
     // A keypad entry so far: kept within the maximum, shown, and reported

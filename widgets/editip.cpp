@@ -77,8 +77,8 @@ int EditIP::OctetOf(const QString& text)
     const qlonglong v = digits.toLongLong(&ok);
     if (ok)
         return static_cast<int>(qBound(0LL, v, 255LL));
-    const bool allDigits = !digits.isEmpty()
-        && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
+    const bool allDigits
+        = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
     return allDigits ? 255 : 0;
 }
 

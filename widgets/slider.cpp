@@ -217,8 +217,8 @@ void Slider::paintEvent(QPaintEvent*)
     DrawPart(painter, QRect(trackStart(), box.top(), trackLength, box.height()), gpPixmapSliderd,
         QColor(90, 90, 90));
     const int fill = fillWidth();
-    DrawPart(painter, QRect(trackStart() + trackMargin, box.top() + 8, fill, box.height() - 16), gpPixmapSlideru,
-        QColor(0, 160, 230));
+    DrawPart(painter, QRect(trackStart() + trackMargin, box.top() + 8, fill, box.height() - 16),
+        gpPixmapSlideru, QColor(0, 160, 230));
     PlaceHandle();
     DrawPart(painter, QRect(handleX, handleY, handleW, handleH), gpPixmapSlidert, QColor(230, 230, 230));
 }

@@ -11,7 +11,8 @@ void InstallUiFontSubstitution()
 {
     static const bool substituted = [] {
         QFont::insertSubstitution(QString::fromLatin1(kUiFontFamily), QStringLiteral("WenQuanYi Micro Hei"));
-        QFont::insertSubstitution(QString::fromLatin1(kEditorFontFamily), QStringLiteral("WenQuanYi Micro Hei"));
+        QFont::insertSubstitution(
+            QString::fromLatin1(kEditorFontFamily), QStringLiteral("WenQuanYi Micro Hei"));
         return true;
     }();
     Q_UNUSED(substituted);

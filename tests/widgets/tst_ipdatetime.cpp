@@ -95,13 +95,27 @@ void TestIpDateTime::octetNormalisation_data()
     QTest::addColumn<QString>("address");
 
     // The editor holds 10.20.30.40.
-    QTest::newRow("over 255") << 0 << "300" << "255" << "255.20.30.40";
-    QTest::newRow("emptied") << 1 << "" << "0" << "10.0.30.40";
-    QTest::newRow("leading zeros") << 2 << "007" << "7" << "10.20.7.40";
-    QTest::newRow("negative") << 3 << "-5" << "0" << "10.20.30.0";
-    QTest::newRow("not a number") << 3 << "1a" << "0" << "10.20.30.0";
-    QTest::newRow("too long for any integer") << 0 << "99999999999999999999" << "255" << "255.20.30.40";
-    QTest::newRow("the largest octet") << 1 << "255" << "255" << "10.255.30.40";
+    QTest::newRow("over 255") << 0 << "300"
+                              << "255"
+                              << "255.20.30.40";
+    QTest::newRow("emptied") << 1 << ""
+                             << "0"
+                             << "10.0.30.40";
+    QTest::newRow("leading zeros") << 2 << "007"
+                                   << "7"
+                                   << "10.20.7.40";
+    QTest::newRow("negative") << 3 << "-5"
+                              << "0"
+                              << "10.20.30.0";
+    QTest::newRow("not a number") << 3 << "1a"
+                                  << "0"
+                                  << "10.20.30.0";
+    QTest::newRow("too long for any integer") << 0 << "99999999999999999999"
+                                              << "255"
+                                              << "255.20.30.40";
+    QTest::newRow("the largest octet") << 1 << "255"
+                                       << "255"
+                                       << "10.255.30.40";
 }
 
 void TestIpDateTime::octetNormalisation()

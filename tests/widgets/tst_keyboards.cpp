@@ -138,7 +138,8 @@ void TestKeyboards::numberBoxKeys_data()
     QTest::newRow("backspace then digit") << 0 << 1000 << 0 << "T123B7" << 127 << "127" << 127;
     QTest::newRow("backspace to zero") << 0 << 1000 << 0 << "T12BB5" << 5 << "5" << 5;
     QTest::newRow("backspace below the minimum") << 20 << 1000 << 0 << "T3B" << 0 << "0" << 20;
-    QTest::newRow("backspace on the emptied field keeps the value") << 0 << 1000 << 50 << "TB" << 50 << "" << 50;
+    QTest::newRow("backspace on the emptied field keeps the value")
+        << 0 << 1000 << 50 << "TB" << 50 << "" << 50;
     QTest::newRow("long entries stay within int")
         << 0 << INT_MAX << 0 << "T99999999999" << INT_MAX << QString::number(INT_MAX) << INT_MAX;
 }

@@ -77,39 +77,43 @@ void TestNumberBox::operations_data()
     QTest::addColumn<QList<int>>("reported");
 
     using L = QList<int>;
-    QTest::newRow("+1 at the maximum still reports") << 10 << 100 << false << 0 << 1 << 100 << "+1" << 100 << "100"
-                                                     << L { 100 };
-    QTest::newRow("steps inside the range") << 10 << 100 << false << 0 << 1 << 50 << "+1 +5 -1 -5 -5" << 45
-                                            << "45" << L { 51, 56, 55, 50, 45 };
-    QTest::newRow("below the minimum becomes the minimum") << 10 << 100 << false << 0 << 1 << 50 << "=3" << 10
-                                                           << "10" << L { 10 };
-    QTest::newRow("over the maximum becomes the maximum") << 10 << 100 << false << 0 << 1 << 50 << "=150" << 100
-                                                          << "100" << L { 100 };
-    QTest::newRow("0 without the allowed 0") << 10 << 100 << false << 0 << 1 << 50 << "=0" << 10 << "10"
-                                             << L { 10 };
-    QTest::newRow("0 allowed below the minimum") << 10 << 100 << true << 0 << 1 << 50 << "=0" << 0 << "0" << L { 0 };
-    QTest::newRow("allowed 0: steps from 30 snap back to 30") << 30 << 100 << true << 0 << 1 << 30 << "-1 -5" << 30
-                                                                << "30" << L { 30, 30 };
-    QTest::newRow("allowed 0: -5 from 5 gives 0") << 5 << 100 << true << 0 << 1 << 5 << "-5" << 0 << "0" << L { 0 };
-    QTest::newRow("no allowed 0: -5 from 5 stays") << 5 << 100 << false << 0 << 1 << 5 << "-5" << 5 << "5"
-                                                    << L { 5 };
-    QTest::newRow("allowed 0: +1 from 0 goes to the minimum") << 10 << 100 << true << 0 << 1 << 0 << "+1" << 10
-                                                                << "10" << L { 10 };
+    QTest::newRow("+1 at the maximum still reports")
+        << 10 << 100 << false << 0 << 1 << 100 << "+1" << 100 << "100" << L { 100 };
+    QTest::newRow("steps inside the range")
+        << 10 << 100 << false << 0 << 1 << 50 << "+1 +5 -1 -5 -5" << 45 << "45" << L { 51, 56, 55, 50, 45 };
+    QTest::newRow("below the minimum becomes the minimum")
+        << 10 << 100 << false << 0 << 1 << 50 << "=3" << 10 << "10" << L { 10 };
+    QTest::newRow("over the maximum becomes the maximum")
+        << 10 << 100 << false << 0 << 1 << 50 << "=150" << 100 << "100" << L { 100 };
+    QTest::newRow("0 without the allowed 0")
+        << 10 << 100 << false << 0 << 1 << 50 << "=0" << 10 << "10" << L { 10 };
+    QTest::newRow("0 allowed below the minimum")
+        << 10 << 100 << true << 0 << 1 << 50 << "=0" << 0 << "0" << L { 0 };
+    QTest::newRow("allowed 0: steps from 30 snap back to 30")
+        << 30 << 100 << true << 0 << 1 << 30 << "-1 -5" << 30 << "30" << L { 30, 30 };
+    QTest::newRow("allowed 0: -5 from 5 gives 0")
+        << 5 << 100 << true << 0 << 1 << 5 << "-5" << 0 << "0" << L { 0 };
+    QTest::newRow("no allowed 0: -5 from 5 stays")
+        << 5 << 100 << false << 0 << 1 << 5 << "-5" << 5 << "5" << L { 5 };
+    QTest::newRow("allowed 0: +1 from 0 goes to the minimum")
+        << 10 << 100 << true << 0 << 1 << 0 << "+1" << 10 << "10" << L { 10 };
     QTest::newRow("tenths shown") << 0 << 100 << false << 2 << 10 << 0 << "=15" << 15 << "1.5" << L { 15 };
-    QTest::newRow("tenths stepped") << 0 << 100 << false << 2 << 10 << 15 << "+1 -5" << 11 << "1.1" << L { 16, 11 };
-    QTest::newRow("tenths: whole numbers without a point") << 0 << 100 << false << 2 << 10 << 0 << "=20" << 20 << "2"
-                                                           << L { 20 };
+    QTest::newRow("tenths stepped") << 0 << 100 << false << 2 << 10 << 15 << "+1 -5" << 11 << "1.1"
+                                    << L { 16, 11 };
+    QTest::newRow("tenths: whole numbers without a point")
+        << 0 << 100 << false << 2 << 10 << 0 << "=20" << 20 << "2" << L { 20 };
     QTest::newRow("type 2 with divisor 1") << 0 << 100 << false << 2 << 1 << 0 << "=7" << 7 << "7" << L { 7 };
-    QTest::newRow("other types leave the text alone") << 0 << 100 << false << 1 << 1 << 0 << "=7" << 7 << ""
-                                                      << L { 7 };
-    QTest::newRow("input value is silent") << 10 << 100 << false << 0 << 1 << 50 << "i=70" << 70 << "50" << L {};
-    QTest::newRow("input value checked at the next check") << 10 << 100 << false << 0 << 1 << 50 << "i=500 c" << 100
-                                                           << "100" << L { 100 };
-    QTest::newRow("steps at the end of int stay there") << 0 << INT_MAX << false << 0 << 1 << INT_MAX << "+5 +1"
-                                                        << INT_MAX << QString::number(INT_MAX)
-                                                        << L { INT_MAX, INT_MAX };
-    QTest::newRow("divisor 0 shows whole numbers") << 0 << 100 << false << 2 << 0 << 0 << "=15" << 15 << "15"
-                                                   << L { 15 };
+    QTest::newRow("other types leave the text alone")
+        << 0 << 100 << false << 1 << 1 << 0 << "=7" << 7 << "" << L { 7 };
+    QTest::newRow("input value is silent")
+        << 10 << 100 << false << 0 << 1 << 50 << "i=70" << 70 << "50" << L {};
+    QTest::newRow("input value checked at the next check")
+        << 10 << 100 << false << 0 << 1 << 50 << "i=500 c" << 100 << "100" << L { 100 };
+    QTest::newRow("steps at the end of int stay there")
+        << 0 << INT_MAX << false << 0 << 1 << INT_MAX << "+5 +1" << INT_MAX << QString::number(INT_MAX)
+        << L { INT_MAX, INT_MAX };
+    QTest::newRow("divisor 0 shows whole numbers")
+        << 0 << 100 << false << 2 << 0 << 0 << "=15" << 15 << "15" << L { 15 };
 }
 
 void TestNumberBox::operations()
@@ -234,10 +238,10 @@ void TestNumberBox::rowByScreenClass_data()
     QTest::addColumn<int>("fontSize");
     QTest::addColumn<QStringList>("captions");
 
-    QTest::newRow("small, whole numbers") << 800 << 1 << QSize(65, 28) << QSize(40, 28) << QSize(50, 28) << 5 << 12
-                                          << QStringList { "- 5", "- 1", "+ 1", "+ 5" };
-    QTest::newRow("large, tenths") << 1280 << 10 << QSize(160, 50) << QSize(127, 50) << QSize(137, 50) << 10 << 27
-                                   << QStringList { "- 0.5", "- 0.1", "+ 0.1", "+ 0.5" };
+    QTest::newRow("small, whole numbers") << 800 << 1 << QSize(65, 28) << QSize(40, 28) << QSize(50, 28) << 5
+                                          << 12 << QStringList { "- 5", "- 1", "+ 1", "+ 5" };
+    QTest::newRow("large, tenths") << 1280 << 10 << QSize(160, 50) << QSize(127, 50) << QSize(137, 50) << 10
+                                   << 27 << QStringList { "- 0.5", "- 0.1", "+ 0.1", "+ 0.5" };
 }
 
 void TestNumberBox::rowByScreenClass()
