@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "widgets/editbox.h"
+#include "widgets/edittempbox.h"
 #include "widgets/toolkitstyle.h"
 
 namespace {
@@ -37,7 +39,7 @@ int UnitLabelX(const QLineEdit* edit, const QLabel* label, const QString& text)
 
 } // namespace
 
-EditParam::EditParam(int flags, const QString& unit, QWidget* owner)
+EditParam::EditParam(int flags, const QString& unit, EditBox* owner)
     : Edit(flags, owner, 1)
     , owner(owner)
     , unitLabel(nullptr)
@@ -70,7 +72,7 @@ void EditParam::focusOutEvent(QFocusEvent* e)
     Edit::focusOutEvent(e);
 }
 
-EditTempParam::EditTempParam(int flags, const QString& unit, QWidget* owner)
+EditTempParam::EditTempParam(int flags, const QString& unit, EditTempBox* owner)
     : Edit(flags, owner, 1)
     , owner(owner)
     , unitLabel(nullptr)

@@ -1,21 +1,22 @@
 #pragma once
 // The number field of a number box with step buttons, with the unit shown
-// inside its right end. The numeric keypad recognises it by its class name
-// "EditParam" and types into the box that owns it, through the box's value()
-// and setValue(int) slots. EditTempParam is its twin for the low/high box;
-// the keypad types into it as into any field.
+// inside its right end. The numeric keypad recognises it and types into the
+// box that owns it (EditBox::setTypedValue). EditTempParam is its twin for the
+// low/high box; the keypad types into it as into any field.
 
 #include "widgets/edit.h"
 
+class EditBox;
+class EditTempBox;
 class QLabel;
 
 class EditParam : public Edit {
     Q_OBJECT
 public:
     // owner is the number box holding the field, and its parent.
-    EditParam(int flags, const QString& unit, QWidget* owner);
+    EditParam(int flags, const QString& unit, EditBox* owner);
 
-    QWidget* owner;
+    EditBox* owner;
     QLabel* unitLabel;
     int unitPixelSize;
     int unitLabelX;
@@ -34,9 +35,9 @@ protected:
 class EditTempParam : public Edit {
     Q_OBJECT
 public:
-    EditTempParam(int flags, const QString& unit, QWidget* owner);
+    EditTempParam(int flags, const QString& unit, EditTempBox* owner);
 
-    QWidget* owner;
+    EditTempBox* owner;
     QLabel* unitLabel;
     int unitPixelSize;
     int unitLabelX;

@@ -5,16 +5,14 @@
 #include "app/lanstr.h"
 #include "widgets/colorbutton.h"
 #include "widgets/dialoglook.h"
-#include "widgets/toolkithooks.h"
+#include "widgets/editdatetime.h"
 #include "widgets/toolkitstyle.h"
 
 ModifyTimeWidget::ModifyTimeWidget(QWidget* parent)
     : ChooseBox(parent)
-    , dateTimeEdit(nullptr)
+    , dateTimeEdit(new EditDateTime(QString(), this))
 {
-    const QRect place = IsLargeScreen() ? QRect(0, 50, 280, 60) : QRect(0, 0, 150, 40);
-    if (ToolkitHooks::createDateTimeEdit)
-        dateTimeEdit = ToolkitHooks::createDateTimeEdit(this, place);
+    dateTimeEdit->setGeometry(IsLargeScreen() ? QRect(0, 50, 280, 60) : QRect(0, 0, 150, 40));
     yesButton->setText(LanStr(121));
     noButton->setText(LanStr(124));
 }

@@ -11,8 +11,8 @@ class ModifyTimeWidget : public ChooseBox {
 public:
     explicit ModifyTimeWidget(QWidget* parent);
 
-    // Built through ToolkitHooks::createDateTimeEdit; null while no editor
-    // has been provided.
+    // The editor the settings screen loads (ShowDateTime) before running the
+    // box and reads (setSysDateTime) after Confirm.
     EditDateTime* dateTimeEdit;
 
 protected:

@@ -3,12 +3,13 @@
 #include <QButtonGroup>
 #include <QLineEdit>
 #include <QPainter>
-#include <QtDebug>
 #include <limits>
 
 #include "app/lanstr.h"
 #include "inspection/mojuwizard.h"
 #include "widgets/colorbutton.h"
+#include "widgets/editbox.h"
+#include "widgets/editparam.h"
 #include "widgets/passwordbox.h"
 #include "widgets/toolkitstyle.h"
 
@@ -21,26 +22,19 @@ QLineEdit* FocusedEdit()
     return gpWin ? gpWin->focusEdit : nullptr;
 }
 
-// The number box that holds a number-box field: the field's owner, reached
-// through the box's value() and setValue(int) slots.
-QObject* NumberBoxOf(QLineEdit* edit)
+// The number box that holds a number-box field, or null for any other edit.
+EditBox* NumberBoxOf(QLineEdit* edit)
 {
-    if (qstrcmp(edit->metaObject()->className(), "EditParam") != 0)
-        return nullptr;
-    return edit->parent();
+    auto* field = qobject_cast<EditParam*>(edit);
+    return field ? field->owner : nullptr;
 }
 
-bool BoxValue(QObject* box, int* value)
-{
-    return QMetaObject::invokeMethod(box, "value", Qt::DirectConnection, Q_RETURN_ARG(int, *value));
-}
-
-bool SetBoxValue(QObject* box, qint64 value)
+// Hands a keypad entry to a number box, kept within int.
+void TypeIntoBox(EditBox* box, qint64 value)
 {
     const qint64 lowest = std::numeric_limits<int>::min();
     const qint64 highest = std::numeric_limits<int>::max();
-    const int clipped = static_cast<int>(qBound(lowest, value, highest));
-    return QMetaObject::invokeMethod(box, "setValue", Qt::DirectConnection, Q_ARG(int, clipped));
+    box->setTypedValue(static_cast<int>(qBound(lowest, value, highest)));
 }
 
 } // namespace
@@ -97,24 +91,18 @@ void NumberInput::setContent(int id)
     const QString digit = key.left(1);
     const int n = key.toInt();
 
-    QObject* box = NumberBoxOf(edit);
-    int current = 0;
-    if (box && BoxValue(box, &current)) {
+    if (EditBox* box = NumberBoxOf(edit)) {
         if (isNewInput) {
             isNewInput = false;
-            SetBoxValue(box, n);
+            TypeIntoBox(box, n);
         } else {
-            SetBoxValue(box, qint64(current) * 10 + n);
+            TypeIntoBox(box, qint64(box->value()) * 10 + n);
         }
+    } else if (isNewInput) {
+        isNewInput = false;
+        edit->setText(digit);
     } else {
-        if (box)
-            qWarning() << "NumberInput: the number box of the field has no value() slot";
-        if (isNewInput) {
-            isNewInput = false;
-            edit->setText(digit);
-        } else {
-            edit->setText(edit->text() + digit);
-        }
+        edit->setText(edit->text() + digit);
     }
     edit->setCursorPosition(edit->text().size());
 }
@@ -124,12 +112,11 @@ void NumberInput::eraseContent()
     QLineEdit* edit = FocusedEdit();
     if (!edit)
         return;
-    QObject* box = NumberBoxOf(edit);
-    int current = 0;
-    if (box && !edit->text().isEmpty() && BoxValue(box, &current)) {
+    EditBox* box = NumberBoxOf(edit);
+    if (box && !edit->text().isEmpty()) {
         // A number box shows its value; taking off the last digit takes it
         // off the value, so that what is shown is what is stored.
-        SetBoxValue(box, current / 10);
+        TypeIntoBox(box, box->value() / 10);
     } else {
         edit->setText(edit->text().left(edit->text().size() - 1));
     }

@@ -12,7 +12,6 @@ std::function<void()> stopWTD;
 std::function<void()> flushAll;
 std::function<int()> lostCom;
 std::function<int()> cameraLost;
-std::function<EditDateTime*(QWidget*, const QRect&)> createDateTimeEdit;
 
 void LCDOnOff(int on)
 {

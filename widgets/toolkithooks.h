@@ -1,17 +1,12 @@
 #pragma once
 // Calls the toolkit makes into other parts of the monitor: the backlight of
 // the digital I/O, the operation log, the watchdog and the databases of the
-// main window, the link and camera loss flags, and the date-time editor.
+// main window, and the link and camera loss flags.
 // An unset hook makes the monitor's own call where that part exists, and
-// otherwise does nothing (a flag reads 0, a factory builds nothing); tests set
-// hooks to watch the calls.
+// otherwise does nothing (a flag reads 0); tests set hooks to watch the calls.
 
-#include <QRect>
 #include <QString>
 #include <functional>
-
-class QWidget;
-class EditDateTime;
 
 namespace ToolkitHooks {
 
@@ -28,9 +23,6 @@ extern std::function<void()> flushAll;
 extern std::function<int()> lostCom;
 // gisLost: a camera loss is being handled.
 extern std::function<int()> cameraLost;
-// Builds the date-time editor of the set-time dialog with an empty title on
-// parent and places it at geometry.
-extern std::function<EditDateTime*(QWidget* parent, const QRect& geometry)> createDateTimeEdit;
 
 // The calls the toolkit makes; each tolerates an unset hook.
 void LCDOnOff(int on);

@@ -2,3 +2,7 @@
 
 QPixmap* gpPixmapBG = nullptr;
 QPixmap* gpPixmapButton[2] = { nullptr, nullptr };
+QPixmap* gpPixmapEdit = nullptr;
+QPixmap* gpPixmapSlideru = nullptr;
+QPixmap* gpPixmapSliderd = nullptr;
+QPixmap* gpPixmapSlidert = nullptr;

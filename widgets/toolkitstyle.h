@@ -11,8 +11,12 @@ bool IsLargeScreen();
 // "WenQuanYi Micro Hei"; the name the panel uses is mapped onto it, so widgets
 // that ask for "wqy-microhei" themselves get the same face.
 QFont UiFont(int pixelSize);
-// Maps "wqy-microhei" onto the installed face; UiFont does it on first use,
-// start-up may do it before any widget is built.
+// The font of the IP-address and date-time editors, the family "wenquanyi",
+// mapped onto the same installed face.
+QFont EditorFont(int pixelSize);
+// Maps "wqy-microhei" and "wenquanyi" onto the installed face; UiFont does it
+// on first use, start-up may do it before any widget is built.
 void InstallUiFontSubstitution();
 
 constexpr const char* kUiFontFamily = "wqy-microhei";
+constexpr const char* kEditorFontFamily = "wenquanyi";

@@ -74,7 +74,6 @@ ToolkitFixture::~ToolkitFixture()
     ToolkitHooks::flushAll = nullptr;
     ToolkitHooks::lostCom = nullptr;
     ToolkitHooks::cameraLost = nullptr;
-    ToolkitHooks::createDateTimeEdit = nullptr;
 
     for (int i = made_.size() - 1; i >= 0; --i)
         delete made_[i].data();

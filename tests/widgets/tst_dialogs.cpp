@@ -2,6 +2,7 @@
 // tests with the text row recorded, real buttons, placement in both screen
 // classes, painting, the backlight, and the fixed-purpose boxes.
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "widgets/choosecalinumwidget.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
+#include "widgets/editdatetime.h"
 #include "widgets/modalscript.h"
 #include "widgets/modifytimewidget.h"
 #include "widgets/passwordbox.h"
@@ -403,17 +405,12 @@ void TestDialogs::settingsChoiceBoxes()
     QCOMPARE(cali.exec(), 1);
     QCOMPARE(cali.pointCombo->currentIndex(), 2);
 
-    // The date-time editor comes from its own part; the box places it.
-    QWidget* builtOn = nullptr;
-    QRect placed;
-    ToolkitHooks::createDateTimeEdit = [&](QWidget* parent, const QRect& geometry) {
-        builtOn = parent;
-        placed = geometry;
-        return static_cast<EditDateTime*>(nullptr);
-    };
+    // The box holds its date-time editor, placed at the corner given.
     ModifyTimeWidget time(nullptr);
-    QCOMPARE(builtOn, static_cast<QWidget*>(&time));
-    QCOMPARE(placed, dateTime);
+    QVERIFY(time.dateTimeEdit);
+    QCOMPARE(time.dateTimeEdit->parentWidget(), static_cast<QWidget*>(&time));
+    QCOMPARE(time.dateTimeEdit->pos(), dateTime.topLeft());
+    QVERIFY(time.dateTimeEdit->titleLabel->text().isEmpty());
     QCOMPARE(time.yesButton->text(), LanStr(121));
     QCOMPARE(time.noButton->text(), LanStr(124));
 }

@@ -12,6 +12,7 @@
 #include "support/toolkitfixture.h"
 #include "widgets/colorbutton.h"
 #include "widgets/edit.h"
+#include "widgets/editbox.h"
 #include "widgets/editparam.h"
 #include "widgets/numberinput.h"
 #include "widgets/numcharinput.h"
@@ -141,8 +142,8 @@ void TestEdits::focusOutHidesKeyboards()
     QVERIFY(QTest::qWaitForWindowActive(fx.win));
     QWidget holder(fx.win);
     holder.resize(200, 100);
-    auto* box = new QWidget(&holder);
-    EditParam field(9, QString(), box);
+    auto* box = new EditBox(0, 100, &holder, QStringLiteral("T"), QString(), 0, 1);
+    EditParam& field = *box->paramEdit;
     Edit other(6, fx.win, 1);
     other.setGeometry(300, 300, 100, 30);
     holder.show();
@@ -258,7 +259,7 @@ void TestEdits::range()
 void TestEdits::unitLabelFollowsNumber()
 {
     ToolkitFixture fx;
-    QWidget box(fx.win);
+    EditBox box(0, 100, fx.win, QStringLiteral("T"), QString(), 0, 1);
     EditParam withUnit(9, QStringLiteral("ms"), &box);
     EditParam withoutUnit(9, QString(), &box);
     withUnit.resize(137, 30);

@@ -10,11 +10,11 @@
 
 #include "app/lanstr.h"
 #include "inspection/mojuwizard.h"
-#include "support/fakenumberbox.h"
 #include "support/testmain.h"
 #include "support/toolkitfixture.h"
 #include "widgets/colorbutton.h"
 #include "widgets/edit.h"
+#include "widgets/editbox.h"
 #include "widgets/editparam.h"
 #include "widgets/numberinput.h"
 #include "widgets/numcharinput.h"
@@ -125,18 +125,23 @@ void TestKeyboards::numberBoxKeys_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("text");
+    // The value once the entry ends (the field loses the focus).
+    QTest::addColumn<int>("committed");
 
-    QTest::newRow("first digit below the minimum") << 10 << 100 << 50 << "T5" << 10 << "10";
-    QTest::newRow("second digit over the maximum") << 10 << 100 << 50 << "T50" << 100 << "100";
-    QTest::newRow("further digits keep the maximum") << 10 << 100 << 50 << "T501" << 100 << "100";
-    QTest::newRow("value times ten plus digit") << 0 << 1000 << 0 << "T123" << 123 << "123";
-    QTest::newRow("backspace changes the value") << 0 << 1000 << 0 << "T123B" << 12 << "12";
-    QTest::newRow("backspace then digit") << 0 << 1000 << 0 << "T123B7" << 127 << "127";
-    QTest::newRow("backspace to zero") << 0 << 1000 << 0 << "T12BB5" << 5 << "5";
-    QTest::newRow("backspace respects the minimum") << 20 << 1000 << 0 << "T3B" << 20 << "20";
-    QTest::newRow("backspace on the emptied field keeps the value") << 0 << 1000 << 50 << "TB" << 50 << "";
+    QTest::newRow("first digit below the minimum waits for the end")
+        << 10 << 100 << 50 << "T5" << 5 << "5" << 10;
+    QTest::newRow("fifty into ten to a hundred") << 10 << 100 << 80 << "T50" << 50 << "50" << 50;
+    QTest::newRow("over the maximum at once") << 10 << 100 << 50 << "T500" << 100 << "100" << 100;
+    QTest::newRow("further digits keep the maximum") << 10 << 100 << 50 << "T5001" << 100 << "100" << 100;
+    QTest::newRow("value times ten plus digit") << 0 << 1000 << 0 << "T123" << 123 << "123" << 123;
+    QTest::newRow("backspace changes the value") << 0 << 1000 << 0 << "T123B" << 12 << "12" << 12;
+    QTest::newRow("backspace then digit") << 0 << 1000 << 0 << "T123B7" << 127 << "127" << 127;
+    QTest::newRow("backspace to zero") << 0 << 1000 << 0 << "T12BB5" << 5 << "5" << 5;
+    QTest::newRow("backspace below the minimum") << 20 << 1000 << 0 << "T3B" << 0 << "0" << 20;
+    QTest::newRow("backspace on the emptied field keeps the value")
+        << 0 << 1000 << 50 << "TB" << 50 << "" << 50;
     QTest::newRow("long entries stay within int")
-        << 0 << INT_MAX << 0 << "T99999999999" << INT_MAX << QString::number(INT_MAX);
+        << 0 << INT_MAX << 0 << "T99999999999" << INT_MAX << QString::number(INT_MAX) << INT_MAX;
 }
 
 void TestKeyboards::numberBoxKeys()
@@ -147,15 +152,19 @@ void TestKeyboards::numberBoxKeys()
     QFETCH(QString, keys);
     QFETCH(int, value);
     QFETCH(QString, text);
+    QFETCH(int, committed);
 
     ToolkitFixture fx;
-    FakeNumberBox box(min, max, fx.win);
+    EditBox box(min, max, fx.win, QStringLiteral("T"), QString(), 0, 1);
     box.setValue(start);
     fx.win->focusEdit = box.paramEdit;
 
     TypeNumeric(keys);
-    QCOMPARE(box.currentValue, value);
+    QCOMPARE(box.value(), value);
     QCOMPARE(box.paramEdit->text(), text);
+    emit box.paramEdit->focusOut();
+    QCOMPARE(box.value(), committed);
+    QCOMPARE(box.paramEdit->text(), QString::number(committed));
 }
 
 void TestKeyboards::keysWithoutFocusedEditChangeNothing()

@@ -1,0 +1,224 @@
+#include "widgets/slider.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <limits>
+
+#include "inspection/mojuwizard.h"
+#include "widgets/colorbutton.h"
+#include "widgets/edit.h"
+#include "widgets/toolkitpixmaps.h"
+#include "widgets/toolkitstyle.h"
+
+namespace {
+
+// Draws a picture stretched over rect; without the picture a plain colour
+// keeps the part visible.
+void DrawPart(QPainter& painter, const QRect& rect, const QPixmap* picture, const QColor& fallback)
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    if (picture && !picture->isNull())
+        painter.drawPixmap(rect, *picture);
+    else
+        painter.fillRect(rect, fallback);
+}
+
+} // namespace
+
+Slider::Slider(int min, int max, int pageStep, int value, QWidget* parent, const QString& name)
+    : QAbstractSlider(parent)
+    , trackLength(0)
+    , trackMargin(0)
+    , trackRange(0)
+    , handleX(0)
+    , handleY(0)
+    , handleW(0)
+    , handleH(0)
+    , pressX(-1)
+    , pressY(-1)
+{
+    const bool large = IsLargeScreen();
+    setOrientation(Qt::Horizontal);
+    setObjectName(name);
+    setMinimum(min);
+    setMaximum(max);
+    setPageStep(pageStep);
+    setValue(value);
+
+    const QSize buttonSize = large ? QSize(41, 41) : QSize(40, 28);
+    plusButton = new ColorButton(tr("+ 1"), this, 3);
+    plusButton->resize(buttonSize);
+    connect(plusButton, &QPushButton::clicked, this, &Slider::Add);
+    plusButton->SetRepeat();
+    minusButton = new ColorButton(tr("- 1"), this, 3);
+    minusButton->resize(buttonSize);
+    connect(minusButton, &QPushButton::clicked, this, &Slider::Sub);
+    minusButton->SetRepeat();
+
+    valueEdit = new Edit(9, this, 1);
+    valueEdit->setGeometry(0, 0, 0, large ? 60 : 40);
+    connect(valueEdit, &QLineEdit::textChanged, this, &Slider::SetText);
+}
+
+void Slider::Reset(int min, int max, int pageStep, int value, const QString& name)
+{
+    setObjectName(name);
+    setMinimum(min);
+    setMaximum(max);
+    setPageStep(pageStep);
+    setValue(value);
+    pressX = -1;
+    pressY = -1;
+    update();
+}
+
+QRect Slider::valueBoxRect() const
+{
+    const int h = height();
+    return IsLargeScreen() ? QRect(135, 3, 80, h - 6) : QRect(69, 8, 40, h - 16);
+}
+
+int Slider::trackStart() const
+{
+    return IsLargeScreen() ? 295 : 157;
+}
+
+int Slider::fillWidth() const
+{
+    // An empty range, or a slider too narrow for its track, has no fill.
+    const qint64 span = qint64(maximum()) - minimum();
+    if (span <= 0 || trackRange <= 0)
+        return 0;
+    const float part = float(qint64(value()) - minimum()) / float(span);
+    return static_cast<int>(float(trackRange) * part);
+}
+
+void Slider::Add()
+{
+    if (value() < maximum())
+        setValue(value() + 1);
+}
+
+void Slider::Sub()
+{
+    if (value() > minimum())
+        setValue(value() - 1);
+}
+
+void Slider::SetText(QString text)
+{
+    const QString typed = text.trimmed();
+    // The keypad empties the field when it opens: nothing is typed yet.
+    if (typed.isEmpty())
+        return;
+    bool ok = false;
+    const qulonglong number = typed.toULongLong(&ok);
+    if (ok) {
+        setValue(static_cast<int>(std::min<qulonglong>(number, std::numeric_limits<int>::max())));
+        return;
+    }
+    const bool allDigits = std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
+    setValue(allDigits ? std::numeric_limits<int>::max() : 0);
+}
+
+void Slider::PlaceHandle()
+{
+    handleX = trackStart() + trackMargin + fillWidth();
+    handleY = 3;
+    handleW = 10;
+    handleH = height() - 6;
+}
+
+void Slider::mousePressEvent(QMouseEvent* event)
+{
+    PlaceHandle();
+    const QPoint at = event->position().toPoint();
+    if (at.x() >= handleX - 20 && at.x() <= handleX + handleW + 19) {
+        pressX = at.x();
+        pressY = at.y();
+    } else {
+        pressX = -1;
+        pressY = -1;
+    }
+}
+
+void Slider::mouseMoveEvent(QMouseEvent* event)
+{
+    const qint64 span = qint64(maximum()) - minimum();
+    if (pressX < 0 || trackRange <= 0 || span <= 0)
+        return;
+    const QPoint at = event->position().toPoint();
+    // Steps of less than one value wait until the drag makes a whole one.
+    const float moved = float(at.x() - pressX) / float(trackRange) * float(span);
+    const qint64 steps = static_cast<qint64>(moved);
+    if (steps == 0)
+        return;
+    setValue(static_cast<int>(qBound(qint64(minimum()), qint64(value()) + steps, qint64(maximum()))));
+    pressX = at.x();
+    pressY = at.y();
+}
+
+void Slider::mouseReleaseEvent(QMouseEvent* event)
+{
+    pressX = -1;
+    pressY = -1;
+    const QRect box = valueBoxRect();
+    const int x = event->position().toPoint().x();
+    if (x >= box.left() && x <= box.right())
+        OpenKeypad();
+}
+
+void Slider::OpenKeypad()
+{
+    // As a tap on the field itself: it becomes the keyboards' target and its
+    // release shows the keypad below the slider.
+    valueEdit->setFocus(Qt::MouseFocusReason);
+    if (gpWin)
+        gpWin->focusEdit = valueEdit;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), valueEdit->mapToGlobal(QPointF(0, 0)),
+        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(valueEdit, &release);
+}
+
+void Slider::resizeEvent(QResizeEvent* event)
+{
+    QAbstractSlider::resizeEvent(event);
+    const bool large = IsLargeScreen();
+    const int w = width();
+    const int h = height();
+    trackLength = std::max(0, large ? w - 370 : w - 202);
+    trackMargin = static_cast<int>(0.03 * trackLength);
+    trackRange = static_cast<int>(0.95 * trackLength);
+    if (large) {
+        minusButton->move(220, (h - 28) / 2 - 6);
+        plusButton->move(w - 70, (h - 28) / 2 - 6);
+    } else {
+        minusButton->move(114, (h - 28) / 2);
+        plusButton->move(w - 40, (h - 28) / 2);
+    }
+}
+
+void Slider::paintEvent(QPaintEvent*)
+{
+    const bool large = IsLargeScreen();
+    const int h = height();
+    QPainter painter(this);
+    painter.setPen(Qt::green);
+    painter.setFont(UiFont(large ? 30 : 14));
+    painter.drawText(QRect(0, 0, large ? 120 : 64, h), Qt::AlignLeft | Qt::AlignVCenter, objectName());
+
+    const QRect box = valueBoxRect();
+    DrawPart(painter, box, gpPixmapEdit, QColor(40, 40, 40));
+    painter.drawText(box, Qt::AlignCenter, QString::number(value()));
+
+    DrawPart(painter, QRect(trackStart(), box.top(), trackLength, box.height()), gpPixmapSliderd,
+        QColor(90, 90, 90));
+    const int fill = fillWidth();
+    DrawPart(painter, QRect(trackStart() + trackMargin, box.top() + 8, fill, box.height() - 16),
+        gpPixmapSlideru, QColor(0, 160, 230));
+    PlaceHandle();
+    DrawPart(painter, QRect(handleX, handleY, handleW, handleH), gpPixmapSlidert, QColor(230, 230, 230));
+}
