@@ -39,9 +39,10 @@ bool ReadDetect(const cJSON* item, int* key, CNT_Path_Statistics_Detect* detect)
 {
     using namespace RecordFile;
     if (!GetInt(item, "time", &detect->time) || !GetInt(item, "ng_sum", &detect->ng_sum)
-        || !GetInt(item, "produce", &detect->produce) || !GetInt(item, "monitor_times", &detect->monitor_times)
-        || !GetInt(item, "ok_num", &detect->ok_num) || !GetInt(item, "ok_rate", &detect->ok_rate)
-        || !GetInt(item, "not_ok_num", &detect->not_ok_num) || !GetInt(item, "not_ok_rate", &detect->not_ok_rate))
+        || !GetInt(item, "produce", &detect->produce)
+        || !GetInt(item, "monitor_times", &detect->monitor_times) || !GetInt(item, "ok_num", &detect->ok_num)
+        || !GetInt(item, "ok_rate", &detect->ok_rate) || !GetInt(item, "not_ok_num", &detect->not_ok_num)
+        || !GetInt(item, "not_ok_rate", &detect->not_ok_rate))
         return false;
     *key = detect->time - 1;
     const cJSON* alarms = cJSON_GetObjectItemCaseSensitive(item, "alarm");
@@ -115,7 +116,8 @@ bool CNT_Path_Statistics::Load(const cJSON* root)
     valid = false;
     if (!GetText(root, "product_name", &product_name) || !GetText(root, "product_serial", &product_serial)
         || !GetInt(root, "products_num", &products_num) || !GetInt64(root, "start_utc", &start_utc)
-        || !GetInt64(root, "real_produce", &real_produce) || !GetInt64(root, "utc_watch_total", &utc_watch_total)
+        || !GetInt64(root, "real_produce", &real_produce)
+        || !GetInt64(root, "utc_watch_total", &utc_watch_total)
         || !GetInt64(root, "total_stop_alarm_timelen", &total_stop_alarm_timelen)
         || !GetInt(root, "watch_count_total", &watch_count_total)
         || !GetInt(root, "ng_count_total", &ng_count_total)
@@ -158,7 +160,8 @@ bool CNT_Path_Statistics::Load(const cJSON* root)
     return true;
 }
 
-cJSON* CNT_Path_Statistics::ToJson(const QString& deviceId, int state, qint64 utc, const QString& ngImage) const
+cJSON* CNT_Path_Statistics::ToJson(
+    const QString& deviceId, int state, qint64 utc, const QString& ngImage) const
 {
     cJSON* root = cJSON_CreateObject();
     AddText(root, "device_id", deviceId);

@@ -25,8 +25,8 @@ qint64 NowUtc()
 
 int32_t Clamp32(qint64 value)
 {
-    return int32_t(qBound(qint64(std::numeric_limits<int32_t>::min()), value,
-        qint64(std::numeric_limits<int32_t>::max())));
+    return int32_t(qBound(
+        qint64(std::numeric_limits<int32_t>::min()), value, qint64(std::numeric_limits<int32_t>::max())));
 }
 
 // value * 10000 / total in 64 bits, 0 for no total.

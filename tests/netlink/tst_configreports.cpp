@@ -25,8 +25,8 @@ namespace {
 
 // Row values where every position holds a value of its own: row number r
 // (1-based in the list below) and position i give r * 100 + i.
-const QStringList kNumericRows { "trigInDelay", "exposeTime", "adjustPlus", "sharp", "contrast",
-    "isPswUsed", "system1", "system2", "system3", "system4", "system5", "system6", "system7", "system8" };
+const QStringList kNumericRows { "trigInDelay", "exposeTime", "adjustPlus", "sharp", "contrast", "isPswUsed",
+    "system1", "system2", "system3", "system4", "system5", "system6", "system7", "system8" };
 
 int Value(const QString& row, int position)
 {
@@ -221,11 +221,13 @@ void TestConfigReports::parameterReportCarriesEachFieldInOrder()
              "gateway_2", "gateway_3", "gateway_4" })
         QCOMPARE(Str(json.root, key), QStringLiteral("0.0.0.0"));
     for (const Expected& e : kParamKeys) {
-        if (e.row == nullptr && (std::strcmp(e.key, "password") == 0 || std::strncmp(e.key, "local", 5) == 0
-                                    || std::strncmp(e.key, "mask", 4) == 0 || std::strncmp(e.key, "gate", 4) == 0))
+        if (e.row == nullptr
+            && (std::strcmp(e.key, "password") == 0 || std::strncmp(e.key, "local", 5) == 0
+                || std::strncmp(e.key, "mask", 4) == 0 || std::strncmp(e.key, "gate", 4) == 0))
             continue;
         const int want = e.row != nullptr
-            ? (std::strcmp(e.row, "system4") == 0 ? 400 + e.position : Value(QLatin1String(e.row), e.position))
+            ? (std::strcmp(e.row, "system4") == 0 ? 400 + e.position
+                                                  : Value(QLatin1String(e.row), e.position))
             : e.fixed;
         QVERIFY2(Int(json.root, e.key) == want,
             qPrintable(QStringLiteral("%1: %2, not %3").arg(e.key).arg(Int(json.root, e.key)).arg(want)));
@@ -236,8 +238,8 @@ void TestConfigReports::parameterReportCarriesEachFieldInOrder()
     for (int i = 0; i < 8; ++i) {
         const cJSON* camera = cJSON_GetArrayItem(cameras, i);
         QCOMPARE(JsonBody::Keys(camera),
-            QStringList({ "camera_id", "expose_time", "adjust_plus", "num_fail_detect", "num_all_detect", "sharp",
-                "contrast", "camera_serial" }));
+            QStringList({ "camera_id", "expose_time", "adjust_plus", "num_fail_detect", "num_all_detect",
+                "sharp", "contrast", "camera_serial" }));
         QCOMPARE(Str(camera, "camera_id"), QString::number(i + 1));
         // Slots 1-4 from their own rows; 5, 6 from system5 and 7, 8 from
         // system6 (exposure, gain, sharpness, contrast at 0/1, 2/3, 4/5, 6/7).
@@ -261,12 +263,11 @@ void TestConfigReports::roiReport_data()
 
     QTest::newRow("no ROI") << 0 << QStringList() << QList<int>();
     QTest::newRow("rectangle") << int(RoiRect)
-                               << QStringList { "roi_type", "top_point_count", "top_0_x", "top_0_y", "top_1_x",
-                                      "top_1_y", "in_r", "out_r" }
+                               << QStringList { "roi_type", "top_point_count", "top_0_x", "top_0_y",
+                                      "top_1_x", "top_1_y", "in_r", "out_r" }
                                << QList<int> { 0, 2, 30, 40, 130, 140, 0, 0 };
-    QTest::newRow("circle ring") << int(RoiCircle)
-                                 << QStringList { "roi_type", "top_point_count", "top_0_x", "top_0_y", "in_r",
-                                        "out_r" }
+    QTest::newRow("circle ring") << int(
+        RoiCircle) << QStringList { "roi_type", "top_point_count", "top_0_x", "top_0_y", "in_r", "out_r" }
                                  << QList<int> { 1, 1, 200, 150, 20, 60 };
     QStringList polygonKeys { "roi_type", "top_point_count" };
     QList<int> polygonValues { 2, 20 };
@@ -274,7 +275,8 @@ void TestConfigReports::roiReport_data()
         polygonKeys << QStringLiteral("top_%1_x").arg(n) << QStringLiteral("top_%1_y").arg(n);
         polygonValues << 10 + n << 500 - n;
     }
-    polygonKeys << "in_r" << "out_r";
+    polygonKeys << "in_r"
+                << "out_r";
     polygonValues << 0 << 0;
     QTest::newRow("polygon of 20") << int(RoiPolygon) << polygonKeys << polygonValues;
     QTest::newRow("unknown shape") << 3 << QStringList { "roi_type", "top_point_count", "in_r", "out_r" }
@@ -325,7 +327,8 @@ void TestConfigReports::roiReport()
     QCOMPARE(Int(json.root, "count"), 1);
     QCOMPARE(cJSON_GetArraySize(rois), 1);
     const cJSON* roi = cJSON_GetArrayItem(rois, 0);
-    const QStringList common { "roi_idx", "min_size", "sensibility", "max_area", "algorithm", "output_point" };
+    const QStringList common { "roi_idx", "min_size", "sensibility", "max_area", "algorithm",
+        "output_point" };
     QCOMPARE(JsonBody::Keys(roi), common + keys);
     const QList<int> commonValues { 1, 11, 12, 13, int(AlgSimilarity), 5 };
     for (int i = 0; i < common.size(); ++i)

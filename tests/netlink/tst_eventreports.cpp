@@ -173,9 +173,8 @@ void TestEventReports::formBodies_data()
     QTest::addColumn<QByteArray>("body");
     const QByteArray utc = QByteArray::number(kNow.toMSecsSinceEpoch());
 
-    QTest::newRow("record keeps & and =")
-        << int(SendRecord) << QByteArray("device_id=panel-7&operater=Primary&utc=") + utc
-            + "&description=a&b=c d";
+    QTest::newRow("record keeps & and =") << int(
+        SendRecord) << QByteArray("device_id=panel-7&operater=Primary&utc=") + utc + "&description=a&b=c d";
     QTest::newRow("template deleted")
         << int(SendDelTempPic)
         << QByteArray("deviceId=panel-7&cameraId=2&detectId=0&template=tpl 3&utc=") + utc + "&operator=--";
@@ -183,8 +182,8 @@ void TestEventReports::formBodies_data()
         << int(SendSaveNgVideo) << QByteArray("device_id=panel-7&camera_id=1&product=no set&isng=1");
     QTest::newRow("technician message")
         << int(SendTelInfo)
-        << QByteArray("device_id=panel-7&check_id=2&product_count=6&worker_name=") + QString::fromUtf8("王工").toUtf8()
-            + "&mobile=13800000000";
+        << QByteArray("device_id=panel-7&check_id=2&product_count=6&worker_name=")
+            + QString::fromUtf8("王工").toUtf8() + "&mobile=13800000000";
 }
 
 void TestEventReports::formBodies()
@@ -239,8 +238,7 @@ void TestEventReports::detectionResultGroupsCamerasAndDetections_data()
         << QList<QList<int>> { { 1, 0, 0 }, { 0, 0, 0 }, { 1, 0, 1 } } << 2 << "2:1(1 2);1:1(1)";
     QTest::newRow("detections grouped per camera")
         << QList<QList<int>> { { 0, 1, 3 }, { 0, 0, 0 }, { 0, 1, 4 } } << 1 << "1:2(4 5) 1(1)";
-    QTest::newRow("detection 6 lists the camera only")
-        << QList<QList<int>> { { 0, 6, 0 } } << 1 << "1:";
+    QTest::newRow("detection 6 lists the camera only") << QList<QList<int>> { { 0, 6, 0 } } << 1 << "1:";
     QTest::newRow("detection 4 is the last listed")
         << QList<QList<int>> { { 0, 4, 0 }, { 0, 5, 0 } } << 1 << "1:5(1)";
     QTest::newRow("cameras outside 0..numCamera-1 skipped")
@@ -272,7 +270,8 @@ void TestEventReports::detectionResultGroupsCamerasAndDetections()
     const cJSON* camera = nullptr;
     cJSON_ArrayForEach(camera, array)
     {
-        QCOMPARE(JsonBody::Keys(camera), QStringList({ "camera_id", "device_ng", "device_all", "detect_array" }));
+        QCOMPARE(
+            JsonBody::Keys(camera), QStringList({ "camera_id", "device_ng", "device_all", "detect_array" }));
         const int id = Int(camera, "camera_id");
         QCOMPARE(Int(camera, "device_ng"), int(gFailNum[id - 1]));
         QCOMPARE(Int(camera, "device_all"), int(gAllNum[id - 1]));
@@ -294,7 +293,8 @@ void TestEventReports::detectionResultGroupsCamerasAndDetections()
                 QCOMPARE(Int(roi, "is_alarm"), 1);
                 rois << QString::number(Int(roi, "roi_id"));
             }
-            detectTexts << QStringLiteral("%1(%2)").arg(Int(detect, "detect_id")).arg(rois.join(QLatin1Char(' ')));
+            detectTexts
+                << QStringLiteral("%1(%2)").arg(Int(detect, "detect_id")).arg(rois.join(QLatin1Char(' ')));
         }
         cameraTexts << QStringLiteral("%1:%2").arg(id).arg(detectTexts.join(QLatin1Char(' ')));
     }
@@ -308,8 +308,8 @@ void TestEventReports::detectionResultHead()
     JsonBody json(link_->frames(SendStatisticsOnce).value(0).body);
     QVERIFY(json.root);
     QCOMPARE(JsonBody::Keys(json.root),
-        QStringList({ "device_id", "utc", "state", "detect_method", "product_name", "product_serial", "product_num",
-            "product_moldcavity", "product_operator", "result", "array" }));
+        QStringList({ "device_id", "utc", "state", "detect_method", "product_name", "product_serial",
+            "product_num", "product_moldcavity", "product_operator", "result", "array" }));
     QCOMPARE(Str(json.root, "device_id"), QStringLiteral("panel-7"));
     QCOMPARE(Int64(json.root, "utc"), kNow.toMSecsSinceEpoch());
     QCOMPARE(Str(json.root, "state"), QString::fromUtf8("正在检测"));
@@ -464,7 +464,8 @@ void TestEventReports::clientReceivesReports()
     link_->net->CNT_SendCancle();
     QTRY_COMPARE_WITH_TIMEOUT(client.count(), 3, 5000);
     QCOMPARE(client.received().at(0).frame.kind, int(SendRecord));
-    QCOMPARE(client.received().at(1).frame.body, QByteArray("device_id=panel-7&camera_id=1&product=no set&isng=0"));
+    QCOMPARE(client.received().at(1).frame.body,
+        QByteArray("device_id=panel-7&camera_id=1&product=no set&isng=0"));
     QCOMPARE(client.received().at(2).frame.kind, int(SendCancle));
 }
 

@@ -47,10 +47,11 @@ const cJSON* Item(const cJSON* object, const char* name)
 // A statistics file's text with the given camera list ("ng" members).
 QByteArray StatisticsFile(const QByteArray& cameras, bool withWatchCircle = true)
 {
-    QByteArray text = R"({"device_id":"p","state":2,"product_name":"lid","product_serial":"7","products_num":300,)"
-                      R"("start_utc":1700000000000,"real_produce":40,"utc_watch_total":5,)"
-                      R"("total_stop_alarm_timelen":6000,"watch_count_total":11,"ng_count_total":2,)"
-                      R"("ng_notification_rate":1818,)";
+    QByteArray text
+        = R"({"device_id":"p","state":2,"product_name":"lid","product_serial":"7","products_num":300,)"
+          R"("start_utc":1700000000000,"real_produce":40,"utc_watch_total":5,)"
+          R"("total_stop_alarm_timelen":6000,"watch_count_total":11,"ng_count_total":2,)"
+          R"("ng_notification_rate":1818,)";
     if (withWatchCircle)
         text += R"("watch_circle":1500,)";
     text += R"("utc":1,"ng_image":"null","camera":{"ng":[)" + cameras + "]}}";
@@ -74,8 +75,8 @@ QByteArray DetectEntry(int time, const QByteArray& alarms)
 
 QByteArray AlarmEntry(int area, int result)
 {
-    return R"({"alarm_area_num":)" + QByteArray::number(area) + R"(,"alarm_algorithm_type":"----","alarm_result":)"
-        + QByteArray::number(result) + "}";
+    return R"({"alarm_area_num":)" + QByteArray::number(area)
+        + R"(,"alarm_algorithm_type":"----","alarm_result":)" + QByteArray::number(result) + "}";
 }
 
 // "camera:detect:roi=result ..." of a record's tree.
@@ -85,7 +86,11 @@ QString Tree(const CNT_Path_Statistics& s)
     for (auto c = s.cameras.cbegin(); c != s.cameras.cend(); ++c)
         for (auto d = c->detections.cbegin(); d != c->detections.cend(); ++d)
             for (auto a = d->alarms.cbegin(); a != d->alarms.cend(); ++a)
-                parts << QStringLiteral("%1:%2:%3=%4").arg(c.key()).arg(d.key()).arg(a.key()).arg(a->alarm_result);
+                parts << QStringLiteral("%1:%2:%3=%4")
+                             .arg(c.key())
+                             .arg(d.key())
+                             .arg(a.key())
+                             .arg(a->alarm_result);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -187,8 +192,8 @@ void TestLinkStatistics::reportValues()
     JsonBody json(frames.first().body);
     QCOMPARE(JsonBody::Keys(json.root),
         QStringList({ "device_id", "state", "product_name", "product_serial", "products_num", "start_utc",
-            "real_produce", "utc_watch_total", "total_stop_alarm_timelen", "watch_count_total", "ng_count_total",
-            "ng_notification_rate", "watch_circle", "utc", "ng_image", "camera" }));
+            "real_produce", "utc_watch_total", "total_stop_alarm_timelen", "watch_count_total",
+            "ng_count_total", "ng_notification_rate", "watch_circle", "utc", "ng_image", "camera" }));
     QCOMPARE(Str(json.root, "device_id"), QStringLiteral("panel-7"));
     QCOMPARE(Int(json.root, "state"), 1);
     QCOMPARE(Str(json.root, "product_name"), QString::fromUtf8("盖子"));
@@ -218,14 +223,15 @@ void TestLinkStatistics::reportValues()
     QCOMPARE(Int(cam0, "average_monitor_period"), 4000);
     const cJSON* det = cJSON_GetArrayItem(Item(cam0, "ng_monitors"), 0);
     QCOMPARE(JsonBody::Keys(det),
-        QStringList({ "time", "ng_sum", "produce", "monitor_times", "ok_num", "ok_rate", "not_ok_num", "not_ok_rate",
-            "alarm" }));
+        QStringList({ "time", "ng_sum", "produce", "monitor_times", "ok_num", "ok_rate", "not_ok_num",
+            "not_ok_rate", "alarm" }));
     const QList<int> values { 1, 5, 5000, 100, 95, 9500, 5, 500 };
     const QStringList keys = JsonBody::Keys(det);
     for (int i = 0; i < values.size(); ++i)
         QVERIFY2(Int(det, qPrintable(keys.at(i))) == values.at(i), qPrintable(keys.at(i)));
     const cJSON* alarm = cJSON_GetArrayItem(Item(det, "alarm"), 0);
-    QCOMPARE(JsonBody::Keys(alarm), QStringList({ "alarm_area_num", "alarm_algorithm_type", "alarm_result" }));
+    QCOMPARE(
+        JsonBody::Keys(alarm), QStringList({ "alarm_area_num", "alarm_algorithm_type", "alarm_result" }));
     QCOMPARE(Int(alarm, "alarm_area_num"), 2);
     QCOMPARE(Int(alarm, "alarm_result"), 1);
 
@@ -250,7 +256,8 @@ void TestLinkStatistics::largeCountsStayExact()
     JsonBody json(link_->frames(SendStatistics).value(0).body);
     QCOMPARE(Int(json.root, "ng_notification_rate"), 1500);
     QCOMPARE(Int64(json.root, "real_produce"), qint64(1700000000) * 8);
-    const cJSON* det = cJSON_GetArrayItem(Item(cJSON_GetArrayItem(Item(Item(json.root, "camera"), "ng"), 0), "ng_monitors"), 0);
+    const cJSON* det = cJSON_GetArrayItem(
+        Item(cJSON_GetArrayItem(Item(Item(json.root, "camera"), "ng"), 0), "ng_monitors"), 0);
     QCOMPARE(Int(det, "ok_rate"), 8500);
     QCOMPARE(Int(det, "not_ok_rate"), 1500);
 }
@@ -345,7 +352,8 @@ void TestLinkStatistics::statisticsFileOnStart_data()
     QTest::addColumn<QString>("tree");
 
     const QByteArray one = CameraEntry("2", DetectEntry(1, AlarmEntry(4, 9)));
-    QTest::newRow("complete") << StatisticsFile(one) << true << "lid" << "1:0:3=9";
+    QTest::newRow("complete") << StatisticsFile(one) << true << "lid"
+                              << "1:0:3=9";
     QTest::newRow("not JSON") << QByteArray("{\"product_name\": ") << true << "no set" << QString();
     QTest::newRow("watch_circle missing") << StatisticsFile(one, false) << false << "lid" << QString();
     QByteArray many;
@@ -353,24 +361,34 @@ void TestLinkStatistics::statisticsFileOnStart_data()
         many += (r > 1 ? "," : "") + AlarmEntry(r, r);
     QByteArray big;
     for (int c = 1; c <= 3; ++c)
-        big += (c > 1 ? "," : "") + CameraEntry(QByteArray::number(c), DetectEntry(1, many) + "," + DetectEntry(2, many));
+        big += (c > 1 ? "," : "")
+            + CameraEntry(QByteArray::number(c), DetectEntry(1, many) + "," + DetectEntry(2, many));
     QString bigTree;
     for (int c = 0; c < 3; ++c)
         for (int d = 0; d < 2; ++d)
             for (int r = 0; r < 50; ++r)
-                bigTree += QStringLiteral("%1%2:%3:%4=%5").arg(bigTree.isEmpty() ? "" : " ").arg(c).arg(d).arg(r).arg(r + 1);
+                bigTree += QStringLiteral("%1%2:%3:%4=%5")
+                               .arg(bigTree.isEmpty() ? "" : " ")
+                               .arg(c)
+                               .arg(d)
+                               .arg(r)
+                               .arg(r + 1);
     QTest::newRow("longer than 8 KiB") << StatisticsFile(big) << true << "lid" << bigTree;
     QTest::newRow("keys out of range skipped")
         << StatisticsFile(CameraEntry("9", DetectEntry(1, AlarmEntry(1, 1))) + ","
                + CameraEntry("x", DetectEntry(1, AlarmEntry(1, 1))) + ","
-               + CameraEntry("1", DetectEntry(9, AlarmEntry(1, 1)) + "," + DetectEntry(1, AlarmEntry(51, 1) + "," + AlarmEntry(0, 1) + "," + AlarmEntry(2, 5))))
-        << true << "lid" << "0:0:1=5";
+               + CameraEntry("1",
+                   DetectEntry(9, AlarmEntry(1, 1)) + ","
+                       + DetectEntry(1, AlarmEntry(51, 1) + "," + AlarmEntry(0, 1) + "," + AlarmEntry(2, 5))))
+        << true << "lid"
+        << "0:0:1=5";
     QTest::newRow("camera list missing")
         << QByteArray(StatisticsFile("")).replace(R"("camera":{"ng":[]})", R"("camera":7)") << true << "lid"
         << QString();
-    QTest::newRow("a period missing ends the list")
-        << StatisticsFile(one + "," + QByteArray(CameraEntry("3", "")).replace("\"now_monitor_period\":3,", ""))
-        << true << "lid" << "1:0:3=9";
+    QTest::newRow("a period missing ends the list") << StatisticsFile(
+        one + "," + QByteArray(CameraEntry("3", "")).replace("\"now_monitor_period\":3,", ""))
+                                                    << true << "lid"
+                                                    << "1:0:3=9";
 }
 
 void TestLinkStatistics::statisticsFileOnStart()
@@ -427,7 +445,8 @@ void TestLinkStatistics::stopSlots_data()
 
     QTest::newRow("stop only") << QList<int> { 330 } << "14:05---:--" << 0;
     QTest::newRow("stop 14:05:30, restart 14:35:10") << QList<int> { 330, -2110 } << "14:05-14:35" << 29;
-    QTest::newRow("second restart changes nothing") << QList<int> { 330, -2110, -3000 } << "14:05-14:35" << 29;
+    QTest::newRow("second restart changes nothing")
+        << QList<int> { 330, -2110, -3000 } << "14:05-14:35" << 29;
     QTest::newRow("restart without a stop") << QList<int> { -600 } << QString() << 0;
     QTest::newRow("59 seconds add nothing") << QList<int> { 60, -119 } << "14:01-14:01" << 0;
     QTest::newRow("two stops add up") << QList<int> { 60, -240, 600, -1200 } << "14:10-14:20" << 13;
@@ -457,8 +476,8 @@ void TestLinkStatistics::stopSlots()
     QCOMPARE(link_->dir.readFile(QStringLiteral("cnt_net/data/ManualStop")), frames.last().body);
     JsonBody json(frames.last().body);
     QCOMPARE(JsonBody::Keys(json.root),
-        QStringList({ "device_id", "state", "utc", "stop_check_timeslot", "stop_check_timelen", "timeout_time",
-            "operator_id", "disalarm_operator_id", "stop_check_reason" }));
+        QStringList({ "device_id", "state", "utc", "stop_check_timeslot", "stop_check_timelen",
+            "timeout_time", "operator_id", "disalarm_operator_id", "stop_check_reason" }));
     QCOMPARE(Int(json.root, "state"), state == 3 ? 1 : 0);
     QCOMPARE(Str(json.root, "stop_check_timeslot"), slot);
     QCOMPARE(Str(json.root, "operator_id"), QStringLiteral("li"));
