@@ -94,8 +94,8 @@ void CNT_Net::Setup()
     memoryInfoSent = false;
     otherSettingsChanged = false;
 
-    // The manual-stop and statistics records are loaded here once the link's
-    // reports exist.
+    InitManualStop();
+    InitStatistics();
 
     getWhichSend();
     linkReady = true;
@@ -265,20 +265,8 @@ void CNT_Net::getWhichSend()
     cJSON_Delete(root);
 }
 
-// --- Reports that come with the link's report set ---
+// --- Video sharing, which comes with its own part of the link ---
 
 void CNT_Net::CNT_FirstInit() { }
 void CNT_Net::CNT_SendMemoryInfo() { }
 void CNT_Net::CNT_AddUseMemory(int, int, int, void*) { }
-void CNT_Net::CNT_SendRecord(QDateTime const&, QString const&, QString const&) { }
-void CNT_Net::CNT_SendParam() { }
-void CNT_Net::CNT_SendAlarmPic(QString const&) { }
-void CNT_Net::CNT_SendStatistics(QString const&) { }
-void CNT_Net::CNT_SendROIParam(int, int) { }
-void CNT_Net::CNT_SendManualStop() { }
-void CNT_Net::CNT_SendSaveNgVideo(int, int) { }
-void CNT_Net::CNT_SendTelInfo(int, int) { }
-void CNT_Net::CNT_SendStatistics_Once(QList<param_roi> const&, bool, int) { }
-void CNT_Net::CNT_SendCancle() { }
-void CNT_Net::ChkandAddStaticticsItem(int, int, int) { }
-void CNT_Net::CNT_AddNgTimes(int) { }

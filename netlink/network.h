@@ -9,6 +9,9 @@
 // process, and sends each kind of message only when whichsend.config leaves
 // it switched on.
 
+#include "netlink/cnt_path_manualstop.h"
+#include "netlink/cnt_path_statistics.h"
+#include "netlink/linksources.h"
 #include "netlink/messagereader.h"
 #include "netlink/netcard.h"
 
@@ -16,15 +19,31 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct cJSON;
 struct param_roi;
+
+// One ROI result of a detection cycle as the detection-result report reads
+// it: the eight values of a param_roi record, in their order.
+struct CNT_RoiResult {
+    int32_t camera = 0;
+    int32_t detection = 0;
+    int32_t roi = 0;
+    int32_t algorithm = 0;
+    int32_t value = 0; // the value the verdict compared
+    int32_t lower = 0;
+    int32_t upper = 0;
+    int32_t ok = 0; // the camera's OK flag after this ROI
+};
 class CNT_Thread;
 class QTcpSocket;
 
@@ -83,18 +102,69 @@ public:
     void CNT_SendMemoryInfo();
     void CNT_AddUseMemory(int camera, int width, int height, void* frame);
 
+    // --- Reports ---
+    // Each does nothing when its kind is switched off in whichsend.config;
+    // the callers check that networking is on, the link ready and, for most
+    // kinds, the client alive. Any thread may call them.
+
+    // Kind 1, one operation-log line: level is the access-level text.
     void CNT_SendRecord(QDateTime const& time, QString const& level, QString const& remark);
+    // Kind 2, the live parameter block with the cameras' settings and counters.
     void CNT_SendParam();
+    // Kind 5, a saved result picture; kind 6, a saved template or mask picture.
     void CNT_SendAlarmPic(QString const& path);
+    void CNT_SendTempPic(QString const& path);
+    // Kind 7: recomputes the link statistics, writes their file and sends
+    // them; picture is the saved picture's path from the program folder
+    // ("./...") or "null".
     void CNT_SendStatistics(QString const& picture);
+    // Kind 8, the ROIs of one detection of a camera's working store.
     void CNT_SendROIParam(int camera, int detection);
+    // Kind 10: after the operator stopped or restarted detection.
     void CNT_SendManualStop();
+    // Kind 11, templates deleted on the ROI panel.
+    void CNT_SendDelTempPic(int camera, int detect, QString const& templateName);
+    // Kinds 12 and 13: a reminder added or deleted.
+    void CNT_SendAddRemind(CNT_Path_Remind& remind);
+    void CNT_SendDelRemind(qint64 utc);
+    // Kinds 14 and 17: asks the client for the product and reminder lists.
+    void CNT_SendGetProduct();
+    void CNT_SendGetRemindList();
+    // Kind 15, start (isng 1) or stop (0) recording an NG video.
     void CNT_SendSaveNgVideo(int camera, int isng);
+    // Kind 16, the alarm message for the technician.
     void CNT_SendTelInfo(int slot, int count);
-    void CNT_SendStatistics_Once(QList<param_roi> const& results, bool ng, int method);
+    // Kind 18, the result of one detection with its ROI values; result is
+    // sent as 1 when flag is true. method is the detection's trigger.
+    template <class Record>
+    void CNT_SendStatistics_Once(QList<Record> const& results, bool flag, int method);
+    void CNT_SendRoiResults(QList<CNT_RoiResult> const& results, bool flag, int method);
+    // Kind 19, the run state.
+    void CNT_SendRunState();
+    // Kind 20, the alarm was released.
     void CNT_SendCancle();
+
+    // --- Link statistics and the manual-stop record ---
+
+    // Counts one NG verdict of a ROI (camera, detection 0..7, ROI 0..49).
     void ChkandAddStaticticsItem(int camera, int detection, int roi);
+    // Adds one alarm duration.
     void CNT_AddNgTimes(int ms);
+    // Keeps the newest 100 alarm durations and returns their mean (0 for none).
+    int CNT_AddCycle(int unused = 0);
+    // Restart the statistics from now, with the file's record when there is
+    // one, and reload the manual-stop record (defaults without a file).
+    void InitStatistics();
+    void InitManualStop();
+    // Copies for readers on any thread.
+    CNT_Path_Statistics Statistics() const;
+    CNT_Path_ManualStop ManualStop() const;
+    std::vector<int> AlarmTimes() const;
+    // The utc of the last detection-result report, sent again with kind 20.
+    qint64 BindUtc() const { return bindUtc; }
+
+    // Where the reports read the main window's and the cameras' state.
+    CNT_LinkSources sources;
 
     // --- Framing and the send queue ---
 
@@ -201,7 +271,39 @@ private:
     QMap<int, bool> whichSend;
     qint64 lastRestartMs = 0;
     bool restartedOnce = false;
+
+    int RunStateNow() const;
+    int CameraCount() const;
+    // 1 stopped, 0 detecting, 2 otherwise.
+    int StateNumber() const;
+    // Writes a record file unless a newer text of it was written already.
+    void WriteStatisticsFile(const QByteArray& bytes, quint64 generation);
+
+    // The statistics, the alarm durations and the manual-stop record, shared
+    // by the GUI and the result-image threads.
+    mutable QMutex statisticsMutex;
+    CNT_Path_Statistics statistics;
+    CNT_Path_ManualStop manualStop;
+    std::vector<int> alarmTimes;
+    quint64 statisticsGeneration = 0;
+    // Orders the writes of the statistics file; only writers take it.
+    QMutex statisticsFileMutex;
+    quint64 statisticsWritten = 0;
+    std::atomic<qint64> bindUtc { 0 };
 };
+
+template <class Record>
+void CNT_Net::CNT_SendStatistics_Once(QList<Record> const& results, bool flag, int method)
+{
+    // A param_roi record holds eight int32 in the order of CNT_RoiResult.
+    QList<CNT_RoiResult> list;
+    list.reserve(results.size());
+    for (const Record& r : results) {
+        const auto& [camera, detection, roi, algorithm, value, lower, upper, ok] = r;
+        list.append(CNT_RoiResult { camera, detection, roi, algorithm, value, lower, upper, ok });
+    }
+    CNT_SendRoiResults(list, flag, method);
+}
 
 // The one link of the process, created by main before the main window.
 extern CNT_Net* gpNet;
