@@ -1,5 +1,7 @@
 #include "netlink/network.h"
 
+#include "detection/detectresult.h"
+
 #include "app/wizardpara.h"
 #include "netlink/cnt_thread.h"
 #include "platform/clock.h"
@@ -270,3 +272,12 @@ void CNT_Net::getWhichSend()
 void CNT_Net::CNT_FirstInit() { }
 void CNT_Net::CNT_SendMemoryInfo() { }
 void CNT_Net::CNT_AddUseMemory(int, int, int, void*) { }
+
+void CNT_Net::CNT_SendStatistics_Once(QList<param_roi> const& results, bool flag, int method)
+{
+    QList<CNT_RoiResult> list;
+    list.reserve(results.size());
+    for (const param_roi& r : results)
+        list.append(CNT_RoiResult { r.camera, r.detection, r.roi, r.algorithm, r.value, r.lower, r.upper, r.ok });
+    CNT_SendRoiResults(list, flag, method);
+}

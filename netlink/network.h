@@ -136,8 +136,7 @@ public:
     void CNT_SendTelInfo(int slot, int count);
     // Kind 18, the result of one detection with its ROI values; result is
     // sent as 1 when flag is true. method is the detection's trigger.
-    template <class Record>
-    void CNT_SendStatistics_Once(QList<Record> const& results, bool flag, int method);
+    void CNT_SendStatistics_Once(QList<param_roi> const& results, bool flag, int method);
     void CNT_SendRoiResults(QList<CNT_RoiResult> const& results, bool flag, int method);
     // Kind 19, the run state.
     void CNT_SendRunState();
@@ -291,19 +290,6 @@ private:
     quint64 statisticsWritten = 0;
     std::atomic<qint64> bindUtc { 0 };
 };
-
-template <class Record>
-void CNT_Net::CNT_SendStatistics_Once(QList<Record> const& results, bool flag, int method)
-{
-    // A param_roi record holds eight int32 in the order of CNT_RoiResult.
-    QList<CNT_RoiResult> list;
-    list.reserve(results.size());
-    for (const Record& r : results) {
-        const auto& [camera, detection, roi, algorithm, value, lower, upper, ok] = r;
-        list.append(CNT_RoiResult { camera, detection, roi, algorithm, value, lower, upper, ok });
-    }
-    CNT_SendRoiResults(list, flag, method);
-}
 
 // The one link of the process, created by main before the main window.
 extern CNT_Net* gpNet;

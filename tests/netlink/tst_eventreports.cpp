@@ -3,6 +3,7 @@
 // each kind's switch, and the calls of the operation log and the result-image
 // recorder reaching the link.
 
+#include "detection/detectresult.h"
 #include "app/counters.h"
 #include "app/lanstr.h"
 #include "app/linkcalls.h"
@@ -26,17 +27,8 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 3, 5), QTime(10, 4, 5, 250));
 
-// A ROI result as the detection engine records it: eight int32 in order.
-struct RoiRecord {
-    int32_t camera;
-    int32_t detection;
-    int32_t roi;
-    int32_t algorithm;
-    int32_t value;
-    int32_t lower;
-    int32_t upper;
-    int32_t ok;
-};
+// A ROI result as the detection engine records it.
+using RoiRecord = param_roi;
 
 int Int(const cJSON* object, const char* name)
 {
