@@ -122,7 +122,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent) : QWidget(nullptr)
     DeriveProcessSettings(*gpWPara);
 
     if (LogManager::__instance == nullptr)
-        new LogManager(nullptr);
+        LogManager::__instance = new LogManager(nullptr);
     qDebug("application start");
 
     // The detection cycle sets its current detection here.

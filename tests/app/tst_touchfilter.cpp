@@ -10,10 +10,11 @@
 #include "app/processstart.h"
 #include "app/touchfilter.h"
 #include "camera/cameraprobe.h"
+#include "inspection/ledlamps.h"
 #include "inspection/mojuwizard.h"
+#include "platform/leddevice.h"
 #include "platform/commandrunner.h"
 #include "widgets/modalscript.h"
-#include "widgets/toolkithooks.h"
 #include "widgets/warnbox.h"
 
 #include <QMouseEvent>
@@ -61,7 +62,6 @@ private slots:
 private:
     std::unique_ptr<ProgramDir> dir_;
     std::unique_ptr<ToolkitFixture> kit_;
-    QList<int> lcdCalls_;
 };
 
 void TestTouchFilter::init()
@@ -73,7 +73,7 @@ void TestTouchFilter::init()
     connect(win->timerTouchHold, &QTimer::timeout, win, &ZuZeWizard::TSClibrate);
     win->timerLogout = new QTimer(win);
     win->timerLCD = new QTimer(win);
-    lcdCalls_.clear();
+    LedDeviceClearRequests();
     CommandRunner::instance().clearRecorded();
     gisRunWTD = true;
 }
@@ -137,10 +137,6 @@ void TestTouchFilter::oneTouch()
     kit_->para.auto_cancel_timelen = logoutSeconds;
     kit_->para.screen_off_time = screenOffSeconds;
     win->isLCDOff = lcdOff;
-    ToolkitHooks::lcdOnOff = [this, win](int on) {
-        lcdCalls_ << on;
-        win->isLCDOff = on ? 0 : 1;
-    };
     if (holdRunning)
         win->timerTouchHold->start(3000);
 
@@ -154,7 +150,7 @@ void TestTouchFilter::oneTouch()
     QCOMPARE(win->timerLCD->isActive(), screenOffAfter);
     if (screenOffAfter)
         QCOMPARE(win->timerLCD->interval(), screenOffSeconds * 1000);
-    QCOMPARE(lcdCalls_, swallowed ? QList<int> { 1 } : QList<int> {});
+    QCOMPARE(LedDeviceRequests(), swallowed ? QList<unsigned long> { kLedRequestLcdOn } : QList<unsigned long> {});
     QCOMPARE(win->isLCDOff, swallowed ? 0 : lcdOff);
     QVERIFY(CommandRunner::instance().recordedLines().isEmpty());
     QCOMPARE(win->isCalibrateArmed, 0);
@@ -208,10 +204,6 @@ void TestTouchFilter::actsOncePerRawEvent()
     gCameraID = 7;
     kit_->para.auto_cancel_timelen = 0;
     kit_->para.screen_off_time = 0;
-    ToolkitHooks::lcdOnOff = [this, win](int on) {
-        lcdCalls_ << on;
-        win->isLCDOff = on ? 0 : 1;
-    };
     win->show();
     QVERIFY(QTest::qWaitForWindowExposed(win));
     QWindow* window = win->windowHandle();
@@ -221,10 +213,11 @@ void TestTouchFilter::actsOncePerRawEvent()
     const auto press = MakeEvent(Press);
     // Qt hands the event on to the widgets: those deliveries are not raw.
     QVERIFY(!FilterRawEvent(win, press.get()));
-    QVERIFY(lcdCalls_.isEmpty());
+    QVERIFY(LedDeviceRequests().isEmpty());
     // The delivery to the window is.
     QVERIFY(FilterRawEvent(window, press.get()));
-    QCOMPARE(lcdCalls_, QList<int> { 1 });
+    QCOMPARE(LedDeviceRequests(), QList<unsigned long> { kLedRequestLcdOn });
+    QCOMPARE(win->isLCDOff, 0);
 }
 
 MONITOR_TEST_MAIN(TestTouchFilter)

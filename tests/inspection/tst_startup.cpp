@@ -58,11 +58,12 @@ bool SetSerial(int slot, const QString& serial)
     return ok;
 }
 
+// Small pictures keep the result-image buffers of the start-up small.
 QByteArray GalaxyCameras(int count)
 {
     QByteArray list;
     for (int i = 0; i < count; ++i)
-        list += QByteArray(i ? "," : "") + R"({"family": "galaxy"})";
+        list += QByteArray(i ? "," : "") + R"({"family": "galaxy", "width": 160, "height": 120})";
     return "{\"cameras\": [" + list + "]}";
 }
 
@@ -154,24 +155,28 @@ void TestStartup::clampHeldUntilDetectionStarts()
     QFETCH(int, cutOnTime);
     QFETCH(int, moldPulse);
     QFETCH(int, clampAfter);
+    QVERIFY(cameras_->load(GalaxyCameras(1)));
 
     BoardFixture& board = startup_->board();
     bool heldDuringStart = false;
+    int held = 0;
     gStartupHooks.createCameraSlots = [&](ZuZeWizard*) {
         // The cameras open while the mould may not close.
         heldDuringStart = QTest::qWaitFor([&] { return (board.sim.outputs() & 1) == 1; }, 2000);
+        held = board.sim.outputs();
         gpWPara->is_cut_ontime = cutOnTime;
         gpWPara->mold_pulse = moldPulse;
     };
     startup_->start();
 
     QVERIFY(heldDuringStart);
-    QTRY_COMPARE_WITH_TIMEOUT(board.sim.outputs() & 1, clampAfter, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(board.sim.outputs() & ~1, 0, 2000);
+    // Every other output stays at its inactive level.
+    QTRY_COMPARE_WITH_TIMEOUT(board.sim.outputs(), (held & ~1) | clampAfter, 2000);
 }
 
 void TestStartup::updateScriptRunsOnce()
 {
+    QVERIFY(cameras_->load(GalaxyCameras(1)));
     QVERIFY(dir_->writeFile(QStringLiteral("update.sh"), "#!/bin/sh\ntrue\n"));
     startup_->start();
     QCOMPARE(CommandRunner::instance().recordedLines(), QStringList { QStringLiteral("./update.sh") });
@@ -205,6 +210,7 @@ void TestStartup::brokenDatabaseIsRepaired()
     QFETCH(QString, damage);
     QFETCH(int, row);
     QFETCH(QString, copy);
+    QVERIFY(cameras_->load(GalaxyCameras(1)));
 
     if (damage == QLatin1String("missing")) {
         QVERIFY(QFile::remove(file));
@@ -269,7 +275,7 @@ void TestStartup::changedCameraCountAsks()
     QFETCH(bool, reboot);
 
     for (int s = 0; s < bound; ++s)
-        QVERIFY(SetSerial(s, QStringLiteral("GX%1000000").arg(s)));
+        QVERIFY(SetSerial(s, QStringLiteral("GX%1").arg(s, 8, 10, QLatin1Char('0'))));
     if (found > 0)
         QVERIFY(cameras_->load(GalaxyCameras(found)));
     // The camera views stand in: every camera found opens.
