@@ -2,7 +2,10 @@
 
 #include "app/touchfilter.h"
 
-MApplication::MApplication(int& argc, char** argv) : QApplication(argc, argv) { }
+MApplication::MApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
 
 bool MApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -24,9 +24,23 @@ QPixmap* gpPixmapOUT[2] = {};
 QPixmap* gpPixmapMove[7] = {};
 
 const char* const kInterfacePictureFiles[kInterfacePictures] = {
-    "background.png", "title.png", "line.png", "edit.png", "slideru.png", "sliderd.png",
-    "slidert.png", "buttonu.png", "buttond.png", "OUT1.png", "OUT0.png", "Origin.png",
-    "MoveUp.png", "MoveDown.png", "MoveLeft.png", "MoveRight.png", "EnlargeScale.png",
+    "background.png",
+    "title.png",
+    "line.png",
+    "edit.png",
+    "slideru.png",
+    "sliderd.png",
+    "slidert.png",
+    "buttonu.png",
+    "buttond.png",
+    "OUT1.png",
+    "OUT0.png",
+    "Origin.png",
+    "MoveUp.png",
+    "MoveDown.png",
+    "MoveLeft.png",
+    "MoveRight.png",
+    "EnlargeScale.png",
     "ReductionScale.png",
 };
 
@@ -44,10 +58,24 @@ void InitProcessLocks()
 void LoadInterfacePixmaps(const QString& dir)
 {
     QPixmap** const targets[kInterfacePictures] = {
-        &gpPixmapBG, &gpPixmapTitle, &gpPixmapLine, &gpPixmapEdit, &gpPixmapSlideru,
-        &gpPixmapSliderd, &gpPixmapSlidert, &gpPixmapButton[0], &gpPixmapButton[1],
-        &gpPixmapOUT[0], &gpPixmapOUT[1], &gpPixmapMove[0], &gpPixmapMove[1], &gpPixmapMove[2],
-        &gpPixmapMove[3], &gpPixmapMove[4], &gpPixmapMove[5], &gpPixmapMove[6],
+        &gpPixmapBG,
+        &gpPixmapTitle,
+        &gpPixmapLine,
+        &gpPixmapEdit,
+        &gpPixmapSlideru,
+        &gpPixmapSliderd,
+        &gpPixmapSlidert,
+        &gpPixmapButton[0],
+        &gpPixmapButton[1],
+        &gpPixmapOUT[0],
+        &gpPixmapOUT[1],
+        &gpPixmapMove[0],
+        &gpPixmapMove[1],
+        &gpPixmapMove[2],
+        &gpPixmapMove[3],
+        &gpPixmapMove[4],
+        &gpPixmapMove[5],
+        &gpPixmapMove[6],
     };
     const QString base = dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
     for (int i = 0; i < kInterfacePictures; ++i)

@@ -31,8 +31,8 @@ extern QPixmap* gpPixmapEdit;
 extern QPixmap* gpPixmapSlideru;
 extern QPixmap* gpPixmapSliderd;
 extern QPixmap* gpPixmapSlidert;
-extern QPixmap* gpPixmapOUT[2];   // I/O status lamp on [0], off [1]
-extern QPixmap* gpPixmapMove[7];  // zoom reset, up, down, left, right, in, out
+extern QPixmap* gpPixmapOUT[2]; // I/O status lamp on [0], off [1]
+extern QPixmap* gpPixmapMove[7]; // zoom reset, up, down, left, right, in, out
 
 constexpr int kInterfacePictures = 18;
 // The files of the eighteen pictures, in the order they are loaded.

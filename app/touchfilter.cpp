@@ -32,10 +32,13 @@ TouchKind ClassifyTouch(const QEvent* event)
 
 namespace {
 
+// The operator calibrates at leisure; the program is waited for.
+constexpr int kCalibrationTimeoutMs = 30 * 60 * 1000;
+
 void RunCalibrationAndReboot()
 {
     gisRunWTD = false;
-    CommandRunner::instance().runShell(QStringLiteral("./tsc"), 24 * 3600 * 1000);
+    CommandRunner::instance().runShell(QStringLiteral("./tsc"), kCalibrationTimeoutMs);
     QThread::msleep(500);
     gpWin->FLushAll();
     CommandRunner::instance().runShell(QStringLiteral("reboot"));
@@ -59,8 +62,7 @@ bool FilterTouch(TouchKind kind)
         else if (win->timerTouchHold != nullptr && win->timerTouchHold->isActive())
             win->timerTouchHold->stop();
         return false;
-    } else if (win->timerTouchHold != nullptr && !win->timerTouchHold->isActive()
-               && !win->isCalibrateArmed) {
+    } else if (win->timerTouchHold != nullptr && !win->timerTouchHold->isActive() && !win->isCalibrateArmed) {
         win->timerTouchHold->start(3000);
     }
 

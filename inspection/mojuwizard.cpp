@@ -82,7 +82,8 @@ void MakePath(const QString& path)
 
 } // namespace
 
-ZuZeWizard::ZuZeWizard(QWidget* parent) : QWidget(nullptr)
+ZuZeWizard::ZuZeWizard(QWidget* parent)
+    : QWidget(nullptr)
 {
     Q_UNUSED(parent);
     avdevice_register_all();
@@ -202,8 +203,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent) : QWidget(nullptr)
     CountRead();
     // The cameras take their configured frame speed here.
 
-    if (gpWPara->cnt_net_enable && gpNet != nullptr && gpNet->isReady()
-        && gpNet->isClientConnected())
+    if (gpWPara->cnt_net_enable && gpNet != nullptr && gpNet->isReady() && gpNet->isClientConnected())
         gpNet->CNT_SendMemoryInfo();
     if (gpWPara->screen_off_time > 0)
         timerLCD->start(gpWPara->screen_off_time * 1000);
@@ -218,7 +218,8 @@ ZuZeWizard::ZuZeWizard(QWidget* parent) : QWidget(nullptr)
     // The spreadsheet exporter is created here.
 }
 
-ZuZeWizard::ZuZeWizard(Bare, QWidget* parent) : QWidget(parent)
+ZuZeWizard::ZuZeWizard(Bare, QWidget* parent)
+    : QWidget(parent)
 {
     gpWin = this;
 }

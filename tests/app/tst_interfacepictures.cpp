@@ -22,9 +22,9 @@ void TestInterfacePictures::everyPictureLoads()
     const QString dir = QStringLiteral(MONITOR_PROGRAM_DIR "/images/");
     LoadInterfacePixmaps(dir);
     QPixmap* const loaded[kInterfacePictures] = { gpPixmapBG, gpPixmapTitle, gpPixmapLine, gpPixmapEdit,
-        gpPixmapSlideru, gpPixmapSliderd, gpPixmapSlidert, gpPixmapButton[0], gpPixmapButton[1], gpPixmapOUT[0],
-        gpPixmapOUT[1], gpPixmapMove[0], gpPixmapMove[1], gpPixmapMove[2], gpPixmapMove[3], gpPixmapMove[4],
-        gpPixmapMove[5], gpPixmapMove[6] };
+        gpPixmapSlideru, gpPixmapSliderd, gpPixmapSlidert, gpPixmapButton[0], gpPixmapButton[1],
+        gpPixmapOUT[0], gpPixmapOUT[1], gpPixmapMove[0], gpPixmapMove[1], gpPixmapMove[2], gpPixmapMove[3],
+        gpPixmapMove[4], gpPixmapMove[5], gpPixmapMove[6] };
     for (int i = 0; i < kInterfacePictures; ++i) {
         QVERIFY2(loaded[i] != nullptr && !loaded[i]->isNull(), kInterfacePictureFiles[i]);
         delete loaded[i];

@@ -12,8 +12,8 @@
 #include "camera/cameraprobe.h"
 #include "inspection/ledlamps.h"
 #include "inspection/mojuwizard.h"
-#include "platform/leddevice.h"
 #include "platform/commandrunner.h"
+#include "platform/leddevice.h"
 #include "widgets/modalscript.h"
 #include "widgets/warnbox.h"
 
@@ -30,17 +30,23 @@ std::unique_ptr<QMouseEvent> MakeEvent(Touch touch)
     const QPointF at(10, 10);
     switch (touch) {
     case Press:
-        return std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        return std::make_unique<QMouseEvent>(
+            QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     case Move:
-        return std::make_unique<QMouseEvent>(QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        return std::make_unique<QMouseEvent>(
+            QEvent::MouseMove, at, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     case Release:
-        return std::make_unique<QMouseEvent>(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        return std::make_unique<QMouseEvent>(
+            QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     case Hover:
-        return std::make_unique<QMouseEvent>(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        return std::make_unique<QMouseEvent>(
+            QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     case RightPress:
-        return std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        return std::make_unique<QMouseEvent>(
+            QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     case RightRelease:
-        return std::make_unique<QMouseEvent>(QEvent::MouseButtonRelease, at, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        return std::make_unique<QMouseEvent>(
+            QEvent::MouseButtonRelease, at, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
     }
     return nullptr;
 }
@@ -102,21 +108,36 @@ void TestTouchFilter::oneTouch_data()
 
     // family, touch, lcdOff, logout s, screen-off s, hold running ->
     // swallowed, hold, logout, screen-off timers running
-    QTest::newRow("camera: press restarts both timers") << 7 << int(Press) << 0 << 60 << 120 << false << false << false << true << true;
-    QTest::newRow("camera: move restarts both timers") << 7 << int(Move) << 0 << 60 << 120 << false << false << false << true << true;
-    QTest::newRow("camera: release does nothing") << 7 << int(Release) << 0 << 60 << 120 << false << false << false << false << false;
-    QTest::newRow("camera: time-outs 0 leave the timers") << 7 << int(Press) << 0 << 0 << 0 << false << false << false << false << false;
-    QTest::newRow("camera: only logout set") << 7 << int(Press) << 0 << 60 << 0 << false << false << false << true << false;
-    QTest::newRow("camera: press wakes the screen, swallowed") << 7 << int(Press) << 1 << 60 << 120 << false << true << false << true << true;
-    QTest::newRow("camera: release while dark passes") << 7 << int(Release) << 1 << 60 << 120 << false << false << false << false << false;
-    QTest::newRow("camera: hover is no touch") << 7 << int(Hover) << 1 << 60 << 120 << false << false << false << false << false;
-    QTest::newRow("camera: right button is no touch") << 7 << int(RightPress) << 1 << 60 << 120 << false << false << false << false << false;
-    QTest::newRow("no camera: press starts the hold") << 0 << int(Press) << 0 << 60 << 120 << false << false << true << true << true;
-    QTest::newRow("no camera: move keeps the hold") << 0 << int(Move) << 0 << 0 << 0 << true << false << true << false << false;
-    QTest::newRow("no camera: release stops the hold") << 0 << int(Release) << 0 << 60 << 120 << true << false << false << false << false;
-    QTest::newRow("no camera: hover keeps the hold") << 0 << int(Hover) << 0 << 60 << 120 << true << false << true << false << false;
-    QTest::newRow("no camera: right release keeps the hold") << 0 << int(RightRelease) << 0 << 60 << 120 << true << false << true << false << false;
-    QTest::newRow("no camera: press wakes the screen") << 0 << int(Press) << 1 << 0 << 0 << false << true << true << false << false;
+    QTest::newRow("camera: press restarts both timers")
+        << 7 << int(Press) << 0 << 60 << 120 << false << false << false << true << true;
+    QTest::newRow("camera: move restarts both timers")
+        << 7 << int(Move) << 0 << 60 << 120 << false << false << false << true << true;
+    QTest::newRow("camera: release does nothing")
+        << 7 << int(Release) << 0 << 60 << 120 << false << false << false << false << false;
+    QTest::newRow("camera: time-outs 0 leave the timers")
+        << 7 << int(Press) << 0 << 0 << 0 << false << false << false << false << false;
+    QTest::newRow("camera: only logout set")
+        << 7 << int(Press) << 0 << 60 << 0 << false << false << false << true << false;
+    QTest::newRow("camera: press wakes the screen, swallowed")
+        << 7 << int(Press) << 1 << 60 << 120 << false << true << false << true << true;
+    QTest::newRow("camera: release while dark passes")
+        << 7 << int(Release) << 1 << 60 << 120 << false << false << false << false << false;
+    QTest::newRow("camera: hover is no touch")
+        << 7 << int(Hover) << 1 << 60 << 120 << false << false << false << false << false;
+    QTest::newRow("camera: right button is no touch")
+        << 7 << int(RightPress) << 1 << 60 << 120 << false << false << false << false << false;
+    QTest::newRow("no camera: press starts the hold")
+        << 0 << int(Press) << 0 << 60 << 120 << false << false << true << true << true;
+    QTest::newRow("no camera: move keeps the hold")
+        << 0 << int(Move) << 0 << 0 << 0 << true << false << true << false << false;
+    QTest::newRow("no camera: release stops the hold")
+        << 0 << int(Release) << 0 << 60 << 120 << true << false << false << false << false;
+    QTest::newRow("no camera: hover keeps the hold")
+        << 0 << int(Hover) << 0 << 60 << 120 << true << false << true << false << false;
+    QTest::newRow("no camera: right release keeps the hold")
+        << 0 << int(RightRelease) << 0 << 60 << 120 << true << false << true << false << false;
+    QTest::newRow("no camera: press wakes the screen")
+        << 0 << int(Press) << 1 << 0 << 0 << false << true << true << false << false;
 }
 
 void TestTouchFilter::oneTouch()
@@ -150,7 +171,8 @@ void TestTouchFilter::oneTouch()
     QCOMPARE(win->timerLCD->isActive(), screenOffAfter);
     if (screenOffAfter)
         QCOMPARE(win->timerLCD->interval(), screenOffSeconds * 1000);
-    QCOMPARE(LedDeviceRequests(), swallowed ? QList<unsigned long> { kLedRequestLcdOn } : QList<unsigned long> {});
+    QCOMPARE(
+        LedDeviceRequests(), swallowed ? QList<unsigned long> { kLedRequestLcdOn } : QList<unsigned long> {});
     QCOMPARE(win->isLCDOff, swallowed ? 0 : lcdOff);
     QVERIFY(CommandRunner::instance().recordedLines().isEmpty());
     QCOMPARE(win->isCalibrateArmed, 0);
@@ -193,7 +215,7 @@ void TestTouchFilter::holdArmsAndReleaseCalibrates()
     const auto release = MakeEvent(Release);
     QVERIFY(!FilterTouch(ClassifyTouch(release.get())));
     QCOMPARE(CommandRunner::instance().recordedLines(),
-             (QStringList { QStringLiteral("./tsc"), QStringLiteral("reboot") }));
+        (QStringList { QStringLiteral("./tsc"), QStringLiteral("reboot") }));
     QVERIFY(!gisRunWTD);
     QCOMPARE(win->isCalibrateArmed, 0);
 }

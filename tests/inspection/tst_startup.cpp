@@ -124,7 +124,8 @@ void TestStartup::withoutCamerasRunsOnTwoCells()
     for (int c = 1; c <= 2; ++c) {
         for (int d = 1; d <= 8; ++d) {
             for (const char* kind : { "NG", "OK" }) {
-                const QString result = QStringLiteral("alarmimage/camera%1/detect%2/%3").arg(c).arg(d).arg(kind);
+                const QString result
+                    = QStringLiteral("alarmimage/camera%1/detect%2/%3").arg(c).arg(d).arg(kind);
                 QVERIFY2(QDir(result).exists(), qPrintable(result));
             }
             QVERIFY(QDir(QStringLiteral("cammer%1%2").arg(c).arg(d)).exists());

@@ -20,7 +20,8 @@
 
 #include <QSqlDatabase>
 
-StartupFixture::StartupFixture() : board_(std::make_unique<BoardFixture>(0))
+StartupFixture::StartupFixture()
+    : board_(std::make_unique<BoardFixture>(0))
 {
     InitLanStr();
     InitProcessLocks();

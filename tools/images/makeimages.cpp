@@ -99,15 +99,12 @@ int main(int argc, char** argv)
     }
     const int icon = 64;
     bool ok = true;
-    ok &= Save(dir, "background.png", 800, 600, [](QPainter& p) {
-        Gradient(p, QRectF(0, 0, 800, 600), kDeep.lighter(130), kDeep.darker(150));
-    });
-    ok &= Save(dir, "title.png", 800, 64, [](QPainter& p) {
-        Gradient(p, QRectF(0, 0, 800, 64), kBlue.lighter(120), kDeep);
-    });
-    ok &= Save(dir, "line.png", 800, 4, [](QPainter& p) {
-        Gradient(p, QRectF(0, 0, 800, 4), kLight, kBlue);
-    });
+    ok &= Save(dir, "background.png", 800, 600,
+        [](QPainter& p) { Gradient(p, QRectF(0, 0, 800, 600), kDeep.lighter(130), kDeep.darker(150)); });
+    ok &= Save(dir, "title.png", 800, 64,
+        [](QPainter& p) { Gradient(p, QRectF(0, 0, 800, 64), kBlue.lighter(120), kDeep); });
+    ok &= Save(
+        dir, "line.png", 800, 4, [](QPainter& p) { Gradient(p, QRectF(0, 0, 800, 4), kLight, kBlue); });
     ok &= Save(dir, "edit.png", 120, 44, [](QPainter& p) {
         p.setPen(QPen(kBlue, 2));
         p.setBrush(Qt::white);
@@ -118,12 +115,10 @@ int main(int argc, char** argv)
     ok &= Save(dir, "slidert.png", 400, 14, [](QPainter& p) {
         Gradient(p, QRectF(0, 0, 400, 14), QColor(90, 90, 90), QColor(170, 170, 170), 7);
     });
-    ok &= Save(dir, "buttonu.png", 160, 60, [](QPainter& p) {
-        Gradient(p, QRectF(0, 0, 160, 60), kBlue.lighter(130), kDeep, 10);
-    });
-    ok &= Save(dir, "buttond.png", 160, 60, [](QPainter& p) {
-        Gradient(p, QRectF(0, 0, 160, 60), kGreen.darker(150), kGreen.lighter(120), 10);
-    });
+    ok &= Save(dir, "buttonu.png", 160, 60,
+        [](QPainter& p) { Gradient(p, QRectF(0, 0, 160, 60), kBlue.lighter(130), kDeep, 10); });
+    ok &= Save(dir, "buttond.png", 160, 60,
+        [](QPainter& p) { Gradient(p, QRectF(0, 0, 160, 60), kGreen.darker(150), kGreen.lighter(120), 10); });
     ok &= Save(dir, "OUT1.png", 40, 40, [](QPainter& p) { Lamp(p, 40, kGreen); });
     ok &= Save(dir, "OUT0.png", 40, 40, [](QPainter& p) { Lamp(p, 40, QColor(110, 110, 110)); });
     ok &= Save(dir, "Origin.png", icon, icon, [](QPainter& p) {
@@ -137,7 +132,8 @@ int main(int argc, char** argv)
     const struct {
         const char* name;
         qreal angle;
-    } arrows[] = { { "MoveUp.png", -90 }, { "MoveDown.png", 90 }, { "MoveLeft.png", 180 }, { "MoveRight.png", 0 } };
+    } arrows[]
+        = { { "MoveUp.png", -90 }, { "MoveDown.png", 90 }, { "MoveLeft.png", 180 }, { "MoveRight.png", 0 } };
     for (const auto& a : arrows) {
         ok &= Save(dir, a.name, icon, icon, [&a](QPainter& p) {
             RoundIcon(p, icon);
