@@ -1,18 +1,23 @@
 // Entry of the mould monitor: prepares hardware access and the process-wide
-// state every component takes for granted, then runs the event loop until the
-// machine is rebooted or powered off.
+// state every component takes for granted, creates the network link and the
+// main window, and runs the event loop until the machine is rebooted or
+// powered off.
 
 #include "app/glogsetup.h"
 #include "app/lanstr.h"
+#include "app/mapplication.h"
 #include "app/processglobals.h"
+#include "app/processstart.h"
+#include "app/wizardpara.h"
+#include "inspection/mojuwizard.h"
+#include "netlink/network.h"
 #include "platform/ioprivilege.h"
 #include "platform/kolv.h"
 #include "platform/leddevice.h"
+#include "widgets/toolkithooks.h"
+#include "widgets/toolkitstyle.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QScreen>
 
 #include <glog/logging.h>
 
@@ -22,20 +27,29 @@ int main(int argc, char** argv)
     m_F75111 = 0x9C;
     gfLED = LedDeviceOpen();
 
-    QApplication app(argc, argv);
+    MApplication app(argc, argv);
+    // Qt 6 decodes C strings, the locale and translations as UTF-8 already.
+    InstallUiFontSubstitution();
 
-    // Qt 6 decodes C strings and the locale as UTF-8 already.
     QDir().mkpath(QStringLiteral("./cnt_net/cnt_log_app/"));
     static GLog glog("./cnt_net/cnt_log_app/", argv, &app);
     LOG(INFO) << kMonitorVersion << " release";
 
+    InitProcessLocks();
     InitLanStr();
+    LoadInterfacePixmaps();
+    ToolkitHooks::stopWTD = StopWTD;
 
-    QLabel window(LanStr(133));
-    window.setAlignment(Qt::AlignCenter);
-    window.setWindowTitle(QStringLiteral("Mould monitor"));
-    // Without a window manager (the panel, Xvfb) maximising alone does nothing.
-    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    window.showMaximized();
+    gpNet = new CNT_Net(nullptr);
+
+    ZuZeWizard* win = new ZuZeWizard(nullptr);
+
+    if (gpWPara->cnt_net_enable && gpNet->isReady()) {
+        gpNet->CNT_FirstInit();
+        gpNet->CNT_ReStart();
+        LOG(INFO) << "(start init) 'NetClinet' will restart...";
+    }
+
+    win->showMaximized();
     return app.exec();
 }

@@ -1,13 +1,302 @@
+// The main window's construction: the start-up of the inspection system, in
+// the order of its dependencies. The databases open before anything loads
+// from them, the parameters load before anything reads them, the camera
+// family is probed before a camera opens, and the cameras open before the
+// folders and the result-image buffers are sized by their count.
+
 #include "inspection/mojuwizard.h"
 
-ZuZeWizard* gpWin = nullptr;
+#include "app/lanstr.h"
+#include "app/logmanager.h"
+#include "app/processstart.h"
+#include "app/wizardpara.h"
+#include "camera/cameraprobe.h"
+#include "inspection/controlport.h"
+#include "inspection/failimage.h"
+#include "inspection/savefailimagethread.h"
+#include "inspection/startupdatabase.h"
+#include "inspection/startuphooks.h"
+#include "netlink/network.h"
+#include "platform/camsdk/mindvisionsdk.h"
+#include "platform/commandrunner.h"
+#include "platform/kolv.h"
+#include "statistics/resstatisticsparam.h"
+#include "widgets/choosebox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/modalscript.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/passwordbox.h"
+#include "widgets/warnbox.h"
 
-ZuZeWizard::ZuZeWizard(QWidget* parent) : QWidget(parent)
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+
+extern "C" {
+#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
+}
+
+ZuZeWizard* gpWin = nullptr;
+StartupHooks gStartupHooks;
+
+namespace {
+
+// One database of the main window: its connection, file, the table it must
+// hold, and its repair.
+struct DatabaseSpec {
+    const char* connection;
+    const char* file;
+    const char* table;
+    int messageRow;
+    const char* repair;
+    int pauseMs;
+};
+
+const DatabaseSpec kDatabases[3] = {
+    { "dbIn", "PARAM.db", "sysparam", 160, "cp -f ./paraGroup/default/PARAM.db ./", 100 },
+    { "dbRecord", "RECORD.db", "RECORD", 135, "cp -f RECORDNULL.db RECORD.db", 300 },
+    { "dbT", "SN.db", "sysparam", 160, "cp -f ./paraGroup/default/SN.db ./", 100 },
+};
+
+// Tells the operator (in English: the language is not loaded yet), puts the
+// default copy in place and reboots. Start-up goes on meanwhile.
+void RepairDatabase(const DatabaseSpec& spec)
+{
+    gpWarnBox->setText(LanStr(spec.messageRow, LanEnglish));
+    gpWarnBox->exec();
+    CommandRunner::instance().runShell(QLatin1String(spec.repair));
+    QThread::msleep(static_cast<unsigned long>(spec.pauseMs));
+    CommandRunner::instance().runShell(QStringLiteral("reboot"));
+}
+
+void MakePath(const QString& path)
+{
+    if (!QDir(path).exists())
+        QDir().mkpath(path);
+}
+
+} // namespace
+
+ZuZeWizard::ZuZeWizard(QWidget* parent)
+    : QWidget(nullptr)
+{
+    Q_UNUSED(parent);
+    avdevice_register_all();
+    avformat_network_init();
+
+    gpWin = this;
+    setWindowFlags(Qt::CustomizeWindowHint);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    gShowW = screen.width();
+    gShowH = screen.height();
+    setFixedSize(gShowW, gShowH);
+
+    runUpdateScript();
+
+    gpWPara = nullptr;
+    gpResStatisticsParam = nullptr;
+
+    timerTouchHold = new QTimer(this);
+    connect(timerTouchHold, &QTimer::timeout, this, &ZuZeWizard::TSClibrate);
+    timerLogout = new QTimer(this);
+    connect(timerLogout, &QTimer::timeout, this, &ZuZeWizard::TimerLogout);
+    timerLCD = new QTimer(this);
+    connect(timerLCD, &QTimer::timeout, this, &ZuZeWizard::TimerLCD);
+    // The detection cycle adds its eight input debounce timers here.
+
+    gpWarnBox = new WarnBox(nullptr);
+    gpTimingWarnBox = new TimingWarnBox(nullptr);
+    gpLostCameraWarnBox = new LostCameraWarnBox(nullptr);
+    gpReconnectCameraWarnBox = new ReconnectCameraWarnBox(nullptr);
+    gpLostComWarnBox = new LostComWarnBox(nullptr);
+
+    openDatabases();
+
+    gpWPara = new WizardPara;
+    gpWPara->LoadDatafromFile();
+    gpWParaBak = new WizardPara;
+    DeriveProcessSettings(*gpWPara);
+
+    if (LogManager::__instance == nullptr)
+        LogManager::__instance = new LogManager(nullptr);
+    qDebug("application start");
+
+    // The detection cycle sets its current detection here.
+
+    CheckCameraID();
+    DeriveImageLengths();
+    gShowAW = static_cast<float>(gShowW) / static_cast<float>(gImageW);
+    gShowAH = static_cast<float>(gShowH) / static_cast<float>(gImageH);
+    // The main screen takes its image scale here.
+
+    gpWarnBox->confirmButton->setText(LanStr(121));
+    gpWarnBox->setText(LanStr(133));
+    gpWarnBox->setVisible(true);
+
+    gpChooseBox = new ChooseBox(nullptr);
+    gpNumPad = new NumberInput(nullptr);
+    gpNumCharPad = new NumCharInput(nullptr);
+
+    // The mould may not close while the system starts.
+    gpControlIO = new ControlPort;
+    gpControlIO->IOSetOut(kOutClamp, 1);
+    gpControlIO->IOFlashOut();
+
+    grayColorTable.resize(256);
+    for (int i = 0; i < 256; ++i)
+        grayColorTable[i] = qRgb(i, i, i);
+
+    numCamera = 0;
+    CreateCameraSlots();
+    askAboutCameras();
+
+    // The screens are created here in this order: I/O status panel, side
+    // menu, ROI editing panel, settings, help, camera renumbering, other
+    // network settings, custom I/O names, cavity names, accounts; then the
+    // zoom buttons, the hardware configuration viewer.
+
+    gpPasswordBox = new PasswordBox(nullptr);
+    // The account dialogs are created here; then the screens are hidden and
+    // the camera views laid out.
+
+    makeFolders();
+
+    timerRun = new QTimer(this);
+    timerRun->setSingleShot(true);
+    // The detection cycle connects timerRun and creates its other timers here.
+
+    AllocFailImages(numCamera);
+    saveFailThread = new SaveFialImageThread;
+    saveFailThread->start(QThread::InheritPriority);
+
+    InitRecord();
+    MakePath(QStringLiteral("./ResStatistics"));
+
+    if (gisUseStatistics) {
+        OpenResStatistics(numCamera, [](int row) {
+            gpWarnBox->setText(LanStr(row));
+            gpWarnBox->exec();
+        });
+        // The statistics screen is created here.
+    }
+
+    StartDetect();
+    if (gpWPara->is_cut_ontime && gpWPara->mold_pulse > 0) {
+        gpControlIO->IOSetOut(kOutClamp, 1);
+        gpControlIO->IOFlashOut();
+    }
+    // The main screen installs its event filter here.
+
+    gpWarnBox->setVisible(false);
+    timerRun->start(5);
+    timerCheckDate->start(60000);
+    InsertRecord(LanStr(150).arg(numCamera));
+    if (gCameraID == kCameraMind)
+        InsertRecord(QString::fromLatin1(CameraSdkGetVersionString()));
+
+    gisRunWTD = true;
+    CountRead();
+    // The cameras take their configured frame speed here.
+
+    if (gpWPara->cnt_net_enable && gpNet != nullptr && gpNet->isReady() && gpNet->isClientConnected())
+        gpNet->CNT_SendMemoryInfo();
+    if (gpWPara->screen_off_time > 0)
+        timerLCD->start(gpWPara->screen_off_time * 1000);
+
+    gpWarnBox->setParent(this, gpWarnBox->windowFlags());
+    gpChooseBox->setParent(this, gpChooseBox->windowFlags());
+    gpNumPad->setParent(this, gpNumPad->windowFlags());
+    gpNumCharPad->setParent(this, gpNumCharPad->windowFlags());
+    gpPasswordBox->setParent(this, gpPasswordBox->windowFlags());
+    gpChooseBox->setWindowFlags(
+        gpChooseBox->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
+    // The spreadsheet exporter is created here.
+}
+
+ZuZeWizard::ZuZeWizard(Bare, QWidget* parent)
+    : QWidget(parent)
 {
     gpWin = this;
 }
 
-ZuZeWizard::ZuZeWizard(Bare, QWidget* parent) : QWidget(parent)
+void ZuZeWizard::runUpdateScript()
 {
-    gpWin = this;
+    // The script comes with a program update and runs once.
+    if (!QFile::exists(QStringLiteral("update.sh")))
+        return;
+    CommandRunner::instance().runShell(QStringLiteral("./update.sh"), 30 * 60 * 1000);
+    QThread::msleep(300);
+    if (!QFile::remove(QStringLiteral("update.sh")))
+        qWarning() << "start-up: update.sh could not be removed";
+}
+
+void ZuZeWizard::openDatabases()
+{
+    QSqlDatabase* handles[3] = { &dbIn, &dbRecord, &dbT };
+    for (int i = 0; i < 3; ++i) {
+        const DatabaseSpec& spec = kDatabases[i];
+        const QString file = QLatin1String(spec.file);
+        bool sound = DatabaseIsSound(file, QLatin1String(spec.table));
+        if (!sound) {
+            RepairDatabase(spec);
+            sound = DatabaseIsSound(file, QLatin1String(spec.table));
+        }
+        QSqlDatabase& db = *handles[i];
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QLatin1String(spec.connection));
+        db.setDatabaseName(file);
+        // A file still broken stays closed: its statements fail rather than
+        // an empty file being made in its place.
+        if (sound && !db.open())
+            RepairDatabase(spec);
+    }
+    paramQuery = QSqlQuery(dbIn);
+    snQuery = QSqlQuery(dbT);
+}
+
+void ZuZeWizard::CreateCameraSlots()
+{
+    if (gStartupHooks.createCameraSlots) {
+        gStartupHooks.createCameraSlots(this);
+        return;
+    }
+    // The camera views of slots 0 to 7 are created here.
+}
+
+void ZuZeWizard::askAboutCameras()
+{
+    if (gCameraID != kCameraNone && numCamera > 0) {
+        const int bound = gpWPara->bound_camera_count;
+        if (bound > 0 && bound != gFindCamera) {
+            gpChooseBox->setText(LanStr(360));
+            if (gpChooseBox->exec() == 1) {
+                if (gStartupHooks.saveSN)
+                    gStartupHooks.saveSN(1);
+                FLushAll();
+                CommandRunner::instance().runShell(QStringLiteral("reboot"));
+            }
+        }
+    } else {
+        gCameraID = kCameraNone;
+        numCamera = 2;
+        gpChooseBox->setText(LanStr(134));
+        if (gpChooseBox->exec() == 1 && gStartupHooks.saveSN)
+            gStartupHooks.saveSN(1);
+    }
+    // The main screen sets its current camera here.
+}
+
+void ZuZeWizard::makeFolders()
+{
+    MakeResultDirs(numCamera);
+    for (int c = 1; c <= qMin(numCamera, 8); ++c) {
+        for (int d = 1; d <= 8; ++d) {
+            MakePath(QStringLiteral("./cammer%1%2").arg(c).arg(d));
+            MakePath(QStringLiteral("%1//cammer%2%3").arg(QStringLiteral("./originalimage")).arg(c).arg(d));
+        }
+    }
 }

@@ -9,11 +9,14 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
+#include <QColor>
 
 #include "widgets/accesslevel.h"
 
 class QLineEdit;
+class SaveFialImageThread;
 class QTimer;
 
 class ZuZeWizard;
@@ -85,6 +88,54 @@ public:
     int isLCDOff = 0;
     // Switches the backlight off after the screen-off time; made by start-up.
     QTimer* timerLCD = nullptr;
+
+
+    // --- Start-up (inspection/) ---
+public:
+    // Touch held for three seconds on a panel without cameras (TSClibrate),
+    // automatic logout (TimerLogout); both restarted by the touch filter.
+    QTimer* timerTouchHold = nullptr;
+    QTimer* timerLogout = nullptr;
+    // 1 once a three-second touch has armed the touch calibration.
+    int isCalibrateArmed = 0;
+    // The detection cycle's polling timer, single-shot; start-up arms it
+    // with 5 ms.
+    QTimer* timerRun = nullptr;
+    // Entry i is the opaque grey i: shows 8-bit grey images.
+    QVector<QRgb> grayColorTable;
+    // The result-image recorder thread.
+    SaveFialImageThread* saveFailThread = nullptr;
+    // The detection cycle's run state: 1 while detecting.
+    int runState = 1;
+
+    // The connections "dbIn", "dbRecord" and "dbT" and their query objects.
+    QSqlDatabase dbIn;
+    QSqlDatabase dbRecord;
+    QSqlDatabase dbT;
+    QSqlQuery paramQuery;
+    QSqlQuery snQuery;
+
+    // Creates the camera views of the eight slots; each counts its camera in
+    // numCamera when it opened.
+    void CreateCameraSlots();
+    // Starts detection: every output inactive and published, run state 1.
+    void StartDetect();
+
+public slots:
+    // Touch held three seconds without a camera family: arms the calibration.
+    void TSClibrate();
+    // Automatic logout.
+    void TimerLogout();
+    // Screen-off time passed: the backlight goes off.
+    void TimerLCD();
+
+private:
+    void runUpdateScript();
+    void openDatabases();
+    void askAboutCameras();
+    void makeFolders();
+
+public:
 
 
     // --- Digital I/O (inspection/) ---

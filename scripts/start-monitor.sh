@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the monitor and starts it on simulated hardware.
+# Builds the monitor and starts it on simulated hardware: the simulated
+# cameras of the program directory and the board simulator, which is stopped
+# again when the monitor ends.
 #   scripts/start-monitor.sh [--window | --vnc | --offscreen]
 # --window    a window on the current display (the default when DISPLAY is set)
 # --vnc       Qt's VNC server on port 5900, for any VNC viewer (the default
@@ -33,10 +35,31 @@ cd "$program_dir"
 [ -f SN.db ] || cp paraGroup/default/SN.db SN.db
 [ -f RECORD.db ] || cp RECORDNULL.db RECORD.db
 
+# The serial I/O board: the board simulator on a pseudo-terminal, linked as
+# ttyS<port> in a folder of its own that the monitor uses in place of /dev.
+# Port 0 is the serial port of the default parameters; a running simulated
+# machine opens the mould every 4 s.
+serial_port=${MONITOR_SIM_PORT:-0}
+serial_dir=$(mktemp -d)
+"$build/tools/boardsim" --dir "$serial_dir" --port "$serial_port" --machine 4000 &
+boardsim_pid=$!
+stop_board() {
+  kill "$boardsim_pid" 2>/dev/null || true
+  wait "$boardsim_pid" 2>/dev/null || true
+  rm -rf "$serial_dir"
+}
+trap stop_board EXIT
+for _ in $(seq 50); do
+  [ -e "$serial_dir/ttyS$serial_port" ] && break
+  sleep 0.1
+done
+export MONITOR_SERIAL_DIR=$serial_dir
+
+# The cameras: the simulated cameras of simcameras.json in this folder.
 case "$mode" in
-  window) exec ./mouldmonitor ;;
+  window) ./mouldmonitor ;;
   vnc)
     echo "The monitor draws on a VNC server: connect a viewer to localhost:5900"
-    exec env QT_QPA_PLATFORM=vnc:size=1024x768:port=5900 ./mouldmonitor ;;
-  offscreen) exec env QT_QPA_PLATFORM=offscreen ./mouldmonitor ;;
+    QT_QPA_PLATFORM=vnc:size=1024x768:port=5900 ./mouldmonitor ;;
+  offscreen) QT_QPA_PLATFORM=offscreen ./mouldmonitor ;;
 esac

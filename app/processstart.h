@@ -1,0 +1,47 @@
+#pragma once
+// What main prepares before the main window exists, and the two ways the
+// process leaves in order: the frame locks of the eight camera slots, the
+// camera count, the watchdog flag, the interface pictures, StopWTD and Exit.
+
+#include <QMutex>
+#include <QString>
+
+class QPixmap;
+
+// Frame lock of each camera slot, made by main before any capture thread.
+extern QMutex* pMutex[8];
+// Frame-ready flag of each camera slot, only under the slot's frame lock.
+extern bool isImageFill[8];
+// Cameras open; the camera slots count themselves in at start-up.
+extern int numCamera;
+// Watchdog run flag: set when start-up is complete, cleared before an
+// orderly reboot, power-off or exit.
+extern bool gisRunWTD;
+
+// Creates the I/O lock, the result-image lock and the eight frame locks, and
+// clears the frame-ready flags. Locks that exist are kept.
+void InitProcessLocks();
+
+// The interface pictures of "./images/" that main loads (besides
+// gpPixmapBG and gpPixmapButton of the toolkit). A missing file gives a
+// null picture.
+extern QPixmap* gpPixmapTitle;
+extern QPixmap* gpPixmapLine;
+extern QPixmap* gpPixmapEdit;
+extern QPixmap* gpPixmapSlideru;
+extern QPixmap* gpPixmapSliderd;
+extern QPixmap* gpPixmapSlidert;
+extern QPixmap* gpPixmapOUT[2]; // I/O status lamp on [0], off [1]
+extern QPixmap* gpPixmapMove[7]; // zoom reset, up, down, left, right, in, out
+
+constexpr int kInterfacePictures = 18;
+// The files of the eighteen pictures, in the order they are loaded.
+extern const char* const kInterfacePictureFiles[kInterfacePictures];
+// Loads the eighteen pictures from dir (the program's "./images/").
+void LoadInterfacePixmaps(const QString& dir = QStringLiteral("./images/"));
+
+// Clears the watchdog flag and waits one second, before an orderly reboot or
+// power-off.
+void StopWTD();
+// Clears the watchdog flag, waits one second and ends the process.
+[[noreturn]] void Exit(int status);

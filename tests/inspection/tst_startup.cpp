@@ -1,0 +1,298 @@
+// The main window's start-up in a temporary program directory with simulated
+// cameras and the board simulator: the folders it makes, the clamp output it
+// holds until detection starts, the update script, the repair of a broken
+// database and the questions about the cameras.
+
+#include "support/boardfixture.h"
+#include "support/programdir.h"
+#include "support/simcameras.h"
+#include "support/startupfixture.h"
+#include "support/testmain.h"
+
+#include "app/lanstr.h"
+#include "app/processstart.h"
+#include "app/wizardpara.h"
+#include "camera/cameraprobe.h"
+#include "inspection/controlport.h"
+#include "inspection/mojuwizard.h"
+#include "inspection/startuphooks.h"
+#include "platform/commandrunner.h"
+#include "widgets/modalscript.h"
+#include "widgets/warnbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+QStringList RecordRemarks()
+{
+    QStringList remarks;
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbRecord"), false));
+    q.exec(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
+    while (q.next())
+        remarks << q.value(0).toString();
+    return remarks;
+}
+
+bool SetSerial(int slot, const QString& serial)
+{
+    const QString name = QStringLiteral("snSetup");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral("SN.db"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE sysparam SET value = :value WHERE name = :name"));
+            q.bindValue(QStringLiteral(":value"), serial);
+            q.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(slot));
+            ok = q.exec() && q.numRowsAffected() == 1;
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// Small pictures keep the result-image buffers of the start-up small.
+QByteArray GalaxyCameras(int count)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i)
+        list += QByteArray(i ? "," : "") + R"({"family": "galaxy", "width": 160, "height": 120})";
+    return "{\"cameras\": [" + list + "]}";
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void withoutCamerasRunsOnTwoCells();
+    void clampHeldUntilDetectionStarts_data();
+    void clampHeldUntilDetectionStarts();
+    void updateScriptRunsOnce();
+    void brokenDatabaseIsRepaired_data();
+    void brokenDatabaseIsRepaired();
+    void changedCameraCountAsks_data();
+    void changedCameraCountAsks();
+
+private:
+    std::unique_ptr<ProgramDir> dir_;
+    std::unique_ptr<SimCameras> cameras_;
+    std::unique_ptr<StartupFixture> startup_;
+};
+
+void TestStartup::init()
+{
+    dir_ = std::make_unique<ProgramDir>();
+    QCOMPARE(dir_->createDatabases(), QString());
+    cameras_ = std::make_unique<SimCameras>();
+    startup_ = std::make_unique<StartupFixture>();
+    QVERIFY(startup_->boardIsValid());
+}
+
+void TestStartup::cleanup()
+{
+    startup_.reset();
+    cameras_.reset();
+    dir_.reset();
+}
+
+void TestStartup::withoutCamerasRunsOnTwoCells()
+{
+    ModalScript::instance().queueAnswer(0);
+    ZuZeWizard* win = startup_->start();
+
+    QCOMPARE(ModalScript::instance().shownRows(), QList<int> { 134 });
+    QCOMPARE(gCameraID, 0);
+    QCOMPARE(numCamera, 2);
+    QVERIFY(gisRunWTD);
+    QVERIFY(!gpWarnBox->isVisible());
+    QVERIFY(win->timerRun->isSingleShot());
+    QVERIFY(win->timerRun->isActive());
+    QVERIFY(win->timerCheckDate->isActive());
+    QVERIFY(CommandRunner::instance().recordedLines().isEmpty());
+
+    for (int c = 1; c <= 2; ++c) {
+        for (int d = 1; d <= 8; ++d) {
+            for (const char* kind : { "NG", "OK" }) {
+                const QString result
+                    = QStringLiteral("alarmimage/camera%1/detect%2/%3").arg(c).arg(d).arg(kind);
+                QVERIFY2(QDir(result).exists(), qPrintable(result));
+            }
+            QVERIFY(QDir(QStringLiteral("cammer%1%2").arg(c).arg(d)).exists());
+            QVERIFY(QDir(QStringLiteral("originalimage/cammer%1%2").arg(c).arg(d)).exists());
+        }
+    }
+    QVERIFY(!QDir(QStringLiteral("alarmimage/camera3")).exists());
+    QVERIFY(!QDir(QStringLiteral("cammer31")).exists());
+    QVERIFY(QDir(QStringLiteral("RECORD")).exists());
+    QVERIFY(QDir(QStringLiteral("ResStatistics")).exists());
+
+    QCOMPARE(RecordRemarks().value(0), LanStr(150).arg(2));
+}
+
+void TestStartup::clampHeldUntilDetectionStarts_data()
+{
+    QTest::addColumn<int>("cutOnTime");
+    QTest::addColumn<int>("moldPulse");
+    QTest::addColumn<int>("clampAfter");
+
+    QTest::newRow("detection frees the clamp") << 0 << 5 << 0;
+    QTest::newRow("cut on time without a pulse") << 1 << 0 << 0;
+    QTest::newRow("cut on time with a pulse keeps it") << 1 << 5 << 1;
+}
+
+void TestStartup::clampHeldUntilDetectionStarts()
+{
+    QFETCH(int, cutOnTime);
+    QFETCH(int, moldPulse);
+    QFETCH(int, clampAfter);
+    QVERIFY(cameras_->load(GalaxyCameras(1)));
+
+    BoardFixture& board = startup_->board();
+    bool heldDuringStart = false;
+    int held = 0;
+    gStartupHooks.createCameraSlots = [&](ZuZeWizard*) {
+        // The cameras open while the mould may not close.
+        heldDuringStart = QTest::qWaitFor([&] { return (board.sim.outputs() & 1) == 1; }, 2000);
+        held = board.sim.outputs();
+        gpWPara->is_cut_ontime = cutOnTime;
+        gpWPara->mold_pulse = moldPulse;
+    };
+    startup_->start();
+
+    QVERIFY(heldDuringStart);
+    // Every other output stays at its inactive level.
+    QTRY_COMPARE_WITH_TIMEOUT(board.sim.outputs(), (held & ~1) | clampAfter, 2000);
+}
+
+void TestStartup::updateScriptRunsOnce()
+{
+    QVERIFY(cameras_->load(GalaxyCameras(1)));
+    QVERIFY(dir_->writeFile(QStringLiteral("update.sh"), "#!/bin/sh\ntrue\n"));
+    startup_->start();
+    QCOMPARE(CommandRunner::instance().recordedLines(), QStringList { QStringLiteral("./update.sh") });
+    QVERIFY(!QFile::exists(QStringLiteral("update.sh")));
+
+    CommandRunner::instance().clearRecorded();
+    startup_->start();
+    QVERIFY(CommandRunner::instance().recordedLines().isEmpty());
+}
+
+void TestStartup::brokenDatabaseIsRepaired_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("copy");
+
+    const QString param = QStringLiteral("cp -f ./paraGroup/default/PARAM.db ./");
+    const QString record = QStringLiteral("cp -f RECORDNULL.db RECORD.db");
+    const QString sn = QStringLiteral("cp -f ./paraGroup/default/SN.db ./");
+    for (const char* damage : { "missing", "garbage", "empty", "no table", "torn" }) {
+        QTest::addRow("PARAM.db %s", damage) << "PARAM.db" << damage << 160 << param;
+        QTest::addRow("RECORD.db %s", damage) << "RECORD.db" << damage << 135 << record;
+        QTest::addRow("SN.db %s", damage) << "SN.db" << damage << 160 << sn;
+    }
+}
+
+void TestStartup::brokenDatabaseIsRepaired()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, damage);
+    QFETCH(int, row);
+    QFETCH(QString, copy);
+    QVERIFY(cameras_->load(GalaxyCameras(1)));
+
+    if (damage == QLatin1String("missing")) {
+        QVERIFY(QFile::remove(file));
+    } else if (damage == QLatin1String("garbage")) {
+        QVERIFY(dir_->writeFile(file, QByteArray(4096, 'x')));
+    } else if (damage == QLatin1String("empty")) {
+        QVERIFY(dir_->writeFile(file, QByteArray()));
+    } else if (damage == QLatin1String("no table")) {
+        QVERIFY(QFile::remove(file));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE other(x)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    } else {
+        // Cut off behind the header: the pages the schema points at are gone.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 1024);
+        QVERIFY(f.resize(1024));
+    }
+
+    startup_->start();
+
+    const QList<ModalScript::Shown> shown = ModalScript::instance().shown();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.first().kind, ModalScript::Message);
+    QCOMPARE(shown.first().text, LanStr(row, LanEnglish));
+    const QStringList lines = CommandRunner::instance().recordedLines();
+    QCOMPARE(lines.mid(0, 2), (QStringList { copy, QStringLiteral("reboot") }));
+    if (file != QLatin1String("RECORD.db") && damage == QLatin1String("missing"))
+        QVERIFY2(!QFile::exists(file), "opening a missing database must not make an empty one");
+}
+
+void TestStartup::changedCameraCountAsks_data()
+{
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<int>("found");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<bool>("reboot");
+
+    QTest::newRow("two bound, three found, clear") << 2 << 3 << 1 << QList<int> { 360 } << true << true;
+    QTest::newRow("two bound, three found, keep") << 2 << 3 << 0 << QList<int> { 360 } << false << false;
+    QTest::newRow("none bound") << 0 << 3 << 1 << QList<int> {} << false << false;
+    QTest::newRow("all bound found") << 3 << 3 << 1 << QList<int> {} << false << false;
+    QTest::newRow("no camera opens, clear") << 2 << 0 << 1 << QList<int> { 134 } << true << false;
+    QTest::newRow("no camera opens, keep") << 2 << 0 << 0 << QList<int> { 134 } << false << false;
+}
+
+void TestStartup::changedCameraCountAsks()
+{
+    QFETCH(int, bound);
+    QFETCH(int, found);
+    QFETCH(int, answer);
+    QFETCH(QList<int>, rows);
+    QFETCH(bool, cleared);
+    QFETCH(bool, reboot);
+
+    for (int s = 0; s < bound; ++s)
+        QVERIFY(SetSerial(s, QStringLiteral("GX%1").arg(s, 8, 10, QLatin1Char('0'))));
+    if (found > 0)
+        QVERIFY(cameras_->load(GalaxyCameras(found)));
+    // The camera views stand in: every camera found opens.
+    gStartupHooks.createCameraSlots = [found](ZuZeWizard*) { numCamera = found; };
+    QList<int> saved;
+    gStartupHooks.saveSN = [&saved](int arg) { saved << arg; };
+    ModalScript::instance().queueAnswer(answer);
+
+    startup_->start();
+
+    QCOMPARE(ModalScript::instance().shownRows(), rows);
+    QCOMPARE(saved, cleared ? QList<int> { 1 } : QList<int> {});
+    QCOMPARE(CommandRunner::instance().recordedLines().contains(QStringLiteral("reboot")), reboot);
+    QCOMPARE(numCamera, found > 0 ? found : 2);
+    QCOMPARE(RecordRemarks().value(0), LanStr(150).arg(numCamera));
+}
+
+MONITOR_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,93 @@
+#include "startupfixture.h"
+
+#include "boardfixture.h"
+
+#include "app/lanstr.h"
+#include "app/processstart.h"
+#include "app/wizardpara.h"
+#include "inspection/controlport.h"
+#include "inspection/mojuwizard.h"
+#include "inspection/savefailimagethread.h"
+#include "inspection/startuphooks.h"
+#include "platform/commandrunner.h"
+#include "statistics/resstatisticsparam.h"
+#include "widgets/choosebox.h"
+#include "widgets/modalscript.h"
+#include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
+#include "widgets/passwordbox.h"
+#include "widgets/warnbox.h"
+
+#include <QSqlDatabase>
+
+StartupFixture::StartupFixture()
+    : board_(std::make_unique<BoardFixture>(0))
+{
+    InitLanStr();
+    InitProcessLocks();
+    CommandRunner::instance().resetScript();
+    CommandRunner::instance().clearRecorded();
+    ModalScript::instance().setScripted(true);
+    ModalScript::instance().clear();
+}
+
+StartupFixture::~StartupFixture()
+{
+    stop();
+    gStartupHooks = StartupHooks {};
+    ModalScript::instance().clear();
+    ModalScript::instance().setScripted(false);
+    CommandRunner::instance().resetScript();
+    CommandRunner::instance().clearRecorded();
+}
+
+bool StartupFixture::boardIsValid() const
+{
+    return board_->isValid();
+}
+
+ZuZeWizard* StartupFixture::start()
+{
+    stop();
+    win = new ZuZeWizard(nullptr);
+    return win;
+}
+
+void StartupFixture::stop()
+{
+    if (win == nullptr)
+        return;
+    if (win->saveFailThread != nullptr) {
+        win->saveFailThread->stop();
+        delete win->saveFailThread;
+    }
+    delete gpControlIO;
+    gpControlIO = nullptr;
+    delete gpTimingWarnBox;
+    delete gpLostCameraWarnBox;
+    delete gpReconnectCameraWarnBox;
+    delete gpLostComWarnBox;
+    // The shared boxes and keyboards are the window's children by now.
+    delete win;
+    win = nullptr;
+    gpWin = nullptr;
+    gpWarnBox = nullptr;
+    gpTimingWarnBox = nullptr;
+    gpLostCameraWarnBox = nullptr;
+    gpReconnectCameraWarnBox = nullptr;
+    gpLostComWarnBox = nullptr;
+    gpChooseBox = nullptr;
+    gpNumPad = nullptr;
+    gpNumCharPad = nullptr;
+    gpPasswordBox = nullptr;
+    delete gpResStatisticsParam;
+    gpResStatisticsParam = nullptr;
+    delete gpWPara;
+    gpWPara = nullptr;
+    delete gpWParaBak;
+    gpWParaBak = nullptr;
+    for (const char* name : { "dbIn", "dbRecord", "dbT" })
+        QSqlDatabase::removeDatabase(QLatin1String(name));
+    numCamera = 0;
+    gisRunWTD = false;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The main window's whole start-up, run in the current program directory for
+// one test, and taken down again: the threads it started are stopped, the
+// objects it made are deleted, its database connections are removed and the
+// globals go back to null. Modal boxes are answered from the modal script,
+// commands are recorded, and the I/O board is a simulator (BoardFixture).
+
+#include <memory>
+
+class BoardFixture;
+class ZuZeWizard;
+
+class StartupFixture {
+public:
+    StartupFixture();
+    ~StartupFixture();
+    StartupFixture(const StartupFixture&) = delete;
+    StartupFixture& operator=(const StartupFixture&) = delete;
+
+    bool boardIsValid() const;
+    BoardFixture& board() { return *board_; }
+
+    // Runs the constructor. A window of an earlier start() is taken down first.
+    ZuZeWizard* start();
+    // Takes the running window down (the destructor does too).
+    void stop();
+
+    ZuZeWizard* win = nullptr;
+
+private:
+    std::unique_ptr<BoardFixture> board_;
+};
