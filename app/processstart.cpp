@@ -16,10 +16,6 @@ bool gisRunWTD = false;
 
 QPixmap* gpPixmapTitle = nullptr;
 QPixmap* gpPixmapLine = nullptr;
-QPixmap* gpPixmapEdit = nullptr;
-QPixmap* gpPixmapSlideru = nullptr;
-QPixmap* gpPixmapSliderd = nullptr;
-QPixmap* gpPixmapSlidert = nullptr;
 QPixmap* gpPixmapOUT[2] = {};
 QPixmap* gpPixmapMove[7] = {};
 

@@ -23,14 +23,10 @@ extern bool gisRunWTD;
 void InitProcessLocks();
 
 // The interface pictures of "./images/" that main loads (besides
-// gpPixmapBG and gpPixmapButton of the toolkit). A missing file gives a
+// the toolkit's, declared in widgets/toolkitpixmaps.h). A missing file gives a
 // null picture.
 extern QPixmap* gpPixmapTitle;
 extern QPixmap* gpPixmapLine;
-extern QPixmap* gpPixmapEdit;
-extern QPixmap* gpPixmapSlideru;
-extern QPixmap* gpPixmapSliderd;
-extern QPixmap* gpPixmapSlidert;
 extern QPixmap* gpPixmapOUT[2]; // I/O status lamp on [0], off [1]
 extern QPixmap* gpPixmapMove[7]; // zoom reset, up, down, left, right, in, out
 
