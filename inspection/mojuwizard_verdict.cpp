@@ -398,6 +398,7 @@ void ZuZeWizard::CheckNG()
     }
     if (p.cnt_net_enable)
         g_listParamROI.clear();
+    Flash();
 }
 
 void ZuZeWizard::LatchAlarm()

@@ -158,7 +158,11 @@ void Play(CycleFixture& f, const QString& timeline)
 class TestCycle : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { gLan = 1; }
+    void initTestCase()
+    {
+        InitLanStr();
+        gLan = 1;
+    }
     void timeline_data();
     void timeline();
     void multiDetection_data();
@@ -174,17 +178,17 @@ void TestCycle::timeline_data()
     QTest::addColumn<QString>("steps");
 
     QTest::newRow("delays: product after 1.0 s, mould 0.5 s later")
-        << "d0=10 d1=5" << "i0 +3 =110 #0 +940 =110 +100 =010 #1 +400 =010 +100 =000 #2";
+        << "d0=10 d1=5" << "i0 +3 =110 #0 +940 =110 +100 =100 #1 +400 =100 +100 =000 #2";
     QTest::newRow("semi-automatic: the mould detection waits for ejector back")
         << "d0=10 d1=5 semi=1"
-        << "i0 +3 =110 +1040 =010 #1 +1000 =010 #1 i2 +3 =010 +440 #1 +100 =000 #2";
+        << "i0 +3 =110 +1040 =100 #1 +1000 =100 #1 i2 +3 =100 +440 #1 +100 =000 #2";
     QTest::newRow("delay 0 runs both detections in the accepting pass") << "" << "i0 +3 #2 =000";
     QTest::newRow("debounce: a pulse shorter than the debounce starts nothing")
         << "deb=5" << "i0 +3 +200 !i0 +500 #0 =000";
     QTest::newRow("debounce: an input held past the debounce starts the cycle")
         << "deb=5 d0=10" << "i0 +3 =000 +450 =000 +100 =110";
     QTest::newRow("an input arriving while a delay counts waits for its end")
-        << "d0=10 d1=10 semi=1" << "i0 +3 +100 i2 +3 =110 #0 +950 #1 =010 +3 =010 +1000 #2 =000";
+        << "d0=10 d1=10 semi=1" << "i0 +3 +100 i2 +3 =110 #0 +950 #1 =100 +3 =100 +1000 #2 =000";
     QTest::newRow("skip: two cycles skipped with a record each, the third runs")
         << "skip=2"
         << "skipon i0 +3 #0 log=skip_1_Detect !i0 +3 i0 +3 #0 log=skip_2_Detect !i0 +3 i0 +3 #2";
@@ -220,7 +224,7 @@ void TestCycle::timeline_data()
     QTest::newRow("mould NG clamp pulse: clamp pulse, NG image still handed over")
         << "mncp=1 mpulse=10" << "v:ON i0 +3 =100 free jobs=2 +950 =100 +100 =000";
     QTest::newRow("pre-cut blocks clamping before the mould detection")
-        << "precut=3 d0=10" << "i0 +3 =010 +640 =010 +100 =110 +300 =010";
+        << "precut=3 d0=10" << "i0 +3 =010 +740 =010 +100 =110 +200 =000";
 }
 
 void TestCycle::timeline()

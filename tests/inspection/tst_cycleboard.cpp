@@ -7,6 +7,7 @@
 // still starts a cycle.
 
 #include "app/lanstr.h"
+#include "app/processglobals.h"
 #include "app/wizardpara.h"
 #include "inspection/controlport.h"
 #include "inspection/cyclecalls.h"
@@ -118,6 +119,7 @@ private:
 
 void TestCycleBoard::init()
 {
+    InitLanStr();
     gLan = 1;
     dir_ = std::make_unique<ProgramDir>();
     QCOMPARE(dir_->createDatabases(), QString());
@@ -252,8 +254,12 @@ void TestCycleBoard::goodCycleFreesPartLeftLatchesDoorReleases()
     QVERIFY(BoardShows(0x7, 0x0));
     QCOMPARE(QueuedFailImageJobs(), jobs + 1);
     FailImageJob job;
-    while (TakeFailImageJob(job, 0) && job.detection != 1) { }
-    QVERIFY(job.wantNg && job.wantOk);
+    FailImageJob last;
+    while (TakeFailImageJob(job, 0))
+        last = job;
+    QCOMPARE(last.detection, 1);
+    QVERIFY(last.wantNg && last.wantOk); // the NG picture and the re-detection's OK picture
+    QVERIFY(!last.ng.isNull() && !last.ok.isNull());
 }
 
 void TestCycleBoard::shortPulseStartsCycle()

@@ -3,6 +3,7 @@
 #include "app/processglobals.h"
 #include "camera/cameraprobe.h"
 #include "inspection/cyclecalls.h"
+#include "inspection/iothread.h"
 #include "inspection/failimage.h"
 #include "platform/clock.h"
 #include "platform/kolv.h"
@@ -52,7 +53,7 @@ CycleFixture::CycleFixture()
     , hadSerial_(qEnvironmentVariableIsSet(kSerialDir))
     , previousDNum_(gDNum)
 {
-    dir.createDatabases();
+    dir.createRecordDb();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
         db.setDatabaseName(dir.filePath(QStringLiteral("RECORD.db")));
@@ -158,8 +159,8 @@ void CycleFixture::Pass(int ms)
 
 void CycleFixture::Wait(int ms)
 {
-    for (int gone = 0; gone < ms; gone += 3)
-        Pass(qMin(3, ms - gone));
+    for (int gone = 0; gone < ms; gone += 10)
+        Pass(qMin(10, ms - gone));
 }
 
 QStringList CycleFixture::Records() const

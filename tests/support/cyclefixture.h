@@ -58,7 +58,8 @@ public:
     bool Out(int index) const { return (Outputs() >> index) & 1; }
     // One pass of Run after moving the clock by ms.
     void Pass(int ms = 3);
-    // Passes of 3 ms (the first after ms - 3) until ms have gone by.
+    // Passes 10 ms apart (the last one after what is left) until ms have
+    // gone by; the timers keep their exact deadlines.
     void Wait(int ms);
     // The operation log's remarks of today, oldest first.
     QStringList Records() const;
