@@ -53,6 +53,7 @@ CycleFixture::CycleFixture()
     , hadSerial_(qEnvironmentVariableIsSet(kSerialDir))
     , previousDNum_(gDNum)
 {
+    Clock::freezeMonotonic(); // only the test moves time
     dir.createRecordDb();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
