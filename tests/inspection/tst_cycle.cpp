@@ -19,6 +19,7 @@
 
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
+#include "inspection/cyclecalls.h"
 #include "inspection/failimage.h"
 #include "support/cyclefixture.h"
 #include "support/testmain.h"
@@ -170,6 +171,11 @@ private slots:
     void checkNG_data();
     void checkNG();
     void alarmRecordNamesEveryNgCamera();
+    void resultDisplayAdvancesDetection_data();
+    void resultDisplayAdvancesDetection();
+    void lostCameraHoldsMachine();
+    void lostLinkRecordedOncePerLoss();
+    void silentCameraReportedAfterSixSeconds();
 };
 
 void TestCycle::timeline_data()
@@ -264,7 +270,8 @@ void TestCycle::multiDetection_data()
     QTest::newRow("detection 0 unused without the product detection")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0" << "i0 +3 #0 o=1:0,0:1 i2 +3 #1 o=0:0";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
-        << three + "cut=0,0,0" << "v:ONO i0 +3 !i0 i2 +3 o=2:1,3:1 latched logs=2 i1 +3 o=2:0,3:0 free";
+        << three + "cut=0,0,0"
+        << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 o=2:0,3:0 free jobs=2";
     QTest::newRow("NG cut self sets the cut output of the failing detection")
         << three + "cut=5,5,5" << "v:N i0 +3 o=1:1,2:1 latched";
 }
@@ -353,6 +360,90 @@ void TestCycle::alarmRecordNamesEveryNgCamera()
     f.Pass();
     QCOMPARE(f.win->viewState, 2);
     QCOMPARE(f.Records(), QStringList({ "Camera 1 Camera 3Alarm", "Camera 1 Camera 3Alarm" }));
+}
+
+void TestCycle::resultDisplayAdvancesDetection_data()
+{
+    QTest::addColumn<int>("prod");
+    QTest::addColumn<int>("delay1"); // mould delay, tenths
+    QTest::addColumn<QList<int>>("shown"); // curDetect after each display
+
+    QTest::newRow("product, then mould, then back to product") << 1 << 30 << QList<int> { 1, 0 };
+    QTest::newRow("without the product detection it stays on the mould") << 0 << 0 << QList<int> { 1 };
+}
+
+void TestCycle::resultDisplayAdvancesDetection()
+{
+    QFETCH(int, prod);
+    QFETCH(int, delay1);
+    QFETCH(QList<int>, shown);
+    CycleFixture f;
+    f.para.enable_prod_detect = prod;
+    f.para.trigInDelay[1] = delay1;
+    f.Start(1);
+    f.SetInput(0, true);
+    f.Pass();
+    for (int expected : shown) {
+        QCOMPARE(f.win->viewState, 1);
+        f.Wait(2000);
+        QCOMPARE(f.win->curDetect, expected);
+        if (delay1)
+            f.Wait(1000); // the mould detection runs 3.0 s after the start
+    }
+    QCOMPARE(f.win->countdownState, 3);
+}
+
+void TestCycle::lostCameraHoldsMachine()
+{
+    CycleFixture f;
+    f.Start(1);
+    bool gone = true;
+    int restarts = 0;
+    CycleLink().cameraGone = [&] { return gone; };
+    CycleLink().cameraRestart = [&] { ++restarts; };
+    f.SetInput(0, true);
+    f.Pass();
+    QVERIFY(f.Out(0));
+    QCOMPARE(f.cameras.first()->detected.size(), 0); // no input is looked at
+    QCOMPARE(restarts, 1);
+    QCOMPARE(f.win->timerRun->interval(), 3000);
+    gone = false;
+    f.Pass();
+    QCOMPARE(f.cameras.first()->detected.size(), 2);
+    QCOMPARE(f.win->timerRun->interval(), 3);
+}
+
+void TestCycle::lostLinkRecordedOncePerLoss()
+{
+    CycleFixture f;
+    f.para.io_lost_notice = 1;
+    f.Start(1);
+    QList<int> shown;
+    CycleLink().showLostLink = [&](int row) { shown << row; };
+    gisLostCom = 1;
+    f.Wait(100);
+    gisLostCom = 0;
+    f.Wait(100);
+    QCOMPARE(shown, QList<int>({ 589, 590 }));
+    QCOMPARE(f.Records().count(QStringLiteral("IO通讯异常")), 1);
+}
+
+void TestCycle::silentCameraReportedAfterSixSeconds()
+{
+    CycleFixture f;
+    f.Start(2);
+    QList<int> checked;
+    CycleLink().cameraCheck = [&](int c) { checked << c; };
+    for (int s = 0; s < 6; ++s) {
+        {
+            QMutexLocker lock(&f.cameras[1]->mutex);
+            f.cameras[1]->isImageFill = true; // camera 1 keeps delivering
+        }
+        f.Pass(1000);
+        QVERIFY2(checked.isEmpty() || s == 5, qPrintable(QString::number(s)));
+    }
+    QCOMPARE(checked, QList<int>({ 0 }));
+    QCOMPARE(f.win->fps[1], 1);
 }
 
 MONITOR_TEST_MAIN(TestCycle)
