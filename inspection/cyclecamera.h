@@ -55,12 +55,12 @@ public:
     // Makes the current image a new training image of detection d.
     virtual void SaveReTrainImage(int d) { (void)d; }
     // One white balance.
-    virtual void SetWB() {}
+    virtual void SetWB() { }
     // The view shows the live image (image source 1 or -1).
     virtual bool ShowsLive() const { return true; }
     // Repaints the view, or its countdown rectangle only.
-    virtual void RepaintView() {}
-    virtual void RepaintCountdown() {}
+    virtual void RepaintView() { }
+    virtual void RepaintCountdown() { }
     // Starts the view's alarm blink for ms milliseconds.
     virtual void StartAlarmBlink(int ms) { (void)ms; }
 };

@@ -70,17 +70,27 @@ void ZuZeWizard::InitCycle()
     timerRun->setTimerType(Qt::PreciseTimer);
     connect(timerRun, &QTimer::timeout, this, &ZuZeWizard::Run);
     for (int i = 0; i < 8; ++i) {
-        timerCheckInput[i] = new CycleTimer(true, [this, i] { TimerCheckInput(i); }, this);
-        timerUp[i] = new CycleTimer(false, [this, i] { TimerUp(i); }, this);
+        timerCheckInput[i] = new CycleTimer(
+            true, [this, i] { TimerCheckInput(i); }, this);
+        timerUp[i] = new CycleTimer(
+            false, [this, i] { TimerUp(i); }, this);
     }
-    timerShow = new CycleTimer(true, [this] { TimerShow(); }, this);
-    timerInCheck = new CycleTimer(true, [this] { InCheck(); }, this);
-    timerSafeDoor = new CycleTimer(true, [this] { SlotTImerSafeDoor(); }, this);
-    timerFPS = new CycleTimer(false, [this] { SlotFPS(); }, this);
-    timerOutNG = new CycleTimer(true, [this] { OutTimerOutNG(); }, this);
-    timerNotAllowClose = new CycleTimer(true, [this] { OutTimerNotAllowClose(); }, this);
-    timerNotAllowThimble = new CycleTimer(true, [this] { OutTimerNotAllowThimble(); }, this);
-    timerSysFunc4Output = new CycleTimer(true, [this] { OutTimerSysFunc4Output(); }, this);
+    timerShow = new CycleTimer(
+        true, [this] { TimerShow(); }, this);
+    timerInCheck = new CycleTimer(
+        true, [this] { InCheck(); }, this);
+    timerSafeDoor = new CycleTimer(
+        true, [this] { SlotTImerSafeDoor(); }, this);
+    timerFPS = new CycleTimer(
+        false, [this] { SlotFPS(); }, this);
+    timerOutNG = new CycleTimer(
+        true, [this] { OutTimerOutNG(); }, this);
+    timerNotAllowClose = new CycleTimer(
+        true, [this] { OutTimerNotAllowClose(); }, this);
+    timerNotAllowThimble = new CycleTimer(
+        true, [this] { OutTimerNotAllowThimble(); }, this);
+    timerSysFunc4Output = new CycleTimer(
+        true, [this] { OutTimerSysFunc4Output(); }, this);
 
     runState = 1;
     viewState = 0;

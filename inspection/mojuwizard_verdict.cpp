@@ -285,8 +285,8 @@ void ZuZeWizard::CheckNG()
                 alarmTimeMs = Clock::monotonicMs();
             }
         }
-        // An NG that latches is handed over when the alarm is cleared.
-        handOver = p.ok_ng_pulse || !latchingSlot;
+        // The pictures of an NG that latches wait for the alarm's clearing.
+        handOver = p.ok_ng_pulse || p.enable_stop_not_alarm || p.mold_ng_clamp_pulse || !latchingSlot;
     }
     manualSnap = false;
 
@@ -313,13 +313,13 @@ void ZuZeWizard::CheckNG()
         SetOut(kOutEjector, 1);
         Flash();
     }
-    if (slot == mould && p.mold_ng_clamp_pulse && !p.ok_ng_pulse) {
+    if (slot == mould && p.mold_ng_clamp_pulse) {
         SetOut(kOutClamp, 1);
         Flash();
         if (p.mold_pulse > 0)
             timerNotAllowClose->start(p.mold_pulse * 100);
     }
-    if (slot == 0 && p.enable_stop_not_alarm && ng && !p.ok_ng_pulse) {
+    if (slot == 0 && p.enable_stop_not_alarm && ng) {
         for (int k = 0; k < 4; ++k) {
             if (ngOutputs[k])
                 SetOut(kOutNG1 + k, 1);
@@ -332,7 +332,7 @@ void ZuZeWizard::CheckNG()
         if (mode == 4)
             MultiNextInput();
     }
-    if (!ng && !p.ok_ng_pulse) {
+    if (!ng) {
         if (slot == mould && p.is_cut_ontime && p.mold_pulse > 0)
             timerNotAllowClose->start(p.mold_pulse * 100);
         if (slot == 0 && p.is_cut_ontime_thimble && p.thimble_pulse > 0)

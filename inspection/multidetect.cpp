@@ -122,8 +122,7 @@ bool ZuZeWizard::MultiTrigger(int pos)
     // 4. The first detection of this input with pending cameras starts.
     multiDetIdx = n;
     for (int d = 0; d < gDNum && d < 8; ++d) {
-        if (!p.detect_enable[d] || p.detect_input[d] != pos || pendingCams[d] == 0
-            || timerUp[d]->isActive())
+        if (!p.detect_enable[d] || p.detect_input[d] != pos || pendingCams[d] == 0 || timerUp[d]->isActive())
             continue;
         multiDetIdx = d;
         const int w = p.trigInDelay[d];

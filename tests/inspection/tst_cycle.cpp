@@ -120,7 +120,8 @@ void Play(CycleFixture& f, const QString& timeline)
                 cam.verdicts << (c == QLatin1Char('O'));
         } else if (s.startsWith(QLatin1Char('='))) {
             const QString want = s.mid(1);
-            const QString got = QStringLiteral("%1%2%3").arg(int(f.Out(0))).arg(int(f.Out(1))).arg(int(f.Out(2)));
+            const QString got
+                = QStringLiteral("%1%2%3").arg(int(f.Out(0))).arg(int(f.Out(1))).arg(int(f.Out(2)));
             QVERIFY2(got == want, qPrintable(where + QStringLiteral(" -> outputs ") + got));
         } else if (s.startsWith(QLatin1String("o="))) {
             for (const QString& kv : s.mid(2).split(QLatin1Char(','))) {
@@ -138,7 +139,8 @@ void Play(CycleFixture& f, const QString& timeline)
             QVERIFY2(f.win->viewState != 2 && f.win->runState == 1, qPrintable(where));
         } else if (s.startsWith(QLatin1String("log="))) {
             const QString text = s.mid(4).replace(QLatin1Char('_'), QLatin1Char(' '));
-            QVERIFY2(f.Records().contains(text), qPrintable(where + QStringLiteral(" -> ") + f.Records().join('|')));
+            QVERIFY2(f.Records().contains(text),
+                qPrintable(where + QStringLiteral(" -> ") + f.Records().join('|')));
         } else if (s.startsWith(QLatin1String("logs="))) {
             QVERIFY2(f.Records().size() == s.mid(5).toInt(),
                 qPrintable(where + QStringLiteral(" -> ") + f.Records().join('|')));
@@ -176,6 +178,7 @@ private slots:
     void lostCameraHoldsMachine();
     void lostLinkRecordedOncePerLoss();
     void silentCameraReportedAfterSixSeconds();
+    void resamplingTakesNewTemplates();
 };
 
 void TestCycle::timeline_data()
@@ -184,17 +187,22 @@ void TestCycle::timeline_data()
     QTest::addColumn<QString>("steps");
 
     QTest::newRow("delays: product after 1.0 s, mould 0.5 s later")
-        << "d0=10 d1=5" << "i0 +3 =110 #0 +940 =110 +100 =100 #1 +400 =100 +100 =000 #2";
+        << "d0=10 d1=5"
+        << "i0 +3 =110 #0 +940 =110 +100 =100 #1 +400 =100 +100 =000 #2";
     QTest::newRow("semi-automatic: the mould detection waits for ejector back")
         << "d0=10 d1=5 semi=1"
         << "i0 +3 =110 +1040 =100 #1 +1000 =100 #1 i2 +3 =100 +440 #1 +100 =000 #2";
-    QTest::newRow("delay 0 runs both detections in the accepting pass") << "" << "i0 +3 #2 =000";
+    QTest::newRow("delay 0 runs both detections in the accepting pass") << ""
+                                                                        << "i0 +3 #2 =000";
     QTest::newRow("debounce: a pulse shorter than the debounce starts nothing")
-        << "deb=5" << "i0 +3 +200 !i0 +500 #0 =000";
+        << "deb=5"
+        << "i0 +3 +200 !i0 +500 #0 =000";
     QTest::newRow("debounce: an input held past the debounce starts the cycle")
-        << "deb=5 d0=10" << "i0 +3 =000 +450 =000 +100 =110";
+        << "deb=5 d0=10"
+        << "i0 +3 =000 +450 =000 +100 =110";
     QTest::newRow("an input arriving while a delay counts waits for its end")
-        << "d0=10 d1=10 semi=1" << "i0 +3 +100 i2 +3 =110 #0 +950 #1 =100 +3 =100 +1000 #2 =000";
+        << "d0=10 d1=10 semi=1"
+        << "i0 +3 +100 i2 +3 =110 #0 +950 #1 =100 +3 =100 +1000 #2 =000";
     QTest::newRow("skip: two cycles skipped with a record each, the third runs")
         << "skip=2"
         << "skipon i0 +3 #0 log=skip_1_Detect !i0 +3 i0 +3 #0 log=skip_2_Detect !i0 +3 i0 +3 #2";
@@ -202,35 +210,47 @@ void TestCycle::timeline_data()
         << "redetect=2"
         << "v:ONNN i0 +3 =100 #2 free +3 #3 =100 free +3 #4 =101 latched logs=2 log=Camera_1Alarm";
     QTest::newRow("mould NG: the first re-detection OK frees clamping, no alarm")
-        << "redetect=2" << "v:ONO i0 +3 =100 +3 #3 =000 free logs=0 +3 #3";
+        << "redetect=2"
+        << "v:ONO i0 +3 =100 +3 #3 =000 free logs=0 +3 #3";
     QTest::newRow("product NG latches at once with two records")
-        << "d1=5" << "v:N i0 +3 =111 latched #1 +1000 #1 logs=2";
+        << "d1=5"
+        << "v:N i0 +3 =111 latched #1 +1000 #1 logs=2";
     QTest::newRow("safety door: one re-detection, OK clears, mould follows")
         << "d1=5"
         << "v:NOO i0 +3 =111 latched !i0 +3 i1 +3 #2 free =100 +3 +490 #2 +100 #3 =000";
     QTest::newRow("safety door: an NG re-detection keeps the alarm, each edge one re-detection")
-        << "" << "v:ONNNO i0 +3 =101 latched i1 +3 #3 latched +3 +3 #3 !i1 +3 i1 +3 #4 latched "
-                 "!i1 +3 i1 +3 #5 free =000";
+        << ""
+        << "v:ONNNO i0 +3 =101 latched i1 +3 #3 latched +3 +3 #3 !i1 +3 i1 +3 #4 latched "
+           "!i1 +3 i1 +3 #5 free =000";
     QTest::newRow("door triggers the mould detection at once, once in 2 s")
-        << "tsafe=1" << "i1 +3 #1 !i1 +3 i1 +3 #1 !i1 +2000 i1 +3 #2";
+        << "tsafe=1"
+        << "i1 +3 #1 !i1 +3 i1 +3 #1 !i1 +2000 i1 +3 #2";
     QTest::newRow("input time-out blocks clamping and warns")
-        << "timeout=2" << "i0 +3 =000 +1900 =000 +200 =100 log=Warnning:_No_Input_Signal";
+        << "timeout=2"
+        << "i0 +3 =000 +1900 =000 +200 =100 log=Warnning:_No_Input_Signal";
     QTest::newRow("OK with is_cut_ontime: clamping blocked again after 3.0 s")
-        << "cutontime=1 mpulse=30" << "i0 +3 =000 +2950 =000 +100 =100";
+        << "cutontime=1 mpulse=30"
+        << "i0 +3 =000 +2950 =000 +100 =100";
     QTest::newRow("product OK with is_cut_ontime_thimble: ejector blocked again after 2.0 s")
-        << "cutthimble=1 tpulse=20 d1=50" << "i0 +3 =100 +1950 =100 +100 =110";
-    QTest::newRow("mould OK with mold_cutoff blocks the ejector")
-        << "cutoff=1" << "i0 +3 =010";
+        << "cutthimble=1 tpulse=20 d1=50"
+        << "i0 +3 =100 +1950 =100 +100 =110";
+    QTest::newRow("mould OK with mold_cutoff blocks the ejector") << "cutoff=1"
+                                                                  << "i0 +3 =010";
     QTest::newRow("ok_ng_pulse OK: 0/1/0 for the clamp time, then all free")
-        << "okng=1 mpulse=10" << "v:OO i0 +3 =010 +950 =010 +100 =000 free";
+        << "okng=1 mpulse=10"
+        << "v:OO i0 +3 =010 +950 =010 +100 =000 free";
     QTest::newRow("ok_ng_pulse NG: 1/0/1 without latch or re-detection")
-        << "okng=1 mpulse=10 redetect=3" << "v:NN i0 +3 =101 #2 free +950 =101 +100 =000 #2";
+        << "okng=1 mpulse=10 redetect=3"
+        << "v:NN i0 +3 =101 #2 free +950 =101 +100 =000 #2";
     QTest::newRow("product NG without alarm: NG output and ejector pulse, image saved")
-        << "esna=1 tpulse=20" << "v:NO i0 +3 o=0:0,1:1,2:0,6:1 free jobs=2 +1950 o=1:1 +100 o=1:0,6:0";
+        << "esna=1 tpulse=20"
+        << "v:NO i0 +3 o=0:0,1:1,2:0,6:1 free jobs=2 +1950 o=1:1 +100 o=1:0,6:0";
     QTest::newRow("mould NG clamp pulse: clamp pulse, NG image still handed over")
-        << "mncp=1 mpulse=10" << "v:ON i0 +3 =100 free jobs=2 +950 =100 +100 =000";
+        << "mncp=1 mpulse=10"
+        << "v:ON i0 +3 =100 free jobs=2 +950 =100 +100 =000";
     QTest::newRow("pre-cut blocks clamping before the mould detection")
-        << "precut=3 d0=10" << "i0 +3 =010 +740 =010 +100 =110 +200 =000";
+        << "precut=3 d0=10"
+        << "i0 +3 =010 +740 =010 +100 =110 +200 =000";
 }
 
 void TestCycle::timeline()
@@ -253,27 +273,34 @@ void TestCycle::multiDetection_data()
     QTest::newRow("Cut All over three groups")
         << three + "cut=0,0,0"
         << "i0 +3 o=0:1,1:0,3:1 #1 !i0 i2 +3 o=0:1,3:0 #2 i3 +3 o=0:0 #3";
-    QTest::newRow("Cut self sets only the detection's own group")
-        << three + "cut=1,1,1" << "i0 +3 o=0:0,1:0,3:0 #1";
-    QTest::newRow("Not Cut sets nothing") << three + "cut=2,2,2" << "i0 +3 o=0:0,1:0,3:0";
+    QTest::newRow("Cut self sets only the detection's own group") << three + "cut=1,1,1"
+                                                                  << "i0 +3 o=0:0,1:0,3:0 #1";
+    QTest::newRow("Not Cut sets nothing") << three + "cut=2,2,2"
+                                          << "i0 +3 o=0:0,1:0,3:0";
     QTest::newRow("an input of a later detection than the next one is ignored")
-        << three + "cut=0,0,0" << "i0 +3 #1 !i0 i3 +3 #1 i2 +3 #2";
+        << three + "cut=0,0,0"
+        << "i0 +3 #1 !i0 i3 +3 #1 i2 +3 #2";
     QTest::newRow("two detections of one group: the second follows the first's OK")
-        << "mode=4 count=2 rows=0,0 inputs=0" << "i0 +3 #1 +3 #2";
+        << "mode=4 count=2 rows=0,0 inputs=0"
+        << "i0 +3 #1 +3 #2";
     QTest::newRow("Self delay: the cut output comes back after the clamp time")
-        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=3,3 mpulse=10" << "i0 +3 o=1:0 +950 o=1:0 +100 o=1:1";
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=3,3 mpulse=10"
+        << "i0 +3 o=1:0 +950 o=1:0 +100 o=1:1";
     QTest::newRow("All delay: the last detection's re-cut uses its own output 0")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=4,4 mpulse=10"
         << "i0 +3 !i0 i2 +3 #2 o=0:0 +950 o=0:0,3:0 +100 o=0:1,3:0";
     QTest::newRow("input 0 while the last detection is pending starts no new cycle")
-        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0" << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 #2";
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0"
+        << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 #2";
     QTest::newRow("detection 0 unused without the product detection")
-        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0" << "i0 +3 #0 o=1:0,0:1 i2 +3 #1 o=0:0";
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0"
+        << "i0 +3 #0 o=1:0,0:1 i2 +3 #1 o=0:0";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 o=2:0,3:0 free jobs=2";
     QTest::newRow("NG cut self sets the cut output of the failing detection")
-        << three + "cut=5,5,5" << "v:N i0 +3 o=1:1,2:1 latched";
+        << three + "cut=5,5,5"
+        << "v:N i0 +3 o=1:1,2:1 latched";
 }
 
 void TestCycle::multiDetection()
@@ -293,24 +320,32 @@ void TestCycle::checkNG_data()
 
     // Outputs: bit 0 clamp, 1 ejector, 2 alarm, 4-7 NG outputs.
     QTest::newRow("standard product OK frees the ejector") << "" << 0 << 1 << true << 0x3 << 0x1 << 1;
-    QTest::newRow("standard product OK, ejector not controlled") << "noeject=1" << 0 << 1 << true << 0x3 << 0x3 << 1;
-    QTest::newRow("standard product OK, NG pulse option keeps the ejector") << "esna=1" << 0 << 1 << true << 0x3 << 0x3 << 1;
+    QTest::newRow("standard product OK, ejector not controlled")
+        << "noeject=1" << 0 << 1 << true << 0x3 << 0x3 << 1;
+    QTest::newRow("standard product OK, NG pulse option keeps the ejector")
+        << "esna=1" << 0 << 1 << true << 0x3 << 0x3 << 1;
     QTest::newRow("standard mould OK frees clamping") << "" << 1 << 1 << true << 0x3 << 0x2 << 1;
-    QTest::newRow("standard mould OK with mold_cutoff blocks the ejector") << "cutoff=1" << 1 << 1 << true << 0x1 << 0x2 << 1;
-    QTest::newRow("standard mould OK with clamp pulse blocks clamping") << "mncp=1" << 1 << 1 << true << 0x0 << 0x1 << 1;
-    QTest::newRow("standard product NG latches: clamp, ejector, alarm") << "" << 0 << 1 << false << 0x0 << 0x7 << 2;
+    QTest::newRow("standard mould OK with mold_cutoff blocks the ejector")
+        << "cutoff=1" << 1 << 1 << true << 0x1 << 0x2 << 1;
+    QTest::newRow("standard mould OK with clamp pulse blocks clamping")
+        << "mncp=1" << 1 << 1 << true << 0x0 << 0x1 << 1;
+    QTest::newRow("standard product NG latches: clamp, ejector, alarm")
+        << "" << 0 << 1 << false << 0x0 << 0x7 << 2;
     QTest::newRow("standard product NG, separate signals keep clamping")
         << "sep=1" << 0 << 1 << false << 0x0 << 0x6 << 2;
     QTest::newRow("standard mould NG latches: clamp and alarm") << "" << 1 << 1 << false << 0x0 << 0x5 << 2;
-    QTest::newRow("standard mould NG with re-detections left: clamp only") << "redetect=1" << 1 << 1 << false << 0x0 << 0x1 << 0;
+    QTest::newRow("standard mould NG with re-detections left: clamp only")
+        << "redetect=1" << 1 << 1 << false << 0x0 << 0x1 << 0;
     QTest::newRow("standard mould NG with pre-cut and re-detections: nothing")
         << "redetect=1 precut=5" << 1 << 1 << false << 0x0 << 0x0 << 0;
-    QTest::newRow("product NG without alarm: NG output 6 and ejector") << "esna=1" << 0 << 1 << false << 0x0 << 0x42 << 1;
+    QTest::newRow("product NG without alarm: NG output 6 and ejector")
+        << "esna=1" << 0 << 1 << false << 0x0 << 0x42 << 1;
     QTest::newRow("ok_ng_pulse OK") << "okng=1" << 1 << 1 << true << 0x5 << 0x2 << 1;
     QTest::newRow("ok_ng_pulse NG") << "okng=1" << 1 << 1 << false << 0x2 << 0x5 << 1;
     QTest::newRow("two-colour right product NG takes the NG outputs of detection 2")
         << "mode=1 station=2 esna=1" << 0 << 0 << false << 0x0 << 0x42 << 1;
-    QTest::newRow("two-colour right mould OK frees clamping") << "mode=1 station=2" << 1 << 0 << true << 0x1 << 0x0 << 1;
+    QTest::newRow("two-colour right mould OK frees clamping")
+        << "mode=1 station=2" << 1 << 0 << true << 0x1 << 0x0 << 1;
     QTest::newRow("multi: the last detection's OK frees output 0")
         << "mode=4 count=3 rows=0,1,2 inputs=0,1,2" << 2 << 1 << true << 0x1B << 0x1A << 1;
     QTest::newRow("multi: a middle detection's OK frees output 3")
@@ -444,6 +479,47 @@ void TestCycle::silentCameraReportedAfterSixSeconds()
     }
     QCOMPARE(checked, QList<int>({ 0 }));
     QCOMPARE(f.win->fps[1], 1);
+}
+
+// A camera that counts the images it turns into templates.
+class ResampleCamera : public FakeCamera {
+public:
+    using FakeCamera::FakeCamera;
+    void SaveReTrainImage(int d) override { taken << d; }
+    QList<int> taken;
+};
+
+void TestCycle::resamplingTakesNewTemplates()
+{
+    CycleFixture f;
+    f.Start(0);
+    auto* cam = new ResampleCamera(0, 64, 48);
+    f.cameras << cam;
+    f.win->cycleCameras << cam;
+    bool fromTrain = false;
+    CycleLink().setFromTrain = [&](bool on) { fromTrain = on; };
+    CycleLink().fromTrain = [&] { return fromTrain; };
+    f.win->runState = 2;
+    cam->owesTemplate[0] = cam->owesTemplate[1] = true;
+
+    f.win->RunAlgorithm(0, 0);
+    QCOMPARE(cam->taken, QList<int>({ 0 }));
+    QCOMPARE(f.win->runState, 2); // still owes detection 1
+    f.win->RunAlgorithm(0, 1);
+    QCOMPARE(cam->taken, QList<int>({ 0, 1 }));
+    QVERIFY(cam->detected.isEmpty()); // nothing was judged
+    // All templates taken: detection restarts with clamping blocked and the
+    // ROI editing is offered.
+    QVERIFY(f.Out(0));
+    QCOMPARE(f.win->viewState, 3);
+    QVERIFY(fromTrain);
+
+    // Back from the editing: clamping free, retraining at the next display.
+    fromTrain = false;
+    f.win->BackTrain();
+    QVERIFY(!f.Out(0));
+    QCOMPARE(f.win->runState, 1);
+    QVERIFY(f.win->gisReTrain);
 }
 
 MONITOR_TEST_MAIN(TestCycle)

@@ -3,8 +3,8 @@
 #include "app/processglobals.h"
 #include "camera/cameraprobe.h"
 #include "inspection/cyclecalls.h"
-#include "inspection/iothread.h"
 #include "inspection/failimage.h"
+#include "inspection/iothread.h"
 #include "platform/clock.h"
 #include "platform/kolv.h"
 
