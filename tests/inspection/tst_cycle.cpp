@@ -16,6 +16,7 @@
 //   logs=N        the operation log holds N records
 //   jobs=N        N judgements wait for the recorder
 //   skipon        the operator starts skipping
+//   snapN         the operator asks for a manual snapshot of detection N
 
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
@@ -147,6 +148,8 @@ void Play(CycleFixture& f, const QString& timeline)
         } else if (s.startsWith(QLatin1String("jobs="))) {
             QVERIFY2(QueuedFailImageJobs() == s.mid(5).toInt(),
                 qPrintable(where + QStringLiteral(" -> %1 jobs").arg(QueuedFailImageJobs())));
+        } else if (s.startsWith(QLatin1String("snap"))) {
+            f.win->manualReq = s.mid(4).toInt();
         } else if (s == QLatin1String("skipon")) {
             f.win->skipActive = true;
             f.win->skipCount = 0;
@@ -248,6 +251,11 @@ void TestCycle::timeline_data()
     QTest::newRow("mould NG clamp pulse: clamp pulse, NG image still handed over")
         << "mncp=1 mpulse=10"
         << "v:ON i0 +3 =100 free jobs=2 +950 =100 +100 =000";
+    QTest::newRow("manual snapshot OK runs the detection at once") << "d1=50"
+                                                                   << "v:O snap1 +3 #1 =000 free logs=0";
+    QTest::newRow("manual snapshot NG latches, the record names the snapshot")
+        << ""
+        << "v:N snap1 +3 #1 =101 latched logs=2 log=手动抓拍导致Camera_1Alarm";
     QTest::newRow("pre-cut blocks clamping before the mould detection")
         << "precut=3 d0=10"
         << "i0 +3 =010 +740 =010 +100 =110 +200 =000";
