@@ -121,6 +121,7 @@ void TestCycleBoard::init()
 {
     InitLanStr();
     gLan = 1;
+    Clock::freezeMonotonic(); // the cycle's time moves only by the passes
     dir_ = std::make_unique<ProgramDir>();
     QCOMPARE(dir_->createDatabases(), QString());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
