@@ -9,8 +9,8 @@ namespace {
 DetectionCalls Defaults()
 {
     DetectionCalls calls;
-    calls.currentDetection = [] { return 0; };
-    calls.detectMethod = [] { return 0; };
+    calls.currentDetection = [] { return gpWin ? gpWin->curDetect : 0; };
+    calls.detectMethod = [] { return gpWin ? gpWin->detectMethod : 0; };
     calls.insertRecord = [](const QString& text) {
         if (gpWin)
             gpWin->InsertRecord(text);

@@ -7,6 +7,7 @@
 ControlPort* gpControlIO = nullptr;
 int gDataIn = 0;
 int gDataOut = 0;
+int gDataInRise = 0;
 QMutex* pMutexIO = nullptr;
 std::atomic<int> gisLostCom { 0 };
 std::atomic<int> gFTemp[16] {};
@@ -53,6 +54,7 @@ ControlPort::ControlPort()
     {
         QMutexLocker lock(pMutexIO);
         gDataIn = 0;
+        gDataInRise = 0;
     }
     gisLostCom = 0;
     ioThread = new IOThread;
@@ -102,13 +104,19 @@ int ControlPort::IOState(int kind, int index)
 
 int ControlPort::IOInTrigger(int input)
 {
+    int rises;
     {
         QMutexLocker lock(pMutexIO);
         inWord = gDataIn;
+        rises = gDataInRise;
+        gDataInRise = 0;
     }
     const int sync = Para().input4_sync;
-    if (sync >= 1 && sync <= 3)
+    if (sync >= 1 && sync <= 3) {
         SetBit(inWord, kInReserve, (inWord >> (sync - 1)) & 1);
+        SetBit(rises, kInReserve, (rises >> (sync - 1)) & 1);
+    }
+    risePending |= rises;
 
     // The door has opened since the last test of input 1: an alarm that is on
     // goes off. The alarm is tested by its logical state, so that an alarm
@@ -126,7 +134,9 @@ int ControlPort::IOInTrigger(int input)
     if (input < 0 || input >= 16)
         return 0;
     const bool now = (inWord >> input) & 1;
-    const int rose = !lastLevel[input] && now ? 1 : 0;
+    const bool latched = (risePending >> input) & 1;
+    risePending &= ~(1 << input);
+    const int rose = (!lastLevel[input] && now) || latched ? 1 : 0;
     lastLevel[input] = now;
     return rose;
 }

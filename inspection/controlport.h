@@ -51,11 +51,13 @@ public:
     // kind nonzero: the physical state of output index; kind 0: the level of
     // input index as the last edge test saw it.
     int IOState(int kind, int index);
-    // 1 when input has risen from 0 to 1 since the previous call for it;
-    // also takes a fresh input word and watches the safety door.
+    // 1 when input has risen from 0 to 1 since the previous call for it (seen
+    // in the levels, or latched by the I/O thread for a pulse that has gone
+    // again); also takes a fresh input word and watches the safety door.
     int IOInTrigger(int input);
 
     bool lastLevel[16] = {}; // per input, the level at its previous edge test
+    int risePending = 0; // rises latched by the I/O thread, not yet tested
     int outWord = 0; // wanted output word in physical levels
     int inWord = 0; // input word of the last edge test
     IOThread* ioThread = nullptr;
@@ -66,6 +68,9 @@ extern ControlPort* gpControlIO;
 // Shared with the I/O thread, always under pMutexIO, held only for a copy.
 extern int gDataIn; // input word last received, bit i = raw level of input i
 extern int gDataOut; // output word the board must show, physical levels
+// Inputs that rose in a board reply since the GUI thread last took them, so
+// that a pulse shorter than one pass of the cycle still makes an edge.
+extern int gDataInRise;
 extern QMutex* pMutexIO;
 // Creates pMutexIO unless the process start has done so.
 void IOMutexInit();

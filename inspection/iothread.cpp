@@ -105,6 +105,7 @@ bool IOThread::Parse(int wanted, bool& rewrite)
             const int echo = (f[4] | (f[5] << 8)) & kWordMask;
             {
                 QMutexLocker lock(pMutexIO);
+                gDataInRise |= inputs & ~gDataIn;
                 gDataIn = inputs;
             }
             if (echo != (wanted & kWordMask))

@@ -166,13 +166,11 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
 
     makeFolders();
 
-    timerRun = new QTimer(this);
-    timerRun->setSingleShot(true);
-    // The detection cycle connects timerRun and creates its other timers here.
-
     AllocFailImages(numCamera);
     saveFailThread = new SaveFialImageThread;
     saveFailThread->start(QThread::InheritPriority);
+    // The detection cycle's timers, timerRun among them.
+    InitCycle();
 
     InitRecord();
     MakePath(QStringLiteral("./ResStatistics"));

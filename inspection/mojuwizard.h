@@ -13,7 +13,11 @@
 #include <QWidget>
 #include <QColor>
 
+#include "inspection/cyclecamera.h"
+#include "inspection/cycletimer.h"
 #include "widgets/accesslevel.h"
+
+#include <QList>
 
 class QLineEdit;
 class SaveFialImageThread;
@@ -98,15 +102,10 @@ public:
     QTimer* timerLogout = nullptr;
     // 1 once a three-second touch has armed the touch calibration.
     int isCalibrateArmed = 0;
-    // The detection cycle's polling timer, single-shot; start-up arms it
-    // with 5 ms.
-    QTimer* timerRun = nullptr;
     // Entry i is the opaque grey i: shows 8-bit grey images.
     QVector<QRgb> grayColorTable;
     // The result-image recorder thread.
     SaveFialImageThread* saveFailThread = nullptr;
-    // The detection cycle's run state: 1 while detecting.
-    int runState = 1;
 
     // The connections "dbIn", "dbRecord" and "dbT" and their query objects.
     QSqlDatabase dbIn;
@@ -118,8 +117,6 @@ public:
     // Creates the camera views of the eight slots; each counts its camera in
     // numCamera when it opened.
     void CreateCameraSlots();
-    // Starts detection: every output inactive and published, run state 1.
-    void StartDetect();
 
 public slots:
     // Touch held three seconds without a camera family: arms the calibration.
@@ -134,6 +131,133 @@ private:
     void openDatabases();
     void askAboutCameras();
     void makeFolders();
+    // --- Detection cycle (inspection/) ---
+public:
+    // The cycle's part of the start-up: creates its timers and sets the
+    // start-up values. The constructor calls it after the cameras, the I/O
+    // port and the result-image slots exist, before StartDetect() and the
+    // first timerRun->start(5).
+    void InitCycle();
+    // The open cameras, slot c at index c; the constructor fills it.
+    QList<CycleCamera*> cycleCameras;
+    int CycleCameraCount() const { return int(cycleCameras.size()); }
+
+    // One pass of the cycle; re-arms timerRun.
+    void Run();
+    void CheckInput(int input);
+    void TimerCheckInput(int input);
+    // One 100 ms tick of detection slot's countdown, or the detection.
+    void TimerUp(int slot);
+    void TimerShow();
+    void StartDetect();
+    void StopDetect();
+    void SetStopDetect();
+    void ResetRun();
+    void SlotFPS();
+    void InCheck();
+    void SlotTImerSafeDoor();
+    // Verdicts.
+    void RunAlgorithm(int camera, int slot);
+    void CheckNG();
+    void ReCheck();
+    void BackTrain();
+    void CheckArea(bool);
+    void OutTimerOutNG();
+    void OutTimerNotAllowClose();
+    void OutTimerNotAllowThimble();
+    void OutTimerSysFunc4Output();
+    // The re-detection of a latched alarm as the ROI panel's re-detect
+    // command runs it, without the editor's part: re-runs detection curDetect
+    // on the cameras whose alarm is not handled and judges it.
+    void RedetectLatched();
+    // Fires every cycle timer whose time has come (each pass does).
+    void FireDueCycleTimers();
+
+    int runState = 1; // 1 detecting, 2 resampling, 3 stopped
+    int viewState = 0; // 0 monitoring, 1 result shown, 2 alarm latched, 3 editing
+    int countdownState = 3; // 1 counting, 2 detected, 3 waiting
+    int imageState[8][8] = {}; // [camera][detection]
+    int curDetect = 0;
+    int shownDetect = 0;
+    int pendingCams[8] = {}; // per slot, bit c: camera c still to run
+    int reCheckLeft[8] = {};
+    int reChecking = 0;
+    float delayLeft[8] = {}; // seconds, shown by the views
+    bool inputConfirmed[8] = {};
+    int simTrigInput = -1;
+    int nextTrigInput = -1;
+    int resetDelayDet = -1;
+    int manualReq = 2; // gDNum: none
+    bool manualSnap = false;
+    int doorRedetect = 0;
+    int detectMethod = 0; // DetectMethod
+    bool ngOutputs[4] = {};
+    qint64 cycleStartMs = 0; // monotonic time of the last cycle start
+    int cycleInterval = 0; // tenths of a second between the last two starts
+    bool noInputWarning = false;
+    bool skipActive = false;
+    int skipCount = 0;
+    qint64 frameCount[8] = {};
+    qint64 lastFrameCount[8] = {};
+    int fps[8] = {};
+    int staleSeconds[8] = {};
+    bool alarmByManual = false;
+    bool lastResultNG = false;
+    qint64 alarmTimeMs = 0; // monotonic time of the last latching NG
+    bool saveTestImages = false;
+    bool gisReTrain = false;
+    bool gisReShape = false;
+    // Multi-detection mode.
+    int multiDetIdx = 1;
+    int pendingCutOut = -1;
+    bool pendingCut = false;
+
+    QTimer* timerRun = nullptr;
+    CycleTimer* timerCheckInput[8] = {};
+    CycleTimer* timerUp[8] = {};
+    CycleTimer* timerShow = nullptr;
+    CycleTimer* timerInCheck = nullptr;
+    CycleTimer* timerSafeDoor = nullptr;
+    CycleTimer* timerFPS = nullptr;
+    CycleTimer* timerOutNG = nullptr;
+    CycleTimer* timerNotAllowClose = nullptr;
+    CycleTimer* timerNotAllowThimble = nullptr;
+    CycleTimer* timerSysFunc4Output = nullptr;
+
+private:
+    // Run's parts.
+    bool RunInputs();
+    bool StartsCycle(int pos) const;
+    void StartCycle(int pos);
+    bool TriggerDetections(int pos);
+    bool ManualSnapshot(bool delayRuns);
+    void LatchedAlarmInputs();
+    void StoppedInputs();
+    void TakeFrames(bool delivered[8]);
+    void WriteAlarmRecord(bool withManualPrefix);
+    int SlotOf(int detection) const;
+    int MouldSlot() const;
+    bool NoRecheckLeft(int slot) const;
+    void LatchAlarm();
+    void ClearAlarm(int slot);
+    // Multi-detection mode.
+    bool MultiStartsCycle(int pos) const;
+    bool MultiTrigger(int pos);
+    void MultiSetCuts(int from);
+    void MultiOk();
+    void MultiNextInput();
+    int MultiGroup(int d) const;
+    int MultiCutMode(int d) const;
+    int CutOutput(int d) const;
+
+    int passCount_ = 0; // tR: passes since start-up or the last camera restart
+    int trigImages_ = 0; // cTrigImage
+    int lastDelay_ = 0; // tenths
+    int delayTenths_[8] = {};
+    int heartbeat_ = 0;
+    int rawImageIndex_ = 0;
+    bool framesCopiedThisPass_ = true;
+    int lostLinkState_ = 0; // 1 loss shown, 2 reconnection shown
 
 public:
 

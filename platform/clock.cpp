@@ -10,6 +10,8 @@ struct ClockState {
     bool frozen = false;
     QDateTime frozenNow;
     qint64 monotonicOffsetMs = 0;
+    bool monotonicFrozen = false;
+    qint64 monotonicFrozenAt = 0; // elapsed time when frozen
     QElapsedTimer sinceStart;
     ClockState() { sinceStart.start(); }
 };
@@ -35,7 +37,8 @@ qint64 monotonicMs()
 {
     ClockState& s = State();
     QMutexLocker lock(&s.mutex);
-    return s.sinceStart.elapsed() + s.monotonicOffsetMs;
+    const qint64 elapsed = s.monotonicFrozen ? s.monotonicFrozenAt : s.sinceStart.elapsed();
+    return elapsed + s.monotonicOffsetMs;
 }
 
 void setNow(const QDateTime& time)
@@ -44,6 +47,16 @@ void setNow(const QDateTime& time)
     QMutexLocker lock(&s.mutex);
     s.frozen = true;
     s.frozenNow = time;
+}
+
+void freezeMonotonic()
+{
+    ClockState& s = State();
+    QMutexLocker lock(&s.mutex);
+    if (!s.monotonicFrozen) {
+        s.monotonicFrozen = true;
+        s.monotonicFrozenAt = s.sinceStart.elapsed();
+    }
 }
 
 void advance(qint64 ms)
@@ -64,6 +77,7 @@ void reset()
     s.frozen = false;
     s.frozenNow = QDateTime();
     s.monotonicOffsetMs = 0;
+    s.monotonicFrozen = false;
 }
 
 }  // namespace Clock

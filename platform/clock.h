@@ -16,6 +16,9 @@ qint64 monotonicMs();
 // both clocks forward (a frozen wall clock stays frozen at the new time);
 // reset() returns to the real clocks.
 void setNow(const QDateTime& time);
+// Stops the monotonic clock where it is, so that only advance() moves it
+// (tests that step time-driven code pass by pass); reset() lets it run again.
+void freezeMonotonic();
 void advance(qint64 ms);
 void reset();
 

@@ -167,8 +167,19 @@ void TestPlatform::clockFreezesAndAdvances()
     QCOMPARE(Clock::now(), start.addDays(-1));
     QVERIFY(Clock::monotonicMs() >= before);
 
+    // A frozen monotonic clock moves only by advance.
+    Clock::freezeMonotonic();
+    const qint64 frozen = Clock::monotonicMs();
+    QTest::qSleep(20);
+    QCOMPARE(Clock::monotonicMs(), frozen);
+    Clock::advance(100);
+    QCOMPARE(Clock::monotonicMs(), frozen + 100);
+
     Clock::reset();
     QVERIFY(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())) <= 1);
+    const qint64 running = Clock::monotonicMs();
+    QTest::qSleep(20);
+    QVERIFY(Clock::monotonicMs() > running);
 }
 
 void TestPlatform::ledRequestsRecordedWithoutDevice()

@@ -1,0 +1,45 @@
+#include "inspection/cyclecamera.h"
+
+#include "detection/cammerrecongnize.h"
+#include "detection/engineview.h"
+#include "inspection/failimage.h"
+#include "inspection/mojuwizard.h"
+#include "platform/kolv.h"
+
+#include <cstring>
+
+void CycleCamera::Detect(int d)
+{
+    if (!recong) {
+        if (view)
+            view->result.detectOk = 0;
+        return;
+    }
+    recong->ShapeMatch(d);
+    if (frameShow && view && view->frameWork.data)
+        std::memcpy(frameShow, view->frameWork.data, size_t(frameBytes));
+    recong->Run(d);
+}
+
+void CycleCamera::SaveFailImage(int d, int ok)
+{
+    if (!view || view->corrected.empty() || !view->corrected.isContinuous())
+        return;
+    FailImageInput input;
+    input.image = view->corrected.data;
+    input.color = view->colour;
+    input.width = view->width;
+    input.height = view->height;
+    input.ok = ok != 0;
+    input.doorRedetect = gpWin && gpWin->doorRedetect;
+    input.showW = gShowW;
+    input.showAW = gShowAW;
+    input.showAH = gShowAH;
+    StoreFailImage(slot, d, ok ? 1 : 0, DrawFailImage(input));
+}
+
+void CycleCamera::UpdateFailImage(int d, int k)
+{
+    if (gpWin && slot >= 0 && slot < 8 && d >= 0 && d < 8)
+        MarkFailImage(slot, d, k, gpWin->imageState[slot][d], gShowW);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// What the detection cycle needs of one camera slot. The camera view
+// (CammerWidget) provides it; tests and the benchmark use plain objects.
+//
+// Frame hand-over: the capture side copies a finished frame into frameIn and
+// sets isImageFill, both under pMutex. The cycle takes the frame over by
+// copying frameBytes bytes into the working frame (view->frameWork) and
+// clearing the flag under the same mutex, and never holds it while a
+// detection runs.
+
+#include <QMutex>
+
+#include <opencv2/core.hpp>
+
+class CammerRecong;
+struct EngineView;
+
+class CycleCamera {
+public:
+    virtual ~CycleCamera() = default;
+
+    int slot = 0; // camera index 0..7
+
+    // Frame hand-over, filled by the capture side.
+    QMutex* pMutex = nullptr;
+    bool isImageFill = false; // guarded by pMutex
+    unsigned char* frameIn = nullptr; // frameBytes bytes
+    unsigned char* frameShow = nullptr; // display copy (may be null)
+    int frameBytes = 0; // gColorLen
+
+    // The detection engine and the record it works on (working frame,
+    // corrected image, DetectResult).
+    EngineView* view = nullptr;
+    CammerRecong* recong = nullptr;
+
+    // Alarm-handled mark of each detection (the ROI panel's commands set it).
+    bool alarmHandled[8] = {};
+    // Resampling: the camera still owes a new template for detection d.
+    bool owesTemplate[8] = {};
+    // The last three NG images of each detection; ngRingCount[d] counts them.
+    cv::Mat ngRing[8][3];
+    int ngRingCount[8] = {};
+
+    // Motion correction, the display copy of the working frame and the
+    // detection of every ROI of detection d into view->result. Without an
+    // engine the camera counts as NG (it cannot judge).
+    virtual void Detect(int d);
+    // The annotated result picture of detection d into its slot (ok 1: OK
+    // picture, 0: NG picture). The default draws the verdict over the
+    // corrected image without ROI outlines; the camera view draws its ROIs.
+    virtual void SaveFailImage(int d, int ok);
+    // Marks the picture of detection d, kind k, with the alarm's clearing
+    // and advances the window's imageState.
+    virtual void UpdateFailImage(int d, int k);
+    // Makes the current image a new training image of detection d.
+    virtual void SaveReTrainImage(int d) { (void)d; }
+    // One white balance.
+    virtual void SetWB() { }
+    // The view shows the live image (image source 1 or -1).
+    virtual bool ShowsLive() const { return true; }
+    // Repaints the view, or its countdown rectangle only.
+    virtual void RepaintView() { }
+    virtual void RepaintCountdown() { }
+    // Starts the view's alarm blink for ms milliseconds.
+    virtual void StartAlarmBlink(int ms) { (void)ms; }
+};

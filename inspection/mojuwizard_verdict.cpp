@@ -1,0 +1,588 @@
+// The verdicts: each camera's evaluation of a detection, the combined
+// verdict with its outputs, re-detections, the alarm latch and its release,
+// lamps, pulses, result images and the reports to the network link.
+
+#include "inspection/mojuwizard.h"
+
+#include "app/lanstr.h"
+#include "app/processglobals.h"
+#include "app/wizardpara.h"
+#include "detection/cammerrecongnize.h"
+#include "detection/detectresult.h"
+#include "inspection/controlport.h"
+#include "inspection/cyclecalls.h"
+#include "inspection/failimage.h"
+#include "inspection/ledlamps.h"
+#include "netlink/network.h"
+#include "platform/clock.h"
+
+#include <QDir>
+#include <QImage>
+#include <cstring>
+
+namespace {
+
+const WizardPara& P()
+{
+    static const WizardPara none {};
+    return gpWPara ? *gpWPara : none;
+}
+
+void SetOut(int index, int value)
+{
+    if (gpControlIO)
+        gpControlIO->IOSetOut(index, value);
+}
+
+void Flash()
+{
+    if (gpControlIO)
+        gpControlIO->IOFlashOut();
+}
+
+template <typename F, typename... A> void Call(const F& f, A... args)
+{
+    if (f)
+        f(args...);
+}
+
+bool TwoStation(int mode)
+{
+    return mode == 1 || mode == 2;
+}
+
+// cnt_net_enable, the link listens and its client is connected.
+bool NetworkReady()
+{
+    return P().cnt_net_enable && gpNet && gpNet->isReady() && gpNet->isClientConnected();
+}
+
+bool CameraOk(const CycleCamera* cam)
+{
+    return !cam->view || cam->view->result.detectOk != 0;
+}
+
+// The raw test image "./originalimage/cammer%1%2/template%3.bmp".
+void SaveRawImage(const cv::Mat& frame, int camera, int detection, int index)
+{
+    if (frame.empty())
+        return;
+    const QString folder = QStringLiteral("./originalimage/cammer%1%2").arg(camera + 1).arg(detection + 1);
+    QDir().mkpath(folder);
+    QImage picture;
+    if (frame.type() == CV_8UC1) {
+        picture = QImage(frame.data, frame.cols, frame.rows, int(frame.step), QImage::Format_Indexed8);
+        QVector<QRgb> grey(256);
+        for (int i = 0; i < 256; ++i)
+            grey[i] = qRgb(i, i, i);
+        picture.setColorTable(grey);
+    } else {
+        picture = QImage(frame.data, frame.cols, frame.rows, int(frame.step), QImage::Format_RGBA8888)
+                      .convertToFormat(QImage::Format_RGB32);
+    }
+    picture.save(folder + QStringLiteral("/template%1.bmp").arg(index), "BMP");
+}
+
+} // namespace
+
+void ZuZeWizard::RunAlgorithm(int camera, int slot)
+{
+    const WizardPara& p = P();
+    const int mode = p.sys_fun;
+    CycleCamera* cam = nullptr;
+    for (CycleCamera* c : cycleCameras) {
+        if (c->slot == camera)
+            cam = c;
+    }
+    if (!cam || slot < 0 || slot >= 8)
+        return;
+
+    int det = slot;
+    if (TwoStation(mode))
+        det = slot % 2 + (leftStation ? 0 : 2);
+    const int book = SlotOf(det);
+    curDetect = det;
+    pendingCams[book] &= ~(1 << camera);
+
+    if (saveTestImages && cam->view) {
+        SaveRawImage(cam->view->frameWork, camera, det, rawImageIndex_);
+        if (++rawImageIndex_ > 199)
+            rawImageIndex_ = 0;
+    }
+
+    // Resampling: the image becomes the detection's new template.
+    if (runState == 2) {
+        if (cam->owesTemplate[det]) {
+            if (p.detect_enable[det])
+                cam->SaveReTrainImage(det);
+            cam->owesTemplate[det] = false;
+            if (cam->view)
+                cam->view->result.detectOk = 1;
+        }
+        bool owed = false;
+        for (CycleCamera* c : cycleCameras) {
+            for (int d = 0; d < gDNum && d < 8; ++d)
+                owed = owed || (c->owesTemplate[d] && p.detect_enable[d]);
+        }
+        if (!owed) {
+            StartDetect();
+            if (!p.ok_ng_pulse) {
+                SetOut(kOutClamp, 1);
+                Flash();
+            }
+            runState = 2;
+            CheckArea(false);
+        }
+        return;
+    }
+
+    cam->Detect(det);
+
+    const bool ng = !CameraOk(cam);
+    const bool last = NoRecheckLeft(book);
+    if (ng && !p.ok_ng_pulse) {
+        if (mode == 4) {
+            if (!(book == 0 && p.enable_stop_not_alarm))
+                SetOut(kOutAlarm, 1);
+        } else if (book == 0) {
+            if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm) {
+                SetOut(kOutEjector, 1);
+                if (p.pre_cut == 0 && !p.mold_alarm_cut_clamp && p.separate_detect_signal == 0)
+                    SetOut(kOutClamp, 1);
+            }
+            if (!p.enable_stop_not_alarm && last)
+                SetOut(kOutAlarm, 1);
+        } else if (book == 1) {
+            if (!p.mold_ng_clamp_pulse) {
+                if (p.pre_cut == 0 || last)
+                    SetOut(kOutClamp, 1);
+                if (last)
+                    SetOut(kOutAlarm, 1);
+            }
+        }
+    }
+    if (ng && cam->view) {
+        const DetectResult& r = cam->view->result;
+        // The failing ROIs of the detection that ran ask for their NG outputs.
+        if (p.enable_stop_not_alarm && book == 0 && cam->view->workStore) {
+            const CammerSingleton* store = cam->view->workStore;
+            for (int i = 0; i < store->count[det] && i < kMaxRois; ++i) {
+                const int n = store->output_point[i];
+                if (!r.roiOk[det][i] && n >= 0 && n < 4)
+                    ngOutputs[n] = true;
+            }
+        }
+        if (imageState[camera][det] == 1 && last) {
+            cam->view->corrected.copyTo(cam->ngRing[det][cam->ngRingCount[det] % 3]);
+            ++cam->ngRingCount[det];
+        }
+    }
+    Flash();
+    if (cam->ShowsLive())
+        cam->RepaintView();
+}
+
+void ZuZeWizard::CheckNG()
+{
+    const WizardPara& p = P();
+    const int mode = p.sys_fun;
+    CycleCalls& calls = CycleLink();
+    if (calls.fromTrain && calls.fromTrain())
+        return;
+
+    const int slot = SlotOf(curDetect);
+    const int mould = MouldSlot();
+    bool ng = false;
+    for (CycleCamera* cam : cycleCameras) {
+        if (!CameraOk(cam)) {
+            ng = true;
+            cam->StartAlarmBlink(1000);
+        }
+    }
+    lastResultNG = ng;
+    if (ng && manualSnap)
+        alarmByManual = true;
+    const bool last = NoRecheckLeft(slot);
+
+    // The ROI report of the detection.
+    if (last && detectMethod != 0) {
+        if (NetworkReady())
+            gpNet->CNT_SendStatistics_Once(g_listParamROI, ng, detectMethod);
+        detectMethod = 0;
+        g_listParamROI.clear();
+    }
+
+    // Whether the NG stops the machine (rather than pulsing an output).
+    // In the multi-detection mode every detection stops the machine.
+    bool latchingSlot;
+    if (slot == 0)
+        latchingSlot = !p.enable_stop_not_alarm;
+    else if (slot == mould)
+        latchingSlot = !p.mold_ng_clamp_pulse;
+    else
+        latchingSlot = mode == 4;
+    bool handOver = true;
+
+    if (!ng) {
+        if (p.ok_ng_pulse) {
+            SetOut(kOutClamp, 0);
+            SetOut(kOutEjector, 1);
+            SetOut(kOutAlarm, 0);
+            Flash();
+            if (p.mold_pulse > 0)
+                timerNotAllowClose->start(p.mold_pulse * 100);
+        } else {
+            if (mode == 4) {
+                MultiOk();
+            } else if (slot == 0) {
+                if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm)
+                    SetOut(kOutEjector, 0);
+            } else if (slot == 1) {
+                if (!gisReTrain && !p.mold_ng_clamp_pulse)
+                    SetOut(kOutClamp, 0);
+            }
+            reChecking = 0;
+            Flash();
+            if (viewState == 2 && latchingSlot)
+                ClearAlarm(slot);
+        }
+    } else {
+        if (last && NetworkReady()) {
+            if (p.ng_video_enable && p.video_share_mode != 0)
+                gpNet->CNT_SendSaveNgVideo(1, 1);
+            int failing = 0;
+            for (CycleCamera* cam : cycleCameras) {
+                if (CameraOk(cam) || !cam->view)
+                    continue;
+                const CammerSingleton* store = cam->view->workStore;
+                const int count = store ? store->count[curDetect] : 0;
+                for (int i = 0; i < count && i < kMaxRois; ++i) {
+                    if (!cam->view->result.roiOk[curDetect][i]) {
+                        ++failing;
+                        gpNet->ChkandAddStaticticsItem(cam->slot, curDetect, i);
+                    }
+                }
+            }
+            if (p.alarm_msg_enable)
+                gpNet->CNT_SendTelInfo(slot, failing);
+            gpNet->CNT_SendStatistics(QStringLiteral("null"));
+        }
+        if (p.ok_ng_pulse) {
+            SetOut(kOutClamp, 1);
+            SetOut(kOutEjector, 0);
+            SetOut(kOutAlarm, 1);
+            Flash();
+            if (p.mold_pulse > 0)
+                timerNotAllowClose->start(p.mold_pulse * 100);
+        } else {
+            if (mode == 4 && MultiCutMode(curDetect) == 5)
+                SetOut(CutOutput(curDetect), 1);
+            if (latchingSlot && viewState != 2) {
+                if (!last && mode != 4)
+                    reChecking = 1;
+                else if (last)
+                    LatchAlarm();
+                alarmTimeMs = Clock::monotonicMs();
+            }
+        }
+        // The pictures of an NG that latches wait for the alarm's clearing.
+        handOver = p.ok_ng_pulse || p.enable_stop_not_alarm || p.mold_ng_clamp_pulse || !latchingSlot;
+    }
+    manualSnap = false;
+
+    // Result display.
+    const bool shows = !ng || (slot == 0 && p.enable_stop_not_alarm)
+        || (slot == mould && p.mold_ng_clamp_pulse) || p.ok_ng_pulse;
+    if (shows && viewState != 2 && viewState != 3 && !(calls.settingsVisible && calls.settingsVisible())) {
+        viewState = 1;
+        timerShow->start(2000);
+        shownDetect = curDetect;
+        Call(calls.repaintMain);
+        if (ng && p.ok_ng_pulse) {
+            LEDOnOff(kLampNG, 0);
+            LEDOnOff(kLampOK, 1);
+        } else {
+            LEDOnOff(kLampNG, 1);
+            LEDOnOff(kLampOK, 0);
+        }
+    }
+
+    // Further outputs.
+    if (mode != 4 && slot == 1 && !ng && p.mold_cutoff && p.detect_enable[0] && !p.prod_no_ejector_ctrl
+        && !p.enable_stop_not_alarm) {
+        SetOut(kOutEjector, 1);
+        Flash();
+    }
+    if (slot == mould && p.mold_ng_clamp_pulse) {
+        SetOut(kOutClamp, 1);
+        Flash();
+        if (p.mold_pulse > 0)
+            timerNotAllowClose->start(p.mold_pulse * 100);
+    }
+    if (slot == 0 && p.enable_stop_not_alarm && ng) {
+        for (int k = 0; k < 4; ++k) {
+            if (ngOutputs[k])
+                SetOut(kOutNG1 + k, 1);
+        }
+        if (!p.prod_no_ejector_ctrl)
+            SetOut(kOutEjector, 1);
+        Flash();
+        if (p.thimble_pulse > 0)
+            timerOutNG->start(p.thimble_pulse * 100);
+        if (mode == 4)
+            MultiNextInput();
+    }
+    if (!ng) {
+        if (slot == mould && p.is_cut_ontime && p.mold_pulse > 0)
+            timerNotAllowClose->start(p.mold_pulse * 100);
+        if (slot == 0 && p.is_cut_ontime_thimble && p.thimble_pulse > 0)
+            timerNotAllowThimble->start(p.thimble_pulse * 100);
+    }
+
+    // Result images.
+    const bool ngKeeps = !(slot == 0 && p.enable_stop_not_alarm) && !p.ok_ng_pulse
+        && !(slot == mould && p.mold_ng_clamp_pulse);
+    for (CycleCamera* cam : cycleCameras) {
+        const int c = cam->slot;
+        if (curDetect < 0 || curDetect >= 8)
+            break;
+        int& state = imageState[c][curDetect];
+        const bool ok = CameraOk(cam);
+        if (state == 1 && ok) {
+            if (gPicNumOK >= 1) {
+                state = 2;
+                cam->SaveFailImage(curDetect, 1);
+            } else {
+                state = 0;
+            }
+        } else if (state == 1) {
+            if (gPicNumNG >= 1) {
+                if (last) {
+                    cam->SaveFailImage(curDetect, 0);
+                    state = ngKeeps ? 3 : 9;
+                }
+            } else {
+                state = 0;
+            }
+        } else if (state == 4 || state == 5) {
+            cam->UpdateFailImage(curDetect, 0);
+        } else if (state == 7) {
+            if (ok) {
+                cam->UpdateFailImage(curDetect, 0);
+                cam->SaveFailImage(curDetect, 1);
+                cam->UpdateFailImage(curDetect, 1);
+            } else {
+                state = 3;
+            }
+        }
+    }
+
+    // Hand-over to the recorder.
+    if (handOver) {
+        for (CycleCamera* cam : cycleCameras) {
+            for (int d = 0; d < gDNum && d < 8; ++d) {
+                int& state = imageState[cam->slot][d];
+                if (state == 2 || state == 9 || state == 10) {
+                    HandOverFailImages(cam->slot, d, state != 2, state != 9);
+                    state = 0;
+                }
+            }
+        }
+    }
+
+    // Counters and the statistics report after the mould detection.
+    if ((!ng || p.ok_ng_pulse) && slot == mould) {
+        CountWrite();
+        if (NetworkReady())
+            gpNet->CNT_SendStatistics(QStringLiteral("null"));
+    }
+    if (p.cnt_net_enable)
+        g_listParamROI.clear();
+    Flash();
+}
+
+void ZuZeWizard::LatchAlarm()
+{
+    const WizardPara& p = P();
+    CycleCalls& calls = CycleLink();
+    if (doorRedetect && p.sys_fun != 4) {
+        SetOut(kOutClamp, 1);
+        Flash();
+    }
+    if (isLCDOff) {
+        LCDOnOff(1);
+        if (timerLCD && p.screen_off_time > 0)
+            timerLCD->start(p.screen_off_time * 1000);
+    }
+    SetStopDetect();
+    viewState = 2;
+    Call(calls.showAllCameras);
+    Call(calls.hideScreens);
+    Call(calls.roiReset, false);
+    reChecking = 0;
+    LEDOnOff(kLampNG, 0);
+    LEDOnOff(kLampOK, 1);
+    WriteAlarmRecord(false);
+}
+
+void ZuZeWizard::ClearAlarm(int slot)
+{
+    const WizardPara& p = P();
+    const int mode = p.sys_fun;
+    Call(CycleLink().roiRestart);
+    if (p.input_timeout_len > 0)
+        timerInCheck->start(p.input_timeout_len * 1000);
+    if (mode == 4 || slot == 0) {
+        SetOut(kOutAlarm, 0);
+        if (mode != 4)
+            SetOut(kOutEjector, 0);
+        Flash();
+        viewState = 0;
+        ResetRun();
+        runState = 1;
+        if ((mode == 0 || mode == 3) && !p.semi_auto) {
+            simTrigInput = 1;
+            resetDelayDet = 1;
+        }
+    } else {
+        StartDetect();
+    }
+    if (p.cnt_net_enable && gpNet && gpNet->isReady()) {
+        gpNet->CNT_AddNgTimes(int(Clock::monotonicMs() - alarmTimeMs));
+        if (gpNet->isClientConnected() && p.ng_video_enable && p.video_share_mode != 0)
+            gpNet->CNT_SendSaveNgVideo(1, 0);
+        gpNet->CNT_SendCancle();
+    }
+}
+
+void ZuZeWizard::ReCheck()
+{
+    const WizardPara& p = P();
+    const int mould = MouldSlot();
+    const int slot = SlotOf(curDetect);
+    if (slot < 0 || slot >= 8)
+        return;
+    pendingCams[slot] = 0;
+    if (slot == mould) {
+        if ((p.pre_cut == 0 || NoRecheckLeft(slot)) && !p.enable_stop_not_alarm)
+            SetOut(kOutClamp, 1);
+    } else if (slot == 0) {
+        if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm)
+            SetOut(kOutEjector, 1);
+    }
+    Flash();
+    const int det = curDetect;
+    QList<int> run;
+    for (CycleCamera* cam : cycleCameras) {
+        if (p.detect_enable[det]) {
+            pendingCams[slot] |= 1 << cam->slot;
+            run << cam->slot;
+        }
+    }
+    for (int c : run)
+        RunAlgorithm(c, det);
+    CheckNG();
+    if (viewState == 2)
+        WriteAlarmRecord(true);
+}
+
+void ZuZeWizard::RedetectLatched()
+{
+    const WizardPara& p = P();
+    const int det = curDetect;
+    if (det < 0 || det >= 8)
+        return;
+    ResetRun();
+    const int slot = SlotOf(det);
+    pendingCams[slot] = 0;
+    if (slot == MouldSlot()) {
+        if (!p.mold_alarm_cut_clamp && !p.mold_ng_clamp_pulse)
+            SetOut(kOutClamp, 1);
+    } else if (slot == 0) {
+        if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm && !p.prod_alarm_cut_ejector)
+            SetOut(kOutEjector, 1);
+    }
+    Flash();
+    for (CycleCamera* cam : cycleCameras) {
+        if (cam->alarmHandled[det] || !p.detect_enable[det])
+            continue;
+        pendingCams[slot] |= 1 << cam->slot;
+        if (imageState[cam->slot][det] == 3)
+            imageState[cam->slot][det] = 7;
+        RunAlgorithm(cam->slot, det);
+    }
+    CheckNG();
+}
+
+void ZuZeWizard::CheckArea(bool)
+{
+    CycleCalls& calls = CycleLink();
+    if (calls.settingsVisible && calls.settingsVisible())
+        Call(calls.hideSettings);
+    const int level = calls.checkPassword ? calls.checkPassword() : 2;
+    if (level) {
+        viewState = 3;
+        Call(calls.hideSideMenu);
+        Call(calls.roiReset, false);
+        Call(calls.setFromTrain, true);
+    } else {
+        runState = 1;
+    }
+}
+
+void ZuZeWizard::BackTrain()
+{
+    const WizardPara& p = P();
+    if (!p.ok_ng_pulse) {
+        SetOut(kOutClamp, 0);
+        if (p.mold_cutoff && p.detect_enable[0] && !p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm
+            && (p.sys_fun == 0 || p.sys_fun == 3))
+            SetOut(kOutEjector, 1);
+        Flash();
+    }
+    runState = 1;
+    CheckNG();
+    gisReTrain = true;
+}
+
+void ZuZeWizard::OutTimerOutNG()
+{
+    timerOutNG->stop();
+    if (!P().prod_no_ejector_ctrl)
+        SetOut(kOutEjector, 0);
+    for (int k = kOutNG1; k < kOutNG1 + 4; ++k)
+        SetOut(k, 0);
+    Flash();
+}
+
+void ZuZeWizard::OutTimerNotAllowClose()
+{
+    const WizardPara& p = P();
+    timerNotAllowClose->stop();
+    if (p.ok_ng_pulse) {
+        SetOut(kOutClamp, 0);
+        SetOut(kOutEjector, 0);
+        SetOut(kOutAlarm, 0);
+        Flash();
+    } else if (p.mold_ng_clamp_pulse) {
+        SetOut(kOutClamp, 0);
+        Flash();
+    } else if (runState != 3) {
+        SetOut(kOutClamp, 1);
+        Flash();
+    }
+}
+
+void ZuZeWizard::OutTimerNotAllowThimble()
+{
+    const WizardPara& p = P();
+    timerNotAllowThimble->stop();
+    if (p.ok_ng_pulse) {
+        SetOut(kOutClamp, 0);
+        SetOut(kOutEjector, 0);
+        Flash();
+    } else if (runState != 3) {
+        SetOut(kOutEjector, 1);
+        Flash();
+    }
+}

@@ -1,0 +1,189 @@
+// The multi-detection mode: detections in trigger groups, taken in sequence
+// (or in the order their inputs arrive), each holding a machine step back
+// through its cut output until its images are OK.
+
+#include "inspection/mojuwizard.h"
+
+#include "app/wizardpara.h"
+#include "inspection/controlport.h"
+#include "inspection/cyclecalls.h"
+
+namespace {
+
+// The 1-based output terminal of the cut output of detection d.
+constexpr int OutputNo[8] = { 2, 4, 5, 6, 7, 8, 9, 1 };
+
+enum CutMode { kCutAll = 0, kCutSelf = 1, kNotCut = 2, kSelfDelay = 3, kAllDelay = 4, kNgCutSelf = 5 };
+
+const WizardPara& P()
+{
+    static const WizardPara none {};
+    return gpWPara ? *gpWPara : none;
+}
+
+void SetOut(int index, int value)
+{
+    if (gpControlIO)
+        gpControlIO->IOSetOut(index, value);
+}
+
+} // namespace
+
+int ZuZeWizard::MultiGroup(int d) const
+{
+    return d >= 0 && d < 8 ? P().multi_det_row_live[d] : -1;
+}
+
+int ZuZeWizard::MultiCutMode(int d) const
+{
+    const int group = MultiGroup(d);
+    return group >= 0 && group < 8 ? P().multi_row_cut_mode[group] : kNotCut;
+}
+
+int ZuZeWizard::CutOutput(int d) const
+{
+    if (d == gDNum - 1)
+        return kOutClamp;
+    return d >= 0 && d < 8 ? OutputNo[d] - 1 : kOutClamp;
+}
+
+bool ZuZeWizard::MultiStartsCycle(int pos) const
+{
+    if (P().multi_not_sequential)
+        return true;
+    const int last = gDNum - 1;
+    return pos == 0 && nextTrigInput == -1 && last >= 0 && last < 8 && pendingCams[last] == 0;
+}
+
+void ZuZeWizard::MultiSetCuts(int from)
+{
+    const WizardPara& p = P();
+    const int mode = MultiCutMode(from);
+    if (mode == kNotCut || mode == kNgCutSelf)
+        return;
+    const bool self = mode == kCutSelf || mode == kSelfDelay;
+    for (int d = from; d < gDNum && d < 8; ++d) {
+        if (!p.detect_enable[d])
+            continue;
+        if (self && MultiGroup(d) != MultiGroup(from))
+            continue;
+        SetOut(CutOutput(d), 1);
+    }
+}
+
+bool ZuZeWizard::MultiTrigger(int pos)
+{
+    const WizardPara& p = P();
+    const int last = gDNum - 1;
+    if (last < 0 || last >= 8)
+        return false;
+
+    // 1. Which detection the input belongs to.
+    if (nextTrigInput == -1) {
+        if (p.multi_not_sequential) {
+            int found = -1;
+            for (int d = 0; d < 8 && found < 0; ++d) {
+                if (p.detect_input[d] == pos)
+                    found = d;
+            }
+            if (found < 0)
+                return true;
+            multiDetIdx = found;
+        } else {
+            int n = multiDetIdx + 1;
+            while (n < 8 && p.detect_input[n] == -1)
+                ++n;
+            if (n < gDNum && n != 0 && p.detect_input[n] != pos)
+                return true; // the input of a later detection than the next one
+        }
+    }
+    // 2. Nothing to do after the cycle's end.
+    if (pendingCams[last] == 0 || gDNum < pos)
+        return false;
+
+    // 3. Cut outputs of the detections still to come.
+    int n;
+    if (p.multi_not_sequential) {
+        n = multiDetIdx;
+        if (pos == 0 && multiDetIdx == last)
+            MultiSetCuts(n);
+    } else {
+        n = 0;
+        for (int d = multiDetIdx + 1; d < gDNum && d < 8; ++d) {
+            if (MultiGroup(d) != -1) {
+                n = d;
+                break;
+            }
+        }
+        if (MultiGroup(n) != MultiGroup(multiDetIdx) || (pos == 0 && multiDetIdx == last))
+            MultiSetCuts(n);
+    }
+
+    // 4. The first detection of this input with pending cameras starts.
+    multiDetIdx = n;
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        if (!p.detect_enable[d] || p.detect_input[d] != pos || pendingCams[d] == 0 || timerUp[d]->isActive())
+            continue;
+        multiDetIdx = d;
+        const int w = p.trigInDelay[d];
+        if (w > 0) {
+            delayTenths_[d] = w;
+            delayLeft[d] = w / 10.0f;
+            timerUp[d]->start(100);
+            countdownState = 1;
+        } else {
+            framesCopiedThisPass_ = false;
+            delayTenths_[d] = 0;
+            delayLeft[d] = 0;
+            TimerUp(d);
+            return true;
+        }
+        break;
+    }
+    nextTrigInput = -1;
+    if (CycleLink().repaintMain)
+        CycleLink().repaintMain();
+    return false;
+}
+
+void ZuZeWizard::MultiOk()
+{
+    const WizardPara& p = P();
+    const int d = multiDetIdx;
+    SetOut(CutOutput(d), 0);
+    const int mode = MultiCutMode(d);
+    if ((mode == kSelfDelay || mode == kAllDelay) && p.mold_pulse > 0) {
+        // Set again later: the same output the cut freed.
+        pendingCut = true;
+        pendingCutOut = CutOutput(d);
+        timerSysFunc4Output->start(p.mold_pulse * 100);
+    }
+    if (!manualSnap)
+        MultiNextInput();
+}
+
+void ZuZeWizard::MultiNextInput()
+{
+    const WizardPara& p = P();
+    const int d = multiDetIdx;
+    if (d < 0 || d >= 8) {
+        nextTrigInput = -1;
+        return;
+    }
+    int n = d + 1;
+    while (n < 8 && p.detect_input[n] == -1)
+        ++n;
+    nextTrigInput = n < 8 && p.detect_input[n] == p.detect_input[d] ? p.detect_input[n] : -1;
+}
+
+void ZuZeWizard::OutTimerSysFunc4Output()
+{
+    timerSysFunc4Output->stop();
+    if (P().sys_fun == 4 && pendingCut && pendingCutOut != -1) {
+        SetOut(pendingCutOut, 1);
+        if (gpControlIO)
+            gpControlIO->IOFlashOut();
+        pendingCut = false;
+        pendingCutOut = -1;
+    }
+}

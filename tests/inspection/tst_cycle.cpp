@@ -1,0 +1,534 @@
+// The detection cycle from an input timeline to the output word: debounce,
+// delays, semi-automatic, skipping, re-detection and the latched alarm with
+// its release, the safety-door lock-out, pulses and the multi-detection
+// sequence; and the output truth table of the verdict over mode, detection,
+// verdict and options.
+//
+// A timeline is a list of steps:
+//   iN / !iN      input N on / off
+//   +MS           let MS milliseconds pass, one cycle pass every 3 ms
+//   v:OON         verdicts of camera 0 for its next detections (O ok, N ng)
+//   =CEA          outputs clamp, ejector and alarm (1 active)
+//   o=K:V,...     output K is V
+//   #N            camera 0 has run N detections
+//   latched / free  the alarm is latched (view 2, stopped) or not
+//   log=TEXT      the operation log holds TEXT ("_" for blanks)
+//   logs=N        the operation log holds N records
+//   jobs=N        N judgements wait for the recorder
+//   skipon        the operator starts skipping
+//   snapN         the operator asks for a manual snapshot of detection N
+
+#include "app/lanstr.h"
+#include "app/wizardpara.h"
+#include "inspection/cyclecalls.h"
+#include "inspection/failimage.h"
+#include "support/cyclefixture.h"
+#include "support/testmain.h"
+
+#include <QTest>
+
+namespace {
+
+// "key=value" settings of the parameters.
+void Apply(WizardPara& p, const QString& settings)
+{
+    for (const QString& item : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = item.section(QLatin1Char('='), 0, 0);
+        const QString value = item.section(QLatin1Char('='), 1);
+        const QStringList list = value.split(QLatin1Char(','));
+        const int v = value.toInt();
+        if (key == "d0")
+            p.trigInDelay[0] = v;
+        else if (key == "d1")
+            p.trigInDelay[1] = v;
+        else if (key == "deb")
+            p.debounce_time = v;
+        else if (key == "semi")
+            p.semi_auto = v;
+        else if (key == "prod")
+            p.enable_prod_detect = v;
+        else if (key == "redetect")
+            p.mold_redetect_times = v;
+        else if (key == "skip")
+            p.skip_detect_times = v;
+        else if (key == "tsafe")
+            p.enable_trigger_safety = v;
+        else if (key == "timeout")
+            p.input_timeout_len = v;
+        else if (key == "okng")
+            p.ok_ng_pulse = v;
+        else if (key == "esna")
+            p.enable_stop_not_alarm = v;
+        else if (key == "mncp")
+            p.mold_ng_clamp_pulse = v;
+        else if (key == "mpulse")
+            p.mold_pulse = v;
+        else if (key == "tpulse")
+            p.thimble_pulse = v;
+        else if (key == "cutoff")
+            p.mold_cutoff = v;
+        else if (key == "noeject")
+            p.prod_no_ejector_ctrl = v;
+        else if (key == "cutontime")
+            p.is_cut_ontime = v;
+        else if (key == "cutthimble")
+            p.is_cut_ontime_thimble = v;
+        else if (key == "sep")
+            p.separate_detect_signal = v;
+        else if (key == "precut")
+            p.pre_cut = v;
+        else if (key == "mode")
+            p.sys_fun = v;
+        else if (key == "station")
+            p.station_option = v;
+        else if (key == "count")
+            p.multi_det_count = v;
+        else if (key == "notseq")
+            p.multi_not_sequential = v;
+        else if (key == "rows" || key == "inputs" || key == "cut" || key == "delays") {
+            for (int i = 0; i < list.size() && i < 8; ++i) {
+                const int x = list[i].toInt();
+                if (key == "rows")
+                    p.multi_det_row[i] = x;
+                else if (key == "inputs")
+                    p.multi_row_input[i] = x;
+                else if (key == "cut")
+                    p.multi_row_cut_mode[i] = x;
+                else
+                    p.trigInDelay[i] = x;
+            }
+        } else
+            qFatal("unknown setting %s", qPrintable(key));
+    }
+}
+
+// Runs a timeline; the first failing expectation is reported with its step.
+void Play(CycleFixture& f, const QString& timeline)
+{
+    FakeCamera& cam = *f.cameras.first();
+    const QStringList steps = timeline.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString s = steps[i];
+        const QString where = QStringLiteral("step %1 \"%2\" of: %3").arg(i + 1).arg(s, timeline);
+        if (s.startsWith(QLatin1String("!i"))) {
+            f.SetInput(s.mid(2).toInt(), false);
+        } else if (s.startsWith(QLatin1Char('i'))) {
+            f.SetInput(s.mid(1).toInt(), true);
+        } else if (s.startsWith(QLatin1Char('+'))) {
+            f.Wait(s.mid(1).toInt());
+        } else if (s.startsWith(QLatin1String("v:"))) {
+            for (QChar c : s.mid(2))
+                cam.verdicts << (c == QLatin1Char('O'));
+        } else if (s.startsWith(QLatin1Char('='))) {
+            const QString want = s.mid(1);
+            const QString got
+                = QStringLiteral("%1%2%3").arg(int(f.Out(0))).arg(int(f.Out(1))).arg(int(f.Out(2)));
+            QVERIFY2(got == want, qPrintable(where + QStringLiteral(" -> outputs ") + got));
+        } else if (s.startsWith(QLatin1String("o="))) {
+            for (const QString& kv : s.mid(2).split(QLatin1Char(','))) {
+                const int k = kv.section(QLatin1Char(':'), 0, 0).toInt();
+                const int v = kv.section(QLatin1Char(':'), 1).toInt();
+                QVERIFY2(int(f.Out(k)) == v,
+                    qPrintable(where + QStringLiteral(" -> output %1 is %2").arg(k).arg(int(f.Out(k)))));
+            }
+        } else if (s.startsWith(QLatin1Char('#'))) {
+            QVERIFY2(cam.detected.size() == s.mid(1).toInt(),
+                qPrintable(where + QStringLiteral(" -> %1 detections").arg(cam.detected.size())));
+        } else if (s == QLatin1String("latched")) {
+            QVERIFY2(f.win->viewState == 2 && f.win->runState == 3, qPrintable(where));
+        } else if (s == QLatin1String("free")) {
+            QVERIFY2(f.win->viewState != 2 && f.win->runState == 1, qPrintable(where));
+        } else if (s.startsWith(QLatin1String("log="))) {
+            const QString text = s.mid(4).replace(QLatin1Char('_'), QLatin1Char(' '));
+            QVERIFY2(f.Records().contains(text),
+                qPrintable(where + QStringLiteral(" -> ") + f.Records().join('|')));
+        } else if (s.startsWith(QLatin1String("logs="))) {
+            QVERIFY2(f.Records().size() == s.mid(5).toInt(),
+                qPrintable(where + QStringLiteral(" -> ") + f.Records().join('|')));
+        } else if (s.startsWith(QLatin1String("jobs="))) {
+            QVERIFY2(QueuedFailImageJobs() == s.mid(5).toInt(),
+                qPrintable(where + QStringLiteral(" -> %1 jobs").arg(QueuedFailImageJobs())));
+        } else if (s.startsWith(QLatin1String("snap"))) {
+            f.win->manualReq = s.mid(4).toInt();
+        } else if (s == QLatin1String("skipon")) {
+            f.win->skipActive = true;
+            f.win->skipCount = 0;
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + where));
+        }
+    }
+}
+
+} // namespace
+
+class TestCycle : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        InitLanStr();
+        gLan = 1;
+    }
+    void timeline_data();
+    void timeline();
+    void multiDetection_data();
+    void multiDetection();
+    void checkNG_data();
+    void checkNG();
+    void alarmRecordNamesEveryNgCamera();
+    void resultDisplayAdvancesDetection_data();
+    void resultDisplayAdvancesDetection();
+    void lostCameraHoldsMachine();
+    void lostLinkRecordedOncePerLoss();
+    void silentCameraReportedAfterSixSeconds();
+    void resamplingTakesNewTemplates();
+};
+
+void TestCycle::timeline_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("steps");
+
+    QTest::newRow("delays: product after 1.0 s, mould 0.5 s later")
+        << "d0=10 d1=5"
+        << "i0 +3 =110 #0 +940 =110 +100 =100 #1 +400 =100 +100 =000 #2";
+    QTest::newRow("semi-automatic: the mould detection waits for ejector back")
+        << "d0=10 d1=5 semi=1"
+        << "i0 +3 =110 +1040 =100 #1 +1000 =100 #1 i2 +3 =100 +440 #1 +100 =000 #2";
+    QTest::newRow("delay 0 runs both detections in the accepting pass") << ""
+                                                                        << "i0 +3 #2 =000";
+    QTest::newRow("debounce: a pulse shorter than the debounce starts nothing")
+        << "deb=5"
+        << "i0 +3 +200 !i0 +500 #0 =000";
+    QTest::newRow("debounce: an input held past the debounce starts the cycle")
+        << "deb=5 d0=10"
+        << "i0 +3 =000 +450 =000 +100 =110";
+    QTest::newRow("an input arriving while a delay counts waits for its end")
+        << "d0=10 d1=10 semi=1"
+        << "i0 +3 +100 i2 +3 =110 #0 +950 #1 =100 +3 =100 +1000 #2 =000";
+    QTest::newRow("skip: two cycles skipped with a record each, the third runs")
+        << "skip=2"
+        << "skipon i0 +3 #0 log=skip_1_Detect !i0 +3 i0 +3 #0 log=skip_2_Detect !i0 +3 i0 +3 #2";
+    QTest::newRow("mould NG: two re-detections, then the alarm latches")
+        << "redetect=2"
+        << "v:ONNN i0 +3 =100 #2 free +3 #3 =100 free +3 #4 =101 latched logs=2 log=Camera_1Alarm";
+    QTest::newRow("mould NG: the first re-detection OK frees clamping, no alarm")
+        << "redetect=2"
+        << "v:ONO i0 +3 =100 +3 #3 =000 free logs=0 +3 #3";
+    QTest::newRow("product NG latches at once with two records")
+        << "d1=5"
+        << "v:N i0 +3 =111 latched #1 +1000 #1 logs=2";
+    QTest::newRow("safety door: one re-detection, OK clears, mould follows")
+        << "d1=5"
+        << "v:NOO i0 +3 =111 latched !i0 +3 i1 +3 #2 free =100 +3 +490 #2 +100 #3 =000";
+    QTest::newRow("safety door: an NG re-detection keeps the alarm, each edge one re-detection")
+        << ""
+        << "v:ONNNO i0 +3 =101 latched i1 +3 #3 latched +3 +3 #3 !i1 +3 i1 +3 #4 latched "
+           "!i1 +3 i1 +3 #5 free =000";
+    QTest::newRow("door triggers the mould detection at once, once in 2 s")
+        << "tsafe=1"
+        << "i1 +3 #1 !i1 +3 i1 +3 #1 !i1 +2000 i1 +3 #2";
+    QTest::newRow("input time-out blocks clamping and warns")
+        << "timeout=2"
+        << "i0 +3 =000 +1900 =000 +200 =100 log=Warnning:_No_Input_Signal";
+    QTest::newRow("OK with is_cut_ontime: clamping blocked again after 3.0 s")
+        << "cutontime=1 mpulse=30"
+        << "i0 +3 =000 +2950 =000 +100 =100";
+    QTest::newRow("product OK with is_cut_ontime_thimble: ejector blocked again after 2.0 s")
+        << "cutthimble=1 tpulse=20 d1=50"
+        << "i0 +3 =100 +1950 =100 +100 =110";
+    QTest::newRow("mould OK with mold_cutoff blocks the ejector") << "cutoff=1"
+                                                                  << "i0 +3 =010";
+    QTest::newRow("ok_ng_pulse OK: 0/1/0 for the clamp time, then all free")
+        << "okng=1 mpulse=10"
+        << "v:OO i0 +3 =010 +950 =010 +100 =000 free";
+    QTest::newRow("ok_ng_pulse NG: 1/0/1 without latch or re-detection")
+        << "okng=1 mpulse=10 redetect=3"
+        << "v:NN i0 +3 =101 #2 free +950 =101 +100 =000 #2";
+    QTest::newRow("product NG without alarm: NG output and ejector pulse, image saved")
+        << "esna=1 tpulse=20"
+        << "v:NO i0 +3 o=0:0,1:1,2:0,6:1 free jobs=2 +1950 o=1:1 +100 o=1:0,6:0";
+    QTest::newRow("mould NG clamp pulse: clamp pulse, NG image still handed over")
+        << "mncp=1 mpulse=10"
+        << "v:ON i0 +3 =100 free jobs=2 +950 =100 +100 =000";
+    QTest::newRow("manual snapshot OK runs the detection at once") << "d1=50"
+                                                                   << "v:O snap1 +3 #1 =000 free logs=0";
+    QTest::newRow("manual snapshot NG latches, the record names the snapshot")
+        << ""
+        << "v:N snap1 +3 #1 =101 latched logs=2 log=手动抓拍导致Camera_1Alarm";
+    QTest::newRow("pre-cut blocks clamping before the mould detection")
+        << "precut=3 d0=10"
+        << "i0 +3 =010 +740 =010 +100 =110 +200 =000";
+}
+
+void TestCycle::timeline()
+{
+    QFETCH(QString, settings);
+    QFETCH(QString, steps);
+    CycleFixture f;
+    Apply(f.para, settings);
+    f.Start(1);
+    f.cameras.first()->ngOutput = 2;
+    Play(f, steps);
+}
+
+void TestCycle::multiDetection_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("steps");
+
+    const QString three = "mode=4 count=3 rows=0,1,2 inputs=0,1,2 ";
+    QTest::newRow("Cut All over three groups")
+        << three + "cut=0,0,0"
+        << "i0 +3 o=0:1,1:0,3:1 #1 !i0 i2 +3 o=0:1,3:0 #2 i3 +3 o=0:0 #3";
+    QTest::newRow("Cut self sets only the detection's own group") << three + "cut=1,1,1"
+                                                                  << "i0 +3 o=0:0,1:0,3:0 #1";
+    QTest::newRow("Not Cut sets nothing") << three + "cut=2,2,2"
+                                          << "i0 +3 o=0:0,1:0,3:0";
+    QTest::newRow("an input of a later detection than the next one is ignored")
+        << three + "cut=0,0,0"
+        << "i0 +3 #1 !i0 i3 +3 #1 i2 +3 #2";
+    QTest::newRow("two detections of one group: the second follows the first's OK")
+        << "mode=4 count=2 rows=0,0 inputs=0"
+        << "i0 +3 #1 +3 #2";
+    QTest::newRow("Self delay: the cut output comes back after the clamp time")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=3,3 mpulse=10"
+        << "i0 +3 o=1:0 +950 o=1:0 +100 o=1:1";
+    QTest::newRow("All delay: the last detection's re-cut uses its own output 0")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=4,4 mpulse=10"
+        << "i0 +3 !i0 i2 +3 #2 o=0:0 +950 o=0:0,3:0 +100 o=0:1,3:0";
+    QTest::newRow("input 0 while the last detection is pending starts no new cycle")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0"
+        << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 #2";
+    QTest::newRow("detection 0 unused without the product detection")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0"
+        << "i0 +3 #0 o=1:0,0:1 i2 +3 #1 o=0:0";
+    QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
+        << three + "cut=0,0,0"
+        << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 o=2:0,3:0 free jobs=2";
+    QTest::newRow("NG cut self sets the cut output of the failing detection")
+        << three + "cut=5,5,5"
+        << "v:N i0 +3 o=1:1,2:1 latched";
+}
+
+void TestCycle::multiDetection()
+{
+    timeline();
+}
+
+void TestCycle::checkNG_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("slot"); // RunAlgorithm's slot
+    QTest::addColumn<int>("left"); // leftStation
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("before"); // logical outputs before
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("view");
+
+    // Outputs: bit 0 clamp, 1 ejector, 2 alarm, 4-7 NG outputs.
+    QTest::newRow("standard product OK frees the ejector") << "" << 0 << 1 << true << 0x3 << 0x1 << 1;
+    QTest::newRow("standard product OK, ejector not controlled")
+        << "noeject=1" << 0 << 1 << true << 0x3 << 0x3 << 1;
+    QTest::newRow("standard product OK, NG pulse option keeps the ejector")
+        << "esna=1" << 0 << 1 << true << 0x3 << 0x3 << 1;
+    QTest::newRow("standard mould OK frees clamping") << "" << 1 << 1 << true << 0x3 << 0x2 << 1;
+    QTest::newRow("standard mould OK with mold_cutoff blocks the ejector")
+        << "cutoff=1" << 1 << 1 << true << 0x1 << 0x2 << 1;
+    QTest::newRow("standard mould OK with clamp pulse blocks clamping")
+        << "mncp=1" << 1 << 1 << true << 0x0 << 0x1 << 1;
+    QTest::newRow("standard product NG latches: clamp, ejector, alarm")
+        << "" << 0 << 1 << false << 0x0 << 0x7 << 2;
+    QTest::newRow("standard product NG, separate signals keep clamping")
+        << "sep=1" << 0 << 1 << false << 0x0 << 0x6 << 2;
+    QTest::newRow("standard mould NG latches: clamp and alarm") << "" << 1 << 1 << false << 0x0 << 0x5 << 2;
+    QTest::newRow("standard mould NG with re-detections left: clamp only")
+        << "redetect=1" << 1 << 1 << false << 0x0 << 0x1 << 0;
+    QTest::newRow("standard mould NG with pre-cut and re-detections: nothing")
+        << "redetect=1 precut=5" << 1 << 1 << false << 0x0 << 0x0 << 0;
+    QTest::newRow("product NG without alarm: NG output 6 and ejector")
+        << "esna=1" << 0 << 1 << false << 0x0 << 0x42 << 1;
+    QTest::newRow("ok_ng_pulse OK") << "okng=1" << 1 << 1 << true << 0x5 << 0x2 << 1;
+    QTest::newRow("ok_ng_pulse NG") << "okng=1" << 1 << 1 << false << 0x2 << 0x5 << 1;
+    QTest::newRow("two-colour right product NG takes the NG outputs of detection 2")
+        << "mode=1 station=2 esna=1" << 0 << 0 << false << 0x0 << 0x42 << 1;
+    QTest::newRow("two-colour right mould OK frees clamping")
+        << "mode=1 station=2" << 1 << 0 << true << 0x1 << 0x0 << 1;
+    QTest::newRow("multi: the last detection's OK frees output 0")
+        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2" << 2 << 1 << true << 0x1B << 0x1A << 1;
+    QTest::newRow("multi: a middle detection's OK frees output 3")
+        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2" << 1 << 1 << true << 0x1B << 0x13 << 1;
+    QTest::newRow("multi: a middle detection's NG latches with the alarm")
+        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2" << 1 << 1 << false << 0x0 << 0x4 << 2;
+    QTest::newRow("multi: NG cut self sets the cut output")
+        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=5,5,5" << 1 << 1 << false << 0x0 << 0xC << 2;
+}
+
+void TestCycle::checkNG()
+{
+    QFETCH(QString, settings);
+    QFETCH(int, slot);
+    QFETCH(int, left);
+    QFETCH(bool, ok);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(int, view);
+
+    CycleFixture f;
+    Apply(f.para, settings);
+    f.Start(1);
+    FakeCamera& cam = *f.cameras.first();
+    cam.ngOutput = 2;
+    cam.verdicts << ok;
+    for (int k = 0; k < 8; ++k)
+        f.port->IOSetOut(k, (before >> k) & 1);
+    f.port->IOFlashOut();
+    f.win->leftStation = left;
+    f.win->multiDetIdx = slot;
+    if (f.para.sys_fun != 4)
+        f.win->reCheckLeft[1] = f.para.mold_redetect_times;
+    f.win->RunAlgorithm(0, slot);
+    f.win->CheckNG();
+    QCOMPARE(f.Outputs() & 0xFF, after);
+    QCOMPARE(f.win->viewState, view);
+}
+
+void TestCycle::alarmRecordNamesEveryNgCamera()
+{
+    CycleFixture f;
+    f.Start(3);
+    f.cameras[0]->verdicts << false;
+    f.cameras[2]->verdicts << false;
+    f.SetInput(0, true);
+    f.Pass();
+    QCOMPARE(f.win->viewState, 2);
+    QCOMPARE(f.Records(), QStringList({ "Camera 1 Camera 3Alarm", "Camera 1 Camera 3Alarm" }));
+}
+
+void TestCycle::resultDisplayAdvancesDetection_data()
+{
+    QTest::addColumn<int>("prod");
+    QTest::addColumn<int>("delay1"); // mould delay, tenths
+    QTest::addColumn<QList<int>>("shown"); // curDetect after each display
+
+    QTest::newRow("product, then mould, then back to product") << 1 << 30 << QList<int> { 1, 0 };
+    QTest::newRow("without the product detection it stays on the mould") << 0 << 0 << QList<int> { 1 };
+}
+
+void TestCycle::resultDisplayAdvancesDetection()
+{
+    QFETCH(int, prod);
+    QFETCH(int, delay1);
+    QFETCH(QList<int>, shown);
+    CycleFixture f;
+    f.para.enable_prod_detect = prod;
+    f.para.trigInDelay[1] = delay1;
+    f.Start(1);
+    f.SetInput(0, true);
+    f.Pass();
+    for (int expected : shown) {
+        QCOMPARE(f.win->viewState, 1);
+        f.Wait(2000);
+        QCOMPARE(f.win->curDetect, expected);
+        if (delay1)
+            f.Wait(1000); // the mould detection runs 3.0 s after the start
+    }
+    QCOMPARE(f.win->countdownState, 3);
+}
+
+void TestCycle::lostCameraHoldsMachine()
+{
+    CycleFixture f;
+    f.Start(1);
+    bool gone = true;
+    int restarts = 0;
+    CycleLink().cameraGone = [&] { return gone; };
+    CycleLink().cameraRestart = [&] { ++restarts; };
+    f.SetInput(0, true);
+    f.Pass();
+    QVERIFY(f.Out(0));
+    QCOMPARE(f.cameras.first()->detected.size(), 0); // no input is looked at
+    QCOMPARE(restarts, 1);
+    QCOMPARE(f.win->timerRun->interval(), 3000);
+    gone = false;
+    f.Pass();
+    QCOMPARE(f.cameras.first()->detected.size(), 2);
+    QCOMPARE(f.win->timerRun->interval(), 3);
+}
+
+void TestCycle::lostLinkRecordedOncePerLoss()
+{
+    CycleFixture f;
+    f.para.io_lost_notice = 1;
+    f.Start(1);
+    QList<int> shown;
+    CycleLink().showLostLink = [&](int row) { shown << row; };
+    gisLostCom = 1;
+    f.Wait(100);
+    gisLostCom = 0;
+    f.Wait(100);
+    QCOMPARE(shown, QList<int>({ 589, 590 }));
+    QCOMPARE(f.Records().count(QStringLiteral("IO通讯异常")), 1);
+}
+
+void TestCycle::silentCameraReportedAfterSixSeconds()
+{
+    CycleFixture f;
+    f.Start(2);
+    QList<int> checked;
+    CycleLink().cameraCheck = [&](int c) { checked << c; };
+    for (int s = 0; s < 6; ++s) {
+        {
+            QMutexLocker lock(&f.cameras[1]->mutex);
+            f.cameras[1]->isImageFill = true; // camera 1 keeps delivering
+        }
+        f.Pass(1000);
+        QVERIFY2(checked.isEmpty() || s == 5, qPrintable(QString::number(s)));
+    }
+    QCOMPARE(checked, QList<int>({ 0 }));
+    QCOMPARE(f.win->fps[1], 1);
+}
+
+// A camera that counts the images it turns into templates.
+class ResampleCamera : public FakeCamera {
+public:
+    using FakeCamera::FakeCamera;
+    void SaveReTrainImage(int d) override { taken << d; }
+    QList<int> taken;
+};
+
+void TestCycle::resamplingTakesNewTemplates()
+{
+    CycleFixture f;
+    f.Start(0);
+    auto* cam = new ResampleCamera(0, 64, 48);
+    f.cameras << cam;
+    f.win->cycleCameras << cam;
+    bool fromTrain = false;
+    CycleLink().setFromTrain = [&](bool on) { fromTrain = on; };
+    CycleLink().fromTrain = [&] { return fromTrain; };
+    f.win->runState = 2;
+    cam->owesTemplate[0] = cam->owesTemplate[1] = true;
+
+    f.win->RunAlgorithm(0, 0);
+    QCOMPARE(cam->taken, QList<int>({ 0 }));
+    QCOMPARE(f.win->runState, 2); // still owes detection 1
+    f.win->RunAlgorithm(0, 1);
+    QCOMPARE(cam->taken, QList<int>({ 0, 1 }));
+    QVERIFY(cam->detected.isEmpty()); // nothing was judged
+    // All templates taken: detection restarts with clamping blocked and the
+    // ROI editing is offered.
+    QVERIFY(f.Out(0));
+    QCOMPARE(f.win->viewState, 3);
+    QVERIFY(fromTrain);
+
+    // Back from the editing: clamping free, retraining at the next display.
+    fromTrain = false;
+    f.win->BackTrain();
+    QVERIFY(!f.Out(0));
+    QCOMPARE(f.win->runState, 1);
+    QVERIFY(f.win->gisReTrain);
+}
+
+MONITOR_TEST_MAIN(TestCycle)
+#include "tst_cycle.moc"

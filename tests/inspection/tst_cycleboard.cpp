@@ -1,0 +1,279 @@
+// The monitor end to end over the real serial code and the board simulator:
+// the machine's inputs reach the cycle through the I/O thread, a camera with
+// a trained engine judges an empty mould or a part left in it, and the
+// outputs reach the board. A good cycle frees the machine; a part left in the
+// mould re-detects, latches the alarm, sets the alarm output and logs it; the
+// safety door with a clean image releases it. A pulse shorter than a pass
+// still starts a cycle.
+
+#include "app/lanstr.h"
+#include "app/processglobals.h"
+#include "app/wizardpara.h"
+#include "inspection/controlport.h"
+#include "inspection/cyclecalls.h"
+#include "inspection/cyclecamera.h"
+#include "inspection/failimage.h"
+#include "inspection/mojuwizard.h"
+#include "platform/clock.h"
+#include "support/boardfixture.h"
+#include "support/enginefixture.h"
+#include "support/programdir.h"
+#include "support/testmain.h"
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+#include <memory>
+
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+constexpr int W = 160;
+constexpr int H = 120;
+const cv::Rect kPartArea(60, 40, 40, 40);
+
+cv::Mat EmptyMould()
+{
+    return cv::Mat(H, W, CV_8UC1, cv::Scalar(200));
+}
+
+cv::Mat PartLeft()
+{
+    cv::Mat m = EmptyMould();
+    cv::rectangle(m, cv::Rect(70, 50, 20, 20), cv::Scalar(20), cv::FILLED);
+    return m;
+}
+
+// A camera slot over the engine fixture; the test is its capture side.
+class EngineCamera : public CycleCamera {
+public:
+    explicit EngineCamera(EngineFixture& f)
+    {
+        slot = 0;
+        view = f.view.get();
+        recong = f.engine.get();
+        pMutex = &mutex;
+        in = cv::Mat(H, W, CV_8UC1, cv::Scalar(0));
+        frameIn = in.data;
+        frameBytes = W * H;
+    }
+    // A finished frame, as the capture thread delivers it.
+    void Deliver(const cv::Mat& frame)
+    {
+        QMutexLocker lock(&mutex);
+        frame.copyTo(in);
+        isImageFill = true;
+    }
+    QMutex mutex;
+    cv::Mat in;
+};
+
+template <typename Done> bool WaitUntil(Done done, int timeoutMs = 2000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+int BoardInputs()
+{
+    QMutexLocker lock(pMutexIO);
+    return gDataIn;
+}
+
+} // namespace
+
+class TestCycleBoard : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void goodCycleFreesPartLeftLatchesDoorReleases();
+    void shortPulseStartsCycle();
+
+private:
+    // Sets the machine's input on the board and waits until the I/O thread
+    // has reported it.
+    bool Machine(int input, bool on);
+    // Passes of the cycle over ms milliseconds.
+    void Passes(int ms);
+    // Waits until the board shows the outputs (logical = physical here).
+    bool BoardShows(int mask, int word);
+    QStringList Records() const;
+
+    std::unique_ptr<ProgramDir> dir_;
+    std::unique_ptr<EngineFixture> engine_;
+    std::unique_ptr<BoardFixture> board_;
+    std::unique_ptr<ControlPort> port_;
+    std::unique_ptr<ZuZeWizard> win_;
+    std::unique_ptr<EngineCamera> camera_;
+};
+
+void TestCycleBoard::init()
+{
+    InitLanStr();
+    gLan = 1;
+    Clock::freezeMonotonic(); // the cycle's time moves only by the passes
+    dir_ = std::make_unique<ProgramDir>();
+    QCOMPARE(dir_->createDatabases(), QString());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
+    db.setDatabaseName(dir_->filePath(QStringLiteral("RECORD.db")));
+    QVERIFY(db.open());
+
+    engine_ = std::make_unique<EngineFixture>(W, H);
+    WizardPara& p = engine_->para; // the live block
+    p.sys_fun = 0;
+    p.enable_prod_detect = 1;
+    p.trigInDelay[0] = 2;
+    p.trigInDelay[1] = 3;
+    p.mold_redetect_times = 1;
+    p.DeriveDetections();
+    for (int d = 0; d < 2; ++d) {
+        engine_->setTemplate(d, 0, EmptyMould());
+        engine_->addRect(d, kPartArea, 4, 0, 60, 100); // black area: at most 100 dark pixels
+    }
+    engine_->setLive(EmptyMould());
+    engine_->build();
+    gPicNumOK = gPicNumNG = 10;
+    AllocFailImages(1);
+    ClearFailImageQueue();
+
+    board_ = std::make_unique<BoardFixture>(0);
+    QVERIFY(board_->isValid());
+    port_ = std::make_unique<ControlPort>();
+    gpControlIO = port_.get();
+    win_ = std::make_unique<ZuZeWizard>(ZuZeWizard::Bare {});
+    camera_ = std::make_unique<EngineCamera>(*engine_);
+    win_->cycleCameras << camera_.get();
+    win_->InitCycle();
+    win_->StartDetect();
+    win_->Run();
+    QVERIFY(BoardShows(0x7, 0));
+}
+
+void TestCycleBoard::cleanup()
+{
+    win_.reset();
+    gpWin = nullptr;
+    port_.reset();
+    gpControlIO = nullptr;
+    board_.reset();
+    camera_.reset();
+    engine_.reset();
+    ClearFailImageQueue();
+    ResetCycleLink();
+    QSqlDatabase::database(QStringLiteral("dbRecord"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("dbRecord"));
+    dir_.reset();
+    Clock::reset();
+}
+
+bool TestCycleBoard::Machine(int input, bool on)
+{
+    board_->sim.setInput(input, on);
+    return WaitUntil([&] { return ((BoardInputs() >> input) & 1) == int(on); });
+}
+
+void TestCycleBoard::Passes(int ms)
+{
+    for (int gone = 0; gone < ms; gone += 10) {
+        Clock::advance(10);
+        win_->Run();
+    }
+}
+
+bool TestCycleBoard::BoardShows(int mask, int word)
+{
+    return WaitUntil([&] { return (board_->sim.outputs() & mask) == word; });
+}
+
+QStringList TestCycleBoard::Records() const
+{
+    QStringList remarks;
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbRecord")));
+    q.exec(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
+    while (q.next())
+        remarks << q.value(0).toString();
+    return remarks;
+}
+
+void TestCycleBoard::goodCycleFreesPartLeftLatchesDoorReleases()
+{
+    // A good cycle: mould open blocks clamping and ejection, the product
+    // detection frees the ejector, the mould detection frees clamping.
+    camera_->Deliver(EmptyMould());
+    QVERIFY(Machine(kInOpen, true));
+    Passes(10);
+    QVERIFY(BoardShows(0x7, 0x3));
+    Passes(200);
+    QVERIFY(BoardShows(0x7, 0x1));
+    Passes(300);
+    QVERIFY(BoardShows(0x7, 0x0));
+    QCOMPARE(win_->viewState, 1);
+    QVERIFY(engine_->result().detectOk);
+    QVERIFY(Machine(kInOpen, false));
+    Passes(2000); // the result display ends
+
+    // A part left in the mould: the product detection passes (its own
+    // image), the mould detection fails, re-detects once and latches.
+    QVERIFY(Machine(kInOpen, true));
+    Passes(10);
+    Passes(200);
+    QVERIFY(BoardShows(0x7, 0x1));
+    camera_->Deliver(PartLeft());
+    Passes(300);
+    QCOMPARE(win_->viewState, 2);
+    QCOMPARE(win_->runState, 3);
+    QVERIFY(BoardShows(0x7, 0x5)); // clamping blocked, alarm on
+    QCOMPARE(Records().count(QStringLiteral("Camera 1Alarm")), 2);
+    QCOMPARE(camera_->ngRingCount[1], 1);
+
+    // The door with the part still there: one more re-detection, still NG.
+    QVERIFY(Machine(kInSafety, true));
+    Passes(10);
+    QCOMPARE(win_->viewState, 2);
+    QVERIFY(Machine(kInSafety, false));
+    Passes(10);
+
+    // The part removed: the door's re-detection is OK and releases the
+    // machine; the NG and OK pictures go to the recorder.
+    const int jobs = QueuedFailImageJobs();
+    camera_->Deliver(EmptyMould());
+    Passes(10);
+    QVERIFY(Machine(kInSafety, true));
+    Passes(10);
+    QCOMPARE(win_->viewState, 1);
+    QCOMPARE(win_->runState, 1);
+    QVERIFY(BoardShows(0x7, 0x0));
+    QCOMPARE(QueuedFailImageJobs(), jobs + 1);
+    FailImageJob job;
+    FailImageJob last;
+    while (TakeFailImageJob(job, 0))
+        last = job;
+    QCOMPARE(last.detection, 1);
+    QVERIFY(last.wantNg && last.wantOk); // the NG picture and the re-detection's OK picture
+    QVERIFY(!last.ng.isNull() && !last.ok.isNull());
+}
+
+void TestCycleBoard::shortPulseStartsCycle()
+{
+    camera_->Deliver(EmptyMould());
+    // The pulse comes and goes between two passes.
+    QVERIFY(Machine(kInOpen, true));
+    QVERIFY(Machine(kInOpen, false));
+    Passes(10);
+    QVERIFY(BoardShows(0x7, 0x3));
+    Passes(600);
+    QVERIFY(BoardShows(0x7, 0x0));
+}
+
+MONITOR_TEST_MAIN(TestCycleBoard)
+#include "tst_cycleboard.moc"

@@ -1,0 +1,175 @@
+#include "support/cyclefixture.h"
+
+#include "app/processglobals.h"
+#include "camera/cameraprobe.h"
+#include "inspection/cyclecalls.h"
+#include "inspection/failimage.h"
+#include "inspection/iothread.h"
+#include "platform/clock.h"
+#include "platform/kolv.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+constexpr const char* kSerialDir = "MONITOR_SERIAL_DIR";
+constexpr int kW = 64;
+constexpr int kH = 48;
+} // namespace
+
+FakeCamera::FakeCamera(int cameraSlot, int width, int height)
+    : store(cameraSlot)
+{
+    slot = cameraSlot;
+    record.Allocate(cameraSlot, width, height, false, 1);
+    record.workStore = &store;
+    view = &record;
+    pMutex = &mutex;
+    in = QByteArray(width * height, '\0');
+    frameIn = reinterpret_cast<unsigned char*>(in.data());
+    frameBytes = width * height;
+    store.count[0] = store.count[1] = 1;
+    for (int d = 2; d < kDetections; ++d)
+        store.count[d] = 1;
+}
+
+void FakeCamera::Detect(int d)
+{
+    detected << d;
+    const bool verdict = verdicts.isEmpty() ? ok : verdicts.takeFirst();
+    record.result.detectOk = verdict ? 1 : 0;
+    record.result.roiOk[d][0] = verdict ? 1 : 0;
+    store.output_point[0] = ngOutput;
+}
+
+void FakeCamera::SaveFailImage(int d, int okPicture)
+{
+    saved << QStringLiteral("%1:%2").arg(d).arg(okPicture);
+    CycleCamera::SaveFailImage(d, okPicture);
+}
+
+CycleFixture::CycleFixture()
+    : previousSerial_(qgetenv(kSerialDir))
+    , hadSerial_(qEnvironmentVariableIsSet(kSerialDir))
+    , previousDNum_(gDNum)
+{
+    Clock::freezeMonotonic(); // only the test moves time
+    dir.createRecordDb();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
+        db.setDatabaseName(dir.filePath(QStringLiteral("RECORD.db")));
+        db.open();
+    }
+    // No board: the port does not open and the test sets the input word.
+    qputenv(kSerialDir, noSerial_.path().toLocal8Bit());
+    gpWPara = &para;
+    para.debounce_time = 0;
+    para.input_timeout_len = 0;
+    para.mold_redetect_times = 0;
+    para.enable_prod_detect = 1;
+    for (int& d : para.trigInDelay)
+        d = 0;
+    for (int& s : para.outputInitState)
+        s = 0;
+    para.output8InitState = 0;
+    gImageW = kW;
+    gImageH = kH;
+    gisColor = 0;
+    gImageLen = gColorLen = kW * kH;
+    gPicNumOK = gPicNumNG = 10;
+    gShowW = 800;
+    ResetCycleLink();
+    ClearFailImageQueue();
+}
+
+CycleFixture::~CycleFixture()
+{
+    win.reset();
+    gpWin = nullptr;
+    port.reset();
+    gpControlIO = nullptr;
+    qDeleteAll(cameras);
+    cameras.clear();
+    ClearFailImageQueue();
+    ResetCycleLink();
+    gpWPara = nullptr;
+    gDNum = previousDNum_;
+    if (hadSerial_)
+        qputenv(kSerialDir, previousSerial_);
+    else
+        qunsetenv(kSerialDir);
+    QSqlDatabase::database(QStringLiteral("dbRecord"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("dbRecord"));
+    Clock::reset();
+}
+
+void CycleFixture::Start(int count)
+{
+    para.DeriveDetections();
+    port = std::make_unique<ControlPort>();
+    delete port->ioThread; // the test is the board
+    port->ioThread = nullptr;
+    gpControlIO = port.get();
+    win = std::make_unique<ZuZeWizard>(ZuZeWizard::Bare {});
+    for (int c = 0; c < count; ++c) {
+        cameras << new FakeCamera(c, kW, kH);
+        win->cycleCameras << cameras.last();
+    }
+    AllocFailImages(count);
+    win->InitCycle();
+    win->StartDetect();
+    Pass();
+}
+
+void CycleFixture::SetInputs(int word)
+{
+    QMutexLocker lock(pMutexIO);
+    gDataInRise |= word & ~gDataIn;
+    gDataIn = word;
+}
+
+void CycleFixture::SetInput(int input, bool on)
+{
+    int word;
+    {
+        QMutexLocker lock(pMutexIO);
+        word = gDataIn;
+    }
+    SetInputs(on ? word | (1 << input) : word & ~(1 << input));
+}
+
+int CycleFixture::Outputs() const
+{
+    int physical;
+    {
+        QMutexLocker lock(pMutexIO);
+        physical = gDataOut;
+    }
+    int inactive = 0;
+    for (int k = 0; k < 8; ++k)
+        inactive |= (para.outputInitState[k] ? 1 : 0) << k;
+    inactive |= (para.output8InitState ? 1 : 0) << 8;
+    return physical ^ inactive;
+}
+
+void CycleFixture::Pass(int ms)
+{
+    Clock::advance(ms);
+    win->Run();
+}
+
+void CycleFixture::Wait(int ms)
+{
+    for (int gone = 0; gone < ms; gone += 10)
+        Pass(qMin(10, ms - gone));
+}
+
+QStringList CycleFixture::Records() const
+{
+    QStringList remarks;
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbRecord")));
+    q.exec(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
+    while (q.next())
+        remarks << q.value(0).toString();
+    return remarks;
+}
