@@ -26,7 +26,7 @@ extern std::function<void()> stopWTD;
 extern std::function<void()> flushAll;
 // gisLostCom: the serial I/O board has stopped answering.
 extern std::function<int()> lostCom;
-// gisLost: a camera loss is being handled.
+// gisLost: a camera loss is being handled (unset: gisLost itself).
 extern std::function<int()> cameraLost;
 // Builds the date-time editor of the set-time dialog with an empty title on
 // parent and places it at geometry.

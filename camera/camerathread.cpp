@@ -1,0 +1,52 @@
+#include "camera/camerathread.h"
+
+#include "camera/cammerwidget.h"
+
+namespace {
+
+std::atomic<int> loopsRunning { 0 };
+
+} // namespace
+
+CameraThread::CameraThread(CammerWidget* w) : QThread(w), widget(w) { }
+
+int CameraThread::LoopsRunning()
+{
+    return loopsRunning.load();
+}
+
+void CameraThread::Begin()
+{
+    {
+        QMutexLocker lock(&loopMutex);
+        running = true;
+        if (isRunning() && !loopEnded)
+            return; // the loop sees running at its next pass
+    }
+    wait();
+    loopEnded = false;
+    start(QThread::InheritPriority);
+}
+
+void CameraThread::End()
+{
+    running = false;
+}
+
+void CameraThread::run()
+{
+    ++loopsRunning;
+    msleep(300);
+    for (;;) {
+        {
+            QMutexLocker lock(&loopMutex);
+            if (!running) {
+                loopEnded = true;
+                break;
+            }
+        }
+        if (widget->CapturePass())
+            msleep(10);
+    }
+    --loopsRunning;
+}
