@@ -36,7 +36,10 @@ void CameraThread::End()
 void CameraThread::run()
 {
     ++loopsRunning;
-    msleep(300);
+    // The camera settles for 300 ms before the first grab; a stop meanwhile
+    // ends the wait.
+    for (int waited = 0; waited < 300 && running; waited += 10)
+        msleep(10);
     for (;;) {
         {
             QMutexLocker lock(&loopMutex);

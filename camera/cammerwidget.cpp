@@ -117,6 +117,7 @@ CammerWidget::~CammerWidget()
         captureThread = nullptr;
     }
     avfilter_graph_free(&v4lGraph);
+    av_frame_free(&v4lFiltered);
     delete[] frameIn;
     delete[] frameWork;
     delete[] frameRaw;
@@ -947,6 +948,7 @@ void CammerWidget::CameraClose()
     case kCameraV4l2:
         av_packet_free(&v4lPacket);
         av_frame_free(&v4lFrame);
+        av_frame_free(&v4lFiltered);
         avcodec_free_context(&v4lDecoder);
         avformat_close_input(&v4lInput);
         av_dict_free(&v4lOptions);
