@@ -7,6 +7,7 @@
 #include "camera/cameraprobe.h"
 #include "camera/camerathread.h"
 #include "camera/cammerwidget.h"
+#include "camera/simcameracontrol.h"
 #include "inspection/controlport.h"
 #include "inspection/mojuwizard.h"
 #include "support/boardfixture.h"
@@ -14,6 +15,7 @@
 #include "support/testmain.h"
 #include "widgets/warnbox.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -30,6 +32,7 @@ private slots:
     void hikvisionEventWithAllListedIsNoLoss();
     void saveSerials_data();
     void saveSerials();
+    void commandFileUnplugsAndReplugs();
 
 private:
     std::unique_ptr<CameraFixture> f;
@@ -254,6 +257,25 @@ void TestCameraLoss::saveSerials()
     const QStringList log = CameraFixture::records();
     for (const QString& record : records)
         QVERIFY2(log.contains(record), qPrintable(log.join('\n')));
+}
+
+void TestCameraLoss::commandFileUnplugsAndReplugs()
+{
+    QVERIFY(f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240})")));
+    f->createSlots();
+    SimCameraControl control;
+    SimDevice device;
+    QVERIFY(f->dir.writeFile("simcameras.cmd", "unplug MV0000001\nunplug NOSUCH\n"));
+    control.Poll();
+    QVERIFY(!QFile::exists("simcameras.cmd"));
+    QVERIFY(f->cameras.hub().Device("MV0000001", &device));
+    QVERIFY(!device.plugged);
+    f->cameras.hub().DrainEvents();
+    QVERIFY(f->win()->cameraLost);
+    QVERIFY(f->dir.writeFile("simcameras.cmd", "replug MV0000001\n"));
+    QTRY_VERIFY(!QFile::exists("simcameras.cmd")); // the poll timer reads it
+    QVERIFY(f->cameras.hub().Device("MV0000001", &device));
+    QVERIFY(device.plugged);
 }
 
 MONITOR_TEST_MAIN(TestCameraLoss)
