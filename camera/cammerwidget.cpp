@@ -806,6 +806,9 @@ int CammerWidget::init_filters(const char* description)
     AVFilterInOut* outputs = avfilter_inout_alloc();
     AVFilterInOut* inputs = avfilter_inout_alloc();
     AVFilterGraph* graph = avfilter_graph_alloc();
+    // One slot's small grey frames need no filter threads of their own.
+    if (graph)
+        graph->nb_threads = 1;
     AVFilterContext* sourceContext = nullptr;
     AVFilterContext* sinkContext = nullptr;
     int status = 0;

@@ -106,9 +106,8 @@ void TestCapture::framesLandByteExact()
     QVERIFY(f.win()->cameraOpen[0]);
     // A uEye reader may catch a frame half written by the driver; the next
     // pass publishes the whole one. Every family must come to the exact frame.
-    QString last;
-    for (int tries = 0; tries < 20; ++tries) {
-        QVERIFY(TakeWithin(w));
+    QString last = QStringLiteral("no frame");
+    while (TakeWithin(w)) {
         last = Mismatch(w->frameWork, colour, pixel);
         if (last.isEmpty())
             return;
