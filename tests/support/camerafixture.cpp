@@ -25,6 +25,8 @@ CameraFixture::CameraFixture()
 
 CameraFixture::~CameraFixture()
 {
+    // Connection callbacks still on their way name the slots as context.
+    cameras.hub().DrainEvents();
     if (ZuZeWizard* w = win()) {
         for (CammerWidget*& slot : w->cammerWidget) {
             delete slot;
