@@ -25,7 +25,9 @@ bool CopyFrame(unsigned char* frameIn, const unsigned char* data, long long byte
     if (!frameIn || !data || gImageLen <= 0)
         return false;
     const long long pixels = gImageLen;
-    const long long expected = format == FrameFormat::Gray ? pixels : format == FrameFormat::Rgb ? 3 * pixels : 4 * pixels;
+    const long long expected = format == FrameFormat::Gray ? pixels
+        : format == FrameFormat::Rgb                       ? 3 * pixels
+                                                           : 4 * pixels;
     if (bytes != expected || (format == FrameFormat::Rgba && !gisColor))
         return false;
     switch (format) {
@@ -52,7 +54,8 @@ bool CopyFrame(unsigned char* frameIn, const unsigned char* data, long long byte
     return true;
 }
 
-bool PublishFrame(int slot, unsigned char* frameIn, const unsigned char* data, long long bytes, FrameFormat format)
+bool PublishFrame(
+    int slot, unsigned char* frameIn, const unsigned char* data, long long bytes, FrameFormat format)
 {
     if (slot < 0 || slot >= kCameraSlots)
         return false;

@@ -42,7 +42,8 @@ void CreateFrameMutexes();
 // 32-bit frame (4 x gImageLen) is taken as is with colour processing. False,
 // with nothing published, for any other size.
 enum class FrameFormat { Gray, Rgb, Rgba };
-bool PublishFrame(int slot, unsigned char* frameIn, const unsigned char* data, long long bytes, FrameFormat format);
+bool PublishFrame(
+    int slot, unsigned char* frameIn, const unsigned char* data, long long bytes, FrameFormat format);
 // The copy of PublishFrame for a caller that holds pMutex[slot] already; it
 // neither locks nor sets the flag. False, with nothing written, for a frame
 // of another size.

@@ -8,7 +8,11 @@ std::atomic<int> loopsRunning { 0 };
 
 } // namespace
 
-CameraThread::CameraThread(CammerWidget* w) : QThread(w), widget(w) { }
+CameraThread::CameraThread(CammerWidget* w)
+    : QThread(w)
+    , widget(w)
+{
+}
 
 int CameraThread::LoopsRunning()
 {

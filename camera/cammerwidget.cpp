@@ -71,7 +71,10 @@ int ReadBack(double value, double min, double step)
 
 } // namespace
 
-CammerWidget::CammerWidget(ZuZeWizard* w, int s) : QWidget(w), win(w), slot(s)
+CammerWidget::CammerWidget(ZuZeWizard* w, int s)
+    : QWidget(w)
+    , win(w)
+    , slot(s)
 {
     CreateFrameMutexes();
     const WizardPara& live = *gpWPara;
@@ -245,7 +248,9 @@ void CammerWidget::OpenUeye(const QByteArray& serial)
                 continue;
             UeyeCameraInfo info {};
             if (is_GetCameraInfo(handle, &info) == kUeyeOk
-                && serial == QByteArray(info.serialNumber, int(strnlen(info.serialNumber, sizeof info.serialNumber)))) {
+                && serial
+                    == QByteArray(
+                        info.serialNumber, int(strnlen(info.serialNumber, sizeof info.serialNumber)))) {
                 ueyeCamera = handle;
                 found = true;
             } else {
@@ -266,7 +271,8 @@ void CammerWidget::OpenUeye(const QByteArray& serial)
     ueyeColorMode = kUeyeMono8;
     is_SetColorMode(ueyeCamera, ueyeColorMode);
     ueyeImageMem = nullptr;
-    if (is_AllocImageMem(ueyeCamera, gImageW, gImageH, ueyeBitsPerPixel, &ueyeImageMem, &ueyeMemId) == kUeyeOk)
+    if (is_AllocImageMem(ueyeCamera, gImageW, gImageH, ueyeBitsPerPixel, &ueyeImageMem, &ueyeMemId)
+        == kUeyeOk)
         is_SetImageMem(ueyeCamera, ueyeImageMem, ueyeMemId);
     else
         ueyeImageMem = nullptr;
@@ -497,7 +503,8 @@ void CammerWidget::SetExposeTime()
             GxFloatRange range {};
             // The Galaxy exposure setting is a percentage of the camera's range.
             if (GXGetFloatRange(gxDevice, kGxExposureTime, &range) == kGxOk)
-                GXSetFloat(gxDevice, kGxExposureTime, std::trunc((range.max - range.min) / 100 * v + range.min));
+                GXSetFloat(
+                    gxDevice, kGxExposureTime, std::trunc((range.max - range.min) / 100 * v + range.min));
             else
                 GXSetFloat(gxDevice, kGxExposureTime, v);
         }
@@ -832,7 +839,8 @@ int CammerWidget::init_filters(const char* description)
         }
         if (status >= 0) {
             const AVPixelFormat formats[] = { AV_PIX_FMT_GRAY8, AV_PIX_FMT_NONE };
-            status = av_opt_set_int_list(sinkContext, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN);
+            status = av_opt_set_int_list(
+                sinkContext, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN);
             if (status < 0)
                 av_log(nullptr, AV_LOG_ERROR, "Cannot set output pixel format\n");
         }

@@ -179,11 +179,8 @@ private:
 
     // --- Result-image annotation (inspection/) ---
 public:
-
-
     // --- Camera view and ROI editing (roi/) ---
 public:
-
 };
 
 // Applies capture_speed of the live block to every open camera below

@@ -59,13 +59,15 @@ QByteArray ReadSerial(CammerWidget* w)
     case kCameraMind: {
         unsigned char buffer[32] = {};
         CameraReadSN(w->mvCamera, buffer, 0, sizeof buffer);
-        return QByteArray(reinterpret_cast<const char*>(buffer), int(strnlen(reinterpret_cast<const char*>(buffer), sizeof buffer)));
+        return QByteArray(reinterpret_cast<const char*>(buffer),
+            int(strnlen(reinterpret_cast<const char*>(buffer), sizeof buffer)));
     }
     case kCameraHik: {
         const MV_CC_DEVICE_INFO_* info = w->hikDeviceInfo;
         if (!info || info->transportType != kMvsGigE)
             return QByteArray();
-        return QByteArray(info->gige.serialNumber, int(strnlen(info->gige.serialNumber, sizeof info->gige.serialNumber)));
+        return QByteArray(
+            info->gige.serialNumber, int(strnlen(info->gige.serialNumber, sizeof info->gige.serialNumber)));
     }
     default:
         return QByteArray();

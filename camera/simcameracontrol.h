@@ -15,7 +15,8 @@ class QTimer;
 class SimCameraControl : public QObject {
     Q_OBJECT
 public:
-    explicit SimCameraControl(const QString& path = QStringLiteral("./simcameras.cmd"), QObject* parent = nullptr);
+    explicit SimCameraControl(
+        const QString& path = QStringLiteral("./simcameras.cmd"), QObject* parent = nullptr);
 
     // Carries out one command line; false when it was not understood or the
     // camera is not there (or already in that state).

@@ -88,19 +88,24 @@ void TestCameraLoss::unplugAndReplug_data()
     const QByteArray two = R"({"family": "%1", "serial": "%2A0000001", "width": 320, "height": 240 %3},
                               {"family": "%1", "serial": "%2A0000002", "width": 320, "height": 240 %3})";
     auto cams = [&two](const char* family, const char* extra = "") {
-        return Cameras(QString::fromLatin1(two).arg(family, QString::fromLatin1(family).left(2).toUpper(), extra).toLatin1());
+        return Cameras(QString::fromLatin1(two)
+                           .arg(family, QString::fromLatin1(family).left(2).toUpper(), extra)
+                           .toLatin1());
     };
     QTest::newRow("mindvision") << cams("mindvision") << "MIA0000002" << true << true;
-    QTest::newRow("hikvision") << cams("mvs", ", \"model\": \"MV-CA013-20GM\"") << "MVA0000002" << true << true;
+    QTest::newRow("hikvision") << cams("mvs", ", \"model\": \"MV-CA013-20GM\"") << "MVA0000002" << true
+                               << true;
     QTest::newRow("ueye") << Cameras(R"({"family": "ueye", "serial": "4103000001", "color": false},
                                         {"family": "ueye", "serial": "4103000002", "color": false})")
                           << "4103000002" << false << true;
-    QTest::newRow("v4l2") << Cameras(R"({"family": "v4l2", "serial": "cam0", "model": "USB Camera", "format": "lavfi",
+    QTest::newRow("v4l2") << Cameras(
+        R"({"family": "v4l2", "serial": "cam0", "model": "USB Camera", "format": "lavfi",
                                          "url": "testsrc2=size=320x240:rate=25"},
                                         {"family": "v4l2", "serial": "cam1", "model": "USB Camera", "format": "lavfi",
                                          "url": "testsrc2=size=320x240:rate=25"})")
                           << "cam1" << false << true;
-    QTest::newRow("galaxy never counts again") << cams("galaxy", ", \"color\": false") << "GAA0000002" << false << false;
+    QTest::newRow("galaxy never counts again")
+        << cams("galaxy", ", \"color\": false") << "GAA0000002" << false << false;
 }
 
 void TestCameraLoss::unplugAndReplug()
@@ -190,7 +195,8 @@ void TestCameraLoss::stoppedDetectionLeavesClampAlone()
 {
     f->toolkit->para.camera_lost_optimize = 0;
     CameraLossHooks::runState = [] { return 3; };
-    QVERIFY(f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240})")));
+    QVERIFY(
+        f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240})")));
     f->createSlots();
     f->win()->CameraCheck(0);
     QCOMPARE(gisLost, 1);
@@ -222,18 +228,19 @@ void TestCameraLoss::saveSerials_data()
 
     const QByteArray mind = R"({"family": "mindvision", "serial": "MV'0000001", "width": 320, "height": 240},
                                {"family": "mindvision", "serial": "MV0000002", "width": 320, "height": 240})";
-    QTest::newRow("renumbered mindvision, quote kept") << Cameras(mind) << 0 << QStringList { "0", "0", "0" }
-                                                       << QList<int> { 1, 0 }
-                                                       << QStringList { "MV0000002", "MV'0000001", "0" }
-                                                       << QStringList { "Save SN 1: MV0000002", "Save SN 2: MV'0000001" };
-    QTest::newRow("cleared") << Cameras(mind) << 1 << QStringList { "MV'0000001", "MV0000002", "0" } << QList<int> { 0, 1 }
-                             << QStringList { "0", "0", "0" } << QStringList { "Save SN 1: 0", "Save SN 2: 0" };
+    QTest::newRow("renumbered mindvision, quote kept")
+        << Cameras(mind) << 0 << QStringList { "0", "0", "0" } << QList<int> { 1, 0 }
+        << QStringList { "MV0000002", "MV'0000001", "0" }
+        << QStringList { "Save SN 1: MV0000002", "Save SN 2: MV'0000001" };
+    QTest::newRow("cleared") << Cameras(mind) << 1 << QStringList { "MV'0000001", "MV0000002", "0" }
+                             << QList<int> { 0, 1 } << QStringList { "0", "0", "0" }
+                             << QStringList { "Save SN 1: 0", "Save SN 2: 0" };
     const QByteArray galaxy = R"({"family": "galaxy", "serial": "GX0000001", "color": false},
                                  {"family": "galaxy", "serial": "GX0000002", "color": false})";
-    QTest::newRow("galaxy keeps its binding") << Cameras(galaxy) << 0 << QStringList { "GX0000002", "GX0000001", "0" }
-                                              << QList<int> { 1, 0 }
-                                              << QStringList { "GX0000002", "GX0000001", "0" }
-                                              << QStringList { "Save SN 1: GX0000002", "Save SN 2: GX0000001" };
+    QTest::newRow("galaxy keeps its binding")
+        << Cameras(galaxy) << 0 << QStringList { "GX0000002", "GX0000001", "0" } << QList<int> { 1, 0 }
+        << QStringList { "GX0000002", "GX0000001", "0" }
+        << QStringList { "Save SN 1: GX0000002", "Save SN 2: GX0000001" };
 }
 
 void TestCameraLoss::saveSerials()
@@ -261,7 +268,8 @@ void TestCameraLoss::saveSerials()
 
 void TestCameraLoss::commandFileUnplugsAndReplugs()
 {
-    QVERIFY(f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240})")));
+    QVERIFY(
+        f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240})")));
     f->createSlots();
     SimCameraControl control;
     SimDevice device;

@@ -152,7 +152,8 @@ void TestCameraOpen::settingsScreenChoosesTheBlock()
     screen.show();
     f.slot(0)->SetExposeTime();
     QCOMPARE(f.cameras.callsOf("CameraSetExposureTime"),
-        QStringList({ "CameraSetExposureTime(MV0000001, 10000)", "CameraSetExposureTime(MV0000001, 33000)" }));
+        QStringList(
+            { "CameraSetExposureTime(MV0000001, 10000)", "CameraSetExposureTime(MV0000001, 33000)" }));
 }
 
 void TestCameraOpen::binding_data()
@@ -165,15 +166,17 @@ void TestCameraOpen::binding_data()
 
     const QByteArray mind = R"({"family": "mindvision", "serial": "MV0000001"},
                                {"family": "mindvision", "serial": "MV0000002"})";
-    QTest::newRow("mindvision by position") << Cameras(mind) << QStringList { "0", "0" }
-                                            << QStringList { "CameraInit(MV0000001, -1, -1)", "CameraInit(MV0000002, -1, -1)" }
-                                            << QList<bool> { true, true } << QString();
-    QTest::newRow("mindvision by serial, swapped") << Cameras(mind) << QStringList { "MV0000002", "MV0000001" }
-                                                   << QStringList { "CameraInit(MV0000002, -1, -1)", "CameraInit(MV0000001, -1, -1)" }
-                                                   << QList<bool> { true, true } << "Mind Open 1 = MV0000002";
-    QTest::newRow("mindvision serial nobody carries") << Cameras(mind) << QStringList { "0", "MV0000009" }
-                                                      << QStringList { "CameraInit(MV0000001, -1, -1)" }
-                                                      << QList<bool> { true, false } << "Mind Fail = -1";
+    QTest::newRow("mindvision by position")
+        << Cameras(mind) << QStringList { "0", "0" }
+        << QStringList { "CameraInit(MV0000001, -1, -1)", "CameraInit(MV0000002, -1, -1)" }
+        << QList<bool> { true, true } << QString();
+    QTest::newRow("mindvision by serial, swapped")
+        << Cameras(mind) << QStringList { "MV0000002", "MV0000001" }
+        << QStringList { "CameraInit(MV0000002, -1, -1)", "CameraInit(MV0000001, -1, -1)" }
+        << QList<bool> { true, true } << "Mind Open 1 = MV0000002";
+    QTest::newRow("mindvision serial nobody carries")
+        << Cameras(mind) << QStringList { "0", "MV0000009" }
+        << QStringList { "CameraInit(MV0000001, -1, -1)" } << QList<bool> { true, false } << "Mind Fail = -1";
     const QByteArray ueye = R"({"family": "ueye", "serial": "4103000001", "color": false},
                                {"family": "ueye", "serial": "4103000002", "color": false})";
     QTest::newRow("ueye by serial tries the device IDs in turn")
@@ -190,7 +193,8 @@ void TestCameraOpen::binding_data()
         << Cameras(galaxy) << QStringList { "0", "GX0000001" }
         << QStringList { "GXOpenDeviceByIndex(-, 1)", "GXOpenDevice(-, GX0000001, 0, 4)" }
         << QList<bool> { true, false } << QString();
-    const QByteArray hik = R"({"family": "mvs", "serial": "HK0000001", "transport": "gige", "ip": "192.168.1.64",
+    const QByteArray hik
+        = R"({"family": "mvs", "serial": "HK0000001", "transport": "gige", "ip": "192.168.1.64",
                                "mask": "255.255.255.0", "interfaceIp": "192.168.1.10"},
                               {"family": "mvs", "serial": "HK0000002", "transport": "gige", "ip": "192.168.1.65",
                                "mask": "255.255.255.0", "interfaceIp": "192.168.1.10"})";
@@ -225,8 +229,8 @@ void TestCameraOpen::binding()
     f.createSlots();
     QStringList made;
     for (const QString& line : f.cameras.calls())
-        if (line.startsWith("CameraInit(") || line.startsWith("is_InitCamera(") || line.startsWith("GXOpenDevice")
-            || line.startsWith("MV_CC_CreateHandle(")
+        if (line.startsWith("CameraInit(") || line.startsWith("is_InitCamera(")
+            || line.startsWith("GXOpenDevice") || line.startsWith("MV_CC_CreateHandle(")
             || line.startsWith("avformat_open_input("))
             made << line;
     QCOMPARE(made, opens);
@@ -248,13 +252,12 @@ void TestCameraOpen::restoreDefaults_data()
                      "Contrast": {"value": 150, "min": 0, "max": 200},
                      "Gamma": {"value": 125, "min": 0, "max": 250}}})")
                                 << QList<int> { 25, 32, 50, 150, 125 };
-    QTest::newRow("mindvision ranges narrower than the scales read back 0")
-        << Cameras(R"({"family": "mindvision", "serial": "MV0000001",
+    QTest::newRow("mindvision ranges narrower than the scales read back 0") << Cameras(
+        R"({"family": "mindvision", "serial": "MV0000001",
         "features": {"AnalogGain": {"value": 16, "min": 16, "max": 16},
                      "Sharpness": {"value": 3, "min": 0, "max": 50},
                      "Contrast": {"value": 3, "min": 0, "max": 100},
-                     "Gamma": {"value": 3, "min": 0, "max": 200}}})")
-        << QList<int> { 10, 0, 0, 0, 0 };
+                     "Gamma": {"value": 3, "min": 0, "max": 200}}})") << QList<int> { 10, 0, 0, 0, 0 };
     QTest::newRow("hikvision, contrast kept") << Cameras(R"({"family": "mvs", "serial": "HK0000001",
         "features": {"ExposureTime": {"value": 15000, "min": 15, "max": 10000000},
                      "Gain": {"value": 8.5, "min": 0, "max": 17},
@@ -280,7 +283,8 @@ void TestCameraOpen::restoreDefaults()
     f.bak.contrast[0] = 7;
     f.bak.gamma[0] = 7;
     f.slot(0)->RestoreDefaultSettings();
-    const QList<int> got { f.bak.exposeTime[0], f.bak.adjustPlus[0], f.bak.sharp[0], f.bak.contrast[0], f.bak.gamma[0] };
+    const QList<int> got { f.bak.exposeTime[0], f.bak.adjustPlus[0], f.bak.sharp[0], f.bak.contrast[0],
+        f.bak.gamma[0] };
     QCOMPARE(got, expected);
 }
 

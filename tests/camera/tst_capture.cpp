@@ -74,20 +74,22 @@ void TestCapture::framesLandByteExact_data()
     QTest::addColumn<int>("colour"); // colour processing
     QTest::addColumn<unsigned>("pixel"); // every pixel of frameIn: a grey byte or a 32-bit word
 
-    const QByteArray solid = R"("width": 320, "height": 240, "pattern": "solid", "rgb": [100, 150, 200], "frameRate": 25)";
+    const QByteArray solid
+        = R"("width": 320, "height": 240, "pattern": "solid", "rgb": [100, 150, 200], "frameRate": 25)";
     QTest::newRow("galaxy grey") << "{\"family\": \"galaxy\", \"color\": false, " + solid + "}" << 0 << kGrey;
     QTest::newRow("galaxy grey expanded for colour")
         << "{\"family\": \"galaxy\", \"color\": false, " + solid + "}" << 1 << kGreyWord;
     // The uEye working size is always the whole 1280 x 1024 sensor.
-    const QByteArray ueye = R"({"family": "ueye", "color": false, "pattern": "solid", "rgb": [100, 150, 200]})";
+    const QByteArray ueye
+        = R"({"family": "ueye", "color": false, "pattern": "solid", "rgb": [100, 150, 200]})";
     QTest::newRow("ueye grey") << ueye << 0 << kGrey;
     QTest::newRow("ueye grey expanded for colour") << ueye << 1 << kGreyWord;
     QTest::newRow("mindvision colour") << "{\"family\": \"mindvision\", " + solid + "}" << 1 << kColourWord;
     QTest::newRow("mindvision grey") << "{\"family\": \"mindvision\", " + solid + "}" << 0 << kGrey;
     QTest::newRow("mindvision mono sensor expanded for colour")
         << "{\"family\": \"mindvision\", \"color\": false, " + solid + "}" << 1 << kGreyWord;
-    QTest::newRow("hikvision mono") << "{\"family\": \"mvs\", \"model\": \"MV-CA013-20GM\", " + solid + "}" << 0
-                                    << kGrey;
+    QTest::newRow("hikvision mono") << "{\"family\": \"mvs\", \"model\": \"MV-CA013-20GM\", " + solid + "}"
+                                    << 0 << kGrey;
     QTest::newRow("hikvision mono expanded for colour, whole buffer")
         << "{\"family\": \"mvs\", \"model\": \"MV-CA013-20GM\", " + solid + "}" << 1 << kGreyWord;
 }
@@ -127,11 +129,13 @@ void TestCapture::copyChecksSizes_data()
     QByteArray greyWords;
     for (int i = 0; i < 8; ++i)
         greyWords += QByteArray::fromHex("070707ff");
-    QTest::newRow("grey into grey") << 0 << int(FrameFormat::Gray) << 8 << true << QByteArray(8, 7) + QByteArray(24, 0x55);
+    QTest::newRow("grey into grey") << 0 << int(FrameFormat::Gray) << 8 << true
+                                    << QByteArray(8, 7) + QByteArray(24, 0x55);
     QTest::newRow("grey into colour is expanded") << 1 << int(FrameFormat::Gray) << 8 << true << greyWords;
     QTest::newRow("grey of another size") << 0 << int(FrameFormat::Gray) << 9 << false << untouched;
     QTest::newRow("grey too short for colour") << 1 << int(FrameFormat::Gray) << 7 << false << untouched;
-    QTest::newRow("rgb into grey") << 0 << int(FrameFormat::Rgb) << 24 << true << QByteArray(8, 7) + QByteArray(24, 0x55);
+    QTest::newRow("rgb into grey") << 0 << int(FrameFormat::Rgb) << 24 << true
+                                   << QByteArray(8, 7) + QByteArray(24, 0x55);
     QTest::newRow("rgb into colour") << 1 << int(FrameFormat::Rgb) << 24 << true << greyWords;
     QTest::newRow("rgba into a grey buffer") << 0 << int(FrameFormat::Rgba) << 32 << false << untouched;
     QTest::newRow("rgba short") << 1 << int(FrameFormat::Rgba) << 31 << false << untouched;
