@@ -1,5 +1,7 @@
 #include "app/processstart.h"
 
+#include "camera/cameraframe.h"
+
 #include "inspection/controlport.h"
 #include "inspection/failimage.h"
 #include "widgets/toolkitpixmaps.h"
@@ -9,9 +11,6 @@
 
 #include <cstdlib>
 
-QMutex* pMutex[8] = {};
-bool isImageFill[8] = {};
-int numCamera = 0;
 bool gisRunWTD = false;
 
 QPixmap* gpPixmapTitle = nullptr;
@@ -44,11 +43,9 @@ void InitProcessLocks()
 {
     IOMutexInit();
     CreateSaveFailMutex();
-    for (int i = 0; i < 8; ++i) {
-        if (pMutex[i] == nullptr)
-            pMutex[i] = new QMutex;
-        isImageFill[i] = false;
-    }
+    CreateFrameMutexes();
+    for (std::atomic<bool>& fill : isImageFill)
+        fill = false;
 }
 
 void LoadInterfacePixmaps(const QString& dir)

@@ -3,17 +3,15 @@
 // process leaves in order: the frame locks of the eight camera slots, the
 // camera count, the watchdog flag, the interface pictures, StopWTD and Exit.
 
+#include "camera/cameraframe.h"
+
 #include <QMutex>
 #include <QString>
 
 class QPixmap;
 
-// Frame lock of each camera slot, made by main before any capture thread.
-extern QMutex* pMutex[8];
-// Frame-ready flag of each camera slot, only under the slot's frame lock.
-extern bool isImageFill[8];
-// Cameras open; the camera slots count themselves in at start-up.
-extern int numCamera;
+// The frame locks pMutex, the frame-ready flags isImageFill and the camera
+// count numCamera live with the camera frames (camera/cameraframe.h).
 // Watchdog run flag: set when start-up is complete, cleared before an
 // orderly reboot, power-off or exit.
 extern bool gisRunWTD;

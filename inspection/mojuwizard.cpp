@@ -16,6 +16,8 @@
 #include "inspection/savefailimagethread.h"
 #include "inspection/startupdatabase.h"
 #include "inspection/startuphooks.h"
+#include "camera/cammerwidget.h"
+#include "camera/simcameracontrol.h"
 #include "netlink/network.h"
 #include "platform/camsdk/mindvisionsdk.h"
 #include "platform/commandrunner.h"
@@ -152,7 +154,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
         grayColorTable[i] = qRgb(i, i, i);
 
     numCamera = 0;
-    CreateCameraSlots();
+    buildCameraSlots();
     askAboutCameras();
 
     // The screens are created here in this order: I/O status panel, side
@@ -199,7 +201,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
 
     gisRunWTD = true;
     CountRead();
-    // The cameras take their configured frame speed here.
+    CameraSetSpeed();
 
     if (gpWPara->cnt_net_enable && gpNet != nullptr && gpNet->isReady() && gpNet->isClientConnected())
         gpNet->CNT_SendMemoryInfo();
@@ -256,13 +258,14 @@ void ZuZeWizard::openDatabases()
     snQuery = QSqlQuery(dbT);
 }
 
-void ZuZeWizard::CreateCameraSlots()
+void ZuZeWizard::buildCameraSlots()
 {
     if (gStartupHooks.createCameraSlots) {
         gStartupHooks.createCameraSlots(this);
         return;
     }
-    // The camera views of slots 0 to 7 are created here.
+    CreateCameraSlots();
+    StartSimCameraControl(this);
 }
 
 void ZuZeWizard::askAboutCameras()
@@ -274,6 +277,8 @@ void ZuZeWizard::askAboutCameras()
             if (gpChooseBox->exec() == 1) {
                 if (gStartupHooks.saveSN)
                     gStartupHooks.saveSN(1);
+                else
+                    SaveSN(1);
                 FLushAll();
                 CommandRunner::instance().runShell(QStringLiteral("reboot"));
             }
@@ -282,8 +287,12 @@ void ZuZeWizard::askAboutCameras()
         gCameraID = kCameraNone;
         numCamera = 2;
         gpChooseBox->setText(LanStr(134));
-        if (gpChooseBox->exec() == 1 && gStartupHooks.saveSN)
-            gStartupHooks.saveSN(1);
+        if (gpChooseBox->exec() == 1) {
+            if (gStartupHooks.saveSN)
+                gStartupHooks.saveSN(1);
+            else
+                SaveSN(1);
+        }
     }
     // The main screen sets its current camera here.
 }

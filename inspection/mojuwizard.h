@@ -19,6 +19,9 @@
 
 #include <QList>
 
+#include <atomic>
+
+class CammerWidget;
 class QLineEdit;
 class SaveFialImageThread;
 class QTimer;
@@ -37,6 +40,10 @@ public:
     // single members on a window whose parts they set up themselves.
     struct Bare {};
     explicit ZuZeWizard(Bare, QWidget* parent = nullptr);
+    // On the panel the window lives until the machine goes down; tests end
+    // it. The camera views stop their capture first, while the window they
+    // report to is still whole.
+    ~ZuZeWizard() override;
 
     // --- Operation log, daily archive and counters (app/) ---
 public slots:
@@ -114,9 +121,6 @@ public:
     QSqlQuery paramQuery;
     QSqlQuery snQuery;
 
-    // Creates the camera views of the eight slots; each counts its camera in
-    // numCamera when it opened.
-    void CreateCameraSlots();
 
 public slots:
     // Touch held three seconds without a camera family: arms the calibration.
@@ -127,6 +131,8 @@ public slots:
     void TimerLCD();
 
 private:
+    // CreateCameraSlots, or what a test puts in its place.
+    void buildCameraSlots();
     void runUpdateScript();
     void openDatabases();
     void askAboutCameras();
@@ -266,6 +272,31 @@ public:
 
 
     // --- Camera acquisition (camera/) ---
+public:
+    // The start-up step for the cameras: numCamera = 0, then for each slot 0
+    // to 7 clears its noFrameSeconds and creates its CammerWidget, which
+    // opens the camera bound to the slot and counts it in numCamera.
+    void CreateCameraSlots();
+    // Confirms and handles a loss noticed on a slot: counts it, records it,
+    // blocks clamping, tells the operator and closes every camera. Nothing
+    // while a loss is being handled already.
+    void CameraCheck(int slot);
+    // Tries to bring every camera back (the detection loop calls it every
+    // 3 s while gisLost is set); announces the reconnection only once every
+    // slot below numCamera really reopened.
+    void CameraRestart();
+    // Rewrites the stored binding of cameras to slots in SN.db: 1 clears all
+    // eight, 0 stores the serial number of each open camera i in slot
+    // gCamNO[i]. A family without serial numbers keeps the stored binding.
+    void SaveSN(int flag);
+
+    CammerWidget* cammerWidget[8] = {};
+    bool cameraOpen[8] = {};
+    // Set by the cameras' connection callbacks on the SDKs' threads; cleared
+    // by CameraRestart after a complete reconnection.
+    std::atomic<bool> cameraLost { false };
+    // Per slot, consecutive one-second checks without a new frame.
+    int noFrameSeconds[8] = {};
 
 
     // --- Detection engine (detection/) ---

@@ -1,5 +1,6 @@
 #include "widgets/toolkithooks.h"
 
+#include "camera/cameraloss.h"
 #include "inspection/controlport.h"
 #include "inspection/ledlamps.h"
 #include "inspection/mojuwizard.h"
@@ -51,7 +52,7 @@ int IsLostCom()
 
 int IsCameraLost()
 {
-    return cameraLost ? cameraLost() : 0;
+    return cameraLost ? cameraLost() : gisLost;
 }
 
 } // namespace ToolkitHooks

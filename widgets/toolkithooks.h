@@ -21,7 +21,7 @@ extern std::function<void()> stopWTD;
 extern std::function<void()> flushAll;
 // gisLostCom: the serial I/O board has stopped answering.
 extern std::function<int()> lostCom;
-// gisLost: a camera loss is being handled.
+// gisLost: a camera loss is being handled (unset: gisLost itself).
 extern std::function<int()> cameraLost;
 
 // The calls the toolkit makes; each tolerates an unset hook.

@@ -1,0 +1,50 @@
+#pragma once
+// The hand-over of frames from the capture side to the detection loop.
+//
+// Every camera slot has a frame-in buffer (CammerWidget::frameIn, gColorLen
+// bytes) that its capture thread or image callback overwrites with each new
+// frame, a frame mutex pMutex[slot] that guards that buffer, the slot's
+// frame-ready flag isImageFill[slot], the Galaxy software contrast
+// gContrast[slot] and the V4L2 filter graph, and the flag itself. The
+// detection loop copies frameIn into its working buffer under the mutex and
+// clears the flag. The mutex is held for one copy only (for V4L2, one
+// read-decode-filter pass); no other lock is taken while it is held.
+//
+// Buffer layout: gImageW x gImageH pixels, rows top to bottom; with colour
+// processing (gisColor) one 32-bit word per pixel as the image library lays
+// it out (platform/kolv.h), else one grey byte per pixel.
+
+#include <QMutex>
+
+#include <atomic>
+
+constexpr int kCameraSlots = 8;
+
+extern QMutex* pMutex[kCameraSlots];
+// Set by the capture side after each published frame, cleared by the
+// detection loop once it copied the frame. Written under pMutex[slot]; a
+// reader may look at it without the lock to decide whether to take the lock.
+extern std::atomic<bool> isImageFill[kCameraSlots];
+// Galaxy software contrast of each slot (-50..100), under pMutex[slot].
+extern int gContrast[kCameraSlots];
+// Cameras opened at start-up (the slots 0 to numCamera - 1).
+extern int numCamera;
+
+// Creates the eight frame mutexes once; later calls keep them. main calls it
+// at process start; every user calls it too, so the order does not matter.
+void CreateFrameMutexes();
+
+// Publishes one frame of a slot into its frame-in buffer: under the slot's
+// mutex copies the frame and sets isImageFill. The frame is taken only when
+// its size is the working size: a grey frame (gImageLen bytes) goes into a
+// colour buffer expanded to 32-bit pixels; an RGB frame (3 x gImageLen bytes)
+// is converted to 32-bit pixels, or to grey without colour processing; a
+// 32-bit frame (4 x gImageLen) is taken as is with colour processing. False,
+// with nothing published, for any other size.
+enum class FrameFormat { Gray, Rgb, Rgba };
+bool PublishFrame(
+    int slot, unsigned char* frameIn, const unsigned char* data, long long bytes, FrameFormat format);
+// The copy of PublishFrame for a caller that holds pMutex[slot] already; it
+// neither locks nor sets the flag. False, with nothing written, for a frame
+// of another size.
+bool CopyFrame(unsigned char* frameIn, const unsigned char* data, long long bytes, FrameFormat format);

@@ -1,0 +1,255 @@
+// The main window's camera part: creating the camera slots at start-up, the
+// handling of a lost camera and its return, and the stored binding of
+// cameras to slots (SN.db).
+
+#include "inspection/mojuwizard.h"
+
+#include "app/lanstr.h"
+#include "app/wizardpara.h"
+#include "camera/cameraloss.h"
+#include "camera/cameraprobe.h"
+#include "camera/cammerwidget.h"
+#include "inspection/controlport.h"
+#include "widgets/warnbox.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+
+#include <cstring>
+
+int gisLost = 0;
+int gLost = 0;
+int gCamNO[8] = {};
+
+namespace CameraLossHooks {
+std::function<int()> runState;
+std::function<void(int)> clearDetectOk;
+} // namespace CameraLossHooks
+
+namespace {
+
+constexpr int kRunStopped = 3;
+
+void HoldClamp()
+{
+    if (!gpControlIO)
+        return;
+    gpControlIO->IOSetOut(kOutClamp, 1);
+    gpControlIO->IOFlashOut();
+}
+
+void SetSerial(int slot, const QByteArray& serial)
+{
+    std::memset(gSerialNB[slot], 0, kParaTextSize);
+    std::memcpy(gSerialNB[slot], serial.constData(), size_t(std::min<int>(serial.size(), kParaTextSize - 1)));
+}
+
+// The serial number of the camera open in a slot, read from the camera.
+QByteArray ReadSerial(CammerWidget* w)
+{
+    if (!w)
+        return QByteArray();
+    switch (gCameraID) {
+    case kCameraUeye: {
+        UeyeCameraInfo info {};
+        if (is_GetCameraInfo(w->ueyeCamera, &info) != kUeyeOk)
+            return QByteArray();
+        return QByteArray(info.serialNumber, int(strnlen(info.serialNumber, sizeof info.serialNumber)));
+    }
+    case kCameraMind: {
+        unsigned char buffer[32] = {};
+        CameraReadSN(w->mvCamera, buffer, 0, sizeof buffer);
+        return QByteArray(reinterpret_cast<const char*>(buffer),
+            int(strnlen(reinterpret_cast<const char*>(buffer), sizeof buffer)));
+    }
+    case kCameraHik: {
+        const MV_CC_DEVICE_INFO_* info = w->hikDeviceInfo;
+        if (!info || info->transportType != kMvsGigE)
+            return QByteArray();
+        return QByteArray(
+            info->gige.serialNumber, int(strnlen(info->gige.serialNumber, sizeof info->gige.serialNumber)));
+    }
+    default:
+        return QByteArray();
+    }
+}
+
+} // namespace
+
+ZuZeWizard::~ZuZeWizard()
+{
+    for (CammerWidget*& view : cammerWidget) {
+        delete view;
+        view = nullptr;
+    }
+}
+
+void ZuZeWizard::CreateCameraSlots()
+{
+    CreateFrameMutexes();
+    numCamera = 0;
+    for (int slot = 0; slot < 8; ++slot) {
+        noFrameSeconds[slot] = 0;
+        cammerWidget[slot] = new CammerWidget(this, slot);
+    }
+}
+
+void ZuZeWizard::CameraCheck(int slot)
+{
+    if (gisLost)
+        return;
+    switch (gCameraID) {
+    case kCameraGalaxy:
+    case kCameraUeye:
+    case kCameraMind:
+    case kCameraV4l2:
+        break;
+    case kCameraHik:
+        // The SDK reports a disconnection of any kind; the loss counts only
+        // when a camera is really missing from the list.
+        MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &gDevList);
+        if (int(gDevList.count) == numCamera)
+            return;
+        break;
+    default:
+        return;
+    }
+    gisLost = 1;
+    ++gLost;
+    InsertRecord(LanStr(332).arg(gLost).arg(slot + 1));
+    const int state = CameraLossHooks::runState ? CameraLossHooks::runState() : 1;
+    if (state != kRunStopped)
+        HoldClamp();
+    const bool optimize = gpWPara && gpWPara->camera_lost_optimize;
+    if (optimize) {
+        if (gpLostCameraWarnBox)
+            gpLostCameraWarnBox->show();
+        repaint();
+        QCoreApplication::processEvents();
+    }
+    for (int s = 0; s < numCamera && s < 8; ++s) {
+        if (CameraLossHooks::clearDetectOk)
+            CameraLossHooks::clearDetectOk(s);
+        CammerWidget* w = cammerWidget[s];
+        if (!w)
+            continue;
+        if (w->IsOpen())
+            w->CameraStop();
+        w->CameraClose();
+    }
+    if (!optimize && gpWarnBox) {
+        gpWarnBox->setText(LanStr(39));
+        gpWarnBox->show();
+    }
+}
+
+void ZuZeWizard::CameraRestart()
+{
+    int count = -1;
+    switch (gCameraID) {
+    case kCameraUeye:
+        count = 0;
+        is_GetNumberOfCameras(&count);
+        break;
+    case kCameraMind: {
+        int listed = kMvMaxDevices;
+        if (CameraEnumerateDevice(gCList, &listed) != kMvOk)
+            listed = 0;
+        count = listed;
+        break;
+    }
+    case kCameraHik:
+        gCameraProbeHooks.ensureDeviceReach();
+        MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &gDevList);
+        count = int(gDevList.count);
+        break;
+    case kCameraV4l2:
+        count = CheckUSBCameraNum();
+        break;
+    default:
+        break; // no count: the lost state stays
+    }
+    if (count >= 0) {
+        if (count != numCamera)
+            return; // the next try comes 3 s later
+        gisLost = 0;
+    }
+    const int used = std::min(numCamera, 8);
+    if (!gisLost) {
+        for (int s = 0; s < used; ++s) {
+            if (!cammerWidget[s])
+                continue;
+            cammerWidget[s]->CameraOpen();
+            cammerWidget[s]->CameraStart();
+        }
+        bool all = true;
+        for (int s = 0; s < used; ++s)
+            all = all && cameraOpen[s];
+        if (!all) {
+            // Not every camera is back (a camera of the list did not open, or
+            // another one took its place): close them again and stay in this
+            // loss; clamping stays blocked and the next try comes later.
+            for (int s = 0; s < used; ++s) {
+                CammerWidget* w = cammerWidget[s];
+                if (w && w->IsOpen()) {
+                    w->CameraStop();
+                    w->CameraClose();
+                }
+            }
+            gisLost = 1;
+            for (int s = 0; s < used; ++s)
+                noFrameSeconds[s] = 0;
+            return;
+        }
+        if (gpWarnBox)
+            gpWarnBox->hide();
+        if (gpLostCameraWarnBox)
+            gpLostCameraWarnBox->hide();
+        if (gpReconnectCameraWarnBox)
+            gpReconnectCameraWarnBox->show();
+        InsertRecord(QLatin1String(kCameraRestartRecord));
+    }
+    int closed = -1;
+    for (int s = 0; s < used; ++s) {
+        noFrameSeconds[s] = 0;
+        if (!cameraOpen[s])
+            closed = s;
+    }
+    if (closed >= 0) {
+        CameraCheck(closed);
+        return;
+    }
+    cameraLost = false;
+    CameraSetSpeed();
+}
+
+void ZuZeWizard::SaveSN(int flag)
+{
+    // Galaxy and V4L2 cameras cannot tell their serial numbers: storing the
+    // used' cameras keeps the binding there is rather than erasing it.
+    const bool readable = gCameraID == kCameraUeye || gCameraID == kCameraMind || gCameraID == kCameraHik;
+    if (flag != 0 || readable) {
+        for (int s = 0; s < 8; ++s)
+            SetSerial(s, QByteArrayLiteral("0"));
+    }
+    if (flag == 0 && readable) {
+        for (int i = 0; i < numCamera && i < 8; ++i) {
+            const int target = gCamNO[i];
+            if (target < 0 || target >= 8)
+                continue;
+            SetSerial(target, ReadSerial(cammerWidget[i]));
+        }
+    }
+    QSqlDatabase db = QSqlDatabase::database(QStringLiteral("dbT"), false);
+    QSqlQuery query(db);
+    db.transaction();
+    query.prepare(QStringLiteral("update sysparam set value=:value where name=:name"));
+    for (int s = 0; s < 8; ++s) {
+        query.bindValue(QStringLiteral(":value"), QString::fromLatin1(gSerialNB[s]));
+        query.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(s));
+        query.exec();
+    }
+    db.commit();
+    for (int s = 0; s < numCamera && s < 8; ++s)
+        InsertRecord(QStringLiteral("Save SN %1: %2").arg(s + 1).arg(QString::fromLatin1(gSerialNB[s])));
+}

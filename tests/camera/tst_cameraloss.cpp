@@ -1,0 +1,290 @@
+// Camera loss and return: unplugging a camera of each family, the loss
+// record, the held clamp output, the boxes, the reopened cameras, one loss per
+// episode, and the stored binding in SN.db.
+
+#include "app/lanstr.h"
+#include "camera/cameraloss.h"
+#include "camera/cameraprobe.h"
+#include "camera/camerathread.h"
+#include "camera/cammerwidget.h"
+#include "camera/simcameracontrol.h"
+#include "inspection/controlport.h"
+#include "inspection/mojuwizard.h"
+#include "support/boardfixture.h"
+#include "support/camerafixture.h"
+#include "support/testmain.h"
+#include "widgets/warnbox.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+class TestCameraLoss : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void unplugAndReplug_data();
+    void unplugAndReplug();
+    void partialReturnStaysOneLoss();
+    void stoppedDetectionLeavesClampAlone();
+    void hikvisionEventWithAllListedIsNoLoss();
+    void saveSerials_data();
+    void saveSerials();
+    void commandFileUnplugsAndReplugs();
+
+private:
+    std::unique_ptr<CameraFixture> f;
+    std::unique_ptr<BoardFixture> board;
+    std::unique_ptr<ControlPort> port;
+};
+
+namespace {
+
+QByteArray Cameras(const QByteArray& list)
+{
+    return "{\"cameras\": [" + list + "]}";
+}
+
+int PublishedWord()
+{
+    QMutexLocker lock(pMutexIO);
+    return gDataOut;
+}
+
+// The loss record of text row 332 for loss n noticed on slot s (from 0).
+QString LossRecord(int n, int s)
+{
+    return LanStr(332).arg(n).arg(s + 1);
+}
+
+} // namespace
+
+void TestCameraLoss::init()
+{
+    f = std::make_unique<CameraFixture>();
+    board = std::make_unique<BoardFixture>(0);
+    QVERIFY(board->isValid());
+    port = std::make_unique<ControlPort>();
+    gpControlIO = port.get();
+}
+
+void TestCameraLoss::cleanup()
+{
+    f.reset(); // cameras first: nothing may set outputs afterwards
+    gpControlIO = nullptr;
+    port.reset();
+    board.reset();
+}
+
+void TestCameraLoss::unplugAndReplug_data()
+{
+    QTest::addColumn<QByteArray>("cameras");
+    QTest::addColumn<QString>("unplug");
+    QTest::addColumn<bool>("event"); // the SDK reports the disconnection
+    QTest::addColumn<bool>("returns"); // the family counts its cameras again
+
+    const QByteArray two = R"({"family": "%1", "serial": "%2A0000001", "width": 320, "height": 240 %3},
+                              {"family": "%1", "serial": "%2A0000002", "width": 320, "height": 240 %3})";
+    auto cams = [&two](const char* family, const char* extra = "") {
+        return Cameras(QString::fromLatin1(two)
+                           .arg(family, QString::fromLatin1(family).left(2).toUpper(), extra)
+                           .toLatin1());
+    };
+    QTest::newRow("mindvision") << cams("mindvision") << "MIA0000002" << true << true;
+    QTest::newRow("hikvision") << cams("mvs", ", \"model\": \"MV-CA013-20GM\"") << "MVA0000002" << true
+                               << true;
+    QTest::newRow("ueye") << Cameras(R"({"family": "ueye", "serial": "4103000001", "color": false},
+                                        {"family": "ueye", "serial": "4103000002", "color": false})")
+                          << "4103000002" << false << true;
+    QTest::newRow("v4l2") << Cameras(
+        R"({"family": "v4l2", "serial": "cam0", "model": "USB Camera", "format": "lavfi",
+                                         "url": "testsrc2=size=320x240:rate=25"},
+                                        {"family": "v4l2", "serial": "cam1", "model": "USB Camera", "format": "lavfi",
+                                         "url": "testsrc2=size=320x240:rate=25"})")
+                          << "cam1" << false << true;
+    QTest::newRow("galaxy never counts again")
+        << cams("galaxy", ", \"color\": false") << "GAA0000002" << false << false;
+}
+
+void TestCameraLoss::unplugAndReplug()
+{
+    QFETCH(QByteArray, cameras);
+    QFETCH(QString, unplug);
+    QFETCH(bool, event);
+    QFETCH(bool, returns);
+    f->toolkit->para.camera_lost_optimize = 1;
+    QVERIFY(f->probe(cameras));
+    f->createSlots();
+    ZuZeWizard* win = f->win();
+    QCOMPARE(numCamera, 2);
+    QCOMPARE(PublishedWord() & 1, 0);
+
+    QVERIFY(f->cameras.hub().Unplug(unplug.toStdString()));
+    f->cameras.hub().DrainEvents();
+    QCOMPARE(bool(win->cameraLost), event);
+    // The detection loop checks every slot in order; the first confirms.
+    for (int s = 0; s < numCamera; ++s)
+        win->CameraCheck(s);
+    QCOMPARE(gisLost, 1);
+    QCOMPARE(gLost, 1);
+    QVERIFY(CameraFixture::records().contains(LossRecord(1, 0)));
+    QCOMPARE(PublishedWord() & 1, 1);
+    QVERIFY(gpLostCameraWarnBox->isVisible());
+    QVERIFY(!win->cameraOpen[0] && !win->cameraOpen[1]);
+    QCOMPARE(CameraThread::LoopsRunning(), 0);
+
+    win->CameraRestart(); // still unplugged
+    QCOMPARE(gisLost, 1);
+    QVERIFY(!win->cameraOpen[0]);
+
+    QVERIFY(f->cameras.hub().Replug(unplug.toStdString()));
+    win->CameraRestart();
+    if (!returns) {
+        QCOMPARE(gisLost, 1);
+        QVERIFY(!CameraFixture::records().contains(kCameraRestartRecord));
+        return;
+    }
+    QCOMPARE(gisLost, 0);
+    QCOMPARE(gLost, 1);
+    QVERIFY(win->cameraOpen[0] && win->cameraOpen[1]);
+    QVERIFY(!bool(win->cameraLost));
+    QVERIFY(CameraFixture::records().contains(kCameraRestartRecord));
+    QVERIFY(!gpLostCameraWarnBox->isVisible());
+    QVERIFY(gpReconnectCameraWarnBox->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(isImageFill[1], 3000);
+}
+
+void TestCameraLoss::partialReturnStaysOneLoss()
+{
+    // Slot 1 is bound to MV0000002; a third camera, busy at start-up, is
+    // listed but never opened. With MV0000002 gone the list still counts two.
+    QVERIFY(f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240},
+                                {"family": "mindvision", "serial": "MV0000002", "width": 320, "height": 240},
+                                {"family": "mindvision", "serial": "MV0000003", "width": 320, "height": 240,
+                                 "busy": true})")));
+    qstrncpy(gSerialNB[0], "MV0000001", kParaTextSize);
+    qstrncpy(gSerialNB[1], "MV0000002", kParaTextSize);
+    qstrncpy(gSerialNB[2], "MV0000003", kParaTextSize);
+    f->createSlots();
+    ZuZeWizard* win = f->win();
+    QCOMPARE(numCamera, 2);
+    f->cameras.hub().Unplug("MV0000002");
+    win->CameraCheck(1);
+    QCOMPARE(gLost, 1);
+    win->CameraRestart(); // two listed, but slot 1's camera is not among them
+    QCOMPARE(gisLost, 1);
+    QCOMPARE(gLost, 1);
+    QVERIFY(!win->cameraOpen[0] && !win->cameraOpen[1]);
+    QVERIFY(!CameraFixture::records().contains(kCameraRestartRecord));
+    QCOMPARE(PublishedWord() & 1, 1);
+    QCOMPARE(CameraThread::LoopsRunning(), 0);
+
+    f->cameras.hub().Replug("MV0000002");
+    f->cameras.hub().Unplug("MV0000003");
+    win->CameraRestart();
+    QCOMPARE(gisLost, 0);
+    QCOMPARE(gLost, 1);
+    QVERIFY(win->cameraOpen[0] && win->cameraOpen[1]);
+    QCOMPARE(CameraFixture::records().count(kCameraRestartRecord), 1);
+    QCOMPARE(CameraFixture::records().count(LossRecord(2, 1)), 0);
+}
+
+void TestCameraLoss::stoppedDetectionLeavesClampAlone()
+{
+    f->toolkit->para.camera_lost_optimize = 0;
+    CameraLossHooks::runState = [] { return 3; };
+    QVERIFY(
+        f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240})")));
+    f->createSlots();
+    f->win()->CameraCheck(0);
+    QCOMPARE(gisLost, 1);
+    QCOMPARE(PublishedWord() & 1, 0);
+    QVERIFY(gpWarnBox->isVisible());
+    QCOMPARE(gpWarnBox->text(), LanStr(39));
+    QVERIFY(!gpLostCameraWarnBox->isVisible());
+}
+
+void TestCameraLoss::hikvisionEventWithAllListedIsNoLoss()
+{
+    QVERIFY(f->probe(Cameras(R"({"family": "mvs", "serial": "HK0000001", "width": 320, "height": 240})")));
+    f->createSlots();
+    f->win()->CameraCheck(0);
+    QCOMPARE(gisLost, 0);
+    QCOMPARE(gLost, 0);
+    QVERIFY(f->win()->cameraOpen[0]);
+    QCOMPARE(PublishedWord() & 1, 0);
+}
+
+void TestCameraLoss::saveSerials_data()
+{
+    QTest::addColumn<QByteArray>("cameras");
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QStringList>("stored"); // gSerialNB before
+    QTest::addColumn<QList<int>>("renumber"); // gCamNO of slots 0, 1
+    QTest::addColumn<QStringList>("rows"); // serialNB0..2 afterwards
+    QTest::addColumn<QStringList>("records");
+
+    const QByteArray mind = R"({"family": "mindvision", "serial": "MV'0000001", "width": 320, "height": 240},
+                               {"family": "mindvision", "serial": "MV0000002", "width": 320, "height": 240})";
+    QTest::newRow("renumbered mindvision, quote kept")
+        << Cameras(mind) << 0 << QStringList { "0", "0", "0" } << QList<int> { 1, 0 }
+        << QStringList { "MV0000002", "MV'0000001", "0" }
+        << QStringList { "Save SN 1: MV0000002", "Save SN 2: MV'0000001" };
+    QTest::newRow("cleared") << Cameras(mind) << 1 << QStringList { "MV'0000001", "MV0000002", "0" }
+                             << QList<int> { 0, 1 } << QStringList { "0", "0", "0" }
+                             << QStringList { "Save SN 1: 0", "Save SN 2: 0" };
+    const QByteArray galaxy = R"({"family": "galaxy", "serial": "GX0000001", "color": false},
+                                 {"family": "galaxy", "serial": "GX0000002", "color": false})";
+    QTest::newRow("galaxy keeps its binding")
+        << Cameras(galaxy) << 0 << QStringList { "GX0000002", "GX0000001", "0" } << QList<int> { 1, 0 }
+        << QStringList { "GX0000002", "GX0000001", "0" }
+        << QStringList { "Save SN 1: GX0000002", "Save SN 2: GX0000001" };
+}
+
+void TestCameraLoss::saveSerials()
+{
+    QFETCH(QByteArray, cameras);
+    QFETCH(int, flag);
+    QFETCH(QStringList, stored);
+    QFETCH(QList<int>, renumber);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, records);
+    QVERIFY(f->probe(cameras));
+    for (int s = 0; s < stored.size(); ++s)
+        qstrncpy(gSerialNB[s], stored[s].toLatin1().constData(), kParaTextSize);
+    f->createSlots();
+    QCOMPARE(numCamera, 2);
+    gCamNO[0] = renumber[0];
+    gCamNO[1] = renumber[1];
+    f->win()->SaveSN(flag);
+    for (int s = 0; s < rows.size(); ++s)
+        QCOMPARE(CameraFixture::storedSerial(s), rows[s]);
+    const QStringList log = CameraFixture::records();
+    for (const QString& record : records)
+        QVERIFY2(log.contains(record), qPrintable(log.join('\n')));
+}
+
+void TestCameraLoss::commandFileUnplugsAndReplugs()
+{
+    QVERIFY(
+        f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240})")));
+    f->createSlots();
+    SimCameraControl control;
+    SimDevice device;
+    QVERIFY(f->dir.writeFile("simcameras.cmd", "unplug MV0000001\nunplug NOSUCH\n"));
+    control.Poll();
+    QVERIFY(!QFile::exists("simcameras.cmd"));
+    QVERIFY(f->cameras.hub().Device("MV0000001", &device));
+    QVERIFY(!device.plugged);
+    f->cameras.hub().DrainEvents();
+    QVERIFY(f->win()->cameraLost);
+    QVERIFY(f->dir.writeFile("simcameras.cmd", "replug MV0000001\n"));
+    QTRY_VERIFY(!QFile::exists("simcameras.cmd")); // the poll timer reads it
+    QVERIFY(f->cameras.hub().Device("MV0000001", &device));
+    QVERIFY(device.plugged);
+}
+
+MONITOR_TEST_MAIN(TestCameraLoss)
+#include "tst_cameraloss.moc"

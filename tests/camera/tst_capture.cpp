@@ -1,0 +1,231 @@
+// Capture and frame hand-over: frames of every family land byte-exact in the
+// slot's buffer, grey frames are expanded for colour processing, frames of
+// another size are refused, a V4L2 frame is centred, and stop/start pairs
+// leave exactly one capture loop.
+
+#include "camera/cameraframe.h"
+#include "camera/cameraprobe.h"
+#include "camera/camerathread.h"
+#include "camera/cammerwidget.h"
+#include "inspection/mojuwizard.h"
+#include "support/camerafixture.h"
+#include "support/testmain.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cstring>
+
+class TestCapture : public QObject {
+    Q_OBJECT
+private slots:
+    void framesLandByteExact_data();
+    void framesLandByteExact();
+    void copyChecksSizes_data();
+    void copyChecksSizes();
+    void v4l2FrameIsCentred();
+    void identicalUeyeFrameNotPublishedAgain();
+    void stopStartPairsLeaveOneLoop();
+};
+
+namespace {
+
+QByteArray Cameras(const QByteArray& list)
+{
+    return "{\"cameras\": [" + list + "]}";
+}
+
+// Solid (R, G, B) = (100, 150, 200): grey 141.
+constexpr unsigned kGrey = 141;
+constexpr unsigned kGreyWord = 0xFF8D8D8Du;
+constexpr unsigned kColourWord = 0xFF6496C8u;
+
+// Waits for a new frame of the slot and takes it over.
+bool TakeWithin(CammerWidget* w, int timeoutMs = 3000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!w->TakeFrame()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// The first pixel of a frame buffer that differs from the expected one.
+QString Mismatch(const unsigned char* frame, int colour, unsigned pixel)
+{
+    for (int i = 0; i < gImageLen; ++i) {
+        unsigned value = frame[i];
+        if (colour)
+            std::memcpy(&value, frame + 4 * i, 4);
+        if (value != pixel)
+            return QStringLiteral("pixel %1 is %2").arg(i).arg(value, 0, 16);
+    }
+    return QString();
+}
+
+} // namespace
+
+void TestCapture::framesLandByteExact_data()
+{
+    QTest::addColumn<QByteArray>("camera");
+    QTest::addColumn<int>("colour"); // colour processing
+    QTest::addColumn<unsigned>("pixel"); // every pixel of frameIn: a grey byte or a 32-bit word
+
+    const QByteArray solid
+        = R"("width": 320, "height": 240, "pattern": "solid", "rgb": [100, 150, 200], "frameRate": 25)";
+    QTest::newRow("galaxy grey") << "{\"family\": \"galaxy\", \"color\": false, " + solid + "}" << 0 << kGrey;
+    QTest::newRow("galaxy grey expanded for colour")
+        << "{\"family\": \"galaxy\", \"color\": false, " + solid + "}" << 1 << kGreyWord;
+    // The uEye working size is always the whole 1280 x 1024 sensor.
+    const QByteArray ueye
+        = R"({"family": "ueye", "color": false, "pattern": "solid", "rgb": [100, 150, 200]})";
+    QTest::newRow("ueye grey") << ueye << 0 << kGrey;
+    QTest::newRow("ueye grey expanded for colour") << ueye << 1 << kGreyWord;
+    QTest::newRow("mindvision colour") << "{\"family\": \"mindvision\", " + solid + "}" << 1 << kColourWord;
+    QTest::newRow("mindvision grey") << "{\"family\": \"mindvision\", " + solid + "}" << 0 << kGrey;
+    QTest::newRow("mindvision mono sensor expanded for colour")
+        << "{\"family\": \"mindvision\", \"color\": false, " + solid + "}" << 1 << kGreyWord;
+    QTest::newRow("hikvision mono") << "{\"family\": \"mvs\", \"model\": \"MV-CA013-20GM\", " + solid + "}"
+                                    << 0 << kGrey;
+    QTest::newRow("hikvision mono expanded for colour, whole buffer")
+        << "{\"family\": \"mvs\", \"model\": \"MV-CA013-20GM\", " + solid + "}" << 1 << kGreyWord;
+}
+
+void TestCapture::framesLandByteExact()
+{
+    QFETCH(QByteArray, camera);
+    QFETCH(int, colour);
+    QFETCH(unsigned, pixel);
+    CameraFixture f;
+    for (int c = 0; c < 8; ++c)
+        f.toolkit->para.contrast[c] = 50; // no software contrast
+    QVERIFY(f.probe(Cameras(camera), colour));
+    f.createSlots();
+    CammerWidget* w = f.slot(0);
+    QVERIFY(f.win()->cameraOpen[0]);
+    // A uEye reader may catch a frame half written by the driver; the next
+    // pass publishes the whole one. Every family must come to the exact frame.
+    QString last = QStringLiteral("no frame");
+    while (TakeWithin(w)) {
+        last = Mismatch(w->frameWork, colour, pixel);
+        if (last.isEmpty())
+            return;
+    }
+    QFAIL(qPrintable(last));
+}
+
+void TestCapture::copyChecksSizes_data()
+{
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QByteArray>("expected"); // frameIn afterwards (8 pixels)
+
+    const QByteArray untouched(32, char(0x55));
+    QByteArray greyWords;
+    for (int i = 0; i < 8; ++i)
+        greyWords += QByteArray::fromHex("070707ff");
+    QTest::newRow("grey into grey") << 0 << int(FrameFormat::Gray) << 8 << true
+                                    << QByteArray(8, 7) + QByteArray(24, 0x55);
+    QTest::newRow("grey into colour is expanded") << 1 << int(FrameFormat::Gray) << 8 << true << greyWords;
+    QTest::newRow("grey of another size") << 0 << int(FrameFormat::Gray) << 9 << false << untouched;
+    QTest::newRow("grey too short for colour") << 1 << int(FrameFormat::Gray) << 7 << false << untouched;
+    QTest::newRow("rgb into grey") << 0 << int(FrameFormat::Rgb) << 24 << true
+                                   << QByteArray(8, 7) + QByteArray(24, 0x55);
+    QTest::newRow("rgb into colour") << 1 << int(FrameFormat::Rgb) << 24 << true << greyWords;
+    QTest::newRow("rgba into a grey buffer") << 0 << int(FrameFormat::Rgba) << 32 << false << untouched;
+    QTest::newRow("rgba short") << 1 << int(FrameFormat::Rgba) << 31 << false << untouched;
+}
+
+void TestCapture::copyChecksSizes()
+{
+    QFETCH(int, colour);
+    QFETCH(int, format);
+    QFETCH(int, bytes);
+    QFETCH(bool, taken);
+    QFETCH(QByteArray, expected);
+    gImageW = 4;
+    gImageH = 2;
+    gisColor = colour;
+    DeriveImageLengths();
+    QByteArray frameIn(32, char(0x55));
+    const QByteArray source(bytes, 7);
+    isImageFill[3] = false;
+    QCOMPARE(PublishFrame(3, reinterpret_cast<unsigned char*>(frameIn.data()),
+                 reinterpret_cast<const unsigned char*>(source.constData()), bytes, FrameFormat(format)),
+        taken);
+    QCOMPARE(bool(isImageFill[3]), taken);
+    QCOMPARE(frameIn.toHex(), expected.toHex());
+    isImageFill[3] = false;
+    gisColor = 0;
+}
+
+void TestCapture::v4l2FrameIsCentred()
+{
+    CameraFixture f;
+    for (int c = 0; c < 8; ++c) {
+        f.toolkit->para.contrast[c] = 150;
+        f.toolkit->para.gamma[c] = 23;
+        f.toolkit->para.sharp[c] = 0;
+    }
+    QVERIFY(f.probe(Cameras(R"({"family": "v4l2", "model": "USB Camera", "format": "lavfi",
+                                "url": "color=c=0x6496C8:size=640x480:rate=25"})")));
+    QCOMPARE(gImageW, 960);
+    QCOMPARE(gImageH, 540);
+    f.createSlots();
+    CammerWidget* w = f.slot(0);
+    QVERIFY(TakeWithin(w));
+    auto at = [w](int x, int y) { return int(w->frameWork[y * 960 + x]); };
+    const int inside = at(160, 30);
+    QVERIFY(inside > 100);
+    QCOMPARE(at(799, 509), inside);
+    QCOMPARE(at(480, 270), inside);
+    QCOMPARE(at(159, 30), 0);
+    QCOMPARE(at(160, 29), 0);
+    QCOMPARE(at(800, 509), 0);
+    QCOMPARE(at(799, 510), 0);
+}
+
+void TestCapture::identicalUeyeFrameNotPublishedAgain()
+{
+    CameraFixture f;
+    QVERIFY(f.probe(Cameras(R"({"family": "ueye", "serial": "UE0000001", "color": false, "pattern": "solid",
+                                "rgb": [100, 150, 200], "frameRate": 0})")));
+    f.createSlots();
+    CammerWidget* w = f.slot(0);
+    QVERIFY(TakeWithin(w));
+    f.cameras.hub().TriggerFrame("UE0000001");
+    QTest::qWait(200);
+    QVERIFY(!w->TakeFrame());
+}
+
+void TestCapture::stopStartPairsLeaveOneLoop()
+{
+    CameraFixture f;
+    QVERIFY(f.probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240,
+                                "frameRate": 50})")));
+    f.createSlots();
+    CammerWidget* w = f.slot(0);
+    QTRY_COMPARE(CameraThread::LoopsRunning(), 1);
+    for (int i = 0; i < 60; ++i) {
+        w->CameraStop();
+        if (i % 3 == 1)
+            QThread::msleep(15); // the loop may end meanwhile
+        w->CameraStart();
+    }
+    QTRY_COMPARE(CameraThread::LoopsRunning(), 1);
+    QTest::qWait(100);
+    QCOMPARE(CameraThread::LoopsRunning(), 1);
+    w->TakeFrame();
+    QVERIFY(TakeWithin(w));
+    w->CameraStop();
+    w->CameraClose();
+    QCOMPARE(CameraThread::LoopsRunning(), 0);
+}
+
+MONITOR_TEST_MAIN(TestCapture)
+#include "tst_capture.moc"
