@@ -132,7 +132,9 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     DeriveImageLengths();
     gShowAW = static_cast<float>(gShowW) / static_cast<float>(gImageW);
     gShowAH = static_cast<float>(gShowH) / static_cast<float>(gImageH);
-    // The main screen takes its image scale here.
+    scaleImageW = gShowAW;
+    scaleImageH = gShowAH;
+    scaleShowW = scaleShowH = 1.0f;
 
     gpWarnBox->confirmButton->setText(LanStr(121));
     gpWarnBox->setText(LanStr(133));
@@ -159,15 +161,20 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     // menu, ROI editing panel, settings, help, camera renumbering, other
     // network settings, custom I/O names, cavity names, accounts; then the
     // zoom buttons, the hardware configuration viewer.
+    CreateMainScreen();
+    CreateZoomButtons();
 
     gpPasswordBox = new PasswordBox(nullptr);
     // The account dialogs are created here; then the screens are hidden and
     // the camera views laid out.
+    ChangeCammer();
 
     makeFolders();
 
     timerRun = new QTimer(this);
     timerRun->setSingleShot(true);
+    timerDrawHint = new QTimer(this);
+    connect(timerDrawHint, &QTimer::timeout, this, &ZuZeWizard::SlotDrawHint);
     // The detection cycle connects timerRun and creates its other timers here.
 
     AllocFailImages(numCamera);
@@ -190,7 +197,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
         gpControlIO->IOSetOut(kOutClamp, 1);
         gpControlIO->IOFlashOut();
     }
-    // The main screen installs its event filter here.
+    installEventFilter(this);
 
     gpWarnBox->setVisible(false);
     timerRun->start(5);
@@ -287,7 +294,7 @@ void ZuZeWizard::askAboutCameras()
         if (gpChooseBox->exec() == 1 && gStartupHooks.saveSN)
             gStartupHooks.saveSN(1);
     }
-    // The main screen sets its current camera here.
+    curCamera = numCamera == 1 ? 0 : numCamera;
 }
 
 void ZuZeWizard::makeFolders()
