@@ -94,6 +94,9 @@ void ZuZeWizard::ChangeCammer()
 
     int b = W;
     int c = H;
+    // A current camera that is no open camera shows the grid.
+    if (curCamera < 0 || curCamera > numCamera)
+        curCamera = numCamera;
     if (curCamera == numCamera) {
         int columns = 1;
         int rows = 1;
