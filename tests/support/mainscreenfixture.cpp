@@ -40,7 +40,9 @@ MainScreenFixture::MainScreenFixture(int showW, int showH, int cameras)
 {
     InitProcessLocks();
     dir = std::make_unique<ProgramDir>();
-    dir->createDatabases();
+    // Only the operation log is read back; the other connections open empty
+    // files.
+    dir->createRecordDb();
     toolkit = std::make_unique<ToolkitFixture>(showW, showH, 1);
     connections = std::make_unique<MainConnections>();
     board = std::make_unique<BoardFixture>(0);
