@@ -114,8 +114,8 @@ void IndexButton::ShowHide(int mode)
     else if (mode == 1)
         c = isExpanded;
 
-    for (QWidget* item : { returnButton, startStopButton, systemParaButton, reTrainButton, adjustAreaButton,
-             helpButton })
+    for (QWidget* item :
+        { returnButton, startStopButton, systemParaButton, reTrainButton, adjustAreaButton, helpButton })
         item->setVisible(c);
     if (statisticsButton != nullptr)
         statisticsButton->setVisible(c);

@@ -139,7 +139,8 @@ void ZuZeWizard::ChangeCammer()
 
 void ZuZeWizard::SlotReturn()
 {
-    if (MainScreenLinks::Shown(gMainScreenLinks.settingsScreen) || MainScreenLinks::Shown(gMainScreenLinks.roiEditor))
+    if (MainScreenLinks::Shown(gMainScreenLinks.settingsScreen)
+        || MainScreenLinks::Shown(gMainScreenLinks.roiEditor))
         return;
     if (numCamera == 1) {
         curCamera = 0;

@@ -163,7 +163,8 @@ void TestCommands::startStop_data()
         << 3 << 0 << "cut" << -1 << QStringList() << "" << 1 << 142 << 0 << 1;
     QTest::newRow("stop without password protection")
         << 1 << 0 << "" << -1 << QStringList { "1" } << "Q" << 3 << 141 << 1 << 0;
-    QTest::newRow("stop answered no") << 1 << 0 << "" << -1 << QStringList { "0" } << "Q" << 1 << -1 << -1 << 0;
+    QTest::newRow("stop answered no")
+        << 1 << 0 << "" << -1 << QStringList { "0" } << "Q" << 1 << -1 << -1 << 0;
     QTest::newRow("stop while resampling asks the login")
         << 2 << 0 << "psw" << -1 << QStringList { "1234", "1" } << "PQ" << 3 << 141 << 1 << 0;
     QTest::newRow("stop with a wrong password")
@@ -215,7 +216,8 @@ void TestCommands::startStop()
     QCOMPARE(Clamp(), clamp);
     QCOMPARE(f_->viewState, viewBefore);
     // Only the panel's password box grants a login.
-    QCOMPARE(f_->win->accessLevel, setup == QLatin1String("psw") && boxes.startsWith(QLatin1Char('P')) && runAfter == 3
+    QCOMPARE(f_->win->accessLevel,
+        setup == QLatin1String("psw") && boxes.startsWith(QLatin1Char('P')) && runAfter == 3
             ? AccessUser
             : AccessUnlogged);
 }
@@ -227,11 +229,16 @@ void TestCommands::overtakenDuringQuestion_data()
     QTest::addColumn<int>("runAfter");
     QTest::addColumn<int>("records");
 
-    QTest::newRow("stop still stops when an alarm latches") << "stop" << "alarm" << 3 << 1;
-    QTest::newRow("stop finds the settings open") << "stop" << "settings" << 1 << 0;
-    QTest::newRow("resample finds an alarm latched") << "resample" << "alarm" << 1 << 0;
-    QTest::newRow("resample finds the settings open") << "resample" << "settings" << 1 << 0;
-    QTest::newRow("skip finds an alarm latched") << "skip" << "alarm" << 1 << 0;
+    QTest::newRow("stop still stops when an alarm latches") << "stop"
+                                                            << "alarm" << 3 << 1;
+    QTest::newRow("stop finds the settings open") << "stop"
+                                                  << "settings" << 1 << 0;
+    QTest::newRow("resample finds an alarm latched") << "resample"
+                                                     << "alarm" << 1 << 0;
+    QTest::newRow("resample finds the settings open") << "resample"
+                                                      << "settings" << 1 << 0;
+    QTest::newRow("skip finds an alarm latched") << "skip"
+                                                 << "alarm" << 1 << 0;
 }
 
 void TestCommands::overtakenDuringQuestion()
@@ -322,8 +329,8 @@ void TestCommands::reTrain()
     QCOMPARE(f_->records(), QStringList { LanStr(139) });
     QCOMPARE(saved, QList<int> { 0 });
     QCOMPARE(f_->calls,
-        QStringList({ "deleteTemplates", "ignore 0 0", "resample 0 1", "ignore 0 1", "ignore 1 0", "resample 1 1",
-            "ignore 1 1" }));
+        QStringList({ "deleteTemplates", "ignore 0 0", "resample 0 1", "ignore 0 1", "ignore 1 0",
+            "resample 1 1", "ignore 1 1" }));
     for (int c = 0; c < 2; ++c) {
         QCOMPARE(int(f_->engines[c]->result.detectOk), 1);
         QCOMPARE(int(f_->engines[c]->result.roiOk[1][49]), 1);
@@ -439,16 +446,17 @@ void TestCommands::adjustArea_data()
 
     QTest::newRow("no ROI, generate")
         << 2 << 1 << 0 << 1 << 0 << 0 << QStringList { "1" } << QStringList { "editor", "autogen 1" };
-    QTest::newRow("no ROI, opens empty") << 2 << 1 << 0 << 1 << 0 << 0 << QStringList { "0" } << QStringList { "editor" };
+    QTest::newRow("no ROI, opens empty")
+        << 2 << 1 << 0 << 1 << 0 << 0 << QStringList { "0" } << QStringList { "editor" };
     QTest::newRow("ROIs present") << 2 << 1 << 3 << 1 << 0 << 0 << QStringList() << QStringList { "editor" };
-    QTest::newRow("generation not offered") << 2 << 1 << 0 << 0 << 0 << 0 << QStringList() << QStringList { "editor" };
+    QTest::newRow("generation not offered")
+        << 2 << 1 << 0 << 0 << 0 << 0 << QStringList() << QStringList { "editor" };
     QTest::newRow("cavity numbers shown")
         << 2 << 1 << 3 << 0 << 1 << 0 << QStringList() << QStringList { "editor", "cavities 1" };
     // While the grid is shown curCamera is one past the last camera; the
     // command works on camera 0 instead of a camera that does not exist.
-    QTest::newRow("grid of eight cameras")
-        << 8 << 8 << 0 << 1 << 1 << 0 << QStringList { "1" }
-        << QStringList { "editor", "autogen 1", "cavities 0" };
+    QTest::newRow("grid of eight cameras") << 8 << 8 << 0 << 1 << 1 << 0 << QStringList { "1" }
+                                           << QStringList { "editor", "autogen 1", "cavities 0" };
     QTest::newRow("alarm latched") << 2 << 1 << 0 << 1 << 0 << 2 << QStringList() << QStringList();
 }
 
@@ -518,8 +526,8 @@ void TestCommands::manualTrig()
 
     IndexButton* menu = f_->win->indexButton;
     ColorButton* pressed = button == QLatin1String("mould") ? menu->moldSnapButton
-        : button == QLatin1String("product")                 ? menu->prodSnapButton
-                                                              : menu->snapshotButton;
+        : button == QLatin1String("product")                ? menu->prodSnapButton
+                                                            : menu->snapshotButton;
     pressed->click();
 
     QCOMPARE(QuestionTexts(), Rows(rows));
@@ -588,7 +596,8 @@ void TestCommands::demoPictureIsConvertedRowByRow()
     for (int y = 0; y < gImageH; ++y) {
         for (int x = 0; x < gImageW; ++x) {
             if (frame.at<uchar>(y, x) != (x + 5 * y) % 256)
-                QFAIL(qPrintable(QStringLiteral("pixel %1, %2 is %3").arg(x).arg(y).arg(frame.at<uchar>(y, x))));
+                QFAIL(qPrintable(
+                    QStringLiteral("pixel %1, %2 is %3").arg(x).arg(y).arg(frame.at<uchar>(y, x))));
         }
     }
 }

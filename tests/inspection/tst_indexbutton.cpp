@@ -91,8 +91,10 @@ void TestIndexButton::visibility_data()
         << 0 << 0 << 1 << 0 << 0 << 1 << true << base + " help mould";
     QTest::newRow("snapshots with product detection")
         << 0 << 0 << 1 << 1 << 0 << 1 << true << base + " help mould product";
-    QTest::newRow("multi-detection snapshot") << 0 << 0 << 1 << 1 << 4 << 1 << true << base + " help snapshot combo";
-    QTest::newRow("product detection without snapshots") << 0 << 0 << 0 << 1 << 0 << 1 << true << base + " help";
+    QTest::newRow("multi-detection snapshot")
+        << 0 << 0 << 1 << 1 << 4 << 1 << true << base + " help snapshot combo";
+    QTest::newRow("product detection without snapshots")
+        << 0 << 0 << 0 << 1 << 0 << 1 << true << base + " help";
     QTest::newRow("collapsed") << 1 << 1 << 1 << 1 << 0 << 1 << false << "";
     QTest::newRow("mode 2 ignores the collapse")
         << 1 << 1 << 1 << 1 << 0 << 2 << false << base + " statistics skip help mould product";

@@ -100,17 +100,21 @@ void TestIOStatus::lamps_data()
     QTest::addColumn<int>("outputY");
 
     const QString none = QStringLiteral("-1 -1 -1 -1 -1 -1 -1 -1");
-    QTest::newRow("small, standard mode") << 800 << 0 << 4 << none << 0 << "7 42 77 112" << "162 197 232 267" << 5 << 5;
+    QTest::newRow("small, standard mode") << 800 << 0 << 4 << none << 0 << "7 42 77 112"
+                                          << "162 197 232 267" << 5 << 5;
     QTest::newRow("small, NG outputs") << 800 << 1 << 4 << none << 1 << "7 42 77 112"
                                        << "162 197 232 267 302 337 372 407" << 5 << 5;
-    QTest::newRow("large, standard mode") << 1280 << 3 << 4 << none << 0 << "7 82 157 232" << "322 397 472 547" << 95
-                                          << 95;
+    QTest::newRow("large, standard mode") << 1280 << 3 << 4 << none << 0 << "7 82 157 232"
+                                          << "322 397 472 547" << 95 << 95;
     QTest::newRow("small, multi-detection, inputs 0 2 3")
-        << 800 << 4 << 3 << "0 2 3 -1 -1 -1 -1 -1" << 0 << "7 42 77 112" << "162 197 232 267" << 5 << 5;
+        << 800 << 4 << 3 << "0 2 3 -1 -1 -1 -1 -1" << 0 << "7 42 77 112"
+        << "162 197 232 267" << 5 << 5;
     QTest::newRow("small, multi-detection, inputs 2 5, six outputs")
-        << 800 << 4 << 5 << "2 5 -1 -1 -1 -1 -1 -1" << 0 << "42 77 112" << "162 197 232 267 302 337" << 5 << 5;
+        << 800 << 4 << 5 << "2 5 -1 -1 -1 -1 -1 -1" << 0 << "42 77 112"
+        << "162 197 232 267 302 337" << 5 << 5;
     QTest::newRow("large, multi-detection, two rows")
-        << 1280 << 4 << 3 << "0 2 3 -1 -1 -1 -1 -1" << 0 << "7 82 157 232" << "7 82 157 232" << 10 << 95;
+        << 1280 << 4 << 3 << "0 2 3 -1 -1 -1 -1 -1" << 0 << "7 82 157 232"
+        << "7 82 157 232" << 10 << 95;
 }
 
 void TestIOStatus::lamps()
@@ -150,7 +154,8 @@ void TestIOStatus::lamps()
         // its state, so compare the lit/dark sequence.
         QList<int> shownInputs;
         for (int k = 0; k <= 8; ++k) {
-            const bool inMode = mode == 4 ? (k == 1 || detectInput.contains(k)) && (k < 4 || detections >= k) : k < 4;
+            const bool inMode
+                = mode == 4 ? (k == 1 || detectInput.contains(k)) && (k < 4 || detections >= k) : k < 4;
             if (inMode)
                 shownInputs << k;
         }

@@ -93,49 +93,53 @@ void TestMainScreen::grid_data()
 
     QTest::newRow("small 1") << 800 << 600 << 1 << QStringList { "0,0,800,600" } << 1;
     QTest::newRow("small 2") << 800 << 600 << 2 << QStringList { "0,0,400,600", "400,0,400,600" } << 0;
-    QTest::newRow("small 3") << 800 << 600 << 3 << QStringList { "0,0,400,300", "400,0,400,300", "0,300,400,300" }
-                             << 0;
+    QTest::newRow("small 3") << 800 << 600 << 3
+                             << QStringList { "0,0,400,300", "400,0,400,300", "0,300,400,300" } << 0;
     QTest::newRow("small 4") << 800 << 600 << 4
-                             << QStringList { "0,0,400,300", "400,0,400,300", "0,300,400,300", "400,300,400,300" }
+                             << QStringList { "0,0,400,300", "400,0,400,300", "0,300,400,300",
+                                    "400,300,400,300" }
                              << 0;
     QTest::newRow("small 5") << 800 << 600 << 5
-                             << QStringList { "0,0,267,300", "267,0,267,300", "534,0,267,300", "0,300,267,300",
-                                    "267,300,267,300" }
+                             << QStringList { "0,0,267,300", "267,0,267,300", "534,0,267,300",
+                                    "0,300,267,300", "267,300,267,300" }
                              << 0;
     QTest::newRow("1024 wide 6") << 1024 << 768 << 6
-                                 << QStringList { "0,0,342,384", "342,0,342,384", "684,0,342,384", "0,384,342,384",
-                                        "342,384,342,384", "684,384,342,384" }
+                                 << QStringList { "0,0,342,384", "342,0,342,384", "684,0,342,384",
+                                        "0,384,342,384", "342,384,342,384", "684,384,342,384" }
                                  << 0;
     QTest::newRow("small 7") << 800 << 600 << 7
-                             << QStringList { "0,0,200,300", "200,0,200,300", "400,0,200,300", "600,0,200,300",
-                                    "0,300,200,300", "200,300,200,300", "400,300,200,300" }
+                             << QStringList { "0,0,200,300", "200,0,200,300", "400,0,200,300",
+                                    "600,0,200,300", "0,300,200,300", "200,300,200,300", "400,300,200,300" }
                              << 0;
     QTest::newRow("small 8") << 800 << 600 << 8
-                             << QStringList { "0,0,200,300", "200,0,200,300", "400,0,200,300", "600,0,200,300",
-                                    "0,300,200,300", "200,300,200,300", "400,300,200,300", "600,300,200,300" }
+                             << QStringList { "0,0,200,300", "200,0,200,300", "400,0,200,300",
+                                    "600,0,200,300", "0,300,200,300", "200,300,200,300", "400,300,200,300",
+                                    "600,300,200,300" }
                              << 0;
     QTest::newRow("large 1") << 1280 << 1024 << 1 << QStringList { "0,0,1280,1024" } << 1;
     QTest::newRow("large 2") << 1280 << 1024 << 2 << QStringList { "0,0,640,1024", "640,0,640,1024" } << 0;
     QTest::newRow("large 3") << 1280 << 1024 << 3
                              << QStringList { "0,0,640,512", "640,0,640,512", "0,512,640,512" } << 0;
     QTest::newRow("large 4") << 1280 << 1024 << 4
-                             << QStringList { "0,0,640,512", "640,0,640,512", "0,512,640,512", "640,512,640,512" }
+                             << QStringList { "0,0,640,512", "640,0,640,512", "0,512,640,512",
+                                    "640,512,640,512" }
                              << 0;
     QTest::newRow("large 5") << 1280 << 1024 << 5
-                             << QStringList { "0,0,427,512", "427,0,427,512", "854,0,427,512", "0,512,427,512",
-                                    "427,512,427,512" }
+                             << QStringList { "0,0,427,512", "427,0,427,512", "854,0,427,512",
+                                    "0,512,427,512", "427,512,427,512" }
                              << 0;
     QTest::newRow("large 6") << 1280 << 1024 << 6
-                             << QStringList { "0,0,427,512", "427,0,427,512", "854,0,427,512", "0,512,427,512",
-                                    "427,512,427,512", "854,512,427,512" }
+                             << QStringList { "0,0,427,512", "427,0,427,512", "854,0,427,512",
+                                    "0,512,427,512", "427,512,427,512", "854,512,427,512" }
                              << 0;
     QTest::newRow("large 7") << 1280 << 1024 << 7
-                             << QStringList { "0,0,320,512", "320,0,320,512", "640,0,320,512", "960,0,320,512",
-                                    "0,512,320,512", "320,512,320,512", "640,512,320,512" }
+                             << QStringList { "0,0,320,512", "320,0,320,512", "640,0,320,512",
+                                    "960,0,320,512", "0,512,320,512", "320,512,320,512", "640,512,320,512" }
                              << 0;
     QTest::newRow("large 8") << 1280 << 1024 << 8
-                             << QStringList { "0,0,320,512", "320,0,320,512", "640,0,320,512", "960,0,320,512",
-                                    "0,512,320,512", "320,512,320,512", "640,512,320,512", "960,512,320,512" }
+                             << QStringList { "0,0,320,512", "320,0,320,512", "640,0,320,512",
+                                    "960,0,320,512", "0,512,320,512", "320,512,320,512", "640,512,320,512",
+                                    "960,512,320,512" }
                              << 0;
 }
 
@@ -246,7 +250,8 @@ void TestMainScreen::zoomSteps_data()
     QTest::newRow("out from 1.2 to exactly 1") << 1.2 << -20.0 << "-" << 1.0 << 0.0 << 0.0;
     QTest::newRow("out at 1 stays 1") << 1.0 << 0.0 << "-" << 1.0 << 0.0 << 0.0;
     QTest::newRow("in at 32 stays 32") << 32.0 << 0.0 << "+" << 32.0 << 0.0 << 0.0;
-    QTest::newRow("twentieth step is capped") << 1.0 << 0.0 << "++++++++++++++++++++" << 32.0 << -3100.0 << -1550.0;
+    QTest::newRow("twentieth step is capped")
+        << 1.0 << 0.0 << "++++++++++++++++++++" << 32.0 << -3100.0 << -1550.0;
     QTest::newRow("reset") << 3.0 << 17.0 << "0" << 1.0 << 0.0 << 0.0;
     QTest::newRow("no pan at 1") << 1.0 << 0.0 << "UDLRR" << 1.0 << 0.0 << 0.0;
     QTest::newRow("pan right and up at 2") << 2.0 << 0.0 << "RRU" << 2.0 << 4.0 << -2.0;
@@ -328,10 +333,13 @@ void TestMainScreen::checkPassword_data()
     QTest::newRow("password: user password") << "password" << 1 << 0 << QStringList { "1234" } << 1 << 1 << 1;
     QTest::newRow("password: wrong then cancelled")
         << "password" << 1 << 0 << QStringList { "4321", "cancel" } << 0 << 0 << 1;
-    QTest::newRow("password: master") << "password" << 1 << 0 << QStringList { "7391<suffix>" } << 2 << 2 << 1;
+    QTest::newRow("password: master")
+        << "password" << 1 << 0 << QStringList { "7391<suffix>" } << 2 << 2 << 1;
     QTest::newRow("root: master already") << "root" << 1 << 2 << QStringList() << 1 << 2 << 0;
-    QTest::newRow("root: asked even without protection") << "root" << 0 << 0 << QStringList { "7391" } << 1 << 2 << 1;
-    QTest::newRow("root: user password is not enough") << "root" << 1 << 1 << QStringList { "1234" } << 0 << 1 << 1;
+    QTest::newRow("root: asked even without protection")
+        << "root" << 0 << 0 << QStringList { "7391" } << 1 << 2 << 1;
+    QTest::newRow("root: user password is not enough")
+        << "root" << 1 << 1 << QStringList { "1234" } << 0 << 1 << 1;
     QTest::newRow("root: cancelled") << "root" << 1 << 0 << QStringList { "cancel" } << 0 << 0 << 1;
 }
 
@@ -521,7 +529,8 @@ void TestMainScreen::screenshot()
     const QString folder = qEnvironmentVariable("MONITOR_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
         QDir().mkpath(folder);
-        shot.save(QStringLiteral("%1/mainscreen-%2x%3-%4.png").arg(folder).arg(width).arg(height).arg(cameras));
+        shot.save(
+            QStringLiteral("%1/mainscreen-%2x%3-%4.png").arg(folder).arg(width).arg(height).arg(cameras));
     }
 
     // Each camera's cell shows its view, above the status panel and left of

@@ -21,8 +21,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-const char* const kFixtureScreens[7]
-    = { "settings", "ROI editor", "camera renumbering", "custom I/O names", "cavity names", "help", "statistics" };
+const char* const kFixtureScreens[7] = { "settings", "ROI editor", "camera renumbering", "custom I/O names",
+    "cavity names", "help", "statistics" };
 
 namespace {
 
@@ -117,7 +117,8 @@ MainScreenFixture::MainScreenFixture(int showW, int showH, int cameras)
     l.deleteAllTemplates = [this] { calls << QStringLiteral("deleteTemplates"); };
     l.autogenerationRegion = [this](int d) { calls << QStringLiteral("autogen %1").arg(d); };
     l.logOutUser = [this] { calls << QStringLiteral("logOut"); };
-    l.resetAccountPanel = [this](bool onlyIfOpen) { calls << QStringLiteral("account %1").arg(int(onlyIfOpen)); };
+    l.resetAccountPanel
+        = [this](bool onlyIfOpen) { calls << QStringLiteral("account %1").arg(int(onlyIfOpen)); };
     l.parameterGroups = [this] { return groups; };
     QPointer<QWidget>* places[7] = { &l.settingsScreen, &l.roiEditor, &l.cameraRenumbering, &l.customIONames,
         &l.cavityNames, &l.helpScreen, &l.statisticsScreen };
