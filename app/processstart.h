@@ -25,7 +25,7 @@ void InitProcessLocks();
 // null picture.
 extern QPixmap* gpPixmapTitle;
 extern QPixmap* gpPixmapLine;
-extern QPixmap* gpPixmapOUT[2]; // I/O status lamp on [0], off [1]
+extern QPixmap* gpPixmapOUT[2]; // I/O status lamp of a point at 0 [0], at 1 [1]
 extern QPixmap* gpPixmapMove[7]; // zoom reset, up, down, left, right, in, out
 
 constexpr int kInterfacePictures = 18;

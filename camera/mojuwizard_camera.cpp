@@ -76,14 +76,6 @@ QByteArray ReadSerial(CammerWidget* w)
 
 } // namespace
 
-ZuZeWizard::~ZuZeWizard()
-{
-    for (CammerWidget*& view : cammerWidget) {
-        delete view;
-        view = nullptr;
-    }
-}
-
 void ZuZeWizard::CreateCameraSlots()
 {
     CreateFrameMutexes();

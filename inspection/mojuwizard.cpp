@@ -15,6 +15,7 @@
 #include "inspection/failimage.h"
 #include "inspection/savefailimagethread.h"
 #include "inspection/startupdatabase.h"
+#include "inspection/mainscreenlinks.h"
 #include "inspection/startuphooks.h"
 #include "camera/cammerwidget.h"
 #include "camera/simcameracontrol.h"
@@ -134,7 +135,9 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     DeriveImageLengths();
     gShowAW = static_cast<float>(gShowW) / static_cast<float>(gImageW);
     gShowAH = static_cast<float>(gShowH) / static_cast<float>(gImageH);
-    // The main screen takes its image scale here.
+    scaleImageW = gShowAW;
+    scaleImageH = gShowAH;
+    scaleShowW = scaleShowH = 1.0f;
 
     gpWarnBox->confirmButton->setText(LanStr(121));
     gpWarnBox->setText(LanStr(133));
@@ -155,18 +158,25 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
 
     numCamera = 0;
     buildCameraSlots();
+    linkMainScreen();
     askAboutCameras();
 
     // The screens are created here in this order: I/O status panel, side
     // menu, ROI editing panel, settings, help, camera renumbering, other
     // network settings, custom I/O names, cavity names, accounts; then the
     // zoom buttons, the hardware configuration viewer.
+    CreateMainScreen();
+    CreateZoomButtons();
 
     gpPasswordBox = new PasswordBox(nullptr);
     // The account dialogs are created here; then the screens are hidden and
     // the camera views laid out.
+    ChangeCammer();
 
     makeFolders();
+
+    timerDrawHint = new QTimer(this);
+    connect(timerDrawHint, &QTimer::timeout, this, &ZuZeWizard::SlotDrawHint);
 
     AllocFailImages(numCamera);
     saveFailThread = new SaveFialImageThread;
@@ -190,7 +200,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
         gpControlIO->IOSetOut(kOutClamp, 1);
         gpControlIO->IOFlashOut();
     }
-    // The main screen installs its event filter here.
+    installEventFilter(this);
 
     gpWarnBox->setVisible(false);
     timerRun->start(5);
@@ -258,6 +268,16 @@ void ZuZeWizard::openDatabases()
     snQuery = QSqlQuery(dbT);
 }
 
+ZuZeWizard::~ZuZeWizard()
+{
+    // Nothing may reach this window through the main screen's links any more.
+    gMainScreenLinks = MainScreenLinks {};
+    for (CammerWidget*& view : cammerWidget) {
+        delete view;
+        view = nullptr;
+    }
+}
+
 void ZuZeWizard::buildCameraSlots()
 {
     if (gStartupHooks.createCameraSlots) {
@@ -294,7 +314,7 @@ void ZuZeWizard::askAboutCameras()
                 SaveSN(1);
         }
     }
-    // The main screen sets its current camera here.
+    curCamera = numCamera == 1 ? 0 : numCamera;
 }
 
 void ZuZeWizard::makeFolders()

@@ -22,6 +22,9 @@
 #include <atomic>
 
 class CammerWidget;
+class ColorButton;
+class IOStatusWidget;
+class IndexButton;
 class QLineEdit;
 class SaveFialImageThread;
 class QTimer;
@@ -133,6 +136,8 @@ public slots:
 private:
     // CreateCameraSlots, or what a test puts in its place.
     void buildCameraSlots();
+    // Points the main screen's links at this window's cycle and camera views.
+    void linkMainScreen();
     void runUpdateScript();
     void openDatabases();
     void askAboutCameras();
@@ -264,6 +269,108 @@ private:
     int rawImageIndex_ = 0;
     bool framesCopiedThisPass_ = true;
     int lostLinkState_ = 0; // 1 loss shown, 2 reconnection shown
+
+public:
+
+
+    // --- Operator commands, layout and zoom (inspection/) ---
+public slots:
+    // The side menu's commands. Each does nothing while a screen covers the
+    // main screen; the ones that change production ask for the login and a
+    // confirmation first, and a refusal changes nothing.
+    void SlotStartStop();
+    void SlotReTrain();
+    void SlotStartSkipDetect();
+    void SlotSystemPara();
+    void SlotAdjustArea();
+    void SlotManualTrig0();
+    void SlotManualTrig1();
+    void SlotMuliManualTrig();
+    // A manual snapshot of detection d in the cycle's next pass.
+    void SlotManualTrig(int detection);
+
+    // Lays the camera views out for numCamera and curCamera: the grid of all
+    // cameras or one camera on the whole screen; resets the zoom.
+    void ChangeCammer();
+    // Back from an enlarged camera to the grid.
+    void SlotReturn();
+    // The zoom and pan buttons.
+    void MEnlargeScale();
+    void MRecovery();
+    void MReductionScale();
+    void SlotMoveT();
+    void SlotMoveB();
+    void SlotMoveL();
+    void SlotMoveR();
+    // timerZoomHide: collapses the expanded zoom buttons.
+    void MTimerScale();
+    // timerDrawHint: stops itself and repaints.
+    void SlotDrawHint();
+    // Side-menu buttons that open screens.
+    void SlotHelp();
+    void SlotShowStatisticsWidget();
+    void SlotAccount();
+
+public:
+    // Zoom in (delta > 0, x 1.2 up to 32), out (delta < 0, / 1.2 down to 1)
+    // or back to 1 (delta 0) about the zoom centre.
+    void MScale(int delta);
+    // Pans the zoomed image by (dx, dy) x zoomScale view pixels.
+    void SlotMove(int dx, int dy);
+    // 0 zoom buttons hidden, 1 only zoom-in, 2 all seven.
+    void MShowHide(int mode);
+    // The access level for an action that needs a login, asking for the
+    // password when nobody is logged in; 0 when refused. With password
+    // protection off: 2 without asking.
+    int CheckPassword();
+    // 1 when the master password is given (or was), else 0.
+    int CheckRoot();
+
+    // Start-up steps of the main screen: the I/O status panel and the side
+    // menu; the zoom buttons and their timers.
+    void CreateMainScreen();
+    void CreateZoomButtons();
+    // The camera a command works on: curCamera, or camera 0 while the grid
+    // is shown.
+    int CommandCamera() const;
+
+    // The camera slot shown enlarged, or numCamera while the grid is shown.
+    int curCamera = 0;
+    // Image pixels to view pixels of one cell, and screen to cell.
+    float scaleImageW = 1.0f;
+    float scaleImageH = 1.0f;
+    float scaleShowW = 1.0f;
+    float scaleShowH = 1.0f;
+    // Translation (view pixels) and magnification of the enlarged image.
+    double zoomOffsetX = 0.0;
+    double zoomOffsetY = 0.0;
+    double zoomScale = 1.0;
+    // 0 zoom buttons hidden, 1 only zoom-in shown, 2 all seven shown.
+    int zoomMode = 0;
+    // The point zooming keeps in place, in view pixels; set by the camera
+    // view when it is touched.
+    int zoomCentreX = 0;
+    int zoomCentreY = 0;
+    // EnlargeScale, Origin, ReductionScale, MoveUp, MoveDown, MoveLeft,
+    // MoveRight, from top to bottom.
+    ColorButton* zoomButtons[7] = {};
+    QTimer* timerZoomHide = nullptr;
+    QTimer* timerDrawHint = nullptr;
+    IndexButton* indexButton = nullptr;
+    IOStatusWidget* ioStatusWidget = nullptr;
+
+protected:
+    // A press on the main window hides the on-screen keyboards.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Takes the focus, so that an edit that had it finishes its entry.
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool screensCover(bool withSetB) const;
+    void startDetectManually();
+    void reportRunState();
+    void loadDemoFrame();
+    int snapshotPicture = 0;
 
 public:
 

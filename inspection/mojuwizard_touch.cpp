@@ -5,6 +5,7 @@
 #include "app/lanstr.h"
 #include "camera/cameraprobe.h"
 #include "inspection/ledlamps.h"
+#include "inspection/mainscreenlinks.h"
 #include "widgets/warnbox.h"
 
 void ZuZeWizard::TSClibrate()
@@ -22,7 +23,11 @@ void ZuZeWizard::TimerLogout()
 {
     timerLogout->stop();
     accessLevel = AccessUnlogged;
-    // The account manager logs its user out here.
+    if (gMainScreenLinks.logOutUser)
+        gMainScreenLinks.logOutUser();
+    // Refreshes the account panel when it is open.
+    if (gMainScreenLinks.resetAccountPanel)
+        gMainScreenLinks.resetAccountPanel(true);
 }
 
 void ZuZeWizard::TimerLCD()

@@ -14,6 +14,9 @@
 #include "app/wizardpara.h"
 #include "camera/cameraprobe.h"
 #include "inspection/controlport.h"
+#include "inspection/indexbutton.h"
+#include "inspection/iostatus.h"
+#include "widgets/colorbutton.h"
 #include "inspection/mojuwizard.h"
 #include "inspection/startuphooks.h"
 #include "platform/commandrunner.h"
@@ -83,6 +86,8 @@ private slots:
     void brokenDatabaseIsRepaired();
     void changedCameraCountAsks_data();
     void changedCameraCountAsks();
+    void mainScreenBuilt_data();
+    void mainScreenBuilt();
 
 private:
     std::unique_ptr<ProgramDir> dir_;
@@ -292,6 +297,40 @@ void TestStartup::changedCameraCountAsks()
     QCOMPARE(CommandRunner::instance().recordedLines().contains(QStringLiteral("reboot")), reboot);
     QCOMPARE(numCamera, found > 0 ? found : 2);
     QCOMPARE(RecordRemarks().value(0), LanStr(150).arg(numCamera));
+}
+
+void TestStartup::mainScreenBuilt_data()
+{
+    QTest::addColumn<int>("found");
+    QTest::addColumn<int>("curCamera");
+    QTest::addColumn<int>("zoomMode");
+
+    QTest::newRow("one camera enlarged") << 1 << 0 << 1;
+    QTest::newRow("three cameras in the grid") << 3 << 3 << 0;
+    QTest::newRow("no camera, two cells") << 0 << 2 << 0;
+}
+
+void TestStartup::mainScreenBuilt()
+{
+    QFETCH(int, found);
+    QFETCH(int, curCamera);
+    QFETCH(int, zoomMode);
+
+    if (found > 0)
+        QVERIFY(cameras_->load(GalaxyCameras(found)));
+    gStartupHooks.createCameraSlots = [found](ZuZeWizard*) { numCamera = found; };
+    ModalScript::instance().queueAnswer(0);
+    ZuZeWizard* win = startup_->start();
+
+    QCOMPARE(win->curCamera, curCamera);
+    QCOMPARE(win->zoomMode, zoomMode);
+    QVERIFY(win->indexButton != nullptr && win->indexButton->isHidden());
+    QVERIFY(win->ioStatusWidget != nullptr && !win->ioStatusWidget->isHidden());
+    QCOMPARE(win->ioStatusWidget->geometry().bottom(), win->height() - 1);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(win->zoomButtons[i]->isHidden(), i >= zoomMode);
+    QVERIFY(win->timerZoomHide != nullptr && win->timerDrawHint != nullptr);
+    QCOMPARE(win->zoomScale, 1.0);
 }
 
 MONITOR_TEST_MAIN(TestStartup)

@@ -119,8 +119,10 @@ int main(int argc, char** argv)
         [](QPainter& p) { Gradient(p, QRectF(0, 0, 160, 60), kBlue.lighter(130), kDeep, 10); });
     ok &= Save(dir, "buttond.png", 160, 60,
         [](QPainter& p) { Gradient(p, QRectF(0, 0, 160, 60), kGreen.darker(150), kGreen.lighter(120), 10); });
-    ok &= Save(dir, "OUT1.png", 40, 40, [](QPainter& p) { Lamp(p, 40, kGreen); });
-    ok &= Save(dir, "OUT0.png", 40, 40, [](QPainter& p) { Lamp(p, 40, QColor(110, 110, 110)); });
+    // The status panel shows OUT1.png for a point at 0 and OUT0.png for a
+    // point at 1 (an active input, an output set).
+    ok &= Save(dir, "OUT1.png", 40, 40, [](QPainter& p) { Lamp(p, 40, QColor(110, 110, 110)); });
+    ok &= Save(dir, "OUT0.png", 40, 40, [](QPainter& p) { Lamp(p, 40, kGreen); });
     ok &= Save(dir, "Origin.png", icon, icon, [](QPainter& p) {
         RoundIcon(p, icon);
         p.setPen(QPen(Qt::white, 4));

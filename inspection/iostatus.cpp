@@ -1,0 +1,184 @@
+#include "inspection/iostatus.h"
+
+#include "app/lanstr.h"
+#include "app/processstart.h"
+#include "app/wizardpara.h"
+#include "inspection/controlport.h"
+#include "inspection/mainscreenlinks.h"
+#include "inspection/mojuwizard.h"
+#include "platform/clock.h"
+#include "platform/kolv.h"
+#include "widgets/toolkitstyle.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int kMultiDetectionMode = 4;
+
+struct PanelSizes {
+    int lampW, lampH, labelFont, labelH, groupFont, clockFont, baseline, textStart;
+};
+
+PanelSizes Sizes()
+{
+    if (IsLargeScreen())
+        return { 70, 80, 16, 18, 45, 35, 155, 150 };
+    return { 30, 40, 10, 12, 20, 16, 40, 40 };
+}
+
+int State(int kind, int index)
+{
+    return gpControlIO != nullptr ? gpControlIO->IOState(kind, index) : 0;
+}
+
+void DrawLamp(QPainter& p, int x, int y, const PanelSizes& s, int state)
+{
+    const QPixmap* picture = gpPixmapOUT[state ? 1 : 0];
+    if (picture != nullptr && !picture->isNull())
+        p.drawPixmap(QRect(x, y, s.lampW, s.lampH), *picture);
+}
+
+void DrawLabel(QPainter& p, int x, int y, const PanelSizes& s, const QString& text)
+{
+    p.setPen(QColor(0, 255, 255));
+    p.setFont(UiFont(s.labelFont));
+    p.drawText(QRect(x, y, s.lampW, s.labelH), Qt::AlignCenter, text);
+}
+
+} // namespace
+
+IOStatusWidget::IOStatusWidget(ZuZeWizard* win)
+    : QWidget(win)
+{
+    const int h = PanelHeight();
+    setGeometry(0, gShowH - h, gShowW, h);
+}
+
+int IOStatusWidget::PanelHeight()
+{
+    return IsLargeScreen() ? 180 : 50;
+}
+
+void IOStatusWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (gpWin != nullptr)
+        gpWin->accessLevel = AccessUnlogged;
+    update();
+    event->accept();
+}
+
+void IOStatusWidget::showEvent(QShowEvent* event)
+{
+    Q_UNUSED(event);
+}
+
+void IOStatusWidget::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    if (gpWPara == nullptr)
+        return;
+    const WizardPara& para = *gpWPara;
+    const PanelSizes s = Sizes();
+    const int P = height();
+    const int pitch = s.lampW + 5;
+    const bool multi = para.sys_fun == kMultiDetectionMode;
+    const bool twoRows = multi && IsLargeScreen();
+    QPainter p(this);
+
+    int inLampY = P - s.lampH - 5;
+    int inLabelY = IsLargeScreen() ? P - 23 : P - 17;
+    int outLampY = inLampY;
+    int outLabelY = inLabelY;
+    if (twoRows) {
+        inLampY = P - 2 * (s.lampH + 5);
+        inLabelY = P - s.lampH - 30;
+        outLampY = P - s.lampH - 5;
+        outLabelY = P - s.labelH - 8;
+    }
+
+    // Inputs shown: in multi-detection mode input 1 and the trigger input of
+    // every detection, else inputs 0 to 3.
+    bool shown[9] = {};
+    if (multi) {
+        shown[1] = true;
+        for (int d = 0; d < 8; ++d) {
+            const int input = para.detect_input[d];
+            if (input >= 0 && input <= 8)
+                shown[input] = true;
+        }
+    } else {
+        for (int k = 0; k < 4; ++k)
+            shown[k] = true;
+    }
+
+    const int labelOffset = multi ? 9 : 4;
+    int x = 0;
+    int lastInputX = -1;
+    for (int k = 0; k <= 8; ++k) {
+        if (k >= 4 && (!multi || para.io_detect_count < k))
+            break;
+        int at;
+        if (k == 0)
+            at = 7;
+        else if (k == 1)
+            at = s.lampW + 12;
+        else
+            at = x + pitch;
+        if (!shown[k])
+            continue;
+        x = at;
+        lastInputX = at;
+        DrawLamp(p, at, inLampY, s, State(0, k));
+        DrawLabel(p, at, inLabelY, s, gaName[k]);
+    }
+
+    // Outputs 0 to 3, in multi-detection mode up to the detection count, and
+    // the four NG outputs after them when the ejector pulses instead of the
+    // alarm.
+    int outX = twoRows ? 7 - pitch : (lastInputX < 0 ? 7 : lastInputX) + s.lampW + 20 - pitch;
+    int last = 3;
+    if (multi) {
+        for (int k = 4; k <= 8 && para.io_detect_count >= k; ++k)
+            last = k;
+    }
+    for (int k = 0; k <= last; ++k) {
+        outX += pitch;
+        DrawLamp(p, outX, outLampY, s, State(1, k));
+        DrawLabel(p, outX, outLabelY, s, gaName[qMin(k + labelOffset, kTerminalLabels - 1)]);
+    }
+    if (para.enable_stop_not_alarm) {
+        for (int n = 1; n <= 4; ++n) {
+            outX += pitch;
+            DrawLamp(p, outX, outLampY, s, State(1, last + n));
+            DrawLabel(p, outX, outLabelY, s, QStringLiteral(" N %1 ").arg(n));
+        }
+    }
+
+    // The texts: parameter group, login state, clock and cycle time.
+    int tx = outX + s.textStart;
+    const int baseline = s.baseline;
+    const QStringList groups
+        = gMainScreenLinks.parameterGroups ? gMainScreenLinks.parameterGroups() : QStringList();
+    if (para.para_group_index >= 0 && para.para_group_index < groups.size()
+        && groups.at(para.para_group_index) != QLatin1String("default")) {
+        const QString text = LanStr(557) + QLatin1Char(':') + groups.at(para.para_group_index);
+        p.setPen(Qt::red);
+        p.setFont(UiFont(s.groupFont));
+        p.drawText(tx, baseline, text);
+        tx += static_cast<int>((text.size() + 1) * s.groupFont * 0.55 + s.groupFont);
+    }
+    if (para.isPswUsed) {
+        const bool logged = gpWin != nullptr && gpWin->accessLevel != AccessUnlogged;
+        p.setPen(logged ? Qt::green : Qt::red);
+        p.setFont(UiFont(s.clockFont));
+        p.drawText(tx, baseline, LanStr(logged ? 308 : 156));
+        tx += (IsLargeScreen() ? 150 : 60) + 20 * gLan;
+    }
+    const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    const QString cycle = QStringLiteral("%1").arg(gMainScreenLinks.CycleInterval() / 10.0, 4, 'f', 1);
+    p.setPen(Qt::green);
+    p.setFont(UiFont(s.clockFont));
+    p.drawText(tx, baseline, LanStr(110).arg(now, cycle));
+}

@@ -1,0 +1,3 @@
+#include "inspection/mainscreenlinks.h"
+
+MainScreenLinks gMainScreenLinks;
