@@ -15,6 +15,7 @@
 #include "inspection/failimage.h"
 #include "inspection/savefailimagethread.h"
 #include "inspection/startupdatabase.h"
+#include "inspection/cyclecalls.h"
 #include "inspection/mainscreenlinks.h"
 #include "inspection/startuphooks.h"
 #include "camera/cammerwidget.h"
@@ -183,6 +184,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     saveFailThread->start(QThread::InheritPriority);
     // The detection cycle's timers, timerRun among them.
     InitCycle();
+    linkCycle();
 
     InitRecord();
     MakePath(QStringLiteral("./ResStatistics"));
@@ -270,8 +272,9 @@ void ZuZeWizard::openDatabases()
 
 ZuZeWizard::~ZuZeWizard()
 {
-    // Nothing may reach this window through the main screen's links any more.
+    // Nothing may reach this window through the links any more.
     gMainScreenLinks = MainScreenLinks {};
+    ResetCycleLink();
     for (CammerWidget*& view : cammerWidget) {
         delete view;
         view = nullptr;

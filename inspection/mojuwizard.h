@@ -138,6 +138,9 @@ private:
     void buildCameraSlots();
     // Points the main screen's links at this window's cycle and camera views.
     void linkMainScreen();
+    // Points the cycle's links at this window's screens and camera-loss
+    // handling.
+    void linkCycle();
     void runUpdateScript();
     void openDatabases();
     void askAboutCameras();
