@@ -141,19 +141,11 @@ void CammerRecong::trainRoi(int d, int j, const std::vector<cv::Mat>& greys, con
             cv::Mat image = reference;
             points = DistanceEdges(image, r, store->min_size[d][j], store->sensibility[d][j]);
         }
-        if (points.empty()) {
-            value = 0;
-            mark.setReference(0, cv::Point(), cv::Point());
-        } else if (points.size() == 1) {
-            const cv::Point p(int(points[0].x), int(points[0].y));
-            value = p.x;
-            mark.setReference(1, p, cv::Point());
-        } else {
-            const cv::Point2d& a = points.front();
-            const cv::Point2d& b = points.back();
-            value = int(DistP2P(a, b));
-            mark.setReference(2, cv::Point(int(a.x), int(a.y)), cv::Point(int(b.x), int(b.y)));
-        }
+        value = 0;
+        cv::Point a;
+        cv::Point b;
+        const int ends = DistanceMark(points, &a, &b, &value);
+        mark.setReference(ends, a, b);
         return;
     }
     const cv::Mat& roiMask = view->roiMasks[d][j];

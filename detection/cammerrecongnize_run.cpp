@@ -356,18 +356,10 @@ void CammerRecong::RunTest(int d, int roi)
             cv::Mat whole = image;
             const std::vector<cv::Point2d> points = DistanceEdges(whole, r, minSize, sens);
             RoiMark& mark = res.roiMarks[d][roi];
-            if (points.empty()) {
-                mark.setCurrent(0, cv::Point(), cv::Point());
-            } else if (points.size() == 1) {
-                const cv::Point p(int(points[0].x), int(points[0].y));
-                value = p.x;
-                mark.setCurrent(1, p, cv::Point());
-            } else {
-                const cv::Point2d& a = points.front();
-                const cv::Point2d& b = points.back();
-                value = int(DistP2P(a, b));
-                mark.setCurrent(2, cv::Point(int(a.x), int(a.y)), cv::Point(int(b.x), int(b.y)));
-            }
+            cv::Point a;
+            cv::Point b;
+            const int ends = DistanceMark(points, &a, &b, &value);
+            mark.setCurrent(ends, a, b);
             break;
         }
         default:

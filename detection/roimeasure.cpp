@@ -140,3 +140,22 @@ void ConvertRgba(const cv::Mat& rgba, cv::Mat& dst, bool grey)
     else
         RGBA2Hue(dst.data, reinterpret_cast<const int*>(src.data), src.cols, src.rows);
 }
+
+int DistanceMark(const std::vector<cv::Point2d>& points, cv::Point* a, cv::Point* b, int* value)
+{
+    *a = cv::Point();
+    *b = cv::Point();
+    if (points.empty())
+        return 0;
+    if (points.size() == 1) {
+        *a = cv::Point(int(points[0].x), int(points[0].y));
+        *value = a->x;
+        return 1;
+    }
+    const cv::Point2d& first = points.front();
+    const cv::Point2d& last = points.back();
+    *value = int(DistP2P(first, last));
+    *a = cv::Point(int(first.x), int(first.y));
+    *b = cv::Point(int(last.x), int(last.y));
+    return 2;
+}

@@ -44,6 +44,12 @@ std::vector<DirectionContour> DirectionContours(
 // image: measured along x (minSize 0) or y, with minimum gradient minGrad.
 std::vector<cv::Point2d> DistanceEdges(cv::Mat& image, const cv::Rect& r, int minSize, int minGrad);
 
+// The mark of a distance measurement from its edge points: returns how many
+// ends it shows (0, 1 or 2) with the first in *a and the last in *b, and sets
+// *value to the x of a single point or the distance of two (left alone
+// without points).
+int DistanceMark(const std::vector<cv::Point2d>& points, cv::Point* a, cv::Point* b, int* value);
+
 // Converts a 32-bit RGBA image into 8-bit grey (grey true) or hue, into dst
 // (allocated when it is not the right size).
 void ConvertRgba(const cv::Mat& rgba, cv::Mat& dst, bool grey);

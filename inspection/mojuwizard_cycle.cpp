@@ -10,6 +10,7 @@
 #include "detection/cammerrecongnize.h"
 #include "inspection/controlport.h"
 #include "inspection/cyclecalls.h"
+#include "inspection/cycleio.h"
 #include "inspection/ledlamps.h"
 #include "platform/clock.h"
 
@@ -17,23 +18,9 @@
 
 namespace {
 
-const WizardPara& P()
-{
-    static const WizardPara none {};
-    return gpWPara ? *gpWPara : none;
-}
-
-void SetOut(int index, int value)
-{
-    if (gpControlIO)
-        gpControlIO->IOSetOut(index, value);
-}
-
-void Flash()
-{
-    if (gpControlIO)
-        gpControlIO->IOFlashOut();
-}
+using cycleio::P;
+using cycleio::SetOut;
+using cycleio::Flash;
 
 int Trigger(int input)
 {

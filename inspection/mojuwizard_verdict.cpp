@@ -11,6 +11,7 @@
 #include "detection/detectresult.h"
 #include "inspection/controlport.h"
 #include "inspection/cyclecalls.h"
+#include "inspection/cycleio.h"
 #include "inspection/failimage.h"
 #include "inspection/ledlamps.h"
 #include "netlink/network.h"
@@ -22,23 +23,9 @@
 
 namespace {
 
-const WizardPara& P()
-{
-    static const WizardPara none {};
-    return gpWPara ? *gpWPara : none;
-}
-
-void SetOut(int index, int value)
-{
-    if (gpControlIO)
-        gpControlIO->IOSetOut(index, value);
-}
-
-void Flash()
-{
-    if (gpControlIO)
-        gpControlIO->IOFlashOut();
-}
+using cycleio::P;
+using cycleio::SetOut;
+using cycleio::Flash;
 
 template <typename F, typename... A> void Call(const F& f, A... args)
 {

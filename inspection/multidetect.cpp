@@ -7,6 +7,7 @@
 #include "app/wizardpara.h"
 #include "inspection/controlport.h"
 #include "inspection/cyclecalls.h"
+#include "inspection/cycleio.h"
 
 namespace {
 
@@ -15,17 +16,8 @@ constexpr int OutputNo[8] = { 2, 4, 5, 6, 7, 8, 9, 1 };
 
 enum CutMode { kCutAll = 0, kCutSelf = 1, kNotCut = 2, kSelfDelay = 3, kAllDelay = 4, kNgCutSelf = 5 };
 
-const WizardPara& P()
-{
-    static const WizardPara none {};
-    return gpWPara ? *gpWPara : none;
-}
-
-void SetOut(int index, int value)
-{
-    if (gpControlIO)
-        gpControlIO->IOSetOut(index, value);
-}
+using cycleio::P;
+using cycleio::SetOut;
 
 } // namespace
 

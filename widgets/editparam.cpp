@@ -39,21 +39,20 @@ int UnitLabelX(const QLineEdit* edit, const QLabel* label, const QString& text)
 
 } // namespace
 
-EditParam::EditParam(int flags, const QString& unit, EditBox* owner)
-    : Edit(flags, owner, 1)
-    , owner(owner)
+UnitEdit::UnitEdit(int flags, const QString& unit, QWidget* parent)
+    : Edit(flags, parent, 1)
     , unitLabel(nullptr)
     , unitPixelSize(0)
     , unitLabelX(0)
 {
     unitLabel = MakeUnitLabel(this, unit, &unitPixelSize);
     if (unitLabel)
-        connect(this, &QLineEdit::textChanged, this, &EditParam::ChangeLabelP);
+        connect(this, &QLineEdit::textChanged, this, &UnitEdit::ChangeLabelP);
     setFocusPolicy(Qt::StrongFocus);
     setAlignment(Qt::AlignCenter);
 }
 
-void EditParam::ChangeLabelP(QString text)
+void UnitEdit::ChangeLabelP(QString text)
 {
     if (!unitLabel)
         return;
@@ -61,46 +60,25 @@ void EditParam::ChangeLabelP(QString text)
     unitLabel->move(unitLabelX, 1);
 }
 
-void EditParam::focusInEvent(QFocusEvent* e)
+void UnitEdit::focusInEvent(QFocusEvent* e)
 {
     Edit::focusInEvent(e);
 }
 
-void EditParam::focusOutEvent(QFocusEvent* e)
+void UnitEdit::focusOutEvent(QFocusEvent* e)
 {
     emit focusOut();
     Edit::focusOutEvent(e);
+}
+
+EditParam::EditParam(int flags, const QString& unit, EditBox* owner)
+    : UnitEdit(flags, unit, owner)
+    , owner(owner)
+{
 }
 
 EditTempParam::EditTempParam(int flags, const QString& unit, EditTempBox* owner)
-    : Edit(flags, owner, 1)
+    : UnitEdit(flags, unit, owner)
     , owner(owner)
-    , unitLabel(nullptr)
-    , unitPixelSize(0)
-    , unitLabelX(0)
 {
-    unitLabel = MakeUnitLabel(this, unit, &unitPixelSize);
-    if (unitLabel)
-        connect(this, &QLineEdit::textChanged, this, &EditTempParam::ChangeLabelP);
-    setFocusPolicy(Qt::StrongFocus);
-    setAlignment(Qt::AlignCenter);
-}
-
-void EditTempParam::ChangeLabelP(QString text)
-{
-    if (!unitLabel)
-        return;
-    unitLabelX = UnitLabelX(this, unitLabel, text);
-    unitLabel->move(unitLabelX, 1);
-}
-
-void EditTempParam::focusInEvent(QFocusEvent* e)
-{
-    Edit::focusInEvent(e);
-}
-
-void EditTempParam::focusOutEvent(QFocusEvent* e)
-{
-    emit focusOut();
-    Edit::focusOutEvent(e);
 }

@@ -10,13 +10,14 @@ class EditBox;
 class EditTempBox;
 class QLabel;
 
-class EditParam : public Edit {
+// What both fields share: the unit label that follows the end of the
+// centred number, and the signal when the field loses the focus.
+class UnitEdit : public Edit {
     Q_OBJECT
 public:
-    // owner is the number box holding the field, and its parent.
-    EditParam(int flags, const QString& unit, EditBox* owner);
+    // parent owns the field; unit is empty for no unit label.
+    UnitEdit(int flags, const QString& unit, QWidget* parent);
 
-    EditBox* owner;
     QLabel* unitLabel;
     int unitPixelSize;
     int unitLabelX;
@@ -32,23 +33,19 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 };
 
-class EditTempParam : public Edit {
+class EditParam : public UnitEdit {
+    Q_OBJECT
+public:
+    // owner is the number box holding the field, and its parent.
+    EditParam(int flags, const QString& unit, EditBox* owner);
+
+    EditBox* owner;
+};
+
+class EditTempParam : public UnitEdit {
     Q_OBJECT
 public:
     EditTempParam(int flags, const QString& unit, EditTempBox* owner);
 
     EditTempBox* owner;
-    QLabel* unitLabel;
-    int unitPixelSize;
-    int unitLabelX;
-
-public slots:
-    void ChangeLabelP(QString text);
-
-signals:
-    void focusOut();
-
-protected:
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 };

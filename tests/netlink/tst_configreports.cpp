@@ -8,6 +8,7 @@
 #include "detection/cammersingleton.h"
 #include "netlink/network.h"
 #include "support/fakenetclient.h"
+#include "support/jsonfields.h"
 #include "support/mainconnections.h"
 #include "support/reportlink.h"
 #include "support/testmain.h"
@@ -125,18 +126,6 @@ void SetRow(const QString& name, const QString& value)
     q.bindValue(QStringLiteral(":name"), name);
     q.bindValue(QStringLiteral(":value"), value);
     QVERIFY(q.exec());
-}
-
-int Int(const cJSON* object, const char* name)
-{
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, name);
-    return cJSON_IsNumber(item) ? item->valueint : -99999;
-}
-
-QString Str(const cJSON* object, const char* name)
-{
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, name);
-    return cJSON_IsString(item) ? QString::fromUtf8(item->valuestring) : QStringLiteral("<none>");
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "netlink/network.h"
 #include "platform/clock.h"
 #include "support/fakenetclient.h"
+#include "support/jsonfields.h"
 #include "support/mainconnections.h"
 #include "support/reportlink.h"
 #include "support/testmain.h"
@@ -29,24 +30,6 @@ const QDateTime kNow(QDate(2026, 3, 5), QTime(10, 4, 5, 250));
 
 // A ROI result as the detection engine records it.
 using RoiRecord = param_roi;
-
-int Int(const cJSON* object, const char* name)
-{
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, name);
-    return cJSON_IsNumber(item) ? item->valueint : -99999;
-}
-
-qint64 Int64(const cJSON* object, const char* name)
-{
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, name);
-    return cJSON_IsNumber(item) ? qint64(item->valuedouble) : -99999;
-}
-
-QString Str(const cJSON* object, const char* name)
-{
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, name);
-    return cJSON_IsString(item) ? QString::fromUtf8(item->valuestring) : QStringLiteral("<none>");
-}
 
 // Calls the sender of a kind with fixed arguments.
 void Send(CNT_Net& net, int kind)

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/commandrunner.h"
 #include "support/fakenetclient.h"
+#include "support/linktestsetup.h"
 #include "support/netlinkfixture.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
@@ -47,26 +48,20 @@ private slots:
 private:
     std::unique_ptr<CNT_Net> startLink(int ackTimeoutMs = 3000);
 
-    std::unique_ptr<ProgramDir> dir_;
-    WizardPara para_;
+    LinkTestSetup link_;
 };
 
 void TestIncoming::init()
 {
-    dir_ = std::make_unique<ProgramDir>();
-    QVERIFY(dir_->isValid());
-    QCOMPARE(dir_->createParamDb(), QString());
+    link_.init();
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(WriteCntNetRow(QStringLiteral("1 0 3 0 0 6 1 10000")), QString());
-    para_ = WizardPara();
-    para_.cnt_net_enable = 1;
-    para_.video_share_mode = 0;
-    gpWPara = &para_;
 }
 
 void TestIncoming::cleanup()
 {
-    gpWPara = nullptr;
-    dir_.reset();
+    link_.cleanup();
 }
 
 std::unique_ptr<CNT_Net> TestIncoming::startLink(int ackTimeoutMs)
@@ -196,7 +191,7 @@ void TestIncoming::incompleteHeartIgnored()
 
 void TestIncoming::relineRestartsClient()
 {
-    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
+    QVERIFY(link_.dir->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
     auto net = startLink();
     QVERIFY(net);
     FakeNetClient client;

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/commandrunner.h"
 #include "support/fakenetclient.h"
+#include "support/linktestsetup.h"
 #include "support/netlinkfixture.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
@@ -67,25 +68,17 @@ private slots:
 private:
     std::unique_ptr<CNT_Net> startLink(CNT_NetOptions options = TestNetOptions());
 
-    std::unique_ptr<ProgramDir> dir_;
-    WizardPara para_;
+    LinkTestSetup link_;
 };
 
 void TestLinkServer::init()
 {
-    dir_ = std::make_unique<ProgramDir>();
-    QVERIFY(dir_->isValid());
-    QCOMPARE(dir_->createParamDb(), QString());
-    para_ = WizardPara();
-    para_.cnt_net_enable = 1;
-    para_.video_share_mode = 0;
-    gpWPara = &para_;
+    link_.init();
 }
 
 void TestLinkServer::cleanup()
 {
-    gpWPara = nullptr;
-    dir_.reset();
+    link_.cleanup();
 }
 
 std::unique_ptr<CNT_Net> TestLinkServer::startLink(CNT_NetOptions options)
@@ -113,8 +106,8 @@ void TestLinkServer::disabledStaysClosed()
         QVERIFY(QFile::remove(QStringLiteral("PARAM.db")));
     else if (row != QLatin1String("-"))
         QCOMPARE(WriteCntNetRow(row), QString());
-    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
-    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/chknettimes"), "3"));
+    QVERIFY(link_.dir->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
+    QVERIFY(link_.dir->writeFile(QStringLiteral("cnt_net/chknettimes"), "3"));
 
     CNT_Net net(TestNetOptions());
     QVERIFY(!net.isReady());
@@ -131,7 +124,7 @@ void TestLinkServer::disabledStaysClosed()
 
 void TestLinkServer::enabledListensOnLoopback()
 {
-    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/chknettimes"), "3"));
+    QVERIFY(link_.dir->writeFile(QStringLiteral("cnt_net/chknettimes"), "3"));
     auto net = startLink();
     QVERIFY(net);
     QVERIFY(net->isListening());
@@ -179,7 +172,7 @@ void TestLinkServer::sendSwitches()
     QFETCH(QByteArray, config);
     QFETCH(QList<int>, off);
     if (!config.isEmpty())
-        QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/whichsend.config"), config));
+        QVERIFY(link_.dir->writeFile(QStringLiteral("cnt_net/whichsend.config"), config));
     auto net = startLink();
     QVERIFY(net);
     for (int kind = 0; kind < kSendTypeCount; ++kind)
@@ -226,7 +219,7 @@ void TestLinkServer::secondClientTakesOver()
 
 void TestLinkServer::silentClientRestarted()
 {
-    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
+    QVERIFY(link_.dir->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
     auto net = startLink();
     QVERIFY(net);
     FakeNetClient client;
@@ -253,7 +246,7 @@ void TestLinkServer::silentClientRestarted()
 
 void TestLinkServer::heartbeatingClientNeverRestarted()
 {
-    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
+    QVERIFY(link_.dir->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
     auto net = startLink();
     QVERIFY(net);
     FakeNetClient client;
@@ -289,7 +282,7 @@ void TestLinkServer::noClientAliveWithoutConnection()
 
 void TestLinkServer::restartEndsEarlierClientAndIsRateLimited()
 {
-    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
+    QVERIFY(link_.dir->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
     CNT_NetOptions options = TestNetOptions();
     options.restartMinGapMs = 10000;
     auto net = startLink(options);
@@ -318,16 +311,16 @@ void TestLinkServer::restartWithoutScriptDoesNothing()
 
 void TestLinkServer::restartOnlyWhileNetworkingOn()
 {
-    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
+    QVERIFY(link_.dir->writeFile(QStringLiteral("cnt_net/runNetClient.py"), "print()\n"));
     auto net = startLink();
     QVERIFY(net);
-    para_.cnt_net_enable = 0; // switched off in the live parameters
+    link_.para.cnt_net_enable = 0; // switched off in the live parameters
     Clock::advance(120000);
     net->HeartCheck();
     net->ParsingBackBuf(QStringLiteral("GET /reline/ HTTP/1.1\r\n\r\n"));
     QCOMPARE(Starts(), 0);
 
-    para_.cnt_net_enable = 1;
+    link_.para.cnt_net_enable = 1;
     Clock::advance(120000);
     net->HeartCheck();
     QCOMPARE(Starts(), 1);

@@ -6,6 +6,7 @@
 #include "app/wizardpara.h"
 #include "netlink/network.h"
 #include "platform/clock.h"
+#include "support/jsonfields.h"
 #include "support/reportlink.h"
 #include "support/testmain.h"
 
@@ -20,24 +21,6 @@
 namespace {
 
 const QDateTime kStart(QDate(2026, 3, 5), QTime(14, 0, 0));
-
-int Int(const cJSON* object, const char* name)
-{
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, name);
-    return cJSON_IsNumber(item) ? item->valueint : -99999;
-}
-
-qint64 Int64(const cJSON* object, const char* name)
-{
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, name);
-    return cJSON_IsNumber(item) ? qint64(item->valuedouble) : -99999;
-}
-
-QString Str(const cJSON* object, const char* name)
-{
-    const cJSON* item = cJSON_GetObjectItemCaseSensitive(object, name);
-    return cJSON_IsString(item) ? QString::fromUtf8(item->valuestring) : QStringLiteral("<none>");
-}
 
 const cJSON* Item(const cJSON* object, const char* name)
 {

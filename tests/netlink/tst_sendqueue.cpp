@@ -5,6 +5,7 @@
 #include "app/wizardpara.h"
 #include "netlink/network.h"
 #include "support/fakenetclient.h"
+#include "support/linktestsetup.h"
 #include "support/netlinkfixture.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
@@ -43,26 +44,20 @@ private slots:
 private:
     std::unique_ptr<CNT_Net> startLink(int ackTimeoutMs = 3000, int queueLimit = 2000);
 
-    std::unique_ptr<ProgramDir> dir_;
-    WizardPara para_;
+    LinkTestSetup link_;
 };
 
 void TestSendQueue::init()
 {
-    dir_ = std::make_unique<ProgramDir>();
-    QVERIFY(dir_->isValid());
-    QCOMPARE(dir_->createParamDb(), QString());
+    link_.init();
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(WriteCntNetRow(QStringLiteral("1 0 3 0 0 6 1 10000")), QString());
-    para_ = WizardPara();
-    para_.cnt_net_enable = 1;
-    para_.video_share_mode = 0;
-    gpWPara = &para_;
 }
 
 void TestSendQueue::cleanup()
 {
-    gpWPara = nullptr;
-    dir_.reset();
+    link_.cleanup();
 }
 
 std::unique_ptr<CNT_Net> TestSendQueue::startLink(int ackTimeoutMs, int queueLimit)
@@ -306,7 +301,7 @@ void TestSendQueue::queueIsBounded()
 
 void TestSendQueue::switchedOffKindQueuesNothing()
 {
-    QVERIFY(dir_->writeFile(QStringLiteral("cnt_net/whichsend.config"), "{\"7\": false}"));
+    QVERIFY(link_.dir->writeFile(QStringLiteral("cnt_net/whichsend.config"), "{\"7\": false}"));
     auto net = startLink();
     QVERIFY(net);
     net->QueueFrame(SendStatistics, QStringLiteral("off"));
