@@ -92,7 +92,7 @@ struct BenchCamera : CycleCamera {
         engine = std::make_unique<CammerRecong>(&work, &record);
         view = &record;
         recong = engine.get();
-        pMutex = &mutex;
+        frameMutex = &mutex;
         in = templ.clone();
         frameIn = in.data;
         frameBytes = W * H;
@@ -101,7 +101,7 @@ struct BenchCamera : CycleCamera {
     void Deliver()
     {
         QMutexLocker lock(&mutex);
-        isImageFill = true;
+        frameReady = true;
     }
 };
 

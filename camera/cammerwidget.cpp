@@ -74,8 +74,8 @@ int ReadBack(double value, double min, double step)
 CammerWidget::CammerWidget(ZuZeWizard* w, int s)
     : QWidget(w)
     , win(w)
-    , slot(s)
 {
+    slot = s;
     CreateFrameMutexes();
     const WizardPara& live = *gpWPara;
     filterContrast = ContrastPart(live.contrast[slot]);
@@ -101,10 +101,11 @@ CammerWidget::CammerWidget(ZuZeWizard* w, int s)
 
     frameWork = new unsigned char[size_t(gColorLen)]();
 
-    // The view, its ROI stores and the detection engine are built here, before
-    // the camera starts delivering.
-
+    // The view, its ROI stores and the detection engine, before the camera
+    // starts delivering.
+    BuildView();
     CameraStart();
+    FinishView();
 }
 
 CammerWidget::~CammerWidget()
@@ -121,6 +122,7 @@ CammerWidget::~CammerWidget()
     }
     avfilter_graph_free(&v4lGraph);
     av_frame_free(&v4lFiltered);
+    FreeView();
     delete[] frameIn;
     delete[] frameWork;
     delete[] frameRaw;

@@ -7,6 +7,9 @@
 // device side).
 
 #include "camera/cameraframe.h"
+#include "detection/engineview.h"
+#include "inspection/cyclecamera.h"
+#include "platform/kolv_shapes.h"
 #include "platform/camsdk/galaxysdk.h"
 #include "platform/camsdk/mindvisionsdk.h"
 #include "platform/camsdk/mvssdk.h"
@@ -15,9 +18,12 @@
 #include <opencv2/core.hpp>
 
 #include <QByteArray>
+#include <QImage>
+#include <QPoint>
 #include <QWidget>
 
 #include <atomic>
+#include <vector>
 
 struct AVCodec;
 struct AVCodecContext;
@@ -28,6 +34,12 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 class CameraThread;
+class CheckBox;
+class ColorButton;
+class ComboBox;
+class QLabel;
+class QTimer;
+class Slider;
 class ZuZeWizard;
 struct WizardPara;
 
@@ -36,7 +48,9 @@ struct WizardPara;
 // operator sees a changed value on the live image before confirming.
 extern QWidget* gpSettingsScreen;
 
-class CammerWidget : public QWidget {
+// The slot is the detection cycle's camera (CycleCamera): slot, frameIn,
+// the display buffer frameShow, the engine and its record `engine` (view).
+class CammerWidget : public QWidget, public CycleCamera {
     Q_OBJECT
 public:
     // Builds the slot: fills the filter texts from the live parameters,
@@ -65,7 +79,7 @@ public:
     void SetSharp();
     void SetContrast();
     void SetGamma();
-    void SetWB();
+    void SetWB() override;
     // Loads the camera's own default set and reads the values back into
     // gpWParaBak.
     void RestoreDefaultSettings();
@@ -108,7 +122,7 @@ public:
     // The detection loop's intake: when a new frame is there, copies frameIn
     // into frameWork under the slot's mutex and clears isImageFill. False
     // when no new frame has come.
-    bool TakeFrame();
+    bool TakeFrame() override;
 
 public slots:
     void SetHMirror();
@@ -116,7 +130,6 @@ public slots:
 
 public:
     ZuZeWizard* win = nullptr;
-    int slot = 0;
 
     GxHandle gxDevice = nullptr;
     GxFrameData gxFrame {};
@@ -151,9 +164,9 @@ public:
     QByteArray filterTail;
     CameraThread* captureThread = nullptr;
 
-    // The frame hand-over: frameIn is written by the capture side under
-    // pMutex[slot], frameWork by the detection loop (gColorLen bytes each).
-    unsigned char* frameIn = nullptr;
+    // The frame hand-over: frameIn (CycleCamera) is written by the capture
+    // side under pMutex[slot], frameWork by the detection loop (gColorLen
+    // bytes each; engine.frameWork lies over it).
     unsigned char* frameWork = nullptr;
     // Staging of the capture side: frameRaw 4 x gImageLen bytes, frameRgba
     // gColorLen bytes (colour processing only), ueyeLast the last uEye frame
@@ -179,8 +192,188 @@ private:
 
     // --- Result-image annotation (inspection/) ---
 public:
+    // The annotated result picture of detection d (ok 1: OK picture, 0: NG
+    // picture) into its result-image slot, drawn from the corrected image,
+    // the working ROI store and the detection results.
+    void SaveFailImage(int d, int ok) override;
+
     // --- Camera view and ROI editing (roi/) ---
 public:
+    // The view side of the construction, for a slot that completes it (an
+    // opened slot, or slot 0): buffers, editing controls, templates, ignore
+    // masks, ROI stores and the engine (before CameraStart), then video
+    // sharing and the blink timer (after it).
+    void BuildView();
+    void FinishView();
+    // True once BuildView ran: only such a view is shown, painted or used.
+    bool viewBuilt = false;
+
+    // Template and ignore-mask files "./cammer%1%2/template%3.bmp" and
+    // "./cammer%1%2/ignorepoint.bmp" (slot + 1, detection + 1, template).
+    static QString TemplatePath(int slot, int d, int k);
+    static QString IgnorePointPath(int slot, int d);
+    // Loads the templates of detection d; a missing template 0 becomes the
+    // centre mask.
+    void LoadTemplates(int d);
+    // Loads the ignore masks of every detection below gDNum.
+    void LoadIgnorePoint();
+    // Writes detection d's ignore mask (8-bit with the grey table).
+    void SaveIgnorePoint(int d);
+    // The working frame becomes template 0 of detection d (memory and file).
+    void SaveReTrainImage(int d) override;
+
+    // The cycle's calls on the view.
+    bool ShowsLive() const override;
+    void RepaintView() override;
+    void RepaintCountdown() override;
+    void StartAlarmBlink(int ms) override;
+
+    // Drawing.
+    void paintEvent(QPaintEvent* event) override;
+
+    // Touch editing.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // The main window's image point and pixel value under view point (x, y).
+    void MUpdateXYV(int x, int y);
+    // Hit tests on the editing store, detection being edited.
+    bool PtInRegion(const QPoint& p);
+    bool PtInRect(const QPoint& p);
+    bool PtInRectMove(const QPoint& p);
+    bool GetSelectedRect();
+    void DeselectROI();
+    // Step button 0..3 on the selected ROI's current object.
+    void SlotSize(int step);
+    // Moves the selected ROI (or all of them in move mode 2).
+    void SlotMove(int dx, int dy);
+
+    // The parameter panel of the selected ROI and the cavity check boxes.
+    void ShowHideROIPara();
+    void ShowHideCheckBox(bool show);
+    void SetCheckBoxState(int d);
+    // Function code and parameters of new ROI n of detection d (editing
+    // store): the first ROI takes the first enabled function, later ones copy
+    // ROI n - 1. A polygon never takes direction recognition and its distance
+    // defaults start at 0.
+    void SetNewRoiParameters(int d, int n, bool polygon);
+
+    // ROI set operations.
+    void SavePolygon();
+    void DeleteROI(int i);
+    void SlotCopyArea(QPoint p);
+    void CopyPara();
+    void BackMask();
+    void RestorMask();
+    // The editor's copies of the ignore masks: a deletion clears ignore
+    // points in the copy only; saving the edit writes them (CommitIgnoreEdits
+    // returns the detections whose mask changed, bit d), entering the editor
+    // takes fresh copies (BeginIgnoreEdits).
+    void BeginIgnoreEdits();
+    int CommitIgnoreEdits();
+    // The ignore mask the template view shows: the editor's copy while it
+    // holds one, else the working mask.
+    const cv::Mat& ShownIgnorePoints(int d) const;
+
+public slots:
+    void TimerShowAlarm();
+    void SlotMinWH(int v);
+    void SlotSensitivity(int v);
+    void SlotArea(int v);
+    void SlotChangeFunc();
+    void SlotChangeParaSow();
+    void SlotNextROI();
+    void SlotChangeObject();
+    void SlotAdd10();
+    void SlotAdd1();
+    void SlotSub1();
+    void SlotSub10();
+    void SlotMoveT();
+    void SlotMoveB();
+    void SlotMoveL();
+    void SlotMoveR();
+    void SlotMoveAll();
+    void SlotOutN(int i);
+    void SlotClickCheckBox0();
+    void SlotClickCheckBox1();
+    void SlotClickCheckBox2();
+    void SlotClickCheckBox3();
+    void SlotClickCheckBox4();
+    void SlotClickCheckBox5();
+    void SlotClickCheckBox6();
+    void SlotClickCheckBox7();
+    void SlotClickCheckBox8();
+    void SlotClickCheckBox9();
+    void SlotClickCheckBox10();
+    void SlotClickCheckBox11();
+    void SlotClickCheckBox12();
+    void SlotClickCheckBox13();
+    void SlotClickCheckBox14();
+    void SlotClickCheckBox15();
+
+public:
+    // Builds the editing controls of the parameter panel and the cavity
+    // check boxes, all hidden (part of BuildView).
+    void BuildEditingControls();
+    void ClickCheckBox(int i);
+
+    // The engine's record: working frame (over frameWork), corrected image,
+    // grey scratch, templates, ignore masks, both ROI stores with their mask
+    // tables, the selected ROI, the shown template and DetectResult.
+    // CycleCamera::view points at it.
+    EngineView engine;
+    // The editor's copies of the ignore masks (see BeginIgnoreEdits).
+    cv::Mat editIgnorePoints[kDetections];
+    // Display image: 32-bit pixels of gImageW x gImageH, repainted from the
+    // display buffer frameShow by every paintEvent.
+    std::vector<uint32_t> displayPixels;
+    QImage displayImage;
+    // Mean grey of the latest frame ("Aver %1").
+    int meanGray = 0;
+    // The recent-NG picture shown in the editor (0..2).
+    int ngShown = 0;
+    // Alarm blink: 0 dark, 1 lit, 2 ignore points shown.
+    int blinkState = 0;
+    QTimer* timerAlarm = nullptr;
+
+    // Touch editing state.
+    int handleIndex = 0;
+    int drawState = 0; // 0 idle, 1 drawing, 2 moving, 3 handle, 5 pressed with a tool
+    bool rectGesture = false;
+    bool polyGesture = false;
+    ClustomRect rubberRect;
+    Circle rubberRing;
+    QPoint startPoint;
+    QPoint lastPoint;
+    QPoint selectPoint;
+    std::vector<QPoint> points; // the point buffer, kMaxPolygonPoints entries
+    int pointCount = 0;
+    bool pressed = false;
+    bool graySwitch = false;
+    int objectIndex = 0;
+    int moveMode = 0;
+    int previousRoi = -1;
+    // The selected ROI is engine.selectedRoi (-1 none).
+
+    // Editing controls, children of the view, hidden until a ROI is selected.
+    Slider* sliderMinWH = nullptr;
+    Slider* sliderSensitivity = nullptr;
+    Slider* sliderArea = nullptr;
+    QLabel* labelFunc = nullptr;
+    ColorButton* buttonFunc = nullptr;
+    ColorButton* buttonGray = nullptr;
+    ComboBox* comboOut = nullptr;
+    ColorButton* buttonNextRoi = nullptr;
+    ColorButton* buttonObject = nullptr;
+    ColorButton* buttonStep[4] = {}; // +10, +1, -1, -10
+    ColorButton* buttonMove[4] = {}; // up, down, left, right
+    ColorButton* buttonMoveMode = nullptr;
+    CheckBox* cavityBox[kCavities] = {};
+
+private:
+    // Frees what BuildView allocated (the destructor).
+    void FreeView();
 };
 
 // Applies capture_speed of the live block to every open camera below

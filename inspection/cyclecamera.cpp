@@ -8,6 +8,21 @@
 
 #include <cstring>
 
+bool CycleCamera::TakeFrame()
+{
+    if (!frameMutex)
+        return false;
+    QMutexLocker lock(frameMutex);
+    if (!frameReady)
+        return false;
+    if (frameIn && view && view->frameWork.data) {
+        const size_t room = view->frameWork.total() * view->frameWork.elemSize();
+        std::memcpy(view->frameWork.data, frameIn, qMin(size_t(frameBytes), room));
+    }
+    frameReady = false;
+    return true;
+}
+
 void CycleCamera::Detect(int d)
 {
     if (!recong) {

@@ -3,10 +3,11 @@
 // (CammerWidget) provides it; tests and the benchmark use plain objects.
 //
 // Frame hand-over: the capture side copies a finished frame into frameIn and
-// sets isImageFill, both under pMutex. The cycle takes the frame over by
-// copying frameBytes bytes into the working frame (view->frameWork) and
-// clearing the flag under the same mutex, and never holds it while a
-// detection runs.
+// sets frameReady, both under frameMutex. The cycle takes the frame over
+// (TakeFrame) by copying frameBytes bytes into the working frame
+// (view->frameWork) and clearing the flag under the same mutex, and never
+// holds it while a detection runs. The camera view takes its frames through
+// the slot's own hand-over (pMutex[slot], isImageFill[slot]) instead.
 
 #include <QMutex>
 
@@ -22,8 +23,8 @@ public:
     int slot = 0; // camera index 0..7
 
     // Frame hand-over, filled by the capture side.
-    QMutex* pMutex = nullptr;
-    bool isImageFill = false; // guarded by pMutex
+    QMutex* frameMutex = nullptr;
+    bool frameReady = false; // guarded by frameMutex
     unsigned char* frameIn = nullptr; // frameBytes bytes
     unsigned char* frameShow = nullptr; // display copy (may be null)
     int frameBytes = 0; // gColorLen
@@ -41,6 +42,9 @@ public:
     cv::Mat ngRing[8][3];
     int ngRingCount[8] = {};
 
+    // When a new frame has come: copies it into the working frame, clears the
+    // ready flag and returns true.
+    virtual bool TakeFrame();
     // Motion correction, the display copy of the working frame and the
     // detection of every ROI of detection d into view->result. Without an
     // engine the camera counts as NG (it cannot judge).

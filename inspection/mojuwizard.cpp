@@ -167,6 +167,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     // network settings, custom I/O names, cavity names, accounts; then the
     // zoom buttons, the hardware configuration viewer.
     CreateMainScreen();
+    CreateRoiEditor();
     CreateZoomButtons();
 
     gpPasswordBox = new PasswordBox(nullptr);
@@ -275,6 +276,7 @@ ZuZeWizard::~ZuZeWizard()
     // Nothing may reach this window through the links any more.
     gMainScreenLinks = MainScreenLinks {};
     ResetCycleLink();
+    cycleCameras.clear();
     for (CammerWidget*& view : cammerWidget) {
         delete view;
         view = nullptr;

@@ -23,6 +23,7 @@
 
 class CammerWidget;
 class ColorButton;
+class DrawROIWidget;
 class IOStatusWidget;
 class IndexButton;
 class QLineEdit;
@@ -407,6 +408,31 @@ public:
     std::atomic<bool> cameraLost { false };
     // Per slot, consecutive one-second checks without a new frame.
     int noFrameSeconds[8] = {};
+
+
+    // --- Camera view and ROI editing (roi/) ---
+public:
+    // The start-up step of the editor: creates the ROI editing panel
+    // (hidden) and links it and the camera views to the main screen and the
+    // cycle. After the camera slots.
+    void CreateRoiEditor();
+    // The camera view of slot c when it is built and below numCamera, else
+    // null.
+    CammerWidget* View(int c) const;
+
+    DrawROIWidget* drawROIWidget = nullptr;
+    // The editor's shared state: the draw tool (0 none, 1 rectangle, 2
+    // polygon or free hand, 4 ring), free-hand drawing instead of tapped
+    // points, the copy-area mode and the detection being edited.
+    int drawTool = 0;
+    bool freeHand = false;
+    bool copyAreaMode = false;
+    int editDetect = 0;
+    // The image point under the finger and the pixel value there (a 32-bit
+    // word for colour cameras, the grey byte otherwise).
+    int pointX = 0;
+    int pointY = 0;
+    unsigned pointValue = 0;
 
 
     // --- Detection engine (detection/) ---

@@ -216,23 +216,8 @@ void ZuZeWizard::Run()
 void ZuZeWizard::TakeFrames(bool delivered[8])
 {
     for (CycleCamera* cam : cycleCameras) {
-        if (!cam->pMutex || cam->slot < 0 || cam->slot >= 8)
+        if (cam->slot < 0 || cam->slot >= 8 || !cam->TakeFrame())
             continue;
-        bool ready;
-        {
-            QMutexLocker lock(cam->pMutex);
-            ready = cam->isImageFill;
-        }
-        if (!ready)
-            continue;
-        {
-            QMutexLocker lock(cam->pMutex);
-            if (cam->frameIn && cam->view && cam->view->frameWork.data) {
-                const size_t room = cam->view->frameWork.total() * cam->view->frameWork.elemSize();
-                std::memcpy(cam->view->frameWork.data, cam->frameIn, qMin(size_t(cam->frameBytes), room));
-            }
-            cam->isImageFill = false;
-        }
         if (P().external_trigger && viewState != 2)
             trigImages_ |= 1 << cam->slot;
         ++frameCount[cam->slot];

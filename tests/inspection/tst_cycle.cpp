@@ -480,7 +480,7 @@ void TestCycle::silentCameraReportedAfterSixSeconds()
     for (int s = 0; s < 6; ++s) {
         {
             QMutexLocker lock(&f.cameras[1]->mutex);
-            f.cameras[1]->isImageFill = true; // camera 1 keeps delivering
+            f.cameras[1]->frameReady = true; // camera 1 keeps delivering
         }
         f.Pass(1000);
         QVERIFY2(checked.isEmpty() || s == 5, qPrintable(QString::number(s)));

@@ -55,7 +55,7 @@ public:
         slot = 0;
         view = f.view.get();
         recong = f.engine.get();
-        pMutex = &mutex;
+        frameMutex = &mutex;
         in = cv::Mat(H, W, CV_8UC1, cv::Scalar(0));
         frameIn = in.data;
         frameBytes = W * H;
@@ -65,7 +65,7 @@ public:
     {
         QMutexLocker lock(&mutex);
         frame.copyTo(in);
-        isImageFill = true;
+        frameReady = true;
     }
     QMutex mutex;
     cv::Mat in;

@@ -24,7 +24,7 @@ FakeCamera::FakeCamera(int cameraSlot, int width, int height)
     record.Allocate(cameraSlot, width, height, false, 1);
     record.workStore = &store;
     view = &record;
-    pMutex = &mutex;
+    frameMutex = &mutex;
     in = QByteArray(width * height, '\0');
     frameIn = reinterpret_cast<unsigned char*>(in.data());
     frameBytes = width * height;

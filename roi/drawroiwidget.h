@@ -1,0 +1,108 @@
+#pragma once
+// The ROI editing panel: the narrow column of buttons and combo boxes at one
+// edge of the main screen while the operator edits the ROIs and templates of
+// a detection, browses pictures or handles a latched alarm. It steers the
+// camera views through the main window's editing state (current camera,
+// detection being edited, draw tool, copy-area mode, view state) and saves
+// the edits (SlotSaveData).
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class ColorButton;
+class ComboBox;
+class QVBoxLayout;
+class ZuZeWizard;
+
+class DrawROIWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrawROIWidget(ZuZeWizard* parent);
+
+    // Enters editing (view state 3) or the alarm review (view state 2);
+    // page true opens on the ROI page.
+    void Reset(bool page);
+    // Leaves editing without saving.
+    void Restart();
+    // Selects item source of the source combo.
+    void setSource(int source);
+    // Refills the detection combo with n items "1st" .. (mode 4).
+    void ChangeDetectNum(int n);
+    // Lays the current page out.
+    void SlotChangePage();
+
+public slots:
+    void SlotShowHide();
+    void SlotChangeSource(int source);
+    void SlotChangeCamera(int index);
+    void SlotChangeDetect(int d);
+    void SlotReturn();
+    void SlotSaveData();
+    void SlotChangeOp();
+    void SlotDrawRect();
+    void SlotDrawCircle();
+    void SlotDrawPloygn();
+    void SlotDrawHand();
+    void SlotCopyArea();
+    void SlotDeleteROI();
+    void SlotDeleteAllROI();
+    void SlotNoCheckCur();
+    void SlotReCheck();
+    void SlotHelp();
+    void SlotAutoChange();
+    void SlotTempLast();
+    void SlotTempNext();
+    void SlotTempDeleteCur();
+    void SlotTempDeleteAll();
+    void SlotShowHideAlarmPoint();
+    void SlotIgnoreAlarmPoint();
+    void SlotDeleteIgnorePoint();
+    void SlotAddTemp();
+    void SlotTimerAutoC();
+
+public:
+    ZuZeWizard* win = nullptr;
+    QVBoxLayout* layout = nullptr;
+    // The record browser (OK Record, NG Record).
+    QString recordName;
+    QImage recordPicture;
+    int recordCamera = 0;
+    int recordDetect = 0;
+    int recordCount = 0;
+    int okFolder = 0;
+    int recordIndex = 0;
+    // 0 template page, 1 ROI page (Template source only).
+    int page = 0;
+    bool panelAtLeft = false;
+    // The next switch to the Template source copies the working stores into
+    // the editing stores once more.
+    bool refreshOnTemplate = false;
+    // The camera's templates changed since editing started.
+    bool retrain[8] = {};
+
+    ComboBox* comboSource = nullptr;
+    ComboBox* comboCamera = nullptr;
+    ComboBox* comboDetect = nullptr;
+    ColorButton* buttonSide = nullptr;
+    ColorButton* buttonEnd = nullptr;
+    ColorButton* buttonPage = nullptr;
+    ColorButton* buttonRect = nullptr;
+    ColorButton* buttonCircle = nullptr;
+    ColorButton* buttonPolygon = nullptr;
+    ColorButton* buttonGesture = nullptr;
+    ColorButton* buttonCopy = nullptr;
+    ColorButton* buttonDeleteRoi = nullptr;
+    ColorButton* buttonDeleteAll = nullptr;
+    ColorButton* buttonNoCheck = nullptr;
+    ColorButton* buttonReCheck = nullptr;
+    ColorButton* buttonHelp = nullptr;
+    ColorButton* buttonAutoChange = nullptr;
+    ColorButton* buttonPrevious = nullptr;
+    ColorButton* buttonNext = nullptr;
+    ColorButton* buttonDeleteTemp = nullptr;
+    ColorButton* buttonShowIgnore = nullptr;
+    ColorButton* buttonIgnore = nullptr;
+    ColorButton* buttonDeleteIgnore = nullptr;
+    ColorButton* buttonAddTemp = nullptr;
+};
