@@ -160,6 +160,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     numCamera = 0;
     buildCameraSlots();
     linkMainScreen();
+    LinkCameraViews();
     askAboutCameras();
 
     // The screens are created here in this order: I/O status panel, side

@@ -416,6 +416,9 @@ public:
     // (hidden) and links it and the camera views to the main screen and the
     // cycle. After the camera slots.
     void CreateRoiEditor();
+    // Puts the built camera views below numCamera into cycleCameras and links
+    // them to the main screen (gMainScreenLinks). After the camera slots.
+    void LinkCameraViews();
     // The camera view of slot c when it is built and below numCamera, else
     // null.
     CammerWidget* View(int c) const;
