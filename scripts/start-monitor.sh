@@ -30,15 +30,43 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 cd "$program_dir"
 
-# A fresh installation: the working databases start as the default copies.
-[ -f PARAM.db ] || cp paraGroup/default/PARAM.db PARAM.db
+# The screen the monitor fills: its ROIs are kept in that screen's layout.
+screen_size() {
+  case "$mode" in
+    vnc) echo "1024 768" ;;
+    offscreen) echo "800 600" ;;
+    window)
+      local dims=
+      if command -v xdpyinfo >/dev/null; then
+        dims=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ {print $2; exit}')
+      elif command -v xrandr >/dev/null; then
+        dims=$(xrandr 2>/dev/null | awk '/\*/ {print $1; exit}')
+      fi
+      if [[ "$dims" =~ ^([0-9]+)x([0-9]+)$ ]]; then
+        echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+      else
+        echo "1024 768"
+      fi ;;
+  esac
+}
+
+# A fresh installation: the working databases start as the default copies,
+# and the demonstration's ROIs and templates are put in: one defect ROI over
+# each cavity of the mould detection of both simulated cameras, with the empty
+# mould as template.
+if [ ! -f PARAM.db ]; then
+  cp paraGroup/default/PARAM.db PARAM.db
+  # shellcheck disable=SC2046
+  "$build/tools/makedemo" . $(screen_size)
+fi
 [ -f SN.db ] || cp paraGroup/default/SN.db SN.db
 [ -f RECORD.db ] || cp RECORDNULL.db RECORD.db
 
 # The serial I/O board: the board simulator on a pseudo-terminal, linked as
 # ttyS<port> in a folder of its own that the monitor uses in place of /dev.
 # Port 0 is the serial port of the default parameters; a running simulated
-# machine opens the mould every 4 s.
+# machine opens the mould every 4 s and waits while the monitor blocks closing,
+# when an operator opens the safety door.
 serial_port=${MONITOR_SIM_PORT:-0}
 serial_dir=$(mktemp -d)
 "$build/tools/boardsim" --dir "$serial_dir" --port "$serial_port" --machine 4000 &

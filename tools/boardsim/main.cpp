@@ -19,7 +19,9 @@
 //   quit
 //
 // --machine MS runs a simple moulding machine: every MS milliseconds the mould
-// opens (input 0 rises) and closes again half-way through the cycle.
+// opens (input 0 rises) and closes again half-way through the cycle, unless
+// the monitor blocks closing (output 0): then it waits, and every 3 s an
+// operator opens the safety door (input 1) for a second.
 
 #include "tools/boardsim/boardsimulator.h"
 
@@ -170,18 +172,41 @@ bool Command(BoardSimulator& sim, const std::string& line)
     return true;
 }
 
+// Waits up to ms, in small steps; false when the simulator is to stop.
+bool Pause(int ms)
+{
+    for (int t = 0; t < ms && !gQuit; t += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !gQuit;
+}
+
 void Machine(BoardSimulator& sim, int periodMs)
 {
-    const auto half = std::chrono::milliseconds(periodMs / 2);
+    constexpr int kClamp = 1; // output 0: closing blocked
+    constexpr int kOperatorMs = 3000;
     while (!gQuit) {
         sim.setInput(0, true);
         Print("machine: mould open");
-        for (auto t = std::chrono::milliseconds(0); t < half && !gQuit; t += std::chrono::milliseconds(10))
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!Pause(periodMs / 2))
+            break;
+        // Closing waits while the monitor blocks it; an operator comes, opens
+        // the safety door for a second and closes it again.
+        int blockedMs = 0;
+        while (!gQuit && (sim.outputs() & kClamp)) {
+            Pause(100);
+            blockedMs += 100;
+            if (blockedMs % kOperatorMs == 0) {
+                Print("machine: closing blocked, the operator opens the safety door");
+                sim.setInput(1, true);
+                Pause(1000);
+                sim.setInput(1, false);
+                Print("machine: safety door closed");
+            }
+        }
         sim.setInput(0, false);
         Print("machine: mould closing");
-        for (auto t = std::chrono::milliseconds(0); t < half && !gQuit; t += std::chrono::milliseconds(10))
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!Pause(periodMs / 2))
+            break;
     }
 }
 

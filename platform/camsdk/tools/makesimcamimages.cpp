@@ -2,14 +2,16 @@
 // front, empty or with a moulded part left in each cavity.
 //   makesimcamimages OUTPUT_FOLDER
 // Writes OUTPUT_FOLDER/empty/mould.png, OUTPUT_FOLDER/parts/mould.png and
-// OUTPUT_FOLDER/cycle/frame1.png ... frame6.png (three empty, three with a
-// part left in the lower right cavity).
+// OUTPUT_FOLDER/cycle/frame01.png ... frame12.png (ten empty, then two with a
+// part left in the lower right cavity: shown at two frames a second, the part
+// is there one second in six).
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -78,7 +80,12 @@ int main(int argc, char** argv)
     bool one[4] = { false, false, false, true };
     bool ok
         = Write(out + "/empty", "mould.png", Mould(none)) && Write(out + "/parts", "mould.png", Mould(all));
-    for (int i = 1; i <= 6 && ok; ++i)
-        ok = Write(out + "/cycle", "frame" + std::to_string(i) + ".png", Mould(i <= 3 ? none : one));
+    std::error_code ignored;
+    std::filesystem::remove_all(out + "/cycle", ignored); // no frames of an older drawing stay behind
+    for (int i = 1; i <= 12 && ok; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame%02d.png", i);
+        ok = Write(out + "/cycle", name, Mould(i <= 10 ? none : one));
+    }
     return ok ? 0 : 1;
 }

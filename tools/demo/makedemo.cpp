@@ -1,0 +1,109 @@
+// Prepares a program directory for the demonstration on simulated hardware:
+// the mould detection of the two simulated cameras watches the four cavities
+// of the drawn mould, with the empty mould as its template.
+//   makedemo PROGRAM_DIR SCREEN_WIDTH SCREEN_HEIGHT
+// Writes into PROGRAM_DIR/PARAM.db (which must exist) the ROI tables
+// "cammer1" and "cammer2": one defect ROI over each cavity of detection 1 (the
+// mould detection), in the screen layout of the given size; and the template
+// "cammer12/template0.bmp" and "cammer22/template0.bmp": the empty mould of
+// "simcam/images/empty/mould.png" in grey. Existing ROIs of detection 1 are
+// replaced; nothing else is touched.
+
+#include "detection/cammersingleton.h"
+#include "platform/kolv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlDatabase>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kMouldDetection = 1;
+// The cavities of the drawn mould (image pixels), as the picture maker draws
+// them: centres and the half size of the pocket.
+const cv::Point kCavities[4] = { { 460, 330 }, { 820, 330 }, { 460, 690 }, { 820, 690 } };
+const cv::Size kPocket(110, 100);
+
+bool WriteRois(const QString& dbPath, int camera)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo"));
+    db.setDatabaseName(dbPath);
+    bool ok = db.open();
+    if (ok) {
+        CammerSingleton store(camera);
+        RoiMaskTable masks;
+        store.LoadDatafromFile(db, masks);
+        const int d = kMouldDetection;
+        store.count[d] = 4;
+        for (int j = 0; j < 4; ++j) {
+            const cv::Point c = kCavities[j];
+            ClustomRect& r = store.rect[d][j];
+            r = ClustomRect(int((c.x - kPocket.width) * gShowAW), int((c.y - kPocket.height) * gShowAH),
+                int((c.x + kPocket.width) * gShowAW), int((c.y + kPocket.height) * gShowAH));
+            r.setImageRect();
+            store.roi_type[d][j] = RoiRect;
+            store.algorithm[d][j] = AlgDefect;
+            store.min_size[d][j] = 3; // filter size
+            store.sensibility[d][j] = 45;
+            store.max_area[d][j] = 100; // alarm area
+        }
+        ok = store.SaveDatatoFile(db);
+        db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("demo"));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s PROGRAM_DIR SCREEN_WIDTH SCREEN_HEIGHT\n", argv[0]);
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    const cv::Mat mould
+        = cv::imread(dir.filePath(QStringLiteral("simcam/images/empty/mould.png")).toStdString(), cv::IMREAD_GRAYSCALE);
+    if (mould.empty()) {
+        std::fprintf(stderr, "makedemo: no simcam/images/empty/mould.png in %s\n", argv[1]);
+        return 1;
+    }
+    gImageW = mould.cols;
+    gImageH = mould.rows;
+    gShowW = std::atoi(argv[2]);
+    gShowH = std::atoi(argv[3]);
+    if (gShowW <= 0 || gShowH <= 0) {
+        std::fprintf(stderr, "makedemo: bad screen size %s x %s\n", argv[2], argv[3]);
+        return 2;
+    }
+    gShowAW = float(gShowW) / float(gImageW);
+    gShowAH = float(gShowH) / float(gImageH);
+
+    const QString db = dir.filePath(QStringLiteral("PARAM.db"));
+    if (!QFile::exists(db)) {
+        std::fprintf(stderr, "makedemo: no PARAM.db in %s\n", argv[1]);
+        return 1;
+    }
+    for (int camera = 0; camera < 2; ++camera) {
+        if (!WriteRois(db, camera)) {
+            std::fprintf(stderr, "makedemo: cannot write the ROIs of camera %d\n", camera + 1);
+            return 1;
+        }
+        const QString folder = QStringLiteral("cammer%1%2").arg(camera + 1).arg(kMouldDetection + 1);
+        dir.mkpath(folder);
+        const QString path = dir.filePath(folder + QStringLiteral("/template0.bmp"));
+        if (!cv::imwrite(path.toStdString(), mould)) {
+            std::fprintf(stderr, "makedemo: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    return 0;
+}
