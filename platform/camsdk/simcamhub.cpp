@@ -163,6 +163,30 @@ bool SimCameraHub::SetIncomplete(const std::string& serial, bool incomplete)
     return index >= 0;
 }
 
+bool SimCameraHub::SetPictures(const std::string& serial, const std::vector<cv::Mat>& rgb)
+{
+    if (rgb.empty())
+        return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int index = FindSerial(serial);
+    if (index < 0)
+        return false;
+    SimDevice& d = devices_[index];
+    std::vector<cv::Mat> pictures;
+    for (const cv::Mat& picture : rgb) {
+        if (picture.empty() || picture.type() != CV_8UC3)
+            return false;
+        cv::Mat scaled;
+        if (picture.cols != d.width || picture.rows != d.height)
+            cv::resize(picture, scaled, cv::Size(d.width, d.height), 0, 0, cv::INTER_AREA);
+        else
+            scaled = picture.clone();
+        pictures.push_back(scaled);
+    }
+    d.images = std::move(pictures);
+    return true;
+}
+
 bool SimCameraHub::SetFrameRate(const std::string& serial, double fps)
 {
     {

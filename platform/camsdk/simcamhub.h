@@ -158,6 +158,9 @@ public:
     bool SetBusy(const std::string& serial, bool busy);
     bool SetIncomplete(const std::string& serial, bool incomplete);
     bool SetFrameRate(const std::string& serial, double fps);
+    // Replaces the pictures the device shows in turn (RGB; other sizes are
+    // scaled to the sensor). False for an unknown device or no picture.
+    bool SetPictures(const std::string& serial, const std::vector<cv::Mat>& rgb);
     // Every later call of the named SDK function fails (with its SDK's
     // general error) until ClearFailures().
     void FailCall(const std::string& function);
