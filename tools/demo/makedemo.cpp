@@ -1,13 +1,16 @@
 // Prepares a program directory for the demonstration on simulated hardware:
 // the mould detection of the two simulated cameras watches the four cavities
 // of the drawn mould, with the empty mould as its template.
-//   makedemo PROGRAM_DIR SCREEN_WIDTH SCREEN_HEIGHT
+//   makedemo PROGRAM_DIR SCREEN_WIDTH SCREEN_HEIGHT [IMAGE_WIDTH IMAGE_HEIGHT]
 // Writes into PROGRAM_DIR/PARAM.db (which must exist) the ROI tables
 // "cammer1" and "cammer2": one defect ROI over each cavity of detection 1 (the
 // mould detection), in the screen layout of the given size; and the template
 // "cammer12/template0.bmp" and "cammer22/template0.bmp": the empty mould of
 // "simcam/images/empty/mould.png" in grey. Existing ROIs of detection 1 are
 // replaced; nothing else is touched.
+// The image size is the working size of the cameras: the centre of the
+// sensor's picture that the monitor reads out. The simulated cameras' 1280 x
+// 1024 sensors are read out as 1120 x 840 (the default).
 
 #include "detection/cammersingleton.h"
 #include "platform/kolv.h"
@@ -29,7 +32,7 @@ constexpr int kMouldDetection = 1;
 const cv::Point kCavities[4] = { { 460, 330 }, { 820, 330 }, { 460, 690 }, { 820, 690 } };
 const cv::Size kPocket(110, 100);
 
-bool WriteRois(const QString& dbPath, int camera)
+bool WriteRois(const QString& dbPath, int camera, cv::Point offset)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("demo"));
     db.setDatabaseName(dbPath);
@@ -41,7 +44,7 @@ bool WriteRois(const QString& dbPath, int camera)
         const int d = kMouldDetection;
         store.count[d] = 4;
         for (int j = 0; j < 4; ++j) {
-            const cv::Point c = kCavities[j];
+            const cv::Point c = kCavities[j] - offset;
             ClustomRect& r = store.rect[d][j];
             r = ClustomRect(int((c.x - kPocket.width) * gShowAW), int((c.y - kPocket.height) * gShowAH),
                 int((c.x + kPocket.width) * gShowAW), int((c.y + kPocket.height) * gShowAH));
@@ -65,8 +68,8 @@ bool WriteRois(const QString& dbPath, int camera)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PROGRAM_DIR SCREEN_WIDTH SCREEN_HEIGHT\n", argv[0]);
+    if (argc != 4 && argc != 6) {
+        std::fprintf(stderr, "usage: %s PROGRAM_DIR SCREEN_WIDTH SCREEN_HEIGHT [IMAGE_WIDTH IMAGE_HEIGHT]\n", argv[0]);
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
@@ -76,8 +79,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "makedemo: no simcam/images/empty/mould.png in %s\n", argv[1]);
         return 1;
     }
-    gImageW = mould.cols;
-    gImageH = mould.rows;
+    gImageW = argc == 6 ? std::atoi(argv[4]) : 1120;
+    gImageH = argc == 6 ? std::atoi(argv[5]) : 840;
+    if (gImageW <= 0 || gImageH <= 0 || gImageW > mould.cols || gImageH > mould.rows) {
+        std::fprintf(stderr, "makedemo: bad image size\n");
+        return 2;
+    }
+    const cv::Point offset((mould.cols - gImageW) / 2, (mould.rows - gImageH) / 2);
+    const cv::Mat working = mould(cv::Rect(offset, cv::Size(gImageW, gImageH)));
     gShowW = std::atoi(argv[2]);
     gShowH = std::atoi(argv[3]);
     if (gShowW <= 0 || gShowH <= 0) {
@@ -93,14 +102,14 @@ int main(int argc, char** argv)
         return 1;
     }
     for (int camera = 0; camera < 2; ++camera) {
-        if (!WriteRois(db, camera)) {
+        if (!WriteRois(db, camera, offset)) {
             std::fprintf(stderr, "makedemo: cannot write the ROIs of camera %d\n", camera + 1);
             return 1;
         }
         const QString folder = QStringLiteral("cammer%1%2").arg(camera + 1).arg(kMouldDetection + 1);
         dir.mkpath(folder);
         const QString path = dir.filePath(folder + QStringLiteral("/template0.bmp"));
-        if (!cv::imwrite(path.toStdString(), mould)) {
+        if (!cv::imwrite(path.toStdString(), working)) {
             std::fprintf(stderr, "makedemo: cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -1,0 +1,208 @@
+// The whole monitor as the start command runs it, on simulated cameras and
+// the board simulator: the program directory is prepared by the demonstration
+// tool (one defect ROI over each cavity of the mould detection, the empty
+// mould as template), the start-up builds the camera views, and the machine's
+// inputs arrive over the real serial code. A good cycle frees the machine; a
+// part left in the mould latches the alarm, sets the alarm output and logs
+// it; the safety door with the part removed releases the machine.
+
+#include "support/boardfixture.h"
+#include "support/programdir.h"
+#include "support/simcameras.h"
+#include "support/startupfixture.h"
+#include "support/testmain.h"
+
+#include "app/lanstr.h"
+#include "camera/cameraframe.h"
+#include "detection/engineview.h"
+#include "inspection/controlport.h"
+#include "inspection/mojuwizard.h"
+#include "widgets/modalscript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <memory>
+
+namespace {
+
+const char kSteadyCamera[] = "MV0012345";
+const char kWatchedCamera[] = "MV0012346";
+
+// A picture of the build's simulated cameras, RGB.
+cv::Mat Picture(const QString& name)
+{
+    cv::Mat bgr = cv::imread(QStringLiteral(MONITOR_PROGRAM_DIR "/simcam/images/%1").arg(name).toStdString());
+    cv::Mat rgb;
+    if (!bgr.empty())
+        cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    return rgb;
+}
+
+// The set-outputs requests since they were cleared: closing was blocked and
+// then freed again.
+bool ClampBlockedThenFreed(const QList<BoardSimulator::Request>& requests)
+{
+    bool blocked = false;
+    for (const BoardSimulator::Request& r : requests) {
+        if (r.command != 1)
+            continue;
+        if (r.value & (1 << kOutClamp))
+            blocked = true;
+        else if (blocked)
+            return true;
+    }
+    return false;
+}
+
+// Waits until the monitor has taken n more frames of camera c.
+bool NewFrames(ZuZeWizard* win, int c, int n)
+{
+    const qint64 target = win->frameCount[c] + n;
+    return QTest::qWaitFor([&] { return win->frameCount[c] >= target; }, 10000);
+}
+
+QStringList Records()
+{
+    QStringList remarks;
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbRecord"), false));
+    q.exec(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
+    while (q.next())
+        remarks << q.value(0).toString();
+    return remarks;
+}
+
+} // namespace
+
+class TestDemoMonitor : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void demoToolPreparesTheProgramDirectory();
+    void goodCycleFreesPartLeftLatchesDoorReleases();
+
+private:
+    // Runs the demonstration tool on the program directory for this screen.
+    bool PrepareDemo();
+    ZuZeWizard* Start();
+    int Outputs() { return startup_->board().sim.outputs(); }
+
+    std::unique_ptr<ProgramDir> dir_;
+    std::unique_ptr<SimCameras> cameras_;
+    std::unique_ptr<StartupFixture> startup_;
+};
+
+void TestDemoMonitor::init()
+{
+    dir_ = std::make_unique<ProgramDir>();
+    QCOMPARE(dir_->createDatabases(), QString());
+    cameras_ = std::make_unique<SimCameras>();
+    startup_ = std::make_unique<StartupFixture>();
+    QVERIFY(startup_->boardIsValid());
+}
+
+void TestDemoMonitor::cleanup()
+{
+    startup_.reset();
+    cameras_.reset();
+    dir_.reset();
+}
+
+bool TestDemoMonitor::PrepareDemo()
+{
+    QDir().mkpath(QStringLiteral("simcam/images/empty"));
+    if (!QFile::copy(QStringLiteral(MONITOR_PROGRAM_DIR "/simcam/images/empty/mould.png"),
+            QStringLiteral("simcam/images/empty/mould.png")))
+        return false;
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QProcess tool;
+    tool.start(QStringLiteral(MONITOR_MAKEDEMO),
+        { QStringLiteral("."), QString::number(screen.width()), QString::number(screen.height()) });
+    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+ZuZeWizard* TestDemoMonitor::Start()
+{
+    const QByteArray cameras = QByteArray(R"({"cameras": [
+        {"family": "mindvision", "serial": ")") + kSteadyCamera + R"(", "width": 1280, "height": 1024,
+         "frameRate": 20, "images": "simcam/images/empty"},
+        {"family": "mindvision", "serial": ")" + kWatchedCamera + R"(", "width": 1280, "height": 1024,
+         "frameRate": 20, "images": "simcam/images/empty"}]})";
+    if (!cameras_->load(cameras))
+        return nullptr;
+    return startup_->start();
+}
+
+void TestDemoMonitor::demoToolPreparesTheProgramDirectory()
+{
+    QVERIFY(PrepareDemo());
+    ZuZeWizard* win = Start();
+    QVERIFY(win);
+    QCOMPARE(numCamera, 2);
+    QCOMPARE(win->CycleCameraCount(), 2);
+    for (CycleCamera* cam : win->cycleCameras) {
+        QVERIFY(cam->view && cam->view->workStore);
+        QCOMPARE(cam->view->workStore->count[1], 4);
+        QCOMPARE(cam->view->templates[1].present[0], uint8_t(1));
+        // The template is the empty mould, not the centre mask.
+        QVERIFY(cv::countNonZero(cam->view->templates[1].at(0)) > cam->view->width * cam->view->height / 2);
+    }
+    QVERIFY(ModalScript::instance().shownRows().isEmpty());
+}
+
+void TestDemoMonitor::goodCycleFreesPartLeftLatchesDoorReleases()
+{
+    QVERIFY(PrepareDemo());
+    ZuZeWizard* win = Start();
+    QVERIFY(win);
+    BoardSimulator& sim = startup_->board().sim;
+    constexpr int kClamp = 1 << kOutClamp;
+    constexpr int kAlarm = 1 << kOutAlarm; // closed while inactive: 0 means the alarm is on
+    QTRY_COMPARE_WITH_TIMEOUT(Outputs() & (kClamp | kAlarm), kAlarm, 5000);
+    // Both cameras are delivering.
+    QTRY_VERIFY_WITH_TIMEOUT(win->frameCount[0] > 2 && win->frameCount[1] > 2, 5000);
+
+    // A good cycle: mould open blocks closing, the mould detection frees it.
+    sim.clearRequests();
+    sim.setInput(kInOpen, true);
+    QTRY_VERIFY_WITH_TIMEOUT(ClampBlockedThenFreed(sim.requests()), 5000);
+    QCOMPARE(Outputs() & (kClamp | kAlarm), kAlarm);
+    QVERIFY(win->viewState != 2);
+    for (CycleCamera* cam : win->cycleCameras)
+        QVERIFY(cam->view->result.detectOk);
+    sim.setInput(kInOpen, false);
+    QTRY_VERIFY_WITH_TIMEOUT(win->viewState == 0, 10000);
+
+    // A part left in a cavity: the alarm latches, closing stays blocked, the
+    // alarm output is on and the alarm is logged.
+    QVERIFY(cameras_->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("cycle/frame11.png")) }));
+    QVERIFY(NewFrames(win, 1, 3)); // the monitor has taken the new picture
+    sim.setInput(kInOpen, true);
+    QTRY_VERIFY_WITH_TIMEOUT(win->viewState == 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Outputs() & (kClamp | kAlarm), kClamp, 5000);
+    QVERIFY(!win->cycleCameras[1]->view->result.detectOk);
+    QVERIFY(win->cycleCameras[0]->view->result.detectOk);
+    QVERIFY(Records().contains(LanStr(151).arg(2).chopped(1) + LanStr(152)));
+
+    // The part removed and the safety door opened: the re-detection is OK
+    // and releases the machine.
+    QVERIFY(cameras_->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("empty/mould.png")) }));
+    QVERIFY(NewFrames(win, 1, 3));
+    sim.setInput(kInSafety, true);
+    QTRY_VERIFY_WITH_TIMEOUT(win->viewState != 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Outputs() & (kClamp | kAlarm), kAlarm, 5000);
+    sim.setInput(kInSafety, false);
+}
+
+MONITOR_TEST_MAIN(TestDemoMonitor)
+#include "tst_demomonitor.moc"
