@@ -7,6 +7,7 @@
 #include "detection/cammersingleton.h"
 #include "inspection/failimage.h"
 #include "inspection/mojuwizard.h"
+#include "roi/drawroiwidget.h"
 #include "roi/editorstate.h"
 #include "roi/roilabel.h"
 #include "support/testmain.h"
@@ -83,6 +84,8 @@ private slots:
     void outlines_data();
     void outlines();
     void alarmBoxesStayInsideTheImage();
+    void recordAndRecentNgViews_data();
+    void recordAndRecentNgViews();
     void halfBuiltAndUncountedViewsPaintNothing();
     void blink();
     void labels_data();
@@ -238,6 +241,39 @@ void TestViewPaint::alarmBoxesStayInsideTheImage()
 
     mark.setBoxCount(-3);
     QCOMPARE(p.paint().pixel(1, 100), kGrey);
+}
+
+void TestViewPaint::recordAndRecentNgViews_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<uint>("pixel");
+    QTest::newRow("OK records") << 3 << 2 << uint(0xFFFF00FFu);
+    QTest::newRow("NG records") << 4 << 1 << uint(0xFFFF00FFu);
+    QTest::newRow("no record held") << 4 << 0 << uint(0xFF123456u);
+    QTest::newRow("recent NG: the display buffer") << 2 << 0 << uint(kGrey);
+}
+
+void TestViewPaint::recordAndRecentNgViews()
+{
+    QFETCH(int, source);
+    QFETCH(int, records);
+    QFETCH(uint, pixel);
+    PaintedView p;
+    ZuZeWizard* w = p.f.win();
+    w->drawROIWidget = new DrawROIWidget(w);
+    QImage record(20, 15, QImage::Format_RGB32);
+    record.fill(Qt::magenta);
+    w->drawROIWidget->recordPicture = record;
+    w->drawROIWidget->recordCount = records;
+    w->zoomScale = 2.0; // the picture is enlarged about the origin
+    gSource = source;
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(0xFF123456u);
+    p.v->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    QCOMPARE(picture.pixel(700, 500), QRgb(pixel));
+    delete w->drawROIWidget;
+    w->drawROIWidget = nullptr;
 }
 
 void TestViewPaint::halfBuiltAndUncountedViewsPaintNothing()
