@@ -133,7 +133,7 @@ void CammerWidget::PaintPixels(const ImageRect& area, const cv::Mat& flags, uint
 
 void CammerWidget::paintEvent(QPaintEvent*)
 {
-    if (!viewBuilt || !gpWin || slot >= numCamera || gImageW <= 0 || gImageH <= 0 || gShowW <= 0
+    if (!viewBuilt || !gpWin || !gpWPara || slot >= numCamera || gImageW <= 0 || gImageH <= 0 || gShowW <= 0
         || gShowH <= 0)
         return;
     QPainter painter(this);
