@@ -7,12 +7,14 @@
 
 #include "app/wizardpara.h"
 #include "camera/cammerwidget.h"
-#include "camera/cameraframe.h"
+#include "camera/cameraprobe.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
 #include "widgets/modalscript.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <memory>
@@ -50,6 +52,8 @@ class TestRoiSet : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -76,20 +80,27 @@ private:
     std::unique_ptr<RoiEditFixture> f;
 };
 
-void TestRoiSet::init()
+void TestRoiSet::initTestCase()
 {
     f = std::make_unique<RoiEditFixture>(0);
     QVERIFY(f->isValid());
-    gpWPara->minimum_size = 3;
-    gpWPara->minimum_area = 100;
-    EnableFunctions(*gpWPara, 0x001);
-    ModalScript::instance().clear();
 }
 
-void TestRoiSet::cleanup()
+void TestRoiSet::cleanupTestCase()
 {
     f.reset();
 }
+
+void TestRoiSet::init()
+{
+    QVERIFY(f && f->isValid());
+    f->reset(0);
+    gpWPara->minimum_size = 3;
+    gpWPara->minimum_area = 100;
+    EnableFunctions(*gpWPara, 0x001);
+}
+
+void TestRoiSet::cleanup() { }
 
 void TestRoiSet::newRoiParameters_data()
 {
@@ -247,6 +258,7 @@ void TestRoiSet::deletedIgnorePointsWaitForTheSave()
     working(cv::Rect(40, 40, 100, 100)).setTo(255); // image 40..139
     f->view->BeginIgnoreEdits();
     const QString file = CammerWidget::IgnorePointPath(0, 0);
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
     QFile::remove(file);
 
     f->view->DeleteROI(0);

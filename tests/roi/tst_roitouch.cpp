@@ -8,12 +8,18 @@
 
 #include "app/lanstr.h"
 #include "camera/cammerwidget.h"
+#include "camera/cameraframe.h"
+#include "camera/cameraprobe.h"
+#include "inspection/indexbutton.h"
+#include "inspection/iostatus.h"
 #include "inspection/mojuwizard.h"
+#include "platform/kolv.h"
 #include "roi/editorstate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/modalscript.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -58,11 +64,14 @@ class TestRoiTouch : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
     void gestures_data();
     void gestures();
+    void fingerOnTheScreenDrawsToo();
     void fiftyFirstRoiIsRefused();
     void tapNearFirstPointClosesPolygon();
     void pressSelectsAndDragMoves();
@@ -74,16 +83,29 @@ private slots:
     void ringStepsKeepRadiiOrdered();
     void rectangleStepsMoveTheChosenCorner();
     void touchOutsideTheTemplateViewEditsNothing();
+    void pressWhileMonitoring();
+    void pressReportsTheImagePoint();
 
 private:
     std::unique_ptr<RoiEditFixture> f;
     std::unique_ptr<CammerSingleton> workBefore;
 };
 
-void TestRoiTouch::init()
+void TestRoiTouch::initTestCase()
 {
     f = std::make_unique<RoiEditFixture>(0);
     QVERIFY(f->isValid());
+}
+
+void TestRoiTouch::cleanupTestCase()
+{
+    f.reset();
+}
+
+void TestRoiTouch::init()
+{
+    QVERIFY(f && f->isValid());
+    f->reset(0);
     workBefore = std::make_unique<CammerSingleton>(f->work());
 }
 
@@ -92,7 +114,6 @@ void TestRoiTouch::cleanup()
     if (f && f->isValid() && workBefore)
         QVERIFY2(f->work() == *workBefore, "the working store changed");
     workBefore.reset();
-    f.reset();
 }
 
 void TestRoiTouch::gestures_data()
@@ -159,6 +180,25 @@ void TestRoiTouch::gestures()
         QCOMPARE(s.polygon[0][0].count(), vertices);
         QCOMPARE(f->view->pointCount, 0);
     }
+}
+
+void TestRoiTouch::fingerOnTheScreenDrawsToo()
+{
+    // A real touch: the view takes no touch events, so Qt turns the finger
+    // into the mouse events the view handles.
+    f->win->show();
+    f->view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f->win));
+    static QPointingDevice* const screen = QTest::createTouchDevice();
+    f->win->drawTool = 1;
+    QTest::touchEvent(f->win, screen).press(0, QPoint(100, 100), f->view);
+    QTest::touchEvent(f->win, screen).move(0, QPoint(200, 150), f->view);
+    QTest::touchEvent(f->win, screen).move(0, QPoint(300, 250), f->view);
+    QTest::touchEvent(f->win, screen).release(0, QPoint(300, 250), f->view);
+    f->win->hide();
+
+    QCOMPARE(f->edit().count[0], 1);
+    QCOMPARE(f->edit().rect[0][0].rect(), QRect(QPoint(100, 100), QPoint(300, 250)));
 }
 
 void TestRoiTouch::fiftyFirstRoiIsRefused()
@@ -346,6 +386,56 @@ void TestRoiTouch::touchOutsideTheTemplateViewEditsNothing()
     Play(*f, QStringLiteral("p 100 100|m 200 200|r 200 200"));
     QCOMPARE(f->edit().count[0], 0);
     QCOMPARE(f->win->drawTool, 1);
+}
+
+void TestRoiTouch::pressWhileMonitoring()
+{
+    f->win->CreateMainScreen();
+    IndexButton* menu = f->win->indexButton;
+    f->win->viewState = 0;
+    gSource = SourceMonitoring;
+    f->win->curCamera = numCamera; // all cameras shown
+    f->win->show();
+    menu->hide();
+
+    // The side menu was hidden: the press only brings it back.
+    f->press(QPoint(100, 100));
+    f->release(QPoint(100, 100));
+    QVERIFY(menu->isVisibleTo(f->win));
+    QVERIFY(menu->timerHide->isActive());
+    QCOMPARE(menu->timerHide->interval(), 120000);
+    QCOMPARE(f->win->curCamera, numCamera);
+
+    // With the menu up, a press on a camera of the grid enlarges it.
+    f->press(QPoint(100, 100));
+    f->release(QPoint(100, 100));
+    QCOMPARE(f->win->curCamera, 0);
+
+    f->win->hide();
+    delete f->win->indexButton;
+    f->win->indexButton = nullptr;
+    delete f->win->ioStatusWidget;
+    f->win->ioStatusWidget = nullptr;
+}
+
+void TestRoiTouch::pressReportsTheImagePoint()
+{
+    // Zoomed in twice, panned by (-100, -50): view (201, 101) is show
+    // (150, 75), image (75, 37).
+    f->win->zoomScale = 2.0;
+    f->win->zoomOffsetX = -100;
+    f->win->zoomOffsetY = -50;
+    f->view->frameShow[37 * gImageW + 75] = 123;
+    f->addRect(0, QRect(QPoint(140, 60), QPoint(160, 90)));
+
+    f->tap(QPoint(201, 101));
+
+    QCOMPARE(f->win->pointX, 75);
+    QCOMPARE(f->win->pointY, 37);
+    QCOMPARE(f->win->pointValue, 123u);
+    QCOMPARE(QPoint(f->win->zoomCentreX, f->win->zoomCentreY), QPoint(201, 101));
+    QCOMPARE(f->view->engine.selectedRoi, 0); // the touch lands on the ROI under it
+    f->view->frameShow[37 * gImageW + 75] = 0;
 }
 
 MONITOR_TEST_MAIN(TestRoiTouch)

@@ -1,13 +1,16 @@
 #include "support/roieditfixture.h"
 
-#include "camera/cameraframe.h"
 #include "camera/cammerwidget.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
 #include "roi/editorstate.h"
 #include "roi/roislot.h"
+#include "widgets/modalscript.h"
+#include "widgets/slider.h"
 
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -31,19 +34,59 @@ int Append(CammerSingleton& s, RoiMaskTable& masks, int d, int type, int code)
 
 RoiEditFixture::RoiEditFixture(int detection)
 {
-    const QByteArray cameras = QByteArray("{\"cameras\": [{\"family\": \"mindvision\", \"serial\": \"MV0000001\", ")
-        + "\"width\": " + QByteArray::number(kImageW) + ", \"height\": " + QByteArray::number(kImageH) + "}]}";
-    if (!camera.probe(cameras))
+    if (!views.simulate(ViewFixture::OneCamera(kImageW, kImageH)))
         return;
-    gShowAW = float(gShowW) / float(gImageW);
-    gShowAH = float(gShowH) / float(gImageH);
-    camera.createSlots();
-    win = camera.win();
-    CammerWidget* v = win->cammerWidget[0];
-    if (!v || !v->viewBuilt || !v->engine.workStore || !v->engine.editStore || numCamera != 1)
+    win = views.win();
+    CammerWidget* v = win->View(0);
+    if (!v || !v->engine.workStore || !v->engine.editStore || numCamera != 1)
         return;
     view = v;
     view->setGeometry(0, 0, gShowW, gShowH);
+
+    startParameters = *gpWPara;
+    reset(detection);
+}
+
+void RoiEditFixture::reset(int detection)
+{
+    if (!view)
+        return;
+    *gpWPara = startParameters;
+    ModalScript::instance().clear();
+
+    EngineView& e = view->engine;
+    const auto blank = std::make_unique<CammerSingleton>(0);
+    *e.workStore = *blank;
+    *e.editStore = *blank;
+    for (int d = 0; d < kDetections; ++d) {
+        for (int i = 0; i < kMaxRois; ++i) {
+            e.roiMasks[d][i] = cv::Mat();
+            e.editRoiMasks[d][i] = cv::Mat();
+        }
+        if (!e.ignorePoints[d].empty())
+            e.ignorePoints[d].setTo(0);
+    }
+    e.result.alarmImage.setTo(0);
+    e.result.testShown = 0;
+    e.selectedRoi = -1;
+
+    view->previousRoi = -1;
+    view->drawState = 0;
+    view->rectGesture = false;
+    view->polyGesture = false;
+    view->pointCount = 0;
+    view->pressed = false;
+    view->graySwitch = false;
+    view->objectIndex = 0;
+    view->moveMode = 0;
+    view->handleIndex = 0;
+    // The sliders as construction leaves them (nothing is selected, so no
+    // value reaches a store).
+    view->sliderMinWH->Reset(0, 10, 1, 25, QString());
+    view->sliderSensitivity->Reset(0, 255, 1, 25, QString());
+    view->sliderArea->Reset(0, 1000, 1, 50, QString());
+    view->ShowHideROIPara();
+    view->ShowHideCheckBox(false);
 
     // Entering the editor on the template source of this camera.
     win->curCamera = 0;
@@ -52,8 +95,10 @@ RoiEditFixture::RoiEditFixture(int detection)
     win->drawTool = 0;
     win->freeHand = false;
     win->copyAreaMode = false;
+    win->zoomScale = 1.0;
+    win->zoomOffsetX = win->zoomOffsetY = 0.0;
     gSource = SourceTemplate;
-    *view->engine.editStore = *view->engine.workStore;
+    *e.editStore = *e.workStore;
     view->BackMask();
     view->BeginIgnoreEdits();
 }
@@ -61,7 +106,6 @@ RoiEditFixture::RoiEditFixture(int detection)
 RoiEditFixture::~RoiEditFixture()
 {
     gSource = SourceMonitoring;
-    gShowAW = gShowAH = 1.0f;
 }
 
 CammerSingleton& RoiEditFixture::edit() const

@@ -1,12 +1,13 @@
 #pragma once
 // One camera view in the ROI editor's template source, for the tests of the
-// touch editing: a simulated camera on an 800 x 600 screen, slot 0 enlarged
-// over the whole screen, view state 3 (editing), the detection being edited
+// touch editing: a simulated camera of 400 x 300 pixels on an 800 x 600
+// screen (two show pixels per image pixel), slot 0 over the whole screen, view state 3 (editing), the detection being edited
 // chosen, and the editing store and masks taken from the working side as
 // entering the editor takes them.
 
-#include "support/camerafixture.h"
+#include "support/viewfixture.h"
 
+#include "app/wizardpara.h"
 #include "detection/cammersingleton.h"
 
 #include <QPoint>
@@ -22,6 +23,11 @@ public:
     ~RoiEditFixture();
     RoiEditFixture(const RoiEditFixture&) = delete;
     RoiEditFixture& operator=(const RoiEditFixture&) = delete;
+
+    // Back to the state right after construction, editing detection: empty
+    // ROI stores and masks, no ignore points, nothing selected or being
+    // drawn, the panel hidden, the parameters as they were, no boxes shown.
+    void reset(int detection = 0);
 
     // False when the view could not be built.
     bool isValid() const { return view != nullptr; }
@@ -43,7 +49,8 @@ public:
     // Press at from, moves in `steps` even steps to to, release there.
     void drag(const QPoint& from, const QPoint& to, int steps = 4);
 
-    CameraFixture camera;
+    ViewFixture views;
+    WizardPara startParameters;
     ZuZeWizard* win = nullptr;
     CammerWidget* view = nullptr;
 };
