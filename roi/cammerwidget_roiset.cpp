@@ -202,7 +202,6 @@ void CammerWidget::SlotCopyArea(QPoint p)
     engine.selectedRoi = source;
 
     const int type = store->roi_type[d][source];
-    store->roi_type[d][n] = type;
     switch (type) {
     case RoiPolygon: {
         const RePolygon& from = store->polygon[d][source];
@@ -238,6 +237,7 @@ void CammerWidget::SlotCopyArea(QPoint p)
     default:
         return;
     }
+    store->roi_type[d][n] = type;
     RoiSlot::SetSelected(*store, d, n, true);
     RoiSlot::Refresh(*store, d, n, engine.editRoiMasks);
     RoiSlot::SetSelected(*store, d, source, false);
