@@ -172,8 +172,9 @@ static int EditDetection(const ZuZeWizard* win)
 // The selected ROI of the detection being edited, or -1.
 static int SelectedRoi(const CammerWidget& v)
 {
-    return RoiSlot::Valid(v.engine.editStore, EditDetection(v.win), v.engine.selectedRoi) ? v.engine.selectedRoi
-                                                                                          : -1;
+    return RoiSlot::Valid(v.engine.editStore, EditDetection(v.win), v.engine.selectedRoi)
+        ? v.engine.selectedRoi
+        : -1;
 }
 
 // Re-runs the selected ROI's function on the template shown.
@@ -284,8 +285,8 @@ void CammerWidget::BuildEditingControls()
         connect(cavityBox[k], &QAbstractButton::clicked, this, boxSlots[k]);
     }
 
-    for (QWidget* control : std::initializer_list<QWidget*> { sliderMinWH, sliderSensitivity, sliderArea, labelFunc,
-             buttonFunc, buttonGray, comboOut, buttonNextRoi, buttonObject, buttonMoveMode })
+    for (QWidget* control : std::initializer_list<QWidget*> { sliderMinWH, sliderSensitivity, sliderArea,
+             labelFunc, buttonFunc, buttonGray, comboOut, buttonNextRoi, buttonObject, buttonMoveMode })
         control->hide();
     for (int k = 0; k < 4; ++k) {
         buttonStep[k]->hide();
@@ -305,9 +306,9 @@ void CammerWidget::ShowHideROIPara()
     const int d = EditDetection(win);
     const int i = SelectedRoi(*this);
 
-    QWidget* const panel[] = { sliderMinWH, sliderSensitivity, sliderArea, labelFunc, buttonFunc, buttonGray, comboOut,
-        buttonNextRoi, buttonObject, buttonStep[0], buttonStep[1], buttonStep[2], buttonStep[3], buttonMove[0],
-        buttonMove[1], buttonMove[2], buttonMove[3], buttonMoveMode };
+    QWidget* const panel[] = { sliderMinWH, sliderSensitivity, sliderArea, labelFunc, buttonFunc, buttonGray,
+        comboOut, buttonNextRoi, buttonObject, buttonStep[0], buttonStep[1], buttonStep[2], buttonStep[3],
+        buttonMove[0], buttonMove[1], buttonMove[2], buttonMove[3], buttonMoveMode };
     if (i < 0) {
         for (QWidget* control : panel)
             control->hide();
@@ -579,19 +580,67 @@ void CammerWidget::ClickCheckBox(int k)
     engine.editStore->detectParam[1][k] = cavityBox[k]->checkState() == Qt::Checked ? 2 : 0;
 }
 
-void CammerWidget::SlotClickCheckBox0() { ClickCheckBox(0); }
-void CammerWidget::SlotClickCheckBox1() { ClickCheckBox(1); }
-void CammerWidget::SlotClickCheckBox2() { ClickCheckBox(2); }
-void CammerWidget::SlotClickCheckBox3() { ClickCheckBox(3); }
-void CammerWidget::SlotClickCheckBox4() { ClickCheckBox(4); }
-void CammerWidget::SlotClickCheckBox5() { ClickCheckBox(5); }
-void CammerWidget::SlotClickCheckBox6() { ClickCheckBox(6); }
-void CammerWidget::SlotClickCheckBox7() { ClickCheckBox(7); }
-void CammerWidget::SlotClickCheckBox8() { ClickCheckBox(8); }
-void CammerWidget::SlotClickCheckBox9() { ClickCheckBox(9); }
-void CammerWidget::SlotClickCheckBox10() { ClickCheckBox(10); }
-void CammerWidget::SlotClickCheckBox11() { ClickCheckBox(11); }
-void CammerWidget::SlotClickCheckBox12() { ClickCheckBox(12); }
-void CammerWidget::SlotClickCheckBox13() { ClickCheckBox(13); }
-void CammerWidget::SlotClickCheckBox14() { ClickCheckBox(14); }
-void CammerWidget::SlotClickCheckBox15() { ClickCheckBox(15); }
+void CammerWidget::SlotClickCheckBox0()
+{
+    ClickCheckBox(0);
+}
+void CammerWidget::SlotClickCheckBox1()
+{
+    ClickCheckBox(1);
+}
+void CammerWidget::SlotClickCheckBox2()
+{
+    ClickCheckBox(2);
+}
+void CammerWidget::SlotClickCheckBox3()
+{
+    ClickCheckBox(3);
+}
+void CammerWidget::SlotClickCheckBox4()
+{
+    ClickCheckBox(4);
+}
+void CammerWidget::SlotClickCheckBox5()
+{
+    ClickCheckBox(5);
+}
+void CammerWidget::SlotClickCheckBox6()
+{
+    ClickCheckBox(6);
+}
+void CammerWidget::SlotClickCheckBox7()
+{
+    ClickCheckBox(7);
+}
+void CammerWidget::SlotClickCheckBox8()
+{
+    ClickCheckBox(8);
+}
+void CammerWidget::SlotClickCheckBox9()
+{
+    ClickCheckBox(9);
+}
+void CammerWidget::SlotClickCheckBox10()
+{
+    ClickCheckBox(10);
+}
+void CammerWidget::SlotClickCheckBox11()
+{
+    ClickCheckBox(11);
+}
+void CammerWidget::SlotClickCheckBox12()
+{
+    ClickCheckBox(12);
+}
+void CammerWidget::SlotClickCheckBox13()
+{
+    ClickCheckBox(13);
+}
+void CammerWidget::SlotClickCheckBox14()
+{
+    ClickCheckBox(14);
+}
+void CammerWidget::SlotClickCheckBox15()
+{
+    ClickCheckBox(15);
+}

@@ -630,7 +630,8 @@ void CammerWidget::SlotSize(int step)
     case RoiCircle: {
         Circle& ring = store->circle[d][i];
         if (objectIndex == 0) {
-            ring.inner_radius = std::clamp(ring.inner_radius + kRadius[step], 0, std::max(ring.radius - 1, 0));
+            ring.inner_radius
+                = std::clamp(ring.inner_radius + kRadius[step], 0, std::max(ring.radius - 1, 0));
         } else if (objectIndex == 1) {
             ring.radius = std::max(ring.radius + kRadius[step], ring.inner_radius + 1);
             ring.UpdateRect();
@@ -678,14 +679,38 @@ void CammerWidget::SlotMove(int dx, int dy)
     update();
 }
 
-void CammerWidget::SlotAdd10() { SlotSize(0); }
-void CammerWidget::SlotAdd1() { SlotSize(1); }
-void CammerWidget::SlotSub1() { SlotSize(2); }
-void CammerWidget::SlotSub10() { SlotSize(3); }
-void CammerWidget::SlotMoveT() { SlotMove(0, -1); }
-void CammerWidget::SlotMoveB() { SlotMove(0, 1); }
-void CammerWidget::SlotMoveL() { SlotMove(-1, 0); }
-void CammerWidget::SlotMoveR() { SlotMove(1, 0); }
+void CammerWidget::SlotAdd10()
+{
+    SlotSize(0);
+}
+void CammerWidget::SlotAdd1()
+{
+    SlotSize(1);
+}
+void CammerWidget::SlotSub1()
+{
+    SlotSize(2);
+}
+void CammerWidget::SlotSub10()
+{
+    SlotSize(3);
+}
+void CammerWidget::SlotMoveT()
+{
+    SlotMove(0, -1);
+}
+void CammerWidget::SlotMoveB()
+{
+    SlotMove(0, 1);
+}
+void CammerWidget::SlotMoveL()
+{
+    SlotMove(-1, 0);
+}
+void CammerWidget::SlotMoveR()
+{
+    SlotMove(1, 0);
+}
 
 void CammerWidget::SlotMoveAll()
 {

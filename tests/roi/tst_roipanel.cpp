@@ -8,8 +8,8 @@
 
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
-#include "camera/cammerwidget.h"
 #include "camera/cameraprobe.h"
+#include "camera/cammerwidget.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
 #include "widgets/checkbox.h"
@@ -104,16 +104,36 @@ void TestRoiPanel::slidersFollowTheFunction_data()
     QTest::addColumn<bool>("areaShown");
     QTest::addColumn<bool>("grayShown");
 
-    QTest::newRow("defect") << 0 << "1-10 22" << "0-255 23" << "0-1000 24" << 25 << true << true << false;
-    QTest::newRow("spot") << 1 << "0-255 10" << "0-99999 13" << "0-99999 14" << 15 << true << true << true;
-    QTest::newRow("ignore area") << 2 << "0-255 16" << "0-255 16" << "0-255 16" << 17 << true << true << false;
-    QTest::newRow("position") << 3 << "1-100 20" << "1-32 16" << "1-100 16" << 21 << true << true << false;
-    QTest::newRow("black area") << 4 << "" << "0-255 11" << "0-50000 24" << 392 << false << true << false;
-    QTest::newRow("white area") << 5 << "" << "0-255 10" << "0-50000 24" << 393 << false << true << false;
-    QTest::newRow("similarity") << 6 << "" << "0-100 362" << "" << 398 << false << false << false;
-    QTest::newRow("white number") << 7 << "1-100 22" << "0-255 10" << "0-100 522" << 521 << true << true << false;
-    QTest::newRow("direction") << 8 << "0-1 22" << "0-50000 13" << "0-50000 14" << 561 << true << true << false;
-    QTest::newRow("distance") << 9 << "0-1 584" << "0-255 582" << "0-5000 583" << 581 << true << true << false;
+    QTest::newRow("defect") << 0 << "1-10 22"
+                            << "0-255 23"
+                            << "0-1000 24" << 25 << true << true << false;
+    QTest::newRow("spot") << 1 << "0-255 10"
+                          << "0-99999 13"
+                          << "0-99999 14" << 15 << true << true << true;
+    QTest::newRow("ignore area") << 2 << "0-255 16"
+                                 << "0-255 16"
+                                 << "0-255 16" << 17 << true << true << false;
+    QTest::newRow("position") << 3 << "1-100 20"
+                              << "1-32 16"
+                              << "1-100 16" << 21 << true << true << false;
+    QTest::newRow("black area") << 4 << ""
+                                << "0-255 11"
+                                << "0-50000 24" << 392 << false << true << false;
+    QTest::newRow("white area") << 5 << ""
+                                << "0-255 10"
+                                << "0-50000 24" << 393 << false << true << false;
+    QTest::newRow("similarity") << 6 << ""
+                                << "0-100 362"
+                                << "" << 398 << false << false << false;
+    QTest::newRow("white number") << 7 << "1-100 22"
+                                  << "0-255 10"
+                                  << "0-100 522" << 521 << true << true << false;
+    QTest::newRow("direction") << 8 << "0-1 22"
+                               << "0-50000 13"
+                               << "0-50000 14" << 561 << true << true << false;
+    QTest::newRow("distance") << 9 << "0-1 584"
+                              << "0-255 582"
+                              << "0-5000 583" << 581 << true << true << false;
 }
 
 void TestRoiPanel::slidersFollowTheFunction()

@@ -6,8 +6,8 @@
 #include "support/testmain.h"
 
 #include "app/wizardpara.h"
-#include "camera/cammerwidget.h"
 #include "camera/cameraprobe.h"
+#include "camera/cammerwidget.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
 #include "widgets/modalscript.h"
@@ -287,11 +287,12 @@ void TestRoiSet::copyAreaLandsOnTheTouch_data()
     QTest::addColumn<QRect>("bounds"); // rectangle or ring bounds of the copy
     QTest::addColumn<QPoint>("firstVertex"); // of a polygon copy
 
-    QTest::newRow("rectangle centred") << 1 << QPoint(400, 300) << QRect(QPoint(350, 250), QPoint(450, 350))
-                                       << QPoint();
-    QTest::newRow("rectangle kept inside") << 1 << QPoint(790, 590) << QRect(QPoint(699, 499), QPoint(799, 599))
-                                           << QPoint();
-    QTest::newRow("ring centred") << 4 << QPoint(400, 300) << QRect(QPoint(350, 250), QPoint(450, 350)) << QPoint();
+    QTest::newRow("rectangle centred")
+        << 1 << QPoint(400, 300) << QRect(QPoint(350, 250), QPoint(450, 350)) << QPoint();
+    QTest::newRow("rectangle kept inside")
+        << 1 << QPoint(790, 590) << QRect(QPoint(699, 499), QPoint(799, 599)) << QPoint();
+    QTest::newRow("ring centred") << 4 << QPoint(400, 300) << QRect(QPoint(350, 250), QPoint(450, 350))
+                                  << QPoint();
     QTest::newRow("polygon on its first vertex") << 2 << QPoint(400, 300) << QRect() << QPoint(400, 300);
     QTest::newRow("polygon kept inside") << 2 << QPoint(750, 500) << QRect() << QPoint(750, 500);
 }

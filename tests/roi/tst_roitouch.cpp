@@ -7,9 +7,9 @@
 #include "support/testmain.h"
 
 #include "app/lanstr.h"
-#include "camera/cammerwidget.h"
 #include "camera/cameraframe.h"
 #include "camera/cameraprobe.h"
+#include "camera/cammerwidget.h"
 #include "inspection/indexbutton.h"
 #include "inspection/iostatus.h"
 #include "inspection/mojuwizard.h"
@@ -51,8 +51,8 @@ void Play(RoiEditFixture& f, const QString& script)
 QString Stroke(int n)
 {
     QString s = QStringLiteral("p 100 100");
-    const QPoint path[] = { { 200, 100 }, { 300, 150 }, { 300, 250 }, { 200, 300 }, { 120, 250 }, { 110, 180 },
-        { 105, 120 } };
+    const QPoint path[] = { { 200, 100 }, { 300, 150 }, { 300, 250 }, { 200, 300 }, { 120, 250 },
+        { 110, 180 }, { 105, 120 } };
     for (int k = 0; k < n; ++k)
         s += QStringLiteral("|m %1 %2").arg(path[k].x()).arg(path[k].y());
     return s + QStringLiteral("|r 105 120");
@@ -133,15 +133,18 @@ void TestRoiTouch::gestures_data()
     QTest::newRow("rectangle 9 high") << 1 << false << "p 100 100|m 200 109|r 200 109" << 0 << QRect() << 0;
     QTest::newRow("rectangle 10 by 10") << 1 << false << "p 100 100|m 110 110|r 110 110" << 1
                                         << QRect(QPoint(100, 100), QPoint(110, 110)) << 0;
-    QTest::newRow("rectangle dragged up and left") << 1 << false << "p 300 300|m 200 200|m 100 100|r 100 100" << 0
-                                                   << QRect() << 0;
-    QTest::newRow("ring dragged up and left") << 4 << false << "p 300 300|m 100 100|r 100 100" << 0 << QRect() << 0;
+    QTest::newRow("rectangle dragged up and left")
+        << 1 << false << "p 300 300|m 200 200|m 100 100|r 100 100" << 0 << QRect() << 0;
+    QTest::newRow("ring dragged up and left")
+        << 4 << false << "p 300 300|m 100 100|r 100 100" << 0 << QRect() << 0;
     QTest::newRow("press without a move") << 1 << false << "p 100 100|r 100 100" << 0 << QRect() << 0;
     QTest::newRow("rectangle past the screen edge is clamped")
-        << 1 << false << "p 700 500|m 1000 900|r 1000 900" << 1 << QRect(QPoint(700, 500), QPoint(799, 599)) << 0;
+        << 1 << false << "p 700 500|m 1000 900|r 1000 900" << 1 << QRect(QPoint(700, 500), QPoint(799, 599))
+        << 0;
     QTest::newRow("free hand of 5 points is dropped") << 2 << true << Stroke(5) << 0 << QRect() << 0;
     QTest::newRow("free hand of 6 points is saved") << 2 << true << Stroke(6) << 2 << QRect() << 6;
-    QTest::newRow("polygon taps stay open") << 2 << false << "t 100 100|t 300 100|t 300 300" << 0 << QRect() << 0;
+    QTest::newRow("polygon taps stay open")
+        << 2 << false << "t 100 100|t 300 100|t 300 300" << 0 << QRect() << 0;
 }
 
 void TestRoiTouch::gestures()
@@ -233,7 +236,8 @@ void TestRoiTouch::tapNearFirstPointClosesPolygon()
 
     QCOMPARE(f->edit().count[0], 1);
     QCOMPARE(f->edit().roi_type[0][0], int(RoiPolygon));
-    QCOMPARE(f->edit().polygon[0][0].points, std::vector<QPoint>({ { 100, 100 }, { 300, 100 }, { 300, 300 } }));
+    QCOMPARE(
+        f->edit().polygon[0][0].points, std::vector<QPoint>({ { 100, 100 }, { 300, 100 }, { 300, 300 } }));
     QCOMPARE(f->view->engine.selectedRoi, 0);
     QCOMPARE(f->win->drawTool, 0);
 }

@@ -42,6 +42,9 @@ RoiEditFixture::RoiEditFixture(int detection)
         return;
     view = v;
     view->setGeometry(0, 0, gShowW, gShowH);
+    // The ROI panel: a tap that closes a polygon goes through it.
+    if (!win->drawROIWidget)
+        win->CreateRoiEditor();
 
     startParameters = *gpWPara;
     reset(detection);

@@ -1,9 +1,9 @@
 #pragma once
 // One camera view in the ROI editor's template source, for the tests of the
 // touch editing: a simulated camera of 400 x 300 pixels on an 800 x 600
-// screen (two show pixels per image pixel), slot 0 over the whole screen, view state 3 (editing), the detection being edited
-// chosen, and the editing store and masks taken from the working side as
-// entering the editor takes them.
+// screen (two show pixels per image pixel), slot 0 over the whole screen, view state 3 (editing), the
+// detection being edited chosen, and the editing store and masks taken from the working side as entering the
+// editor takes them.
 
 #include "support/viewfixture.h"
 
