@@ -113,23 +113,23 @@ int MaxGray(int minSize)
 
 // The slider rows of one function code: range and caption row of each
 // slider, or no reset.
-struct SliderSpec {
+struct SliderSetup {
     bool reset;
     int min;
     int max;
     int row;
 };
 
-struct PanelSpec {
-    SliderSpec minSize;
-    SliderSpec sensitivity;
-    SliderSpec area;
+struct FunctionPanel {
+    SliderSetup minSize;
+    SliderSetup sensitivity;
+    SliderSetup area;
     int functionRow;
 };
 
-PanelSpec PanelOf(int code)
+FunctionPanel PanelOf(int code)
 {
-    constexpr SliderSpec no { false, 0, 0, 0 };
+    constexpr SliderSetup no { false, 0, 0, 0 };
     switch (code) {
     case AlgDefect:
         return { { true, 1, 10, 22 }, { true, 0, 255, 23 }, { true, 0, 1000, 24 }, 25 };
@@ -156,10 +156,10 @@ PanelSpec PanelOf(int code)
     }
 }
 
-void ResetSlider(Slider* slider, const SliderSpec& spec, int value)
+void ResetSlider(Slider* slider, const SliderSetup& setup, int value)
 {
-    if (slider && spec.reset)
-        slider->Reset(spec.min, spec.max, 1, value, LanStr(spec.row));
+    if (slider && setup.reset)
+        slider->Reset(setup.min, setup.max, 1, value, LanStr(setup.row));
 }
 
 } // namespace
@@ -374,12 +374,12 @@ void CammerWidget::ShowHideROIPara()
     // range comes back clamped through the slider's slot.
     graySwitch = false;
     const int code = store->algorithm[d][i];
-    const PanelSpec spec = PanelOf(code);
+    const FunctionPanel setup = PanelOf(code);
     const int minValue = code == AlgSpot ? MinGray(store->min_size[d][i]) : store->min_size[d][i];
-    ResetSlider(sliderMinWH, spec.minSize, minValue);
-    ResetSlider(sliderSensitivity, spec.sensitivity, store->sensibility[d][i]);
-    ResetSlider(sliderArea, spec.area, store->max_area[d][i]);
-    buttonFunc->setText(spec.functionRow ? LanStr(spec.functionRow) : QString());
+    ResetSlider(sliderMinWH, setup.minSize, minValue);
+    ResetSlider(sliderSensitivity, setup.sensitivity, store->sensibility[d][i]);
+    ResetSlider(sliderArea, setup.area, store->max_area[d][i]);
+    buttonFunc->setText(setup.functionRow ? LanStr(setup.functionRow) : QString());
 
     // What is shown.
     for (int k = 0; k < 4; ++k)

@@ -154,12 +154,12 @@ void TestRoiPanel::slidersFollowTheFunction()
     f->tap(QPoint(150, 150));
     QCOMPARE(f->view->engine.selectedRoi, i);
 
-    auto check = [](Slider* slider, const QString& spec, int value) {
-        if (spec.isEmpty()) {
+    auto check = [](Slider* slider, const QString& expected, int value) {
+        if (expected.isEmpty()) {
             QCOMPARE(slider->objectName(), QString()); // never reset since construction
             return;
         }
-        const QStringList parts = spec.split(QLatin1Char(' '));
+        const QStringList parts = expected.split(QLatin1Char(' '));
         const QStringList range = parts[0].split(QLatin1Char('-'));
         QCOMPARE(slider->minimum(), range[0].toInt());
         QCOMPARE(slider->maximum(), range[1].toInt());
