@@ -15,6 +15,7 @@
 #include "roi/drawroiwidget.h"
 #include "roi/editorstate.h"
 #include "roi/roilabel.h"
+#include "roi/roislot.h"
 #include "widgets/checkbox.h"
 #include "widgets/toolkitstyle.h"
 
@@ -45,21 +46,6 @@ QFont Font(int small, int large)
     QFont f = UiFont(Px(small, large));
     f.setWeight(QFont::Normal);
     return f;
-}
-
-// The image rectangle of ROI i, or an empty one for an unknown shape.
-ImageRect RoiImageRect(const CammerSingleton& s, int d, int i)
-{
-    switch (s.roi_type[d][i]) {
-    case RoiRect:
-        return s.rect[d][i].imageRect;
-    case RoiCircle:
-        return s.circle[d][i].imageRect;
-    case RoiPolygon:
-        return s.polygon[d][i].imageRect;
-    default:
-        return ImageRect();
-    }
 }
 
 // A rectangle kept inside a w x h image (inclusive bounds); empty when
@@ -230,17 +216,17 @@ void CammerWidget::PaintLive(QPainter& painter)
     if (viewState == 2 && gSource == SourceLive) {
         for (int i = 0; i < roiCount; ++i) {
             if (blinkState == 1 && !result.roiOk[d][i])
-                PaintPixels(RoiImageRect(*store, d, i), result.alarmImage, kOverlayRed);
+                PaintPixels(RoiSlot::ImageBounds(*store, d, i), result.alarmImage, kOverlayRed);
             else if (blinkState == 2)
-                PaintPixels(RoiImageRect(*store, d, i), ShownIgnorePoints(d), kOverlayCyan);
+                PaintPixels(RoiSlot::ImageBounds(*store, d, i), ShownIgnorePoints(d), kOverlayCyan);
         }
     }
     if (templateView) {
         for (int i = 0; i < roiCount; ++i)
-            PaintPixels(RoiImageRect(*store, d, i), ShownIgnorePoints(d), kOverlayCyan);
+            PaintPixels(RoiSlot::ImageBounds(*store, d, i), ShownIgnorePoints(d), kOverlayCyan);
     }
     if (result.testShown && selected >= 0 && selected < roiCount)
-        PaintPixels(RoiImageRect(*store, d, selected), result.alarmImage, kOverlayCyan);
+        PaintPixels(RoiSlot::ImageBounds(*store, d, selected), result.alarmImage, kOverlayCyan);
 
     painter.drawImage(rect(), displayImage);
 
@@ -375,7 +361,7 @@ void CammerWidget::PaintRoi(QPainter& painter, const CammerSingleton& store, int
         return;
     if (templateView && selected >= 0 && i != selected && moveMode != 2)
         return;
-    const ImageRect box = RoiImageRect(store, d, i);
+    const ImageRect box = RoiSlot::ImageBounds(store, d, i);
     const bool roiNg = !result.detectOk && !result.roiOk[d][i];
 
     // Filter size and alarm area beside a defect ROI.

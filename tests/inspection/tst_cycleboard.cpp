@@ -16,6 +16,7 @@
 #include "inspection/mojuwizard.h"
 #include "platform/clock.h"
 #include "support/boardfixture.h"
+#include "support/operationlog.h"
 #include "support/enginefixture.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
@@ -197,12 +198,7 @@ bool TestCycleBoard::BoardShows(int mask, int word)
 
 QStringList TestCycleBoard::Records() const
 {
-    QStringList remarks;
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbRecord")));
-    q.exec(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
-    while (q.next())
-        remarks << q.value(0).toString();
-    return remarks;
+    return OperationLogRemarks();
 }
 
 void TestCycleBoard::goodCycleFreesPartLeftLatchesDoorReleases()

@@ -7,6 +7,7 @@
 // it; the safety door with the part removed releases the machine.
 
 #include "support/boardfixture.h"
+#include "support/operationlog.h"
 #include "support/programdir.h"
 #include "support/simcameras.h"
 #include "support/startupfixture.h"
@@ -73,12 +74,7 @@ bool NewFrames(ZuZeWizard* win, int c, int n)
 
 QStringList Records()
 {
-    QStringList remarks;
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbRecord"), false));
-    q.exec(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
-    while (q.next())
-        remarks << q.value(0).toString();
-    return remarks;
+    return OperationLogRemarks();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // database and the questions about the cameras.
 
 #include "support/boardfixture.h"
+#include "support/operationlog.h"
 #include "support/programdir.h"
 #include "support/simcameras.h"
 #include "support/startupfixture.h"
@@ -33,12 +34,7 @@ namespace {
 
 QStringList RecordRemarks()
 {
-    QStringList remarks;
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbRecord"), false));
-    q.exec(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
-    while (q.next())
-        remarks << q.value(0).toString();
-    return remarks;
+    return OperationLogRemarks();
 }
 
 bool SetSerial(int slot, const QString& serial)

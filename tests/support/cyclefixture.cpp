@@ -1,4 +1,5 @@
 #include "support/cyclefixture.h"
+#include "support/operationlog.h"
 
 #include "app/processglobals.h"
 #include "camera/cameraprobe.h"
@@ -166,10 +167,5 @@ void CycleFixture::Wait(int ms)
 
 QStringList CycleFixture::Records() const
 {
-    QStringList remarks;
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbRecord")));
-    q.exec(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
-    while (q.next())
-        remarks << q.value(0).toString();
-    return remarks;
+    return OperationLogRemarks();
 }

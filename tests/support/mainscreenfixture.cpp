@@ -1,4 +1,5 @@
 #include "support/mainscreenfixture.h"
+#include "support/operationlog.h"
 
 #include "support/boardfixture.h"
 #include "support/mainconnections.h"
@@ -163,12 +164,7 @@ bool MainScreenFixture::isValid() const
 
 QStringList MainScreenFixture::records() const
 {
-    QStringList remarks;
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbRecord"), false));
-    q.exec(QStringLiteral("SELECT remarks FROM RECORD ORDER BY rowid"));
-    while (q.next())
-        remarks << q.value(0).toString();
-    return remarks;
+    return OperationLogRemarks();
 }
 
 int MainScreenFixture::stoppedLamp()
