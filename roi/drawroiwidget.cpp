@@ -532,6 +532,7 @@ void DrawROIWidget::SlotDeleteROI()
     } else if (Ask(66)) {
         v->DeleteROI(v->engine.selectedRoi);
         v->DeselectROI();
+        v->engine.selectedRoi = -1;
         v->ShowHideROIPara();
     }
     win->update();
@@ -546,8 +547,9 @@ void DrawROIWidget::SlotDeleteAllROI()
         CammerWidget* v = CurrentView();
         const int d = win->editDetect;
         if (v != nullptr && v->engine.editStore != nullptr && d >= 0 && d < kDetections) {
-            v->engine.editStore->count[d] = 0;
             v->DeselectROI();
+            v->engine.editStore->count[d] = 0;
+            v->engine.selectedRoi = -1;
             v->ShowHideROIPara();
             // The ignore points go with the ROIs, in the editor's copy: the
             // save writes them, a "no" to the save keeps the old ones.
