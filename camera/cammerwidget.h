@@ -38,9 +38,11 @@ class CheckBox;
 class ColorButton;
 class ComboBox;
 class QLabel;
+class QPainter;
 class QTimer;
 class Slider;
 class ZuZeWizard;
+class CNT_Net;
 struct WizardPara;
 
 // The settings screen, once built, registers itself here: while it is
@@ -205,8 +207,16 @@ public:
     // sharing and the blink timer (after it).
     void BuildView();
     void FinishView();
+    // Builds the view of a slot that stopped after its open attempt, once
+    // the start-up counts it among the cameras shown (a panel without
+    // cameras shows two empty cells): every counted slot is a whole view.
+    void CompleteView();
     // True once BuildView ran: only such a view is shown, painted or used.
     bool viewBuilt = false;
+    // The display image is shared with the network client: camera pictures
+    // chosen for video sharing, an opened slot, networking on and the link
+    // listening.
+    static bool SharesVideo(const WizardPara& p, bool opened, const CNT_Net* net);
 
     // Template and ignore-mask files "./cammer%1%2/template%3.bmp" and
     // "./cammer%1%2/ignorepoint.bmp" (slot + 1, detection + 1, template).
@@ -374,6 +384,22 @@ public:
 private:
     // Frees what BuildView allocated (the destructor).
     void FreeView();
+
+    // Drawing's parts: the display buffer into the display image; flagged
+    // pixels of an image rectangle painted into it; the view transform of
+    // the enlarged view; one picture source each; one ROI; the legend of the
+    // size hints; the cavity line; a cavity's name.
+    void ConvertDisplay();
+    void PaintPixels(const ImageRect& area, const cv::Mat& flags, uint32_t colour);
+    void ApplyZoom(QPainter& painter) const;
+    void PaintRecord(QPainter& painter);
+    void PaintRecentNg(QPainter& painter);
+    void PaintLive(QPainter& painter);
+    void PaintRoi(QPainter& painter, const CammerSingleton& store, int d, int i, int roiCount, double imageX,
+        double imageY, double showX, double showY, QString* keptLabel);
+    void PaintLegend(QPainter& painter);
+    void PaintCavities(QPainter& painter);
+    QString CavityName(int i) const;
 };
 
 // Applies capture_speed of the live block to every open camera below

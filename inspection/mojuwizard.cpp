@@ -160,8 +160,9 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     numCamera = 0;
     buildCameraSlots();
     linkMainScreen();
-    LinkCameraViews();
     askAboutCameras();
+    // After the camera questions, which may count two empty cells.
+    LinkCameraViews();
 
     // The screens are created here in this order: I/O status panel, side
     // menu, ROI editing panel, settings, help, camera renumbering, other
