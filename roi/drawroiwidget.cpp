@@ -100,9 +100,12 @@ DrawROIWidget::DrawROIWidget(ZuZeWizard* parent)
     FillDetectCombo();
 
     connect(buttonSide, &ColorButton::clicked, this, &DrawROIWidget::SlotShowHide);
-    connect(comboSource, qOverload<int>(&QComboBox::currentIndexChanged), this, &DrawROIWidget::SlotChangeSource);
-    connect(comboCamera, qOverload<int>(&QComboBox::currentIndexChanged), this, &DrawROIWidget::SlotChangeCamera);
-    connect(comboDetect, qOverload<int>(&QComboBox::currentIndexChanged), this, &DrawROIWidget::SlotChangeDetect);
+    connect(
+        comboSource, qOverload<int>(&QComboBox::currentIndexChanged), this, &DrawROIWidget::SlotChangeSource);
+    connect(
+        comboCamera, qOverload<int>(&QComboBox::currentIndexChanged), this, &DrawROIWidget::SlotChangeCamera);
+    connect(
+        comboDetect, qOverload<int>(&QComboBox::currentIndexChanged), this, &DrawROIWidget::SlotChangeDetect);
     connect(buttonEnd, &ColorButton::clicked, this, &DrawROIWidget::SlotReturn);
     connect(buttonPage, &ColorButton::clicked, this, &DrawROIWidget::SlotChangeOp);
     connect(buttonRect, &ColorButton::clicked, this, &DrawROIWidget::SlotDrawRect);
@@ -134,10 +137,10 @@ DrawROIWidget::DrawROIWidget(ZuZeWizard* parent)
 
 QList<QWidget*> DrawROIWidget::Controls() const
 {
-    return { buttonSide, comboSource, comboCamera, comboDetect, buttonEnd, buttonPage, buttonRect, buttonCircle,
-        buttonPolygon, buttonGesture, buttonCopy, buttonDeleteRoi, buttonDeleteAll, buttonNoCheck, buttonReCheck,
-        buttonHelp, buttonAutoChange, buttonPrevious, buttonNext, buttonDeleteTemp, buttonShowIgnore, buttonIgnore,
-        buttonDeleteIgnore, buttonAddTemp };
+    return { buttonSide, comboSource, comboCamera, comboDetect, buttonEnd, buttonPage, buttonRect,
+        buttonCircle, buttonPolygon, buttonGesture, buttonCopy, buttonDeleteRoi, buttonDeleteAll,
+        buttonNoCheck, buttonReCheck, buttonHelp, buttonAutoChange, buttonPrevious, buttonNext,
+        buttonDeleteTemp, buttonShowIgnore, buttonIgnore, buttonDeleteIgnore, buttonAddTemp };
 }
 
 void DrawROIWidget::FillDetectCombo()
@@ -306,8 +309,8 @@ void DrawROIWidget::SlotChangePage()
                 buttonPolygon, buttonGesture, buttonCopy, buttonDeleteRoi, buttonDeleteAll };
         } else {
             buttonPage->setText(LanStr(50));
-            shown = { comboSource, comboCamera, comboDetect, buttonEnd, buttonPage, buttonPrevious, buttonNext,
-                buttonDeleteTemp };
+            shown = { comboSource, comboCamera, comboDetect, buttonEnd, buttonPage, buttonPrevious,
+                buttonNext, buttonDeleteTemp };
             if (review)
                 shown << buttonAutoChange;
         }
@@ -320,7 +323,8 @@ void DrawROIWidget::SlotChangePage()
             shown = { comboSource, comboCamera, buttonEnd };
         break;
     case SourceRecentNg:
-        shown = { comboSource, comboCamera, comboDetect, buttonEnd, buttonPrevious, buttonNext, buttonAddTemp };
+        shown
+            = { comboSource, comboCamera, comboDetect, buttonEnd, buttonPrevious, buttonNext, buttonAddTemp };
         break;
     case SourceOkRecord:
     case SourceNgRecord:
@@ -438,8 +442,8 @@ void DrawROIWidget::SlotChangeDetect(int d)
     SlotChangeSource(gSource);
 
     CammerWidget* v = CurrentView();
-    if (v != nullptr && v->engine.editStore != nullptr && d < kDetections && v->engine.editStore->count[d] == 0
-        && p.auto_gen_area) {
+    if (v != nullptr && v->engine.editStore != nullptr && d < kDetections
+        && v->engine.editStore->count[d] == 0 && p.auto_gen_area) {
         if (Ask(354) && OneCamera() && gSource != SourceMonitoring && gSource != SourceLive
             && gMainScreenLinks.autogenerationRegion)
             gMainScreenLinks.autogenerationRegion(d);

@@ -147,7 +147,8 @@ void DrawROIWidget::ShowTemplate()
 void DrawROIWidget::GetTempTIme(int camera, int detection, int index)
 {
     const QFileInfo file(CammerWidget::TemplatePath(camera, detection, index));
-    gTempTime = file.exists() ? file.lastModified().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) : QString();
+    gTempTime
+        = file.exists() ? file.lastModified().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) : QString();
 }
 
 void DrawROIWidget::LoadPic()
@@ -181,7 +182,8 @@ void DrawROIWidget::StepPicture(int step)
 {
     CammerWidget* v = CurrentView();
     const int d = win->editDetect;
-    if (v == nullptr || v->engine.templateIndex < 0 || v->engine.templateIndex >= gTempNum || d < 0 || d >= gDNum)
+    if (v == nullptr || v->engine.templateIndex < 0 || v->engine.templateIndex >= gTempNum || d < 0
+        || d >= gDNum)
         return;
     switch (gSource) {
     case SourceTemplate: {

@@ -3,8 +3,8 @@
 
 #include "inspection/mojuwizard.h"
 
-#include "camera/cammerwidget.h"
 #include "camera/cameraframe.h"
+#include "camera/cammerwidget.h"
 #include "inspection/cyclecalls.h"
 #include "inspection/mainscreenlinks.h"
 #include "roi/drawroiwidget.h"

@@ -55,18 +55,18 @@ QString ParameterPhrase(const CammerSingleton& old, const CammerSingleton& now, 
         return LanStr(17);
     case AlgPosition:
         *changed = oldSens != newSens || oldArea != newArea || oldMin != newMin;
-        return LanStr(93).arg(
-            ChangePhrase(90, oldSens, newSens), ChangePhrase(91, oldArea, newArea), ChangePhrase(92, oldMin, newMin));
+        return LanStr(93).arg(ChangePhrase(90, oldSens, newSens), ChangePhrase(91, oldArea, newArea),
+            ChangePhrase(92, oldMin, newMin));
     case AlgSpot:
-        *changed = MinGray(oldMin) != MinGray(newMin) || MaxGray(oldMin) != MaxGray(newMin) || oldSens != newSens
-            || oldArea != newArea;
+        *changed = MinGray(oldMin) != MinGray(newMin) || MaxGray(oldMin) != MaxGray(newMin)
+            || oldSens != newSens || oldArea != newArea;
         return LanStr(89).arg(ChangePhrase(85, MinGray(oldMin), MinGray(newMin)),
             ChangePhrase(86, MaxGray(oldMin), MaxGray(newMin)), ChangePhrase(87, oldSens, newSens),
             ChangePhrase(88, oldArea, newArea));
     default:
         *changed = oldSens != newSens || oldArea != newArea || oldMin != newMin;
-        return LanStr(97).arg(
-            ChangePhrase(94, oldSens, newSens), ChangePhrase(95, oldArea, newArea), ChangePhrase(96, oldMin, newMin));
+        return LanStr(97).arg(ChangePhrase(94, oldSens, newSens), ChangePhrase(95, oldArea, newArea),
+            ChangePhrase(96, oldMin, newMin));
     }
 }
 
@@ -79,9 +79,8 @@ QString ComparedRecord(const CammerSingleton& old, const CammerSingleton& now, i
     if (!moved && !parameterChanged)
         return QString();
     const int oldCode = old.algorithm[d][i];
-    const QString function = oldCode == now.algorithm[d][i]
-        ? LanStr(84)
-        : LanStr(82) + RoiFunctionName(oldCode) + LanStr(83);
+    const QString function
+        = oldCode == now.algorithm[d][i] ? LanStr(84) : LanStr(82) + RoiFunctionName(oldCode) + LanStr(83);
     const QString position = moved ? LanStr(98) : QString();
     return LanStr(99).arg(RoiShapeName(kind), QString::number(i + 1), function, parameters, position);
 }
@@ -125,7 +124,8 @@ QString RoiAddedDescription(const CammerSingleton& store, int d, int i)
     case AlgPosition:
         return LanStr(79).arg(QString::number(minSize), sens, area);
     case AlgSpot:
-        return LanStr(77).arg(QString::number(MinGray(minSize)), QString::number(MaxGray(minSize)), sens, area);
+        return LanStr(77).arg(
+            QString::number(MinGray(minSize)), QString::number(MaxGray(minSize)), sens, area);
     default:
         return LanStr(78).arg(sens, QString::number(minSize), area);
     }
@@ -145,9 +145,11 @@ QStringList RoiChangeRecords(const CammerSingleton& old, const CammerSingleton& 
             if (i < nOld && i < nNew) {
                 text = ComparedRecord(old, now, d, i);
             } else if (i < nOld) {
-                text = LanStr(81).arg(RoiShapeName(old.roi_type[d][i]), number, RoiFunctionName(old.algorithm[d][i]));
+                text = LanStr(81).arg(
+                    RoiShapeName(old.roi_type[d][i]), number, RoiFunctionName(old.algorithm[d][i]));
             } else {
-                text = LanStr(80).arg(RoiShapeName(now.roi_type[d][i]), number, RoiAddedDescription(now, d, i));
+                text = LanStr(80).arg(
+                    RoiShapeName(now.roi_type[d][i]), number, RoiAddedDescription(now, d, i));
             }
             if (!text.isEmpty())
                 records << header + text;

@@ -30,7 +30,8 @@ bool IgnoreEditsPending(const CammerWidget* v)
         const cv::Mat& work = v->engine.ignorePoints[d];
         if (copy.empty())
             continue;
-        if (work.empty() || copy.size() != work.size() || copy.type() != work.type() || cv::norm(copy, work, cv::NORM_INF) != 0)
+        if (work.empty() || copy.size() != work.size() || copy.type() != work.type()
+            || cv::norm(copy, work, cv::NORM_INF) != 0)
             return true;
     }
     return false;
@@ -44,7 +45,8 @@ bool TouchesPosition(const CammerSingleton& old, const CammerSingleton& now)
         const int nOld = std::clamp(old.count[d], 0, kMaxRois);
         const int nNew = std::clamp(now.count[d], 0, kMaxRois);
         for (int i = 0; i < std::max(nOld, nNew); ++i) {
-            if ((i < nOld && old.algorithm[d][i] == AlgPosition) || (i < nNew && now.algorithm[d][i] == AlgPosition))
+            if ((i < nOld && old.algorithm[d][i] == AlgPosition)
+                || (i < nNew && now.algorithm[d][i] == AlgPosition))
                 return true;
         }
     }

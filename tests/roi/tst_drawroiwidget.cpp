@@ -7,9 +7,9 @@
 #include "camera/cameraframe.h"
 #include "inspection/controlport.h"
 #include "inspection/cyclecalls.h"
-#include "inspection/mainscreenlinks.h"
 #include "inspection/indexbutton.h"
 #include "inspection/iostatus.h"
+#include "inspection/mainscreenlinks.h"
 #include "inspection/mojuwizard.h"
 #include "roi/drawroiwidget.h"
 #include "roi/editorstate.h"
@@ -26,8 +26,8 @@
 namespace {
 
 const char* const kControlNames[] = { "side", "source", "camera", "detect", "end", "page", "rect", "circle",
-    "polygon", "gesture", "copy", "deleteRoi", "deleteAll", "noCheck", "reCheck", "help", "autoChange", "previous",
-    "next", "deleteTemp", "showIgnore", "ignore", "deleteIgnore", "addTemp" };
+    "polygon", "gesture", "copy", "deleteRoi", "deleteAll", "noCheck", "reCheck", "help", "autoChange",
+    "previous", "next", "deleteTemp", "showIgnore", "ignore", "deleteIgnore", "addTemp" };
 
 QStringList Visible(const DrawROIWidget& panel)
 {
@@ -107,27 +107,34 @@ void TestDrawRoiWidget::controlsBySource_data()
     const QStringList templ = { "side", "source", "camera", "detect", "end", "page" };
     QTest::newRow("template, ROI page")
         << 2 << 3 << 0 << 1
-        << templ + QStringList { "rect", "circle", "polygon", "gesture", "copy", "deleteRoi", "deleteAll" } << 52;
+        << templ + QStringList { "rect", "circle", "polygon", "gesture", "copy", "deleteRoi", "deleteAll" }
+        << 52;
     QTest::newRow("template, template page")
         << 2 << 3 << 0 << 0 << templ + QStringList { "previous", "next", "deleteTemp" } << 50;
     QTest::newRow("template page in an alarm review")
         << 2 << 2 << 0 << 0 << templ + QStringList { "autoChange", "previous", "next", "deleteTemp" } << 50;
     QTest::newRow("live image in an alarm review")
         << 2 << 2 << 1 << 0
-        << QStringList { "side", "source", "camera", "noCheck", "reCheck", "help", "autoChange", "addTemp" } << 0;
-    QTest::newRow("live image while editing") << 2 << 3 << 1 << 0 << QStringList { "side", "source", "camera", "end" }
-                                              << 0;
-    QTest::newRow("recent NG")
-        << 2 << 3 << 2 << 0
-        << QStringList { "side", "source", "camera", "detect", "end", "previous", "next", "addTemp" } << 0;
+        << QStringList { "side", "source", "camera", "noCheck", "reCheck", "help", "autoChange", "addTemp" }
+        << 0;
+    QTest::newRow("live image while editing")
+        << 2 << 3 << 1 << 0 << QStringList { "side", "source", "camera", "end" } << 0;
+    QTest::newRow("recent NG") << 2 << 3 << 2 << 0
+                               << QStringList { "side", "source", "camera", "detect", "end", "previous",
+                                      "next", "addTemp" }
+                               << 0;
     QTest::newRow("OK record") << 2 << 3 << 3 << 1
-                               << QStringList { "side", "source", "camera", "detect", "end", "previous", "next" } << 0;
+                               << QStringList { "side", "source", "camera", "detect", "end", "previous",
+                                      "next" }
+                               << 0;
     QTest::newRow("NG record") << 2 << 3 << 4 << 0
-                               << QStringList { "side", "source", "camera", "detect", "end", "previous", "next" } << 0;
+                               << QStringList { "side", "source", "camera", "detect", "end", "previous",
+                                      "next" }
+                               << 0;
     QTest::newRow("one camera has no camera combo")
         << 1 << 3 << 0 << 1
-        << QStringList { "side", "source", "detect", "end", "page", "rect", "circle", "polygon", "gesture", "copy",
-               "deleteRoi", "deleteAll" }
+        << QStringList { "side", "source", "detect", "end", "page", "rect", "circle", "polygon", "gesture",
+               "copy", "deleteRoi", "deleteAll" }
         << 52;
 }
 
@@ -192,7 +199,8 @@ void TestDrawRoiWidget::detectionItemsByMode_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("standard") << 0 << 2 << QStringList { "Prod", "Mold" };
-    QTest::newRow("two-colour") << 1 << 2 << QStringList { "Left prod", "Left mold", "Right prod", "Right mold" };
+    QTest::newRow("two-colour") << 1 << 2
+                                << QStringList { "Left prod", "Left mold", "Right prod", "Right mold" };
     QTest::newRow("multi-detection") << 4 << 3 << QStringList { "1st", "2nd", "3rd" };
     QTest::newRow("unknown mode") << 7 << 2 << QStringList {};
 }
@@ -304,19 +312,24 @@ void TestDrawRoiWidget::detectionChoice_data()
     QTest::addColumn<int>("edited");
     QTest::addColumn<int>("comboIndex");
 
-    QTest::newRow("product detection off") << 0 << false << false << 0 << 0 << 1 << 0 << QList<int> { 118 } << 1 << 1;
-    QTest::newRow("mould with same parameters") << 0 << true << true << 0 << 0 << 0 << 1 << QList<int> { 119 } << 0 << 0;
+    QTest::newRow("product detection off")
+        << 0 << false << false << 0 << 0 << 1 << 0 << QList<int> { 118 } << 1 << 1;
+    QTest::newRow("mould with same parameters")
+        << 0 << true << true << 0 << 0 << 0 << 1 << QList<int> { 119 } << 0 << 0;
     QTest::newRow("mould with same parameters, recent NG")
         << 0 << true << true << 2 << 0 << 0 << 1 << QList<int> {} << 1 << 1;
-    QTest::newRow("mould with own parameters") << 0 << false << true << 0 << 0 << 0 << 1 << QList<int> {} << 1 << 1;
+    QTest::newRow("mould with own parameters")
+        << 0 << false << true << 0 << 0 << 0 << 1 << QList<int> {} << 1 << 1;
     QTest::newRow("two-colour, right product refused")
         << 1 << true << true << 0 << 0 << 0 << 2 << QList<int> { 371 } << 0 << 0;
     QTest::newRow("two-colour, right mould refused")
         << 1 << true << true << 0 << 0 << 1 << 3 << QList<int> { 371 } << 1 << 1;
-    QTest::newRow("two-colour, left mould accepted") << 1 << true << true << 0 << 0 << 0 << 1 << QList<int> {} << 1 << 1;
+    QTest::newRow("two-colour, left mould accepted")
+        << 1 << true << true << 0 << 0 << 0 << 1 << QList<int> {} << 1 << 1;
     QTest::newRow("two-colour, right mould, record source")
         << 1 << true << true << 4 << 0 << 0 << 3 << QList<int> {} << 3 << 3;
-    QTest::newRow("all cameras: nothing") << 0 << false << false << 0 << 2 << 1 << 0 << QList<int> {} << 1 << 0;
+    QTest::newRow("all cameras: nothing")
+        << 0 << false << false << 0 << 2 << 1 << 0 << QList<int> {} << 1 << 0;
 }
 
 void TestDrawRoiWidget::detectionChoice()

@@ -107,7 +107,8 @@ void TestPictureSources::templatesSkipEmptySlots()
         file.write("x");
         file.close();
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)), QFileDevice::FileModificationTime));
+        QVERIFY(file.setFileTime(
+            QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)), QFileDevice::FileModificationTime));
     }
     open(SourceTemplate);
     QCOMPARE(v0->engine.templateIndex, 0);

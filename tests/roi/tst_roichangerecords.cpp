@@ -110,24 +110,29 @@ void TestRoiChangeRecords::records_data()
     QTest::newRow("nothing changed") << 0 << 0 << 1 << QList<Roi> { defect } << QList<Roi> { defect }
                                      << QStringList();
     QTest::newRow("rectangle added at index 2")
-        << 0 << 0 << 1 << QList<Roi> { defect, defect } << QList<Roi> { defect, defect, R(RoiRect, 0, 4, 30, 250, 40) }
+        << 0 << 0 << 1 << QList<Roi> { defect, defect }
+        << QList<Roi> { defect, defect, R(RoiRect, 0, 4, 30, 250, 40) }
         << QStringList { mold1
-               + "Added rectangular  area 3, function is Defect Detection,the sensitivity is 30,, the filter size "
+               + "Added rectangular  area 3, function is Defect Detection,the sensitivity is 30,, the filter "
+                 "size "
                  "is 4, the alarm area is 250" };
-    QTest::newRow("last ROI deleted") << 0 << 1 << 0 << QList<Roi> { R(RoiCircle, AlgPosition, 2, 5, 60) }
-                                      << QList<Roi> {}
-                                      << QStringList { "Detection Prod of camera 2 Deleted circle area 1, function is "
-                                                       "Position" };
-    QTest::newRow("defect moved") << 0 << 0 << 1 << QList<Roi> { defect } << QList<Roi> { R(RoiRect, 0, 3, 25, 100, 7) }
-                                  << QStringList { mold1
-                                         + "Changed the rectangular  area 1, The function is Defect detection,Detection "
-                                           "position has been modified" };
+    QTest::newRow("last ROI deleted")
+        << 0 << 1 << 0 << QList<Roi> { R(RoiCircle, AlgPosition, 2, 5, 60) } << QList<Roi> {}
+        << QStringList { "Detection Prod of camera 2 Deleted circle area 1, function is "
+                         "Position" };
+    QTest::newRow("defect moved")
+        << 0 << 0 << 1 << QList<Roi> { defect } << QList<Roi> { R(RoiRect, 0, 3, 25, 100, 7) }
+        << QStringList { mold1
+               + "Changed the rectangular  area 1, The function is Defect detection,Detection "
+                 "position has been modified" };
     QTest::newRow("only the function code changed")
-        << 0 << 0 << 1 << QList<Roi> { defect } << QList<Roi> { R(RoiRect, AlgBlackArea, 3, 25, 100) } << QStringList();
+        << 0 << 0 << 1 << QList<Roi> { defect } << QList<Roi> { R(RoiRect, AlgBlackArea, 3, 25, 100) }
+        << QStringList();
     QTest::newRow("defect parameters changed")
         << 0 << 0 << 1 << QList<Roi> { defect } << QList<Roi> { R(RoiRect, 0, 5, 40, 100) }
         << QStringList { mold1
-               + "Changed the rectangular  area 1, The function is Defect detection, Changing the sensitivity  from "
+               + "Changed the rectangular  area 1, The function is Defect detection, Changing the "
+                 "sensitivity  from "
                  "25 to 40, Changing the minimun size from 3 to 5" };
     // The minimum grey is the low byte of min_size, the maximum grey the
     // byte above it.
@@ -140,7 +145,8 @@ void TestRoiChangeRecords::records_data()
         << 0 << 0 << 1 << QList<Roi> { R(RoiRect, AlgSpot, (200 << 8) | 10, 7, 900) }
         << QList<Roi> { R(RoiRect, AlgSpot, (200 << 8) | 20, 7, 900) }
         << QStringList { mold1
-               + "Changed the rectangular  area 1, The function is Spot detection , Changing the minimum gradation "
+               + "Changed the rectangular  area 1, The function is Spot detection , Changing the minimum "
+                 "gradation "
                  "from 10 to 20" };
     QTest::newRow("spot maximum grey changed")
         << 0 << 0 << 1 << QList<Roi> { R(RoiRect, AlgSpot, (200 << 8) | 10, 7, 900) }
@@ -155,24 +161,28 @@ void TestRoiChangeRecords::records_data()
         << 0 << 0 << 1 << QList<Roi> { R(RoiRect, AlgDefect, 2, 5, 60) }
         << QList<Roi> { R(RoiRect, AlgPosition, 2, 9, 60) }
         << QStringList { mold1
-               + "Changed the rectangular  area 1, Changing the function from Defectto Target positioning , Changing "
+               + "Changed the rectangular  area 1, Changing the function from Defectto Target positioning , "
+                 "Changing "
                  "the positioning accuracy from 5 to 9" };
-    QTest::newRow("position added") << 0 << 0 << 1 << QList<Roi> {} << QList<Roi> { R(RoiCircle, AlgPosition, 2, 5, 60) }
-                                    << QStringList { mold1
-                                           + "Added circle area 1, function is Target Position,the search speed is 2, "
-                                             "the positioning accuracy is 5, the least match is 60" };
+    QTest::newRow("position added")
+        << 0 << 0 << 1 << QList<Roi> {} << QList<Roi> { R(RoiCircle, AlgPosition, 2, 5, 60) }
+        << QStringList { mold1
+               + "Added circle area 1, function is Target Position,the search speed is 2, "
+                 "the positioning accuracy is 5, the least match is 60" };
     QTest::newRow("ignore area moved")
         << 0 << 0 << 1 << QList<Roi> { R(RoiPolygon, AlgIgnoreArea, 3, 25, 100) }
         << QList<Roi> { R(RoiPolygon, AlgIgnoreArea, 9, 99, 999, 5) }
         << QStringList { mold1
-               + "Changed the Polygon area 1, The function is Ignore Area,Detection position has been modified" };
+               + "Changed the Polygon area 1, The function is Ignore Area,Detection position has been "
+                 "modified" };
     QTest::newRow("ignore area parameters are not compared")
         << 0 << 0 << 1 << QList<Roi> { R(RoiPolygon, AlgIgnoreArea, 3, 25, 100) }
         << QList<Roi> { R(RoiPolygon, AlgIgnoreArea, 9, 99, 999) } << QStringList();
     QTest::newRow("white count added is described as defect")
         << 0 << 0 << 1 << QList<Roi> {} << QList<Roi> { R(RoiRect, AlgWhiteNumber, 4, 30, 250) }
         << QStringList { mold1
-               + "Added rectangular  area 1, function is Defect Detection,the sensitivity is 30,, the filter size is "
+               + "Added rectangular  area 1, function is Defect Detection,the sensitivity is 30,, the filter "
+                 "size is "
                  "4, the alarm area is 250" };
     QTest::newRow("similarity deleted is named defect")
         << 0 << 0 << 1 << QList<Roi> { R(RoiRect, AlgSimilarity, 4, 30, 250) } << QList<Roi> {}
@@ -180,20 +190,26 @@ void TestRoiChangeRecords::records_data()
     QTest::newRow("shape kind changed compares the new kind")
         << 0 << 0 << 1 << QList<Roi> { defect } << QList<Roi> { R(RoiCircle, AlgDefect, 3, 25, 100) }
         << QStringList { mold1
-               + "Changed the circle area 1, The function is Defect detection,Detection position has been modified" };
+               + "Changed the circle area 1, The function is Defect detection,Detection position has been "
+                 "modified" };
     QTest::newRow("first of three deleted")
-        << 0 << 0 << 1 << QList<Roi> { R(RoiRect, 0, 1, 1, 1), R(RoiRect, 0, 2, 2, 2), R(RoiRect, 0, 3, 3, 3) }
+        << 0 << 0 << 1
+        << QList<Roi> { R(RoiRect, 0, 1, 1, 1), R(RoiRect, 0, 2, 2, 2), R(RoiRect, 0, 3, 3, 3) }
         << QList<Roi> { R(RoiRect, 0, 2, 2, 2), R(RoiRect, 0, 3, 3, 3) }
         << QStringList { mold1
-               + "Changed the rectangular  area 1, The function is Defect detection, Changing the sensitivity  from 1 "
-                 "to 2, Changing the area  from 1 to 2, Changing the minimun size from 1 to 2",
+                   + "Changed the rectangular  area 1, The function is Defect detection, Changing the "
+                     "sensitivity  from 1 "
+                     "to 2, Changing the area  from 1 to 2, Changing the minimun size from 1 to 2",
                mold1
-                   + "Changed the rectangular  area 2, The function is Defect detection, Changing the sensitivity  "
+                   + "Changed the rectangular  area 2, The function is Defect detection, Changing the "
+                     "sensitivity  "
                      "from 2 to 3, Changing the area  from 2 to 3, Changing the minimun size from 2 to 3",
                mold1 + "Deleted rectangular  area 3, function is Defect" };
     QTest::newRow("two-station mode names the station")
         << 1 << 0 << 2 << QList<Roi> {} << QList<Roi> { R(RoiRect, AlgIgnoreArea, 0, 0, 0) }
-        << QStringList { "Detection Right prod of camera 1 Added rectangular  area 1, function is Ignore Area" };
+        << QStringList {
+               "Detection Right prod of camera 1 Added rectangular  area 1, function is Ignore Area"
+           };
     QTest::newRow("multi-detection mode numbers the detection")
         << 4 << 2 << 3 << QList<Roi> {} << QList<Roi> { R(RoiRect, AlgIgnoreArea, 0, 0, 0) }
         << QStringList { "Detection 4th of camera 3 Added rectangular  area 1, function is Ignore Area" };
@@ -219,7 +235,8 @@ void TestRoiChangeRecords::selectionIsNoChange()
 {
     para.sys_fun = 0;
     gDNum = 2;
-    const auto old = Store(1, { R(RoiRect, 0, 3, 25, 100), R(RoiCircle, 0, 3, 25, 100), R(RoiPolygon, 0, 3, 25, 100) });
+    const auto old
+        = Store(1, { R(RoiRect, 0, 3, 25, 100), R(RoiCircle, 0, 3, 25, 100), R(RoiPolygon, 0, 3, 25, 100) });
     for (int i = 0; i < 3; ++i) {
         const auto now = Store(1,
             { R(RoiRect, 0, 3, 25, 100, 0, i == 0), R(RoiCircle, 0, 3, 25, 100, 0, i == 1),
@@ -228,9 +245,11 @@ void TestRoiChangeRecords::selectionIsNoChange()
         QVERIFY(now->SameRois(*old));
         QVERIFY(RoiChangeRecords(*old, *now, 0).isEmpty());
     }
-    auto moved = Store(1, { R(RoiRect, 0, 3, 25, 100), R(RoiCircle, 0, 3, 25, 100), R(RoiPolygon, 0, 3, 25, 100, 1) });
+    auto moved = Store(
+        1, { R(RoiRect, 0, 3, 25, 100), R(RoiCircle, 0, 3, 25, 100), R(RoiPolygon, 0, 3, 25, 100, 1) });
     QVERIFY(!moved->SameRois(*old));
-    moved = Store(1, { R(RoiRect, 0, 3, 25, 100), R(RoiCircle, 0, 3, 25, 100), R(RoiPolygon, 0, 3, 25, 100) });
+    moved
+        = Store(1, { R(RoiRect, 0, 3, 25, 100), R(RoiCircle, 0, 3, 25, 100), R(RoiPolygon, 0, 3, 25, 100) });
     moved->detectParam[1][4] = 2;
     QVERIFY(!moved->SameRois(*old));
 }

@@ -103,7 +103,8 @@ void TestRoiEdit::init()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("setup"));
     cameras = std::make_unique<SimCameras>();
-    QVERIFY(cameras->load(R"({"cameras": [{"family": "mvs", "serial": "HK0000001", "width": 320, "height": 240}]})"));
+    QVERIFY(cameras->load(
+        R"({"cameras": [{"family": "mvs", "serial": "HK0000001", "width": 320, "height": 240}]})"));
     startup = std::make_unique<StartupFixture>();
     QVERIFY(startup->boardIsValid());
     win = startup->start();
@@ -172,8 +173,9 @@ void TestRoiEdit::operatorDrawsAndSavesARectangle()
     QCOMPARE(work.count[1], 1);
     QVERIFY(work.SameRois(edit));
     QCOMPARE(Row(QStringLiteral("ROI1-0")), work.roiRowText(1, 0));
-    const QString added = QStringLiteral("Detection Mold of camera 1 Added rectangular  area 1, function is %1")
-                              .arg(RoiAddedDescription(work, 1, 0));
+    const QString added
+        = QStringLiteral("Detection Mold of camera 1 Added rectangular  area 1, function is %1")
+              .arg(RoiAddedDescription(work, 1, 0));
     QCOMPARE(Records().filter(QStringLiteral("Added")), QStringList { added });
 
     // Detection runs on the new ROI: the black frame differs from the

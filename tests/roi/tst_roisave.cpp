@@ -185,8 +185,9 @@ void TestRoiSave::answerDecidesTheRows()
     const QStringList added = CameraFixture::records().mid(before.size());
     if (answer == 1) {
         QCOMPARE(added,
-            QStringList { "Detection Mold of camera 1 Added rectangular  area 1, function is Defect Detection,the "
-                          "sensitivity is 30,, the filter size is 4, the alarm area is 250" });
+            QStringList {
+                "Detection Mold of camera 1 Added rectangular  area 1, function is Defect Detection,the "
+                "sensitivity is 30,, the filter size is 4, the alarm area is 250" });
         QCOMPARE(v0->engine.workStore->count[1], 1);
         QCOMPARE(Row(0, QStringLiteral("ROI1-0")), v0->engine.workStore->roiRowText(1, 0));
         QVERIFY(Row(0, QStringLiteral("detect1")).startsWith(QStringLiteral("1 ")));
