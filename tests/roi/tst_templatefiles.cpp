@@ -4,6 +4,9 @@
 
 #include "camera/cammerwidget.h"
 #include "inspection/mojuwizard.h"
+#include "netlink/network.h"
+#include "support/fakenetclient.h"
+#include "support/reportlink.h"
 #include "support/testmain.h"
 #include "support/viewfixture.h"
 
@@ -100,6 +103,7 @@ private slots:
     void retrainImage_data();
     void retrainImage();
     void failedSavesAreLogged();
+    void savedFilesReachTheNetworkClient();
 };
 
 void TestTemplateFiles::paths()
@@ -370,6 +374,38 @@ void TestTemplateFiles::failedSavesAreLogged()
     QVERIFY(lines[1].contains(QStringLiteral("template0.bmp")));
     // The buffers keep their content.
     QCOMPARE(v->engine.templates[1].count, 1);
+}
+
+void TestTemplateFiles::savedFilesReachTheNetworkClient()
+{
+    ViewFixture f(2, 3);
+    f.withoutCamera(40, 20);
+    CammerWidget* v = f.build(0);
+    ReportLink link; // networking on in its own parameters
+    QVERIFY(link.start());
+    FakeNetClient client;
+    QVERIFY(client.connectTo(link.net->serverPort()));
+    QTRY_VERIFY(link.net->isClientConnected());
+    QDir().mkpath(QStringLiteral("cammer12"));
+
+    v->SaveIgnorePoint(1);
+    v->SaveReTrainImage(1);
+    QTRY_COMPARE_WITH_TIMEOUT(client.count(), 2, 5000);
+    const QList<QString> expected { QFileInfo(CammerWidget::IgnorePointPath(0, 1)).absoluteFilePath(),
+        QFileInfo(CammerWidget::TemplatePath(0, 1, 0)).absoluteFilePath() };
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(client.received().at(i).frame.kind, int(SendTempPic));
+        QCOMPARE(QString::fromUtf8(client.received().at(i).frame.body), expected[i]);
+    }
+
+    // Networking off, or a file that could not be written: nothing is sent.
+    link.para.cnt_net_enable = 0;
+    v->SaveIgnorePoint(1);
+    link.para.cnt_net_enable = 1;
+    v->SaveIgnorePoint(0); // no folder "cammer11"
+    QTest::qWait(200);
+    QCOMPARE(client.count(), 2);
+    QVERIFY(link.net->QueuedFrames().isEmpty());
 }
 
 MONITOR_TEST_MAIN(TestTemplateFiles)

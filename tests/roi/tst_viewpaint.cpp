@@ -1,0 +1,394 @@
+// Drawing of a camera view: the pixel overlays (alarm, ignore and retest
+// pixels) and the ROI outlines by view state and picture source, the alarm
+// boxes kept inside the image, the blink, the ROI labels, and the annotated
+// result picture.
+
+#include "camera/cammerwidget.h"
+#include "detection/cammersingleton.h"
+#include "inspection/failimage.h"
+#include "inspection/mojuwizard.h"
+#include "roi/drawroiwidget.h"
+#include "roi/editorstate.h"
+#include "roi/roilabel.h"
+#include "support/testmain.h"
+#include "support/viewfixture.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+// The picture is 200 x 150 pixels, the view 800 x 600 (the show size): one
+// image pixel is four view pixels.
+constexpr int kW = 200;
+constexpr int kH = 150;
+constexpr QRgb kGrey = 0xFF646464u; // the frame, grey 100
+constexpr QRgb kRed = 0xFFFF0000u;
+constexpr QRgb kCyan = 0xFF00FFFFu;
+constexpr QRgb kGreen = 0xFF00FF00u;
+constexpr QRgb kDarkBlue = 0xFF000080u;
+
+// A view of one camera showing a grey frame, with one rectangle ROI in
+// detection 1 of both stores: show (200, 200)-(600, 500), image 50..150 x
+// 50..125.
+struct PaintedView {
+    explicit PaintedView(bool colour = false)
+        : f(2, 2)
+    {
+        f.withoutCamera(kW, kH, colour);
+        v = f.build(0);
+        numCamera = 1;
+        ZuZeWizard* w = f.win();
+        w->curCamera = 1; // the grid: no zoom
+        w->curDetect = 1;
+        w->editDetect = 1;
+        v->resize(800, 600);
+        if (colour) {
+            uint32_t* pixels = reinterpret_cast<uint32_t*>(v->frameShow);
+            std::fill(pixels, pixels + kW * kH, 0xFF646464u);
+        } else {
+            std::memset(v->frameShow, 100, size_t(kW * kH));
+        }
+        for (CammerSingleton* s : { v->engine.workStore, v->engine.editStore }) {
+            s->count[1] = 1;
+            s->roi_type[1][0] = RoiRect;
+            s->algorithm[1][0] = AlgBlackArea;
+            s->rect[1][0] = ClustomRect(200, 200, 600, 500);
+            s->rect[1][0].setImageRect();
+        }
+    }
+    ~PaintedView() { numCamera = 0; }
+
+    QImage paint() const { return ViewFixture::grab(v); }
+
+    ViewFixture f;
+    CammerWidget* v = nullptr;
+};
+
+// View pixel of image pixel (x, y).
+QRgb At(const QImage& picture, int x, int y)
+{
+    return picture.pixel(x * 4 + 1, y * 4 + 1);
+}
+
+} // namespace
+
+class TestViewPaint : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void overlays_data();
+    void overlays();
+    void outlines_data();
+    void outlines();
+    void alarmBoxesStayInsideTheImage();
+    void recordAndRecentNgViews_data();
+    void recordAndRecentNgViews();
+    void halfBuiltAndUncountedViewsPaintNothing();
+    void blink();
+    void labels_data();
+    void labels();
+    void resultPicture_data();
+    void resultPicture();
+};
+
+void TestViewPaint::cleanup()
+{
+    gSource = SourceMonitoring;
+}
+
+void TestViewPaint::overlays_data()
+{
+    QTest::addColumn<int>("viewState");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("blink");
+    QTest::addColumn<int>("selected"); // with the retest flag set
+    QTest::addColumn<uint>("alarmPixel");
+    QTest::addColumn<uint>("ignorePixel");
+
+    QTest::newRow("alarm latched, live image, lit") << 2 << 1 << 1 << -1 << uint(kRed) << uint(kGrey);
+    QTest::newRow("alarm latched, live image, dark") << 2 << 1 << 0 << -1 << uint(kGrey) << uint(kGrey);
+    QTest::newRow("alarm latched, live image, ignore points shown")
+        << 2 << 1 << 2 << -1 << uint(kGrey) << uint(kCyan);
+    QTest::newRow("alarm latched, monitoring") << 2 << -1 << 1 << -1 << uint(kGrey) << uint(kGrey);
+    QTest::newRow("monitoring") << 0 << -1 << 1 << -1 << uint(kGrey) << uint(kGrey);
+    QTest::newRow("result shown") << 1 << -1 << 1 << -1 << uint(kGrey) << uint(kGrey);
+    QTest::newRow("template view, editing") << 3 << 0 << 0 << -1 << uint(kGrey) << uint(kCyan);
+    QTest::newRow("template view, monitoring state") << 0 << 0 << 1 << -1 << uint(kGrey) << uint(kCyan);
+    QTest::newRow("template view, retest of the selected ROI")
+        << 3 << 0 << 0 << 0 << uint(kCyan) << uint(kCyan);
+    QTest::newRow("live image, retest of the selected ROI") << 3 << 1 << 0 << 0 << uint(kCyan) << uint(kGrey);
+}
+
+void TestViewPaint::overlays()
+{
+    QFETCH(int, viewState);
+    QFETCH(int, source);
+    QFETCH(int, blink);
+    QFETCH(int, selected);
+    QFETCH(uint, alarmPixel);
+    QFETCH(uint, ignorePixel);
+    PaintedView p;
+    CammerWidget* v = p.v;
+    p.f.win()->viewState = viewState;
+    gSource = source;
+    v->blinkState = blink;
+    v->engine.selectedRoi = selected;
+    v->engine.result.testShown = selected >= 0;
+    DetectResult& r = v->engine.result;
+    r.detectOk = 0;
+    r.roiOk[1][0] = 0;
+    r.alarmImage(cv::Rect(99, 99, 3, 3)).setTo(255);
+    r.alarmImage(cv::Rect(180, 140, 3, 3)).setTo(255); // outside the ROI
+    v->engine.ignorePoints[1](cv::Rect(119, 109, 3, 3)).setTo(255);
+    v->engine.ignorePoints[1](cv::Rect(180, 130, 3, 3)).setTo(255); // outside the ROI
+
+    const QImage picture = p.paint();
+    QCOMPARE(At(picture, 100, 100), QRgb(alarmPixel));
+    QCOMPARE(At(picture, 120, 110), QRgb(ignorePixel));
+    // Nothing is painted outside the ROIs.
+    QCOMPARE(At(picture, 181, 141), kGrey);
+    QCOMPARE(At(picture, 181, 131), kGrey);
+    QCOMPARE(At(picture, 70, 70), kGrey);
+}
+
+void TestViewPaint::outlines_data()
+{
+    QTest::addColumn<int>("viewState");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<bool>("realtime");
+    QTest::addColumn<int>("algorithm");
+    QTest::addColumn<bool>("ng");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("moveMode");
+    QTest::addColumn<uint>("edge"); // the ROI's left edge
+    QTest::addColumn<uint>("second"); // the left edge of a second ROI
+
+    const uint none = kGrey;
+    QTest::newRow("monitoring, no real-time ROIs")
+        << 0 << -1 << false << 4 << false << -1 << 0 << none << none;
+    QTest::newRow("monitoring, real-time ROIs")
+        << 0 << -1 << true << 4 << false << -1 << 0 << uint(kDarkBlue) << uint(kDarkBlue);
+    QTest::newRow("result shown, OK")
+        << 1 << -1 << false << 4 << false << -1 << 0 << uint(kGreen) << uint(kGreen);
+    QTest::newRow("result shown, NG")
+        << 1 << -1 << false << 4 << true << -1 << 0 << uint(kRed) << uint(kGreen);
+    QTest::newRow("alarm latched, live image")
+        << 2 << 1 << false << 4 << true << -1 << 0 << uint(kRed) << uint(kGreen);
+    QTest::newRow("alarm latched, monitoring") << 2 << -1 << false << 4 << true << -1 << 0 << none << none;
+    QTest::newRow("position ROI, result shown")
+        << 1 << -1 << false << 3 << false << -1 << 0 << none << uint(kGreen);
+    QTest::newRow("position ROI, template view")
+        << 3 << 0 << false << 3 << false << -1 << 0 << uint(kGreen) << uint(kGreen);
+    QTest::newRow("template view, one selected")
+        << 3 << 0 << false << 4 << false << 0 << 0 << uint(kGreen) << none;
+    QTest::newRow("template view, selected, move all")
+        << 3 << 0 << false << 4 << false << 0 << 2 << uint(kGreen) << uint(kGreen);
+}
+
+void TestViewPaint::outlines()
+{
+    QFETCH(int, viewState);
+    QFETCH(int, source);
+    QFETCH(bool, realtime);
+    QFETCH(int, algorithm);
+    QFETCH(bool, ng);
+    QFETCH(int, selected);
+    QFETCH(int, moveMode);
+    QFETCH(uint, edge);
+    QFETCH(uint, second);
+    PaintedView p;
+    CammerWidget* v = p.v;
+    p.f.win()->viewState = viewState;
+    p.f.toolkit->para.show_roi_realtime = realtime ? 1 : 0;
+    gSource = source;
+    v->engine.selectedRoi = selected;
+    v->moveMode = moveMode;
+    for (CammerSingleton* s : { v->engine.workStore, v->engine.editStore }) {
+        s->algorithm[1][0] = algorithm;
+        s->count[1] = 2;
+        s->roi_type[1][1] = RoiRect;
+        s->algorithm[1][1] = AlgBlackArea;
+        s->rect[1][1] = ClustomRect(640, 300, 700, 400);
+        s->rect[1][1].setImageRect();
+    }
+    v->engine.result.detectOk = ng ? 0 : 1;
+    v->engine.result.roiOk[1][0] = ng ? 0 : 1;
+
+    const QImage picture = p.paint();
+    QCOMPARE(picture.pixel(200, 350), QRgb(edge));
+    QCOMPARE(picture.pixel(640, 350), QRgb(second));
+    QCOMPARE(picture.pixel(400, 350), kGrey);
+}
+
+void TestViewPaint::alarmBoxesStayInsideTheImage()
+{
+    PaintedView p;
+    CammerWidget* v = p.v;
+    p.f.win()->viewState = 2;
+    gSource = SourceLive;
+    DetectResult& r = v->engine.result;
+    r.detectOk = 0;
+    r.roiOk[1][0] = 0;
+    RoiMark& mark = r.roiMarks[1][0];
+    // A count far beyond the record, and a box far beyond the image.
+    mark.setBoxCount(100000);
+    mark.setBox(1, -500, 20, 90000, 40);
+    const QImage picture = p.paint();
+    QCOMPARE(picture.pixel(1, 100), kRed);
+
+    mark.setBoxCount(-3);
+    QCOMPARE(p.paint().pixel(1, 100), kGrey);
+}
+
+void TestViewPaint::recordAndRecentNgViews_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<uint>("pixel");
+    QTest::newRow("OK records") << 3 << 2 << uint(0xFFFF00FFu);
+    QTest::newRow("NG records") << 4 << 1 << uint(0xFFFF00FFu);
+    QTest::newRow("no record held") << 4 << 0 << uint(0xFF123456u);
+    QTest::newRow("recent NG: the display buffer") << 2 << 0 << uint(kGrey);
+}
+
+void TestViewPaint::recordAndRecentNgViews()
+{
+    QFETCH(int, source);
+    QFETCH(int, records);
+    QFETCH(uint, pixel);
+    PaintedView p;
+    ZuZeWizard* w = p.f.win();
+    w->drawROIWidget = new DrawROIWidget(w);
+    QImage record(20, 15, QImage::Format_RGB32);
+    record.fill(Qt::magenta);
+    w->drawROIWidget->recordPicture = record;
+    w->drawROIWidget->recordCount = records;
+    w->zoomScale = 2.0; // the picture is enlarged about the origin
+    gSource = source;
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(0xFF123456u);
+    p.v->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    QCOMPARE(picture.pixel(700, 500), QRgb(pixel));
+    delete w->drawROIWidget;
+    w->drawROIWidget = nullptr;
+}
+
+void TestViewPaint::halfBuiltAndUncountedViewsPaintNothing()
+{
+    ViewFixture f;
+    f.withoutCamera(kW, kH);
+    CammerWidget* half = f.build(3);
+    half->resize(100, 100);
+    QImage before(100, 100, QImage::Format_RGB32);
+    half->render(&before); // paints nothing and does not crash
+    CammerWidget* built = f.build(0);
+    built->resize(100, 100);
+    numCamera = 0; // a slot 0 without camera is not counted
+    QImage picture(100, 100, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    built->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    QCOMPARE(picture.pixel(50, 50), QColor(Qt::magenta).rgb());
+}
+
+void TestViewPaint::blink()
+{
+    PaintedView p;
+    CammerWidget* v = p.v;
+    v->engine.result.detectOk = 0;
+    v->StartAlarmBlink(1000);
+    QVERIFY(v->timerAlarm->isActive());
+    QCOMPARE(v->timerAlarm->interval(), 1000);
+    v->TimerShowAlarm();
+    QCOMPARE(v->blinkState, 1);
+    v->TimerShowAlarm();
+    QCOMPARE(v->blinkState, 0);
+    v->blinkState = 2; // ignore points shown: stays
+    v->TimerShowAlarm();
+    QCOMPARE(v->blinkState, 2);
+    QVERIFY(v->timerAlarm->isActive());
+    v->engine.result.detectOk = 1;
+    v->TimerShowAlarm();
+    QCOMPARE(v->blinkState, 0);
+    QVERIFY(!v->timerAlarm->isActive());
+}
+
+void TestViewPaint::labels_data()
+{
+    QTest::addColumn<int>("roiCount");
+    QTest::addColumn<int>("algorithm");
+    QTest::addColumn<bool>("displayAll");
+    QTest::addColumn<QString>("label");
+    // ROI 3, value 42, 2 edge points, sensibility 7, area 900, global area 100.
+    QTest::newRow("defect, global area") << 10 << 0 << false << "3: 100 / 42 ";
+    QTest::newRow("defect, own area") << 10 << 0 << true << "3: 900 / 42 ";
+    QTest::newRow("spot") << 4 << 1 << false << "3: 7--900 / 42 ";
+    QTest::newRow("ignore area") << 4 << 2 << false << "3: 900 / 42 ";
+    QTest::newRow("position") << 4 << 3 << false << "3: 900 / 42 ";
+    QTest::newRow("black area") << 4 << 4 << false << "3: 900 / 42 ";
+    QTest::newRow("white area") << 4 << 5 << false << "3: 900 / 42 ";
+    QTest::newRow("similarity") << 4 << 6 << false << "3: 7 / 42 ";
+    QTest::newRow("white count") << 4 << 7 << false << "3: 900 / 42 ";
+    QTest::newRow("direction") << 4 << 8 << false << "3: 900 / 42 ";
+    QTest::newRow("distance") << 4 << 9 << false << "3: 900 / 2, 42 ";
+    QTest::newRow("many ROIs, defect") << 11 << 0 << false << "3: 42";
+    QTest::newRow("many ROIs, spot") << 50 << 1 << true << "3: 42";
+    QTest::newRow("many ROIs, distance") << 11 << 9 << false << "3: 2, 42";
+    QTest::newRow("one ROI") << 1 << 6 << false << "3: 7 / 42 ";
+}
+
+void TestViewPaint::labels()
+{
+    QFETCH(int, roiCount);
+    QFETCH(int, algorithm);
+    QFETCH(bool, displayAll);
+    QFETCH(QString, label);
+    RoiLabelInput in;
+    in.number = 3;
+    in.roiCount = roiCount;
+    in.algorithm = algorithm;
+    in.value = 42;
+    in.edgePoints = 2;
+    in.sensibility = 7;
+    in.maxArea = 900;
+    in.displayAll = displayAll;
+    in.globalArea = 100;
+    QCOMPARE(RoiLabelText(in), label);
+}
+
+void TestViewPaint::resultPicture_data()
+{
+    QTest::addColumn<bool>("colour");
+    QTest::newRow("grey") << false;
+    QTest::newRow("colour") << true;
+}
+
+void TestViewPaint::resultPicture()
+{
+    QFETCH(bool, colour);
+    PaintedView p(colour);
+    CammerWidget* v = p.v;
+    AllocFailImages(1);
+    // A blue corrected image: blue in the lowest byte of each pixel word.
+    if (colour)
+        v->engine.corrected.setTo(cv::Scalar(255, 0, 0, 255));
+    else
+        v->engine.corrected.setTo(60);
+    DetectResult& r = v->engine.result;
+    r.detectOk = 0;
+    r.roiOk[1][0] = 0;
+    r.roiMarks[1][0].setBoxCount(100000);
+    r.roiMarks[1][0].setBox(1, -40, 10, 5000, 20);
+    v->SaveFailImage(1, 0);
+
+    const QImage picture(gpFailImage[0][1][0], kW, kH, kW * 4, QImage::Format_RGB32);
+    QCOMPARE(picture.pixel(100, 140), colour ? qRgb(0, 0, 255) : qRgb(60, 60, 60));
+    // The box, kept inside the picture, and the ROI outline, both red.
+    QCOMPARE(QColor(picture.pixel(0, 15)).red(), 255);
+    QCOMPARE(QColor(picture.pixel(50, 100)).red(), 255);
+}
+
+MONITOR_TEST_MAIN(TestViewPaint)
+#include "tst_viewpaint.moc"
