@@ -8,6 +8,7 @@
 #include "app/wizardpara.h"
 #include "camera/cameraframe.h"
 #include "camera/cammerwidget.h"
+#include "inspection/cyclecalls.h"
 #include "inspection/indexbutton.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
@@ -186,6 +187,22 @@ void TestRoiEdit::operatorDrawsAndSavesARectangle()
     view->Detect(1);
     QCOMPARE(view->engine.result.roiOk[1][0], uint8_t(0));
     Shot(win, QStringLiteral("3-after-save"));
+
+    // A latched alarm opens the panel on the live image; its release closes
+    // it again.
+    win->viewState = 2;
+    win->indexButton->hide(); // as the latch does before it opens the panel
+    CycleLink().roiReset(false);
+    QCOMPARE(gSource, SourceLive);
+    QVERIFY(panel->isVisible());
+    QVERIFY(panel->buttonReCheck->isVisible());
+    QVERIFY(!panel->buttonEnd->isVisible());
+    Shot(win, QStringLiteral("4-alarm-review"));
+    Shot(panel, QStringLiteral("4-panel-alarm-review"));
+    CycleLink().roiRestart();
+    QVERIFY(panel->isHidden());
+    QCOMPARE(win->viewState, 0);
+    QVERIFY(win->indexButton->isVisible());
 }
 
 void TestRoiEdit::editingFromResamplingReturnsToDetection()
