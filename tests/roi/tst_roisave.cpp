@@ -98,6 +98,8 @@ private slots:
     void deleteAllKeepsIgnorePointsUntilSaved();
     void endDuringAlarmReviewKeepsThePanel();
     void changeRecordsPerCamera();
+    void emptyDetectionOffersGeneratedArea_data();
+    void emptyDetectionOffersGeneratedArea();
 
 private:
     std::unique_ptr<ViewFixture> f;
@@ -398,6 +400,39 @@ void TestRoiSave::changeRecordsPerCamera()
     QCOMPARE(CameraFixture::records().mid(before),
         (QStringList { "Detection Prod of camera 1 Added rectangular  area 1, function is Ignore Area",
             "Detection Mold of camera 2 Added rectangular  area 1, function is Ignore Area" }));
+}
+
+void TestRoiSave::emptyDetectionOffersGeneratedArea_data()
+{
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("hasRoi");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QList<int>>("generated");
+    QTest::newRow("yes") << true << false << 1 << QList<int> { 354 } << QList<int> { 0 };
+    QTest::newRow("no") << true << false << 0 << QList<int> { 354 } << QList<int> {};
+    QTest::newRow("detection has a ROI") << true << true << 1 << QList<int> {} << QList<int> {};
+    QTest::newRow("not offered") << false << false << 1 << QList<int> {} << QList<int> {};
+}
+
+void TestRoiSave::emptyDetectionOffersGeneratedArea()
+{
+    QFETCH(bool, offered);
+    QFETCH(bool, hasRoi);
+    QFETCH(int, answer);
+    QFETCH(QList<int>, rows);
+    QFETCH(QList<int>, generated);
+    f->toolkit->para.auto_gen_area = offered;
+    QList<int> made;
+    gMainScreenLinks.autogenerationRegion = [&made](int d) { made << d; };
+    edit(1);
+    if (hasRoi)
+        AddRect(v0, 0, QRect(QPoint(100, 100), QPoint(200, 180)));
+    script().queueAnswer(answer);
+    panel->comboDetect->setCurrentIndex(0);
+    QCOMPARE(f->win()->editDetect, 0);
+    QCOMPARE(script().shownRows(), rows);
+    QCOMPARE(made, generated);
 }
 
 MONITOR_TEST_MAIN(TestRoiSave)
