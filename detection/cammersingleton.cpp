@@ -93,6 +93,40 @@ bool CammerSingleton::operator==(const CammerSingleton& o) const
            SameArray(output_point, o.output_point) && SameArray(detectParam, o.detectParam);
 }
 
+bool SameShape(const ClustomRect& a, const ClustomRect& b)
+{
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.imageRect == b.imageRect;
+}
+
+bool SameShape(const Circle& a, const Circle& b)
+{
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.x == b.x && a.y == b.y &&
+           a.radius == b.radius && a.inner_radius == b.inner_radius && a.imageRect == b.imageRect;
+}
+
+bool SameShape(const RePolygon& a, const RePolygon& b)
+{
+    return a.points == b.points && a.imageRect == b.imageRect;
+}
+
+bool CammerSingleton::SameRois(const CammerSingleton& o) const
+{
+    const auto sameShapes = [](const auto& a, const auto& b) {
+        for (int d = 0; d < kDetections; ++d) {
+            for (int j = 0; j < kMaxRois; ++j) {
+                if (!SameShape(a[d][j], b[d][j]))
+                    return false;
+            }
+        }
+        return true;
+    };
+    return cameraIndex == o.cameraIndex && SameArray(count, o.count) && SameArray(min_size, o.min_size) &&
+           SameArray(sensibility, o.sensibility) && SameArray(max_area, o.max_area) &&
+           SameArray(algorithm, o.algorithm) && sameShapes(rect, o.rect) && sameShapes(circle, o.circle) &&
+           sameShapes(polygon, o.polygon) && SameArray(roi_type, o.roi_type) &&
+           SameArray(output_point, o.output_point) && SameArray(detectParam, o.detectParam);
+}
+
 QString CammerSingleton::detectRowText(int d) const
 {
     QString text = QString::number(count[d]);

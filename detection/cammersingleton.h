@@ -92,6 +92,10 @@ public:
 
     bool operator==(const CammerSingleton& o) const;
     bool operator!=(const CammerSingleton& o) const { return !(*this == o); }
+    // Field by field as operator==, except the shapes' selected flag: the
+    // selection is the editor's state and is never stored, so selecting a
+    // ROI is no change of the store.
+    bool SameRois(const CammerSingleton& o) const;
 
     // The value text of a detect row and of a ROI row, as stored.
     QString detectRowText(int d) const;
@@ -101,6 +105,11 @@ private:
     void setDefaultRoi(int d, int j, RoiMaskTable& roiMasks);
     bool ensureTable(QSqlDatabase& db) const;
 };
+
+// Two shapes hold the same geometry: every field but the selected flag.
+bool SameShape(const ClustomRect& a, const ClustomRect& b);
+bool SameShape(const Circle& a, const Circle& b);
+bool SameShape(const RePolygon& a, const RePolygon& b);
 
 // The main window's PARAM.db connection.
 QSqlDatabase ParamDatabase();

@@ -7,9 +7,11 @@
 // the edits (SlotSaveData).
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
+class CammerWidget;
 class ColorButton;
 class ComboBox;
 class QVBoxLayout;
@@ -31,6 +33,16 @@ public:
     void ChangeDetectNum(int n);
     // Lays the current page out.
     void SlotChangePage();
+    // Loads the record picture of the camera and detection chosen in the
+    // combos at the record index (OK or NG folder by okFolder).
+    void LoadPic();
+    // gTempTime := the modification time of the template file, or empty.
+    void GetTempTIme(int camera, int detection, int index);
+    // The detection Reset edits for the cycle's detection e, by machine
+    // mode (outside an alarm review).
+    int EntryDetection(int e) const;
+    // The controls in layout order.
+    QList<QWidget*> Controls() const;
 
 public slots:
     void SlotShowHide();
@@ -80,6 +92,9 @@ public:
     bool refreshOnTemplate = false;
     // The camera's templates changed since editing started.
     bool retrain[8] = {};
+    // The camera's last save to PARAM.db failed: the next save writes its
+    // store again even when nothing else changed.
+    bool unsaved[8] = {};
 
     ComboBox* comboSource = nullptr;
     ComboBox* comboCamera = nullptr;
@@ -105,4 +120,23 @@ public:
     ColorButton* buttonIgnore = nullptr;
     ColorButton* buttonDeleteIgnore = nullptr;
     ColorButton* buttonAddTemp = nullptr;
+
+private:
+    void FillDetectCombo();
+    bool OneCamera() const;
+    CammerWidget* CurrentView() const;
+    // The built views of the open cameras.
+    QList<CammerWidget*> OpenViews() const;
+    // Working ROI stores, masks and ignore masks into the editor's copies.
+    void CopyWorkingIntoEditing();
+    void SelectEditedDetection();
+    bool ToolAllowed() const;
+    void StartTool(int tool);
+    // Template templateIndex of the detection being edited on the current
+    // camera into its display buffer (and grey buffer with colour).
+    void ShowTemplate();
+    // Previous (-1) or next (1) picture of the source shown.
+    void StepPicture(int step);
+    // Records, copies, saves and marks for retraining one changed camera.
+    void SaveCamera(CammerWidget* v);
 };

@@ -7,6 +7,7 @@ int gSource = SourceMonitoring;
 bool gFromTrain = false;
 bool gDrawHint = false;
 QString gTempTime;
+int gHelpC = 0;
 
 QString DetectionName(int d)
 {

@@ -19,6 +19,8 @@ extern int gSource;
 extern bool gFromTrain;
 // Cleared when editing starts.
 extern bool gDrawHint;
+// The help page the help screen opens on.
+extern int gHelpC;
 // Modification time of the template file shown, "yyyy-MM-dd hh.mm.ss".
 extern QString gTempTime;
 

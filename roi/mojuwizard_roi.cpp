@@ -3,14 +3,29 @@
 
 #include "inspection/mojuwizard.h"
 
-#include "camera/cammerwidget.h"
 #include "camera/cameraframe.h"
+#include "camera/cammerwidget.h"
+#include "inspection/cyclecalls.h"
+#include "inspection/mainscreenlinks.h"
 #include "roi/drawroiwidget.h"
+#include "roi/editorstate.h"
 
 void ZuZeWizard::CreateRoiEditor()
 {
     drawROIWidget = new DrawROIWidget(this);
     drawROIWidget->hide();
+
+    DrawROIWidget* panel = drawROIWidget;
+    gMainScreenLinks.roiEditor = panel;
+    gMainScreenLinks.resetRoiEditor = [this, panel] {
+        panel->Reset(false);
+        return editDetect;
+    };
+    CycleCalls& calls = CycleLink();
+    calls.roiReset = [panel](bool page) { panel->Reset(page); };
+    calls.roiRestart = [panel] { panel->Restart(); };
+    calls.fromTrain = [] { return gFromTrain; };
+    calls.setFromTrain = [](bool on) { gFromTrain = on; };
 }
 
 CammerWidget* ZuZeWizard::View(int c) const

@@ -11,11 +11,11 @@ namespace {
 
 bool IsFilledRow(int row)
 {
-    // Rows 0-642 and 1000-1010 carry texts, but for these gaps.
+    // Rows 0-642 and 1000-1011 carry texts, but for these gaps.
     static const QSet<int> gaps{153, 321, 322, 530, 531, 532, 533, 534, 535, 536, 537, 538, 539, 1008};
     if (gaps.contains(row))
         return false;
-    return (row >= 0 && row <= 642) || (row >= 1000 && row <= 1010);
+    return (row >= 0 && row <= 642) || (row >= 1000 && row <= 1011);
 }
 
 QStringList Placeholders(const QString& text)
@@ -156,7 +156,7 @@ void TestLanStr::lookupOutsideTableIsEmpty_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("language");
     QTest::newRow("row 1008") << 1008 << int(LanEnglish);
-    QTest::newRow("row 1011") << 1011 << int(LanZhCN);
+    QTest::newRow("row 1012") << 1012 << int(LanZhCN);
     QTest::newRow("last row") << kLanStrRows - 1 << int(LanZhTW);
     QTest::newRow("past the table") << kLanStrRows << int(LanEnglish);
     QTest::newRow("negative row") << -1 << int(LanEnglish);
