@@ -539,7 +539,9 @@ int CameraGetImageBuffer(MvHandle handle, MvFrameHead* head, unsigned char** buf
     r.height = int(Value(c->session, "ResolutionHeight"));
     r.binning = int(Value(c->session, "ResolutionBinning"));
     r.mirrorH = Value(c->session, "MirrorH") != 0;
-    r.mirrorV = Value(c->session, "MirrorV") != 0;
+    // The sensor is read out bottom row first: upright with the vertical
+    // mirror on.
+    r.mirrorV = Value(c->session, "MirrorV") == 0;
     const cv::Mat rgb = hub.Render(hub.SessionDevice(c->session), number, r);
     std::lock_guard<std::mutex> lock(mvMutex);
     c->raw.assign(rgb.data, rgb.data + rgb.total() * rgb.elemSize());

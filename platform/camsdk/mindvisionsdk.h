@@ -6,6 +6,8 @@
 // hands out the raw frame of the set resolution (the field of view of the
 // sensor at its offset); CameraImageProcess turns it into the ISP output
 // format (RGB8: 3 bytes per pixel R, G, B; MONO8: 1 byte), mirrored as set.
+// As on the real cameras, the sensor is read out bottom row first, so a
+// frame shows the picture upright only while the vertical mirror is on.
 // With monochrome on, RGB8 output carries grey in all three bytes.
 // The connection-status callback runs on the SDK's event thread with state 0
 // when the camera is unplugged.

@@ -14,6 +14,7 @@
 #include "support/testmain.h"
 
 #include "app/lanstr.h"
+#include "app/wizardpara.h"
 #include "camera/cameraframe.h"
 #include "detection/engineview.h"
 #include "inspection/controlport.h"
@@ -154,6 +155,8 @@ void TestDemoMonitor::demoToolPreparesTheProgramDirectory()
         QVERIFY(cv::countNonZero(cam->view->templates[1].at(0)) > cam->view->width * cam->view->height / 2);
     }
     QVERIFY(ModalScript::instance().shownRows().isEmpty());
+    // The drawn mould has no Position ROI: motion correction is off.
+    QCOMPARE(gpWPara->enable_correct, -1);
 }
 
 void TestDemoMonitor::goodCycleFreesPartLeftLatchesDoorReleases()
@@ -188,6 +191,10 @@ void TestDemoMonitor::goodCycleFreesPartLeftLatchesDoorReleases()
     QTRY_COMPARE_WITH_TIMEOUT(Outputs() & (kClamp | kAlarm), kClamp, 5000);
     QVERIFY(!win->cycleCameras[1]->view->result.detectOk);
     QVERIFY(win->cycleCameras[0]->view->result.detectOk);
+    // The part is found in its cavity, the lower right one, and nowhere else.
+    const DetectResult& found = win->cycleCameras[1]->view->result;
+    QCOMPARE(QList<int>({ found.roiOk[1][0], found.roiOk[1][1], found.roiOk[1][2], found.roiOk[1][3] }),
+        QList<int>({ 1, 1, 1, 0 }));
     QVERIFY(Records().contains(LanStr(151).arg(2).chopped(1) + LanStr(152)));
 
     // The part removed and the safety door opened: the re-detection is OK

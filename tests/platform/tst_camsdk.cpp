@@ -332,6 +332,7 @@ void TestCamSdk::mindFramesAndMirrors()
     QCOMPARE(CameraSetImageResolution(h, &custom), kMvOk);
     QCOMPARE(CameraSetIspOutFormat(h, kMvMediaRgb8), kMvOk);
     QCOMPARE(CameraSetMirror(h, kMvMirrorHorizontal, 1), kMvOk);
+    QCOMPARE(CameraSetMirror(h, kMvMirrorVertical, 1), kMvOk); // upright
     QCOMPARE(CameraPlay(h), kMvOk);
     MvFrameHead head {};
     unsigned char* raw = nullptr;
@@ -347,7 +348,10 @@ void TestCamSdk::mindFramesAndMirrors()
     QCOMPARE(int(out[(599) * 3]), 0);
     QCOMPARE(int(out[(150 * 600 + 599 - 180) * 3 + 1]), 128);
 
+    // Without the vertical mirror the sensor's bottom row comes first: the
+    // square (rows 100..199) lands at rows 280..379.
     QCOMPARE(CameraSetMirror(h, kMvMirrorHorizontal, 0), kMvOk);
+    QCOMPARE(CameraSetMirror(h, kMvMirrorVertical, 0), kMvOk);
     QCOMPARE(CameraSetIspOutFormat(h, kMvMediaMono8), kMvOk);
     QCOMPARE(CameraGetImageBuffer(h, &head, &raw, 1000), kMvOk);
     std::vector<unsigned char> grey(600 * 480);
@@ -355,7 +359,8 @@ void TestCamSdk::mindFramesAndMirrors()
     CameraReleaseImageBuffer(h, raw);
     QCOMPARE(int(grey[0]), 0);
     QCOMPARE(int(grey[599]), 255);
-    QCOMPARE(int(grey[150 * 600 + 180]), 128);
+    QCOMPARE(int(grey[(479 - 150) * 600 + 180]), 128);
+    QCOMPARE(int(grey[150 * 600 + 180]), 0);
     QCOMPARE(CameraUnInit(h), kMvOk);
 }
 

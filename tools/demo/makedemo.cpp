@@ -7,11 +7,14 @@
 // mould detection), in the screen layout of the given size; and the template
 // "cammer12/template0.bmp" and "cammer22/template0.bmp": the empty mould of
 // "simcam/images/empty/mould.png" in grey. Existing ROIs of detection 1 are
-// replaced; nothing else is touched.
+// replaced. Motion correction is switched off: the demonstration has no
+// Position ROI, and its drawn mould is too regular for the default search box.
+// Every other parameter keeps its stored value.
 // The image size is the working size of the cameras: the centre of the
 // sensor's picture that the monitor reads out. The simulated cameras' 1280 x
 // 1024 sensors are read out as 1120 x 840 (the default).
 
+#include "app/wizardpara.h"
 #include "detection/cammersingleton.h"
 #include "platform/kolv.h"
 
@@ -63,6 +66,27 @@ bool WriteRois(const QString& dbPath, int camera, cv::Point offset)
     return ok;
 }
 
+// Motion correction off in the parameters of PARAM.db, through the
+// parameter block's own loading and saving.
+bool SwitchOffMotionCorrection(const QString& dbPath)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbIn"));
+        db.setDatabaseName(dbPath);
+        if (db.open()) {
+            WizardPara para {};
+            para.LoadRows();
+            para.ApplyClamps();
+            para.enable_correct = -1;
+            ok = para.SaveDatatoFile();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("dbIn"));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -99,6 +123,10 @@ int main(int argc, char** argv)
     const QString db = dir.filePath(QStringLiteral("PARAM.db"));
     if (!QFile::exists(db)) {
         std::fprintf(stderr, "makedemo: no PARAM.db in %s\n", argv[1]);
+        return 1;
+    }
+    if (!SwitchOffMotionCorrection(db)) {
+        std::fprintf(stderr, "makedemo: cannot write the parameters\n");
         return 1;
     }
     for (int camera = 0; camera < 2; ++camera) {
