@@ -439,6 +439,12 @@ public:
 
 
     // --- Detection engine (detection/) ---
+public:
+    // Proposes one defect ROI for detection d of the current camera (its
+    // editing store) from the difference of its first templates; afterwards
+    // no drawing tool is active and no ROI selected. Nothing without a
+    // difference or without a single current camera.
+    void AutogenerationRegion(int d);
 
 
     // --- Data-network link (netlink/) ---

@@ -45,6 +45,7 @@ void ZuZeWizard::LinkCameraViews()
             v->ShowHideCheckBox(true);
         }
     };
+    l.autogenerationRegion = [this](int d) { AutogenerationRegion(d); };
 
     if (gpNet) {
         // The link may outlive the window.
