@@ -132,9 +132,9 @@ ZuZeWizard* TestDemoMonitor::Start()
 {
     const QByteArray cameras = QByteArray(R"({"cameras": [
         {"family": "mindvision", "serial": ")") + kSteadyCamera + R"(", "width": 1280, "height": 1024,
-         "frameRate": 20, "images": "simcam/images/empty"},
+         "frameRate": 5, "images": "simcam/images/empty"},
         {"family": "mindvision", "serial": ")" + kWatchedCamera + R"(", "width": 1280, "height": 1024,
-         "frameRate": 20, "images": "simcam/images/empty"}]})";
+         "frameRate": 5, "images": "simcam/images/empty"}]})";
     if (!cameras_->load(cameras))
         return nullptr;
     return startup_->start();
