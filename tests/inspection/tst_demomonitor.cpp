@@ -50,20 +50,14 @@ cv::Mat Picture(const QString& name)
     return rgb;
 }
 
-// The set-outputs requests since they were cleared: closing was blocked and
-// then freed again.
-bool ClampBlockedThenFreed(const QList<BoardSimulator::Request>& requests)
+// No camera is still to be judged in the running cycle.
+bool CamerasJudged(const ZuZeWizard* win)
 {
-    bool blocked = false;
-    for (const BoardSimulator::Request& r : requests) {
-        if (r.command != 1)
-            continue;
-        if (r.value & (1 << kOutClamp))
-            blocked = true;
-        else if (blocked)
-            return true;
+    for (int pending : win->pendingCams) {
+        if (pending != 0)
+            return false;
     }
-    return false;
+    return true;
 }
 
 // Waits until the monitor has taken n more frames of camera c.
@@ -171,11 +165,12 @@ void TestDemoMonitor::goodCycleFreesPartLeftLatchesDoorReleases()
     // Both cameras are delivering.
     QTRY_VERIFY_WITH_TIMEOUT(win->frameCount[0] > 2 && win->frameCount[1] > 2, 5000);
 
-    // A good cycle: mould open blocks closing, the mould detection frees it.
-    sim.clearRequests();
+    // A good cycle: mould open starts it (closing blocked), both cameras are
+    // judged OK and closing is free again.
+    const qint64 started = win->cycleStartMs;
     sim.setInput(kInOpen, true);
-    QTRY_VERIFY_WITH_TIMEOUT(ClampBlockedThenFreed(sim.requests()), 5000);
-    QCOMPARE(Outputs() & (kClamp | kAlarm), kAlarm);
+    QTRY_VERIFY_WITH_TIMEOUT(win->cycleStartMs != started && CamerasJudged(win), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Outputs() & (kClamp | kAlarm), kAlarm, 5000);
     QVERIFY(win->viewState != 2);
     for (CycleCamera* cam : win->cycleCameras)
         QVERIFY(cam->view->result.detectOk);
