@@ -16,6 +16,7 @@
 #include "roi/editorstate.h"
 #include "roi/roichangerecords.h"
 #include "support/mainconnections.h"
+#include "support/operationlog.h"
 #include "support/programdir.h"
 #include "support/simcameras.h"
 #include "support/startupfixture.h"
@@ -64,11 +65,6 @@ QString Row(const QString& name)
     const QStringList rows = MainConnections::rows(
         QStringLiteral("dbIn"), QStringLiteral("select value from cammer0 where name='%1'").arg(name));
     return rows.value(0, QStringLiteral("-"));
-}
-
-QStringList Records()
-{
-    return MainConnections::rows(QStringLiteral("dbRecord"), QStringLiteral("select remarks from RECORD"));
 }
 
 } // namespace
@@ -177,7 +173,7 @@ void TestRoiEdit::operatorDrawsAndSavesARectangle()
     const QString added
         = QStringLiteral("Detection Mold of camera 1 Added rectangular  area 1, function is %1")
               .arg(RoiAddedDescription(work, 1, 0));
-    QCOMPARE(Records().filter(QStringLiteral("Added")), QStringList { added });
+    QCOMPARE(OperationLogRemarks().filter(QStringLiteral("Added")), QStringList { added });
 
     // Detection runs on the new ROI: the black frame differs from the
     // template's bright middle inside it.

@@ -21,16 +21,6 @@
 
 namespace {
 
-// Bit c switches function code c on.
-void EnableFunctions(WizardPara& p, int mask)
-{
-    int32_t* const flags[10] = { &p.enable_defect_detect, &p.enable_spot_detect, &p.enable_ignore_area,
-        &p.enable_manual_edit, &p.enable_black_area, &p.enable_white_area, &p.enable_similarity,
-        &p.enable_white_number, &p.enable_direction, &p.enable_distance };
-    for (int c = 0; c < 10; ++c)
-        *flags[c] = (mask >> c) & 1;
-}
-
 void SetParameters(CammerSingleton& s, int d, int i, int code, int minSize, int sens, int area)
 {
     s.algorithm[d][i] = code;

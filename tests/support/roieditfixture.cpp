@@ -170,3 +170,12 @@ void RoiEditFixture::drag(const QPoint& from, const QPoint& to, int steps)
         move(from + (to - from) * k / steps);
     release(to);
 }
+
+void EnableFunctions(WizardPara& p, int mask)
+{
+    int32_t* const flags[10] = { &p.enable_defect_detect, &p.enable_spot_detect, &p.enable_ignore_area,
+        &p.enable_manual_edit, &p.enable_black_area, &p.enable_white_area, &p.enable_similarity,
+        &p.enable_white_number, &p.enable_direction, &p.enable_distance };
+    for (int c = 0; c < 10; ++c)
+        *flags[c] = (mask >> c) & 1;
+}

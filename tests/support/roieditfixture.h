@@ -17,6 +17,9 @@
 class CammerWidget;
 class ZuZeWizard;
 
+// Switches the ROI functions on and off: bit c of mask offers function code c.
+void EnableFunctions(WizardPara& p, int mask);
+
 class RoiEditFixture {
 public:
     explicit RoiEditFixture(int detection = 0);
