@@ -82,14 +82,15 @@ void Histogram::paintEvent(QPaintEvent*)
     painter.drawLine(20, 40, 20, H + 1);
 
     // Every bar stands on the line y = H - 20; its count sits inside the top
-    // of a tall bar and just above the axis for a short one.
+    // of a tall bar and just above the axis for a short one, centred on the
+    // bar even where it is wider than a narrow bar.
     const auto bar = [&](double left, int count, const QColor& colour) {
         const double top = (H + 1) - count * scale - 20;
         painter.fillRect(QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(half),
                              static_cast<int>(count * scale)),
             colour);
-        painter.drawText(
-            QRectF(left, std::min(top, H - 39.0), half, 20), Qt::AlignCenter, QString::number(count));
+        painter.drawText(QRectF(left, std::min(top, H - 39.0), half, 20), Qt::AlignCenter | Qt::TextDontClip,
+            QString::number(count));
     };
     for (int i = 0; i < n; ++i) {
         const int x = (i + 1) * step + 20;
