@@ -2,6 +2,8 @@
 
 #include "platform/commandrunner.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -57,10 +59,25 @@ QByteArray DevicePath(const QByteArray& line)
     return colon < 0 ? QByteArray() : line.left(colon).trimmed();
 }
 
+// The drive's folder off the panel; empty on the panel or when the variable
+// is not set.
+QString UsbFolder()
+{
+    if (CommandRunner::instance().isLive())
+        return QString();
+    return QString::fromLocal8Bit(qgetenv(kUsbDirVariable));
+}
+
 }  // namespace
 
 QString FindAU()
 {
+    const QString folder = UsbFolder();
+    if (!folder.isEmpty()) {
+        const QFileInfo info(folder);
+        return info.isDir() ? QDir(info.absoluteFilePath()).absolutePath() : QString();
+    }
+
     QByteArray listing;
     if (!RunFor(QStringLiteral("blkid"), {}, &listing) || listing.trimmed().isEmpty())
         return QString();
@@ -112,4 +129,15 @@ QString FindAU()
             return QLatin1String(kMountPoint);
     }
     return QString();
+}
+
+bool ReleaseAU(const QString& drive)
+{
+    bool ok = RunFor(QStringLiteral("sync"), {}, nullptr);
+    if (drive == QLatin1String(kMountPoint)) {
+        const CommandResult r = CommandRunner::instance().run(
+            QStringLiteral("umount"), {QLatin1String(kMountPoint)}, kFindAUTimeoutMs);
+        ok = r.ok() && ok;
+    }
+    return ok;
 }

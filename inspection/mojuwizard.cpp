@@ -24,7 +24,9 @@
 #include "platform/camsdk/mindvisionsdk.h"
 #include "platform/commandrunner.h"
 #include "platform/kolv.h"
+#include "statistics/myxls.h"
 #include "statistics/resstatisticsparam.h"
+#include "statistics/statisticswidget.h"
 #include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/modalscript.h"
@@ -197,7 +199,8 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
             gpWarnBox->setText(LanStr(row));
             gpWarnBox->exec();
         });
-        // The statistics screen is created here.
+        if (gpResStatisticsParam != nullptr)
+            gMainScreenLinks.statisticsScreen = new StatisticsWidget(nullptr);
     }
 
     StartDetect();
@@ -230,7 +233,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     gpPasswordBox->setParent(this, gpPasswordBox->windowFlags());
     gpChooseBox->setWindowFlags(
         gpChooseBox->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
-    // The spreadsheet exporter is created here.
+    gpMyxls = new Myxls;
 }
 
 ZuZeWizard::ZuZeWizard(Bare, QWidget* parent)

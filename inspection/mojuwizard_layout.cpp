@@ -288,7 +288,6 @@ void ZuZeWizard::SlotShowStatisticsWidget()
 {
     if (!gisUseStatistics)
         return;
-    // The statistics screen takes its place here once it exists.
     if (gMainScreenLinks.statisticsScreen)
         gMainScreenLinks.statisticsScreen->show();
 }

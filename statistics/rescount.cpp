@@ -1,5 +1,7 @@
 #include "statistics/rescount.h"
 
+#include <QStringList>
+
 namespace {
 
 bool IsMorningHour(int hour)
@@ -140,6 +142,20 @@ QList<int> ShiftHours(int shift)
         break;
     default:
         break;
+    }
+    return hours;
+}
+
+QList<int32_t> ParseHours(const QString& text)
+{
+    QList<int32_t> hours(kResHours, 0);
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int h = 0; h < kResHours && h < words.size(); ++h) {
+        bool ok = false;
+        const int v = words.at(h).toInt(&ok);
+        if (!ok)
+            break;
+        hours[h] = v;
     }
     return hours;
 }

@@ -5,6 +5,7 @@
 // cheap.
 
 #include <QList>
+#include <QString>
 
 #include <cstdint>
 
@@ -71,3 +72,8 @@ void clcCount(CountAllCamera& all);
 // The hourly counts of a shift: hours 8 to 19 (morning), 20 to 23 then 0 to
 // 7 (night), 0 to 23 (whole day); any other shift gives an empty list.
 QList<int> ShiftHours(int shift);
+
+// The hourly counts of a row text of the statistics database: up to 24
+// blank-separated counts, hour 0 first; missing hours are 0, anything after
+// the 24th count or after a word that is no number is ignored.
+QList<int32_t> ParseHours(const QString& text);

@@ -32,21 +32,6 @@ QString DbFile()
     return QLatin1String(kDbFile);
 }
 
-// Up to 24 blank-separated counts; missing hours are 0, the rest is ignored.
-QList<int32_t> ParseHours(const QString& text)
-{
-    QList<int32_t> hours(kResHours, 0);
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (int h = 0; h < kResHours && h < words.size(); ++h) {
-        bool ok = false;
-        const int v = words.at(h).toInt(&ok);
-        if (!ok)
-            break;
-        hours[h] = v;
-    }
-    return hours;
-}
-
 // Each count followed by one blank.
 QString HoursText(const QList<int32_t>& hours)
 {
@@ -288,6 +273,12 @@ quint32 ResStatisticsParam::dayStart() const
 {
     QMutexLocker lock(&mutex_);
     return start_;
+}
+
+void ResStatisticsParam::withDayFiles(const std::function<void(const QString& label)>& read) const
+{
+    QMutexLocker lock(&mutex_);
+    read(label_);
 }
 
 CountAllCamera ResStatisticsParam::liveCount() const

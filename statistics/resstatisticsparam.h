@@ -73,11 +73,11 @@ public:
     // The live record, copied under the mutex.
     CountAllCamera liveCount() const;
 
-    // The store's lock, for readers of the database files (the workbook
-    // export holds it while it reads "ResStatistics.db" and lists the archive
-    // folder, so that a day change cannot move the file meanwhile). Do not
-    // call members of the store while holding it.
-    QMutex& mutex() const { return mutex_; }
+    // Runs read with the store's lock held, giving it the current day's
+    // label, so that a reader of the database files sees "ResStatistics.db"
+    // and the archive folder of that one day: no day change can move the
+    // file meanwhile. read must not call members of the store.
+    void withDayFiles(const std::function<void(const QString& label)>& read) const;
 
     // The production day that a local time belongs to: its date (the day
     // before when the hour is below 8) and the Unix time of its 08:00:00.

@@ -1,10 +1,13 @@
 // The USB drive: which partition is taken from the blkid listing, how "/mnt"
-// is freed and how the result is confirmed from the mount table.
+// is freed and how the result is confirmed from the mount table; the folder
+// that stands for the drive off the panel, and letting go of the drive.
 
 #include "app/findau.h"
 #include "platform/commandrunner.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
+
+#include <QDir>
 
 namespace {
 
@@ -32,18 +35,29 @@ private slots:
     void findAU_data();
     void findAU();
     void commandThatHangs();
+    void folderOffThePanel_data();
+    void folderOffThePanel();
+    void releaseAU_data();
+    void releaseAU();
 
 private:
     ProgramDir* dir_ = nullptr;
+    QByteArray usbBefore_;
 };
 
 void TestFindAU::init()
 {
     dir_ = new ProgramDir;
+    usbBefore_ = qgetenv(kUsbDirVariable);
+    qunsetenv(kUsbDirVariable);
+    CommandRunner::instance().resetScript();
+    CommandRunner::instance().clearRecorded();
 }
 
 void TestFindAU::cleanup()
 {
+    if (!usbBefore_.isNull())
+        qputenv(kUsbDirVariable, usbBefore_);
     delete dir_;
     dir_ = nullptr;
 }
@@ -159,6 +173,64 @@ void TestFindAU::commandThatHangs()
     QCOMPARE(FindAU(), QString());
     QCOMPARE(runner.recordedLines(),
              (QStringList{QStringLiteral("blkid"), QStringLiteral("cat /proc/mounts")}));
+}
+
+// variable: what MONITOR_USB_DIR names ("-" unset); made: whether that
+// folder exists.
+void TestFindAU::folderOffThePanel_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QStringList>("commands");
+
+    QTest::newRow("the folder is the drive") << "usb" << true << true << QStringList();
+    QTest::newRow("a folder that is not there: no drive") << "usb" << false << false << QStringList();
+    QTest::newRow("no folder named: the stick is looked for")
+        << "-" << false << false << QStringList { QStringLiteral("blkid") };
+}
+
+void TestFindAU::folderOffThePanel()
+{
+    QFETCH(QString, variable);
+    QFETCH(bool, made);
+    QFETCH(bool, found);
+    QFETCH(QStringList, commands);
+
+    if (made)
+        QVERIFY(QDir().mkpath(variable));
+    if (variable != QLatin1String("-"))
+        qputenv(kUsbDirVariable, variable.toLocal8Bit());
+
+    QCOMPARE(FindAU(), found ? QDir(variable).absolutePath() : QString());
+    QCOMPARE(CommandRunner::instance().recordedLines(), commands);
+}
+
+void TestFindAU::releaseAU_data()
+{
+    QTest::addColumn<QString>("drive");
+    QTest::addColumn<bool>("umountFails");
+    QTest::addColumn<bool>("released");
+    QTest::addColumn<QStringList>("commands");
+
+    QTest::newRow("the stick") << "/mnt" << false << true << QStringList { "sync", "umount /mnt" };
+    QTest::newRow("the stick stays mounted") << "/mnt" << true << false << QStringList { "sync", "umount /mnt" };
+    QTest::newRow("a folder") << "/tmp/usb" << false << true << QStringList { "sync" };
+}
+
+void TestFindAU::releaseAU()
+{
+    QFETCH(QString, drive);
+    QFETCH(bool, umountFails);
+    QFETCH(bool, released);
+    QFETCH(QStringList, commands);
+
+    CommandResult busy;
+    busy.exitCode = 32;
+    if (umountFails)
+        CommandRunner::instance().queueResult(QStringLiteral("umount"), busy);
+    QCOMPARE(ReleaseAU(drive), released);
+    QCOMPARE(CommandRunner::instance().recordedLines(), commands);
 }
 
 MONITOR_TEST_MAIN(TestFindAU)

@@ -15,6 +15,8 @@ bool IsFilledRow(int row)
     static const QSet<int> gaps{153, 321, 322, 530, 531, 532, 533, 534, 535, 536, 537, 538, 539, 1008};
     if (gaps.contains(row))
         return false;
+    if (row >= 1070 && row <= 1071)
+        return true;
     return (row >= 0 && row <= 642) || (row >= 1000 && row <= 1011);
 }
 

@@ -6,6 +6,7 @@
 #include "support/boardfixture.h"
 #include "support/operationlog.h"
 #include "support/programdir.h"
+#include "support/resstatisticsdb.h"
 #include "support/simcameras.h"
 #include "support/startupfixture.h"
 #include "support/testmain.h"
@@ -17,6 +18,10 @@
 #include "inspection/controlport.h"
 #include "inspection/indexbutton.h"
 #include "inspection/iostatus.h"
+#include "inspection/mainscreenlinks.h"
+#include "statistics/myxls.h"
+#include "statistics/resstatisticsparam.h"
+#include "statistics/statisticswidget.h"
 #include "widgets/colorbutton.h"
 #include "inspection/mojuwizard.h"
 #include "inspection/startuphooks.h"
@@ -26,6 +31,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -50,6 +56,26 @@ bool SetSerial(int slot, const QString& serial)
             q.bindValue(QStringLiteral(":value"), serial);
             q.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(slot));
             ok = q.exec() && q.numRowsAffected() == 1;
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+bool SetParamRow(const QString& row, const QString& value)
+{
+    const QString name = QStringLiteral("paramSetup");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral("PARAM.db"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("INSERT OR REPLACE INTO sysparam (name, value) VALUES (:name, :value)"));
+            q.bindValue(QStringLiteral(":name"), row);
+            q.bindValue(QStringLiteral(":value"), value);
+            ok = q.exec();
             db.close();
         }
     }
@@ -84,6 +110,8 @@ private slots:
     void changedCameraCountAsks();
     void mainScreenBuilt_data();
     void mainScreenBuilt();
+    void statisticsScreenBuilt_data();
+    void statisticsScreenBuilt();
 
 private:
     std::unique_ptr<ProgramDir> dir_;
@@ -327,6 +355,39 @@ void TestStartup::mainScreenBuilt()
         QCOMPARE(win->zoomButtons[i]->isHidden(), i >= zoomMode);
     QVERIFY(win->timerZoomHide != nullptr && win->timerDrawHint != nullptr);
     QCOMPARE(win->zoomScale, 1.0);
+}
+
+void TestStartup::statisticsScreenBuilt_data()
+{
+    QTest::addColumn<bool>("statistics");
+
+    QTest::newRow("result statistics on") << true;
+    QTest::newRow("result statistics off") << false;
+}
+
+void TestStartup::statisticsScreenBuilt()
+{
+    QFETCH(bool, statistics);
+
+    QCOMPARE(CreateResStatisticsDb(), QString());
+    // "Enable result statistics" is the tenth number of system6.
+    QVERIFY(SetParamRow(QStringLiteral("system6"),
+        statistics ? QStringLiteral("0 0 0 0 0 0 0 0 0 1 0 0") : QStringLiteral("0 0 0 0 0 0 0 0 0 0 0 0")));
+    gStartupHooks.createCameraSlots = [](ZuZeWizard*) { numCamera = 2; };
+    ModalScript::instance().queueAnswer(0);
+    ZuZeWizard* win = startup_->start();
+
+    QVERIFY(gpMyxls != nullptr);
+    QCOMPARE(gpResStatisticsParam != nullptr, statistics);
+    auto* screen = qobject_cast<StatisticsWidget*>(gMainScreenLinks.statisticsScreen.data());
+    QCOMPARE(screen != nullptr, statistics);
+    win->SlotShowStatisticsWidget();
+    if (screen != nullptr) {
+        QVERIFY(screen->isVisible());
+        QVERIFY(screen->isWindow());
+        QCOMPARE(screen->tabs.size(), numCamera + 1);
+        QCOMPARE(screen->dayList->item(0)->text(), gpResStatisticsParam->dayLabel());
+    }
 }
 
 MONITOR_TEST_MAIN(TestStartup)

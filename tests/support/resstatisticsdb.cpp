@@ -65,3 +65,21 @@ bool FillResStatistics(const QString& path, const QString& value1, const QString
         return q.exec();
     });
 }
+
+bool SetResStatisticsRow(const QString& path, const QString& name, const QList<int>& ok, const QList<int>& ng)
+{
+    const auto text = [](const QList<int>& hours) {
+        QString t;
+        for (int h = 0; h < 24; ++h)
+            t += QStringLiteral("%1 ").arg(hours.value(h));
+        return t;
+    };
+    return WithFile(path, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("update resstatistics set value1 = :a, value2 = :b where name = :name"));
+        q.bindValue(QStringLiteral(":a"), text(ok));
+        q.bindValue(QStringLiteral(":b"), text(ng));
+        q.bindValue(QStringLiteral(":name"), name);
+        return q.exec() && q.numRowsAffected() == 1;
+    });
+}

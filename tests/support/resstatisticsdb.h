@@ -24,3 +24,8 @@ QList<int> ResHours(const QString& text);
 
 // Sets every row of a statistics database to the given texts.
 bool FillResStatistics(const QString& path, const QString& value1, const QString& value2);
+
+// Sets one row of a statistics database: the hourly OK and NG counts of
+// hours 0 to 23 (missing hours 0), written as the store writes them.
+bool SetResStatisticsRow(
+    const QString& path, const QString& name, const QList<int>& ok, const QList<int>& ng);

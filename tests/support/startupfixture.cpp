@@ -10,6 +10,8 @@
 #include "inspection/savefailimagethread.h"
 #include "inspection/startuphooks.h"
 #include "platform/commandrunner.h"
+#include "inspection/mainscreenlinks.h"
+#include "statistics/myxls.h"
 #include "statistics/resstatisticsparam.h"
 #include "widgets/choosebox.h"
 #include "widgets/modalscript.h"
@@ -67,6 +69,10 @@ void StartupFixture::stop()
     delete gpLostCameraWarnBox;
     delete gpReconnectCameraWarnBox;
     delete gpLostComWarnBox;
+    // The statistics screen is a window of its own.
+    delete gMainScreenLinks.statisticsScreen.data();
+    delete gpMyxls;
+    gpMyxls = nullptr;
     // The shared boxes and keyboards are the window's children by now.
     delete win;
     win = nullptr;
