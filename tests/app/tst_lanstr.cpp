@@ -11,10 +11,12 @@ namespace {
 
 bool IsFilledRow(int row)
 {
-    // Rows 0-642 and 1000-1011 carry texts, but for these gaps.
+    // Rows 0-642, 1000-1011 and 1040-1041 carry texts, but for these gaps.
     static const QSet<int> gaps{153, 321, 322, 530, 531, 532, 533, 534, 535, 536, 537, 538, 539, 1008};
     if (gaps.contains(row))
         return false;
+    if (row >= 1040 && row <= 1041)
+        return true;
     return (row >= 0 && row <= 642) || (row >= 1000 && row <= 1011);
 }
 
