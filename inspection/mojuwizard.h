@@ -296,8 +296,9 @@ public slots:
     // Resampling once the operator has agreed: detection runs (started when
     // stopped), the results are cleared, every template but the first is
     // deleted, the enabled detections of every camera take new templates
-    // with their ignore points cleared, the record "Resampling template" and
-    // the cameras' serial numbers are stored.
+    // with their ignore points cleared, and the record "Resampling template"
+    // is written; the serial numbers are stored through
+    // gStartupHooks.saveSN when it is set.
     void StartResampling();
 
     // Lays the camera views out for numCamera and curCamera: the grid of all
