@@ -172,6 +172,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     // zoom buttons, the hardware configuration viewer.
     CreateMainScreen();
     CreateRoiEditor();
+    CreateCavityEditor();
     CreateZoomButtons();
 
     gpPasswordBox = new PasswordBox(nullptr);

@@ -24,6 +24,7 @@
 class CammerWidget;
 class ColorButton;
 class DrawROIWidget;
+class EditCavitywidget;
 class IOStatusWidget;
 class IndexButton;
 class QLineEdit;
@@ -292,6 +293,13 @@ public slots:
     void SlotMuliManualTrig();
     // A manual snapshot of detection d in the cycle's next pass.
     void SlotManualTrig(int detection);
+    // Resampling once the operator has agreed: detection runs (started when
+    // stopped), the results are cleared, every template but the first is
+    // deleted, the enabled detections of every camera take new templates
+    // with their ignore points cleared, and the record "Resampling template"
+    // is written; the serial numbers are stored through
+    // gStartupHooks.saveSN when it is set.
+    void StartResampling();
 
     // Lays the camera views out for numCamera and curCamera: the grid of all
     // cameras or one camera on the whole screen; resets the zoom.
@@ -424,6 +432,11 @@ public:
     CammerWidget* View(int c) const;
 
     DrawROIWidget* drawROIWidget = nullptr;
+    // The start-up step of the cavity names: creates their screen (hidden),
+    // sets up CavityDatabase.db and labels the cavity check boxes. After the
+    // camera views are linked.
+    void CreateCavityEditor();
+    EditCavitywidget* editCavitywidget = nullptr;
     // The editor's shared state: the draw tool (0 none, 1 rectangle, 2
     // polygon or free hand, 4 ring), free-hand drawing instead of tapped
     // points, the copy-area mode and the detection being edited.

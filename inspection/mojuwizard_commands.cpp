@@ -137,7 +137,11 @@ void ZuZeWizard::SlotReTrain()
         return;
     if (screensCover(false) || AlarmLatched())
         return;
+    StartResampling();
+}
 
+void ZuZeWizard::StartResampling()
+{
     MainScreenLinks& l = Links();
     if (l.setViewState)
         l.setViewState(0);

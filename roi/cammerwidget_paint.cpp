@@ -13,6 +13,7 @@
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
 #include "roi/drawroiwidget.h"
+#include "roi/editcavitywidget.h"
 #include "roi/editorstate.h"
 #include "roi/roilabel.h"
 #include "roi/roislot.h"
@@ -500,10 +501,12 @@ void CammerWidget::PaintCavities(QPainter& painter)
 
 QString CammerWidget::CavityName(int i) const
 {
-    // The check boxes carry the committed cavity names.
-    if (i >= 0 && i < kCavities && cavityBox[i] && !cavityBox[i]->text().isEmpty())
+    if (gpWin && gpWin->editCavitywidget)
+        return gpWin->editCavitywidget->getResult(slot, i);
+    // Without the cavity names the check boxes keep the default names.
+    if (i >= 0 && i < kCavities && cavityBox[i])
         return cavityBox[i]->text();
-    return LanStr(i < 8 ? 460 + i : 596 + i - 8);
+    return QString();
 }
 
 void CammerWidget::TimerShowAlarm()

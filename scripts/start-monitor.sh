@@ -61,6 +61,7 @@ if [ ! -f PARAM.db ]; then
 fi
 [ -f SN.db ] || cp paraGroup/default/SN.db SN.db
 [ -f RECORD.db ] || cp RECORDNULL.db RECORD.db
+[ -f CavityDatabase.db ] || cp paraGroup/default/CavityDatabase.db CavityDatabase.db
 
 # The serial I/O board: the board simulator on a pseudo-terminal, linked as
 # ttyS<port> in a folder of its own that the monitor uses in place of /dev.

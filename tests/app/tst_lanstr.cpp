@@ -9,14 +9,16 @@
 
 namespace {
 
+// Rows 0-642 and 1000-1011 carry texts, but for a few gaps. Rows from 1012
+// on are the monitor's own additions: each is filled in all three languages
+// or in none.
+constexpr int kFirstAddedRow = 1012;
+
 bool IsFilledRow(int row)
 {
-    // Rows 0-642 and 1000-1011 carry texts, but for these gaps.
     static const QSet<int> gaps{153, 321, 322, 530, 531, 532, 533, 534, 535, 536, 537, 538, 539, 1008};
     if (gaps.contains(row))
         return false;
-    if (row >= 1070 && row <= 1071)
-        return true;
     return (row >= 0 && row <= 642) || (row >= 1000 && row <= 1011);
 }
 
@@ -57,9 +59,10 @@ void TestLanStr::initTestCase()
 void TestLanStr::filledRowsHaveAllLanguages()
 {
     for (int row = 0; row < kLanStrRows; ++row) {
+        const bool filled = row >= kFirstAddedRow ? !gaLanStr[row][0].isEmpty() : IsFilledRow(row);
         for (int column = 0; column < kLanStrColumns; ++column) {
             const bool empty = gaLanStr[row][column].isEmpty();
-            if (IsFilledRow(row) == empty)
+            if (filled == empty)
                 QFAIL(qPrintable(QStringLiteral("row %1 column %2 is %3")
                                      .arg(row)
                                      .arg(column)

@@ -96,4 +96,7 @@ void StartupFixture::stop()
         QSqlDatabase::removeDatabase(QLatin1String(name));
     numCamera = 0;
     gisRunWTD = false;
+    // The camera binding goes with the process it was loaded in.
+    for (auto& serial : gSerialNB)
+        qstrncpy(serial, "0", kParaTextSize);
 }

@@ -1,7 +1,9 @@
-// makeimages DIR: draws the interface pictures of the program directory's
-// "images/" folder (the eighteen pictures main loads, the side menu's logo,
-// the check-box tick and the date editor's arrows). Shapes only, no text, so
-// the result does not depend on the fonts of the build machine.
+// makeimages IMAGES NEWUSER: draws the interface pictures of the program
+// directory's "images/" folder (the eighteen pictures main loads, the side
+// menu's logo, the check-box tick and the date editor's arrows) and the
+// instruction pictures of the beginner wizard in "newuser/" (one per step,
+// and "out.png", whose size is the size of an enlarged picture). Shapes only,
+// no text, so the result does not depend on the fonts of the build machine.
 
 #include <QColor>
 #include <QDir>
@@ -84,19 +86,8 @@ void Lamp(QPainter& p, int w, const QColor& colour)
     p.drawEllipse(QRectF(2, 2, w - 4, w - 4));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+bool DrawInterfacePictures(const QString& dir)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: makeimages DIR\n");
-        return 2;
-    }
-    const QString dir = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(dir)) {
-        std::fprintf(stderr, "makeimages: cannot make %s\n", argv[1]);
-        return 1;
-    }
     const int icon = 64;
     bool ok = true;
     ok &= Save(dir, "background.png", 800, 600,
@@ -187,5 +178,114 @@ int main(int argc, char** argv)
         p.setBrush(kBlue);
         p.drawPolygon(head);
     });
-    return ok ? 0 : 1;
+    return ok;
+}
+
+// The frame of an instruction picture: a dark panel with a light border.
+void Panel(QPainter& p, int w, int h)
+{
+    Gradient(p, QRectF(0, 0, w, h), kDeep.lighter(150), kDeep, 12);
+    p.setPen(QPen(kLight, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(1.5, 1.5, w - 3, h - 3), 12, 12);
+}
+
+// A camera body with its lens, looking right, in the rectangle r.
+void Camera(QPainter& p, const QRectF& r, const QColor& body)
+{
+    p.setPen(QPen(kLight, 2));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(r.left(), r.top() + r.height() * 0.2, r.width() * 0.7, r.height() * 0.6), 6, 6);
+    QRadialGradient lens(r.left() + r.width() * 0.82, r.center().y(), r.height() * 0.3);
+    lens.setColorAt(0, Qt::white);
+    lens.setColorAt(0.5, kBlue);
+    lens.setColorAt(1, kDeep);
+    p.setBrush(lens);
+    p.drawEllipse(QPointF(r.left() + r.width() * 0.82, r.center().y()), r.height() * 0.28, r.height() * 0.28);
+}
+
+// The two halves of a mould, the moving half a gap to the right.
+void Mould(QPainter& p, qreal x, qreal y, qreal h, qreal gap)
+{
+    p.setPen(QPen(kLight, 2));
+    p.setBrush(QColor(120, 130, 145));
+    p.drawRect(QRectF(x, y, 60, h));
+    p.drawRect(QRectF(x + 60 + gap, y, 60, h));
+}
+
+bool DrawWizardPictures(const QString& dir)
+{
+    const int w = 400;
+    const int h = 300;
+    bool ok = true;
+    // Step 0: pick the camera: four cameras, the chosen one framed green.
+    ok &= Save(dir, "h0.png", w, h, [](QPainter& p) {
+        Panel(p, w, h);
+        for (int i = 0; i < 4; ++i) {
+            const QRectF cell(30 + (i % 2) * 180, 30 + (i / 2) * 125, 160, 110);
+            Camera(p, cell.adjusted(20, 15, -20, -15), i == 0 ? kBlue : QColor(70, 80, 100));
+            if (i == 0) {
+                p.setPen(QPen(kGreen, 5));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(cell, 10, 10);
+            }
+        }
+    });
+    // Step 1: the open mould with the product, the camera watching it and
+    // the delay clock.
+    ok &= Save(dir, "h1.png", w, h, [](QPainter& p) {
+        Panel(p, w, h);
+        Mould(p, 60, 90, 170, 110);
+        p.setPen(QPen(kLight, 2));
+        p.setBrush(kGreen);
+        p.drawRoundedRect(QRectF(140, 140, 70, 70), 10, 10);
+        Camera(p, QRectF(150, 25, 80, 50), kBlue);
+        const QPointF centre(320, 90);
+        p.setPen(QPen(Qt::white, 4));
+        p.setBrush(kDeep.lighter(120));
+        p.drawEllipse(centre, 50, 50);
+        p.drawLine(centre, centre + QPointF(0, -35));
+        p.drawLine(centre, centre + QPointF(25, 10));
+        p.setPen(QPen(kGreen, 6, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(centre.x() - 60, centre.y() - 60, 120, 120), 90 * 16, -120 * 16);
+    });
+    // Step 2: the mould face with four cavities, each in a drawn area.
+    ok &= Save(dir, "h2.png", w, h, [](QPainter& p) {
+        Panel(p, w, h);
+        p.setPen(QPen(kLight, 2));
+        p.setBrush(QColor(120, 130, 145));
+        p.drawRect(QRectF(70, 40, 260, 220));
+        for (int i = 0; i < 4; ++i) {
+            const QPointF centre(135 + (i % 2) * 130, 95 + (i / 2) * 110);
+            p.setPen(QPen(kDeep, 2));
+            p.setBrush(kDeep.lighter(160));
+            p.drawEllipse(centre, 30, 30);
+            p.setPen(QPen(i == 3 ? QColor(230, 60, 60) : kGreen, 3, Qt::DashLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(centre.x() - 45, centre.y() - 45, 90, 90));
+        }
+    });
+    // Only its size counts: the size of an enlarged picture.
+    ok &= Save(dir, "out.png", 640, 480, [](QPainter& p) { Panel(p, 640, 480); });
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: makeimages IMAGES NEWUSER\n");
+        return 2;
+    }
+    const QString images = QString::fromLocal8Bit(argv[1]);
+    const QString newuser = QString::fromLocal8Bit(argv[2]);
+    for (const QString& dir : { images, newuser }) {
+        if (!QDir().mkpath(dir)) {
+            std::fprintf(stderr, "makeimages: cannot make %s\n", qPrintable(dir));
+            return 1;
+        }
+    }
+    const bool ok = DrawInterfacePictures(images);
+    return ok && DrawWizardPictures(newuser) ? 0 : 1;
 }
