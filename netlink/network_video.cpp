@@ -34,7 +34,7 @@ void CNT_Net::CNT_AddUseMemory(int cameraid, int width, int height, void* pictur
     if (videoSlots.contains(cameraid)) {
         // Registered once at start-up; a second registration only moves the
         // picture, the client already knows the segment.
-        const VideoShareInfo& known = videoSlots[cameraid];
+        const VideoShareInfo known = videoSlots.value(cameraid);
         LOG(WARNING) << "video: slot " << cameraid << " registered again";
         if (known.shmid != -1 && picture != nullptr && width == known.pictureWidth
             && height == known.pictureHeight)
@@ -147,7 +147,7 @@ void CNT_Net::SendVideoFrames()
     if (videoScreen) {
         if (gpWin == nullptr)
             return;
-        const VideoShareInfo& screen = videoSlots[0];
+        const VideoShareInfo screen = videoSlots.value(0);
         const QSize size(screen.pictureWidth, screen.pictureHeight);
         QImage image = gpWin->grab().toImage();
         if (image.size() != size)
@@ -161,7 +161,7 @@ void CNT_Net::SendVideoFrames()
 
     const QString stamp = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss "));
     for (auto it = videoPictures.constBegin(); it != videoPictures.constEnd(); ++it) {
-        const VideoShareInfo& info = videoSlots[it.key()];
+        const VideoShareInfo info = videoSlots.value(it.key());
         const int w = info.pictureWidth;
         const int h = info.pictureHeight;
         // The camera view's display image, stamped in place; the view builds
