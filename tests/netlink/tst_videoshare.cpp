@@ -261,8 +261,8 @@ private:
 const char kChildFlag[] = "--video-child";
 
 // The monitor's share of a process that ends as it is told: registers camera
-// 3 and starts sharing, says "ready", then returns from main, calls Exit, or
-// waits to be killed.
+// 3 and starts sharing, says "ready", and at the next input line returns from
+// main or calls Exit; or it waits to be killed.
 int VideoChild(int argc, char** argv)
 {
     PrepareTestProcess();
@@ -282,6 +282,10 @@ int VideoChild(int argc, char** argv)
     net->CNT_FirstInit();
     std::printf("%s\n", net->VideoSlots().value(3).Usable() ? "ready" : "failed");
     std::fflush(stdout);
+    // Ends when the test has looked at the segment.
+    char line[16];
+    if (how != QLatin1String("killed") && std::fgets(line, sizeof line, stdin) == nullptr)
+        return 1;
     if (how == QLatin1String("exit"))
         Exit(0);
     if (how == QLatin1String("return"))
@@ -756,6 +760,8 @@ void TestVideoShare::removedWhenTheProcessEnds()
 
     if (how == QLatin1String("killed"))
         child.kill();
+    else
+        child.write("end\n");
     QVERIFY(child.waitForFinished(15000));
     if (how != QLatin1String("killed"))
         QCOMPARE(child.exitCode(), 0);
