@@ -47,6 +47,9 @@ CNT_Net::CNT_Net(const CNT_NetOptions& options, QObject* parent)
 
 CNT_Net::~CNT_Net()
 {
+    CNT_FreeShareMemory();
+    cJSON_Delete(memoryInfo);
+    memoryInfo = nullptr;
     if (sendThread != nullptr) {
         sendThread->Stop();
         delete sendThread;
@@ -186,6 +189,7 @@ void CNT_Net::SlotDisConnetced()
         connectionCount = sendThread->SetConnected(false);
     memoryInfoSent = false;
     SetClientAlive(false);
+    VideoClientGone();
 }
 
 void CNT_Net::SetClientAlive(bool alive)
@@ -202,7 +206,8 @@ void CNT_Net::timerEvent(QTimerEvent* event)
     const QString name = timerNames.value(event->timerId());
     if (name == QLatin1String(kHeartTimer))
         HeartCheck();
-    // "send_timer" belongs to the video sharing; other ids are not ours.
+    else if (name == QLatin1String("send_timer"))
+        SendVideoFrames();
 }
 
 void CNT_Net::HeartCheck()
@@ -266,12 +271,6 @@ void CNT_Net::getWhichSend()
     }
     cJSON_Delete(root);
 }
-
-// --- Video sharing, which comes with its own part of the link ---
-
-void CNT_Net::CNT_FirstInit() { }
-void CNT_Net::CNT_SendMemoryInfo() { }
-void CNT_Net::CNT_AddUseMemory(int, int, int, void*) { }
 
 void CNT_Net::CNT_SendStatistics_Once(QList<param_roi> const& results, bool flag, int method)
 {

@@ -14,6 +14,7 @@
 #include "netlink/linksources.h"
 #include "netlink/messagereader.h"
 #include "netlink/netcard.h"
+#include "netlink/videoshare.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -45,6 +46,7 @@ struct CNT_RoiResult {
     int32_t ok = 0; // the camera's OK flag after this ROI
 };
 class CNT_Thread;
+class CNT_Thread_CopyVideo;
 class QTcpSocket;
 
 // The kind of a message, the first number of every frame head.
@@ -73,6 +75,11 @@ enum SendType : int {
 };
 constexpr int kSendTypeCount = 21;
 
+// The path the keys of the video segments and semaphores are made from:
+// MONITOR_VIDEO_KEY_PATH when it is set (so that monitors and tests on one
+// machine keep apart), else "/tmp".
+QString CNT_VideoKeyPath();
+
 // What the program always uses; tests choose their own port and short times.
 struct CNT_NetOptions {
     quint16 port = 8890; // 0: any free port (see serverPort())
@@ -83,6 +90,7 @@ struct CNT_NetOptions {
     int queueLimit = 2000; // frames kept while the client is away
     int restartMinGapMs = 10000; // shortest time between two client starts
     int receiveLimit = CNT_MessageReader::kDefaultLimit;
+    QString videoKeyPath = CNT_VideoKeyPath();
 };
 
 class CNT_Net : public QTcpServer {
@@ -97,10 +105,39 @@ public:
     // Set while the network client process is connected and alive.
     bool isClientConnected() const { return clientAlive; }
 
-    void CNT_FirstInit();
     void CNT_ReStart();
+
+    // --- Video sharing ---
+    // Live pictures reach the client through shared memory (videoshare.h),
+    // written every 50 ms while the client is alive and has been told where
+    // they are in the memory report of its connection.
+
+    // Registers a picture source: a camera slot with the camera view's
+    // display image (32-bit pixels, width x 4 bytes a row), or the screen as
+    // slot 0 with no picture. Makes its segment and semaphore and adds it to
+    // the memory report.
+    void CNT_AddUseMemory(int cameraid, int width, int height, void* picture);
+    // After the main window exists: registers the screen in share mode 1 and
+    // starts the 50 ms picture timer when anything is registered.
+    void CNT_FirstInit();
+    // Hands one picture of a slot to the video copier (pixels, or the
+    // registered picture when null). Does nothing before the memory report
+    // of the current connection.
+    void CNT_UpdateMemory(int cameraid, void* pixels);
+    // Queues the memory report (kind 9), at most once per connection.
     void CNT_SendMemoryInfo();
-    void CNT_AddUseMemory(int camera, int width, int height, void* frame);
+    // Detaches and removes every segment and semaphore.
+    void CNT_FreeShareMemory();
+    // The picture timer's tick: stamps and hands over the camera pictures,
+    // or grabs and hands over the screen.
+    void SendVideoFrames();
+    const QMap<int, VideoShareInfo>& VideoSlots() const { return videoSlots; }
+    // Pictures of a slot written into its segment, and dropped because the
+    // client held the semaphore.
+    quint64 VideoFramesWritten(int slot) const;
+    quint64 VideoFramesSkipped(int slot) const;
+    // Waits until the pictures handed over are written or dropped.
+    bool WaitVideoIdle(int timeoutMs);
 
     // --- Reports ---
     // Each does nothing when its kind is switched off in whichsend.config;
@@ -255,6 +292,8 @@ private:
     void WriteFrameNow(quint64 connection, quint64 frame, const QByteArray& bytes);
     void DropClient(QTcpSocket* socket);
     void SetClientAlive(bool alive);
+    // The client went away: the semaphores are set free for the next one.
+    void VideoClientGone();
 
     const CNT_NetOptions options_;
 
@@ -270,6 +309,16 @@ private:
     QMap<int, bool> whichSend;
     qint64 lastRestartMs = 0;
     bool restartedOnce = false;
+
+    // Video sharing: the slots by number, the registered camera pictures,
+    // the memory report's document, whether anything is registered and
+    // whether the screen is.
+    QMap<int, VideoShareInfo> videoSlots;
+    QMap<int, void*> videoPictures;
+    cJSON* memoryInfo = nullptr;
+    bool videoPresent = false;
+    bool videoScreen = false;
+    CNT_Thread_CopyVideo* copyVideo = nullptr;
 
     int RunStateNow() const;
     int CameraCount() const;

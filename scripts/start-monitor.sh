@@ -83,6 +83,9 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 export MONITOR_SERIAL_DIR=$serial_dir
+# The keys of the shared video memory come from the program directory rather
+# than /tmp, so that monitors of several checkouts on one machine keep apart.
+export MONITOR_VIDEO_KEY_PATH=$program_dir
 
 # The cameras: the simulated cameras of simcameras.json in this folder.
 case "$mode" in

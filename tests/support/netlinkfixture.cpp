@@ -1,5 +1,6 @@
 #include "support/netlinkfixture.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,5 +38,8 @@ CNT_NetOptions TestNetOptions(int ackTimeoutMs)
     options.heartPeriodMs = 24 * 3600 * 1000;
     options.ackTimeoutMs = ackTimeoutMs;
     options.writeTimeoutMs = 2000;
+    // Video keys of the test's own program directory, never those of a
+    // monitor running on the machine.
+    options.videoKeyPath = QDir::currentPath();
     return options;
 }

@@ -10,6 +10,6 @@
 QString WriteCntNetRow(const QString& value);
 
 // Options for a link under test: a port the system picks, time-outs short
-// enough for a quick suite, and a watchdog that ticks only when the test
-// calls HeartCheck().
+// enough for a quick suite, a watchdog that ticks only when the test calls
+// HeartCheck(), and video keys made from the current (program) directory.
 CNT_NetOptions TestNetOptions(int ackTimeoutMs = 3000);

@@ -16,14 +16,27 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTextStream>
 #include <QTimer>
 
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/sem.h>
+#include <sys/shm.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,6 +64,71 @@ QByteArray Message(
 }
 
 enum class AckMode { Always, Never, RepeatsOnly };
+
+// One shared picture as the memory report describes it.
+struct SharedPicture {
+    int shmid = -1;
+    int semid = -1;
+    int size = 0;
+    int width = 0;
+    int height = 0;
+};
+
+QMap<int, SharedPicture> ParseMemoryInfo(const QByteArray& body)
+{
+    QMap<int, SharedPicture> pictures;
+    const QJsonArray list
+        = QJsonDocument::fromJson(body).object().value(QLatin1String("memoryinfo")).toArray();
+    for (const QJsonValue& value : list) {
+        const QJsonObject o = value.toObject();
+        SharedPicture p;
+        p.shmid = o.value(QLatin1String("shmid")).toInt(-1);
+        p.semid = o.value(QLatin1String("semid")).toInt(-1);
+        p.size = o.value(QLatin1String("size")).toInt();
+        p.width = o.value(QLatin1String("width")).toInt();
+        p.height = o.value(QLatin1String("height")).toInt();
+        pictures.insert(o.value(QLatin1String("cameraid")).toInt(-1), p);
+    }
+    return pictures;
+}
+
+QString SystemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Copies the picture out of its segment while holding the semaphore (undone
+// by the system should this process end meanwhile) and converts it to BGR.
+bool ReadPicture(const SharedPicture& p, cv::Mat* bgr, QString* error)
+{
+    if (p.shmid == -1 || p.semid == -1 || p.width < 2 || p.height < 2
+        || p.size != p.width * p.height * 3 / 2) {
+        *error = QStringLiteral("the monitor shares no picture there");
+        return false;
+    }
+    void* segment = shmat(p.shmid, nullptr, SHM_RDONLY);
+    if (segment == reinterpret_cast<void*>(-1)) {
+        *error = QStringLiteral("shared memory %1 cannot be attached: %2").arg(p.shmid).arg(SystemError());
+        return false;
+    }
+    std::vector<unsigned char> copy(size_t(p.size));
+    sembuf take { 0, -1, SEM_UNDO };
+    timespec wait { 1, 0 };
+    const bool taken = semtimedop(p.semid, &take, 1, &wait) == 0;
+    if (taken) {
+        std::memcpy(copy.data(), segment, copy.size());
+        sembuf give { 0, 1, SEM_UNDO };
+        semop(p.semid, &give, 1);
+    } else {
+        *error = QStringLiteral("semaphore %1 not free: %2").arg(p.semid).arg(SystemError());
+    }
+    shmdt(segment);
+    if (!taken)
+        return false;
+    const cv::Mat i420(p.height * 3 / 2, p.width, CV_8UC1, copy.data());
+    cv::cvtColor(i420, *bgr, cv::COLOR_YUV2BGR_I420);
+    return true;
+}
 
 class FakeClient : public QObject {
 public:
@@ -104,13 +182,50 @@ public:
             send("product list", Message("POST /answer/", rest, "SessionId: 14"));
         else if (word == QLatin1String("m"))
             send("reminder list", Message("POST /answer/", rest, "SessionId: 17"));
+        else if (word == QLatin1String("v"))
+            savePicture(line.section(QLatin1Char(' '), 1, 1), line.section(QLatin1Char(' '), 2));
         else if (word == QLatin1String("q"))
             QCoreApplication::quit();
         else if (!word.isEmpty())
-            Print(QStringLiteral("commands: h, b, r, p <text>, m <text>, q"));
+            Print(QStringLiteral("commands: h, b, r, p <text>, m <text>, v <camera> <file>, q"));
     }
 
 private:
+    void savePicture(const QString& camera, const QString& file)
+    {
+        bool ok = false;
+        const int n = camera.toInt(&ok);
+        if (!ok || file.isEmpty()) {
+            Print(QStringLiteral("usage: v <camera> <file>"));
+            return;
+        }
+        if (!pictures_.contains(n)) {
+            Print(QStringLiteral("no shared picture of camera %1").arg(n));
+            return;
+        }
+        cv::Mat bgr;
+        QString error;
+        if (!ReadPicture(pictures_.value(n), &bgr, &error)) {
+            Print(QStringLiteral("camera %1: %2").arg(n).arg(error));
+            return;
+        }
+        bool written = false;
+        try {
+            written = cv::imwrite(QFile::encodeName(file).toStdString(), bgr);
+        } catch (const cv::Exception&) {
+            written = false;
+        }
+        if (!written) {
+            Print(QStringLiteral("camera %1: the picture cannot be written to %2").arg(n).arg(file));
+            return;
+        }
+        Print(QStringLiteral("saved camera %1 picture (%2 x %3) to %4")
+                  .arg(n)
+                  .arg(bgr.cols)
+                  .arg(bgr.rows)
+                  .arg(file));
+    }
+
     void send(const char* what, const QByteArray& message)
     {
         if (socket_.state() != QAbstractSocket::ConnectedState) {
@@ -132,6 +247,8 @@ private:
                       .arg(frame.body.size())
                       .arg(repeat ? QStringLiteral(" (repeat)") : QString())
                       .arg(frame.text()));
+            if (frame.kind == 9)
+                pictures_ = ParseMemoryInfo(frame.body);
             if (ack_ == AckMode::Always || (ack_ == AckMode::RepeatsOnly && repeat))
                 send("acknowledgement", Message("GET /back/"));
         }
@@ -144,6 +261,7 @@ private:
 
     QTcpSocket socket_;
     NetFrameReader reader_;
+    QMap<int, SharedPicture> pictures_; // by camera, from the last memory report
     QByteArray lastFrame_;
     qsizetype malformedSeen_ = 0;
     QTimer reconnect_;
@@ -191,15 +309,23 @@ int main(int argc, char** argv)
     FakeClient client(quint16(port), ack, heart);
     client.connectNow();
 
+    // Several lines may arrive at once (pasted, or written by a program):
+    // each complete line is one command.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QTextStream in(stdin);
+    QByteArray typed;
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&]() {
-        QString line;
-        if (!in.readLineInto(&line)) {
+        char bytes[4096];
+        const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n <= 0) {
             input.setEnabled(false); // end of input: keep running on the timers
             return;
         }
-        client.command(line.trimmed());
+        typed.append(bytes, qsizetype(n));
+        for (qsizetype end = typed.indexOf('\n'); end >= 0; end = typed.indexOf('\n')) {
+            const QString line = QString::fromUtf8(typed.left(end)).trimmed();
+            typed.remove(0, end + 1);
+            client.command(line);
+        }
     });
     return app.exec();
 }
