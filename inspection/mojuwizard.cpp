@@ -170,6 +170,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     // zoom buttons, the hardware configuration viewer.
     CreateMainScreen();
     CreateRoiEditor();
+    CreateSettingsScreen();
     CreateZoomButtons();
 
     gpPasswordBox = new PasswordBox(nullptr);

@@ -29,6 +29,7 @@ class IndexButton;
 class QLineEdit;
 class SaveFialImageThread;
 class QTimer;
+class WizardParaWidget;
 
 class ZuZeWizard;
 
@@ -436,6 +437,15 @@ public:
     int pointX = 0;
     int pointY = 0;
     unsigned pointValue = 0;
+
+
+    // --- Settings screens (settings/) ---
+public:
+    // The start-up step of the settings: creates the settings screen
+    // (hidden) and links it to the commands and the camera setters.
+    void CreateSettingsScreen();
+
+    WizardParaWidget* wizardParaWidget = nullptr;
 
 
     // --- Detection engine (detection/) ---
