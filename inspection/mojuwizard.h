@@ -442,7 +442,8 @@ public:
     // --- Settings screens (settings/) ---
 public:
     // The start-up step of the settings: creates the settings screen
-    // (hidden) and links it to the commands and the camera setters.
+    // (hidden) and links it to the commands, the camera setters and the
+    // detection cycle.
     void CreateSettingsScreen();
 
     WizardParaWidget* wizardParaWidget = nullptr;

@@ -4,6 +4,8 @@
 
 #include "settings/wizardparawidget.h"
 
+#include <QHBoxLayout>
+
 #include "app/lanstr.h"
 #include "settings/settingslayout.h"
 #include "widgets/checkbox.h"
@@ -16,7 +18,22 @@ void WizardParaWidget::BuildNetworkPage(const SettingsMetrics& m)
 {
     constexpr int kLeftX = 30;
     const int leftW = m.width / 2 - kLeftX - m.gap;
-    const int rightX = m.width / 2 + 30;
+
+    // The address editors take the width their title and fields need; the
+    // right column begins after them.
+    const int ipHeight = m.large ? 80 : 50;
+    const int ipStep = ipHeight + m.gap;
+    auto address = [&](int text, const char* name) {
+        auto* edit = Add(PageNetwork, new EditIP(LanStr(text), this), name);
+        edit->rowLayout->setContentsMargins(0, 0, 0, 0);
+        return edit;
+    };
+    addressEdit = address(329, "address");
+    maskEdit = address(330, "mask");
+    gatewayEdit = address(331, "gateway");
+    const int ipW = addressEdit->rowLayout->sizeHint().width();
+
+    const int rightX = qMax(m.width / 2 + 30, kLeftX + ipW + 2 * m.gap);
     const int rightW = m.width - rightX - 10;
     // The right column's painted labels (host name, video type, frame rate)
     // stand left of their controls.
@@ -32,17 +49,9 @@ void WizardParaWidget::BuildNetworkPage(const SettingsMetrics& m)
     cardCombo->setItemHeight(50);
     cardCombo->setGeometry(m.cell(kLeftX, 1, leftW / 2));
 
-    const int ipHeight = m.large ? 80 : 50;
-    const int ipStep = ipHeight + m.gap;
-    const int ipW = m.large ? 700 : 330;
-    auto address = [&](int text, const char* name, int i) {
-        auto* edit = Add(PageNetwork, new EditIP(LanStr(text), this), name);
-        edit->setGeometry(kLeftX, m.y(2) + i * ipStep, ipW, ipHeight);
-        return edit;
-    };
-    addressEdit = address(329, "address", 0);
-    maskEdit = address(330, "mask", 1);
-    gatewayEdit = address(331, "gateway", 2);
+    EditIP* const editors[3] = { addressEdit, maskEdit, gatewayEdit };
+    for (int i = 0; i < 3; ++i)
+        editors[i]->setGeometry(kLeftX, m.y(2) + i * ipStep, ipW, ipHeight);
 
     hostNameEdit = Add(PageNetwork, new Edit(Edit::kAlphanumeric, this, 1), "hostName");
     hostNameEdit->setGeometry(m.cell(fieldX, 0, fieldW));
@@ -57,14 +66,14 @@ void WizardParaWidget::BuildNetworkPage(const SettingsMetrics& m)
     for (int text : { 412, 413, 414 })
         videoTypeCombo->addItem(LanStr(text));
     videoTypeCombo->setItemHeight(50);
-    videoTypeCombo->setGeometry(m.cell(fieldX, 4, fieldW * 2 / 3));
+    videoTypeCombo->setGeometry(m.cell(fieldX, 4, fieldW));
     Bind(videoTypeCombo, ParamBinding::Choice, [](WizardPara& p) { return &p.video_share_mode; });
 
     transferRateCombo = Add(PageNetwork, new ComboBox(this), "transferRate");
     for (const char* rate : { "5", "10", "15", "20", "25" })
         transferRateCombo->addItem(QLatin1String(rate));
     transferRateCombo->setItemHeight(50);
-    transferRateCombo->setGeometry(m.cell(fieldX, 5, fieldW / 3));
+    transferRateCombo->setGeometry(m.cell(fieldX, 5, fieldW / 2));
     Bind(transferRateCombo, ParamBinding::Choice, [](WizardPara& p) { return &p.video_fps_index; });
 
     otherNetworkButton = Add(PageNetwork, new ColorButton(LanStr(424), this, 3), "otherNetwork");

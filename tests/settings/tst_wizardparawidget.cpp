@@ -15,6 +15,7 @@
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
 #include "camera/cammerwidget.h"
+#include "inspection/cyclecalls.h"
 #include "inspection/indexbutton.h"
 #include "inspection/mainscreenlinks.h"
 #include "inspection/mojuwizard.h"
@@ -24,6 +25,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
 #include "widgets/editbox.h"
+#include "widgets/editip.h"
 #include "widgets/editparam.h"
 #include "widgets/modalscript.h"
 #include "widgets/toolkitstyle.h"
@@ -260,6 +262,13 @@ ShownText TextOf(QWidget* control)
     if (auto* box = qobject_cast<EditBox*>(control)) {
         const QFontMetrics metrics(box->titleLabel->font());
         return { box->titleLabel->text(), metrics.size(0, box->titleLabel->text()), box->titleLabel->size() };
+    }
+    if (auto* address = qobject_cast<EditIP*>(control)) {
+        const QFontMetrics metrics(address->titleLabel->font());
+        const QString title = address->titleLabel->text();
+        // The title ends where the first field begins.
+        const QSize room(address->octetEdit0->x() - address->titleLabel->x(), address->titleLabel->height());
+        return { title, metrics.size(0, title), room };
     }
     if (auto* combo = qobject_cast<ComboBox*>(control)) {
         // The widest item beside the arrow.
@@ -822,6 +831,20 @@ void TestWizardParaWidget::sideMenuOpensTheScreen()
     WizardPara stored;
     stored.LoadDatafromFile();
     QCOMPARE(stored.trigInDelay[0], live.trigInDelay[0]);
+
+    // A latched alarm takes the screen and the side menu away; so does the
+    // area check of a resampling.
+    win->show();
+    win->indexButton->systemParaButton->click();
+    QVERIFY(screen->isVisible());
+    CycleLink().hideScreens();
+    QVERIFY(screen->isHidden());
+    QVERIFY(win->indexButton->isHidden());
+    win->indexButton->show();
+    win->indexButton->systemParaButton->click();
+    QVERIFY(screen->isVisible());
+    win->CheckArea(false);
+    QVERIFY(screen->isHidden());
 }
 
 MONITOR_TEST_MAIN(TestWizardParaWidget)
