@@ -98,7 +98,7 @@ void WizardParaWidget::Inactive(QWidget* control)
     control->setEnabled(false);
 }
 
-int32_t* WizardParaWidget::CameraField(int32_t (&field)[8], WizardPara&) const
+int32_t* WizardParaWidget::CameraField(int32_t (&field)[8]) const
 {
     return &field[currentCamera >= 0 && currentCamera < 8 ? currentCamera : 0];
 }
@@ -127,6 +127,8 @@ void WizardParaWidget::WizardParaInit()
     testImagesBox->setValue(win_ != nullptr && win_->saveTestImages ? 1 : 0);
     // The network controls of the data network are filled here.
 
+    // Through index 0 first, so that choosing the selected group always
+    // counts as a change of the combo.
     groupNameEdit->clear();
     groupCombo->setCurrentIndex(0);
     newPasswordEdit->clear();

@@ -262,7 +262,7 @@ private:
     // monitor yet.
     void Inactive(QWidget* control);
     // The camera page's field of the current camera.
-    int32_t* CameraField(int32_t (&field)[8], WizardPara& block) const;
+    int32_t* CameraField(int32_t (&field)[8]) const;
 
     ZuZeWizard* win_;
     bool multiDetection_;

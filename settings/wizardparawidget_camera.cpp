@@ -35,16 +35,16 @@ void WizardParaWidget::BuildCameraPage(const SettingsMetrics& m)
         return box;
     };
     exposureBox = number(1, 100, 164, "exposure", 1);
-    Bind(exposureBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.exposeTime, p); });
+    Bind(exposureBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.exposeTime); });
     gainBox = number(0, 64, 165, "gain", 2);
-    Bind(gainBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.adjustPlus, p); });
+    Bind(gainBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.adjustPlus); });
     clarityBox = number(0, 100, 241, "clarity", 3);
-    Bind(clarityBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.sharp, p); });
+    Bind(clarityBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.sharp); });
     truthBox = number(1, 200, 242, "truth", 4);
-    Bind(truthBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.contrast, p); });
+    Bind(truthBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.contrast); });
     // Loading replaces a gamma below 1, so the box does not offer 0.
     gammaBox = number(1, 250, 364, "gamma", 5);
-    Bind(gammaBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.gamma, p); });
+    Bind(gammaBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.gamma); });
     speedBox = number(0, 32, 244, "speed", 6);
     Bind(speedBox, ParamBinding::Number, [](WizardPara& p) { return &p.capture_speed; });
 
@@ -90,9 +90,9 @@ void WizardParaWidget::BuildCameraPage(const SettingsMetrics& m)
     Bind(similarityBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_similarity; });
 
     check(vMirrorBox, 566, "vMirror", m.cell(kLeftX, 11, halfW));
-    Bind(vMirrorBox, ParamBinding::Check, [this](WizardPara& p) { return CameraField(p.vMirror, p); });
+    Bind(vMirrorBox, ParamBinding::Check, [this](WizardPara& p) { return CameraField(p.vMirror); });
     check(hMirrorBox, 565, "hMirror", m.cell(kLeftX + halfW + m.gap, 11, halfW));
-    Bind(hMirrorBox, ParamBinding::Check, [this](WizardPara& p) { return CameraField(p.hMirror, p); });
+    Bind(hMirrorBox, ParamBinding::Check, [this](WizardPara& p) { return CameraField(p.hMirror); });
 
     right(whiteNumberBox, 520, "whiteNumber");
     Bind(whiteNumberBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_white_number; });
