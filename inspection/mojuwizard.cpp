@@ -173,6 +173,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     CreateMainScreen();
     CreateRoiEditor();
     CreateCavityEditor();
+    CreateSettingsScreen();
     CreateZoomButtons();
 
     gpPasswordBox = new PasswordBox(nullptr);

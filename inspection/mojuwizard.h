@@ -30,6 +30,7 @@ class IndexButton;
 class QLineEdit;
 class SaveFialImageThread;
 class QTimer;
+class WizardParaWidget;
 
 class ZuZeWizard;
 
@@ -449,6 +450,16 @@ public:
     int pointX = 0;
     int pointY = 0;
     unsigned pointValue = 0;
+
+
+    // --- Settings screens (settings/) ---
+public:
+    // The start-up step of the settings: creates the settings screen
+    // (hidden) and links it to the commands, the camera setters and the
+    // detection cycle.
+    void CreateSettingsScreen();
+
+    WizardParaWidget* wizardParaWidget = nullptr;
 
 
     // --- Detection engine (detection/) ---

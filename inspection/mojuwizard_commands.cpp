@@ -220,7 +220,6 @@ void ZuZeWizard::SlotSystemPara()
         gpNet->editNetCard = gpNet->curNetCard;
     if (indexButton != nullptr)
         indexButton->SlotShowHideTimeout();
-    // The settings screen takes its place here once it exists.
     if (Links().settingsScreen)
         Links().settingsScreen->show();
 }

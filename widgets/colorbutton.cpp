@@ -54,7 +54,8 @@ void ColorButton::paintEvent(QPaintEvent*)
     const QPixmap* picture = gpPixmapButton[isDown() ? 1 : 0];
     if (picture && !picture->isNull())
         painter.drawPixmap(whole, *picture);
-    painter.setPen(Qt::white);
+    // A button that cannot be pressed shows a grey caption.
+    painter.setPen(isEnabled() ? QColor(Qt::white) : QColor(Qt::gray));
     painter.setFont(UiFont(CaptionPixelSize(textStyle)));
     painter.drawText(whole, Qt::AlignCenter, text());
 }

@@ -62,6 +62,21 @@ void TestControls::buttonPictures()
         for (int y = 15; y < 45; ++y)
             white += qRed(caption.pixel(x, y)) > 200 && qGreen(caption.pixel(x, y)) > 200 ? 1 : 0;
     QVERIFY(white > 5);
+    // A disabled button's caption is grey.
+    text.setEnabled(false);
+    const QImage greyed = text.grab().toImage();
+    int grey = 0;
+    white = 0;
+    for (int x = 50; x < 90; ++x) {
+        for (int y = 15; y < 45; ++y) {
+            const QRgb px = greyed.pixel(x, y);
+            white += qRed(px) > 200 && qGreen(px) > 200 ? 1 : 0;
+            grey += qRed(px) > 100 && qRed(px) < 180 && qRed(px) == qGreen(px) ? 1 : 0;
+        }
+    }
+    QCOMPARE(white, 0);
+    QVERIFY(grey > 5);
+    text.setEnabled(true);
 
     // A picture button looks the same pressed or not; setPixmap keeps a
     // text button a text button.

@@ -1,0 +1,279 @@
+#pragma once
+// The system-settings screen: one widget, created once by the main window and
+// kept hidden, that shows one of six pages at a time. Every control edits the
+// edit block gpWParaBak, which the main window copies from the live block
+// just before it shows the screen; nothing reaches the live block from here
+// until the settings are confirmed.
+//
+// Pages: 0 system, 1 camera, 2 network, 3 input-output, 4 advanced (the last
+// three behind the advanced login), 5 operation record (from page 4). Each
+// page builds its controls in a file of its own (wizardparawidget_*.cpp) and
+// binds every parameter control to its field (bindings()); the frame here
+// fills them, switches pages and applies the visibility rules.
+//
+// The multi-detection mode is the active machine mode 4 of the live block as
+// it is when the screen is built: it can change only at a restart. It adds
+// the delays of detections 3 to 8 and the output polarities 5 to 9, and
+// changes some labels.
+
+#include <QDir>
+#include <QList>
+#include <QWidget>
+
+#include "settings/parambinding.h"
+
+class CheckBox;
+class ColorButton;
+class ComboBox;
+class Edit;
+class EditBox;
+class EditIP;
+class QListWidget;
+class QTableView;
+class ZuZeWizard;
+struct SettingsMetrics;
+
+class WizardParaWidget : public QWidget {
+    Q_OBJECT
+public:
+    enum Page { PageSystem = 0, PageCamera, PageNetwork, PageIO, PageAdvanced, PageRecord };
+
+    explicit WizardParaWidget(ZuZeWizard* parent);
+    ~WizardParaWidget() override;
+
+    // Fills every control from gpWParaBak (camera page on camera 0, complete
+    // display), the language, the test-image flag and the group controls,
+    // then shows the current page.
+    void WizardParaInit();
+    // Applies the visibility rules of the current page and repaints.
+    void DoChangePage();
+    // Enables every control whose action is there, except the transfer-rate
+    // combo, which stays disabled. The argument is not used.
+    void SetEnable(bool enable);
+    // Moves re-detection count, filter size and maximum area below the last
+    // of count delay boxes.
+    void ResetEBoxTrigDelayPos(int count);
+    // The label of the re-detection box.
+    void ResetReCheck1Text(const QString& text);
+
+    // Shows the fields of block in the parameter controls.
+    void FillControls(WizardPara& block);
+    // Reads every parameter control into its field of block.
+    void ReadControls(WizardPara& block) const;
+    const QList<ParamBinding>& bindings() const { return bindings_; }
+
+    // Every control of a page (hidden by DoChangePage before the page shows
+    // its own).
+    const QList<QWidget*>& pageControls(int page) const { return pageControls_[page]; }
+    bool multiDetection() const { return multiDetection_; }
+
+    // --- Frame (this file's members, in the order of the screen) ---
+    // The parameter-group list; the first control of the screen.
+    ComboBox* groupCombo = nullptr;
+    ColorButton* tabButtons[5] = {}; // pages 0 to 4
+    ColorButton* confirmButton = nullptr;
+
+    int currentPage = PageSystem;
+    // The camera whose values the camera page shows and edits.
+    int currentCamera = 0;
+    // false: complete display of the camera page.
+    bool simpleDisplay = false;
+    // Set by a slot that hides this screen to show a sub-screen: the next
+    // hide keeps the current page.
+    bool keepPage = false;
+    // "./paraGroup", created by the constructor.
+    QDir groupDir;
+
+    // --- Page 0: system ---
+    EditBox* delayBox[8] = {}; // detections 1 to 8; 3 to 8 in the multi-detection mode
+    EditBox* reDetectBox = nullptr;
+    EditBox* filterSizeBox = nullptr;
+    EditBox* maxAreaBox = nullptr;
+    CheckBox* enableFirstBox = nullptr;
+    CheckBox* semiAutoBox = nullptr;
+    CheckBox* twoSameBox = nullptr;
+    CheckBox* motionBox = nullptr;
+    CheckBox* enablePasswordBox = nullptr;
+    ColorButton* resetCountButton = nullptr;
+    ComboBox* languageCombo = nullptr;
+    ColorButton* shutDownButton = nullptr;
+
+    // --- Page 1: camera ---
+    ColorButton* showModeButton = nullptr;
+    ColorButton* switchCameraButton = nullptr;
+    ColorButton* autoExposeButton = nullptr;
+    ColorButton* restoreCameraButton = nullptr;
+    EditBox* exposureBox = nullptr;
+    EditBox* gainBox = nullptr;
+    EditBox* clarityBox = nullptr;
+    EditBox* truthBox = nullptr;
+    EditBox* gammaBox = nullptr;
+    EditBox* speedBox = nullptr;
+    CheckBox* autoShadingBox = nullptr;
+    CheckBox* noLensBox = nullptr;
+    CheckBox* colorCameraBox = nullptr;
+    CheckBox* grayChannelBox = nullptr;
+    CheckBox* externalTriggerBox = nullptr;
+    CheckBox* displayAllBox = nullptr;
+    CheckBox* defectBox = nullptr;
+    CheckBox* spotBox = nullptr;
+    CheckBox* ignoreAreaBox = nullptr;
+    CheckBox* manualLocateBox = nullptr;
+    CheckBox* blackAreaBox = nullptr;
+    CheckBox* whiteAreaBox = nullptr;
+    CheckBox* similarityBox = nullptr;
+    CheckBox* vMirrorBox = nullptr;
+    CheckBox* hMirrorBox = nullptr;
+    CheckBox* whiteNumberBox = nullptr;
+    CheckBox* directionBox = nullptr; // never shown
+    CheckBox* distanceBox = nullptr;
+    ColorButton* renumberButton = nullptr;
+
+    // --- Page 2: network ---
+    CheckBox* dataNetworkBox = nullptr;
+    ComboBox* cardCombo = nullptr;
+    EditIP* addressEdit = nullptr;
+    EditIP* maskEdit = nullptr;
+    EditIP* gatewayEdit = nullptr;
+    Edit* hostNameEdit = nullptr;
+    CheckBox* useCardBox = nullptr;
+    ColorButton* testButton = nullptr;
+    ComboBox* videoTypeCombo = nullptr;
+    ComboBox* transferRateCombo = nullptr;
+    ColorButton* otherNetworkButton = nullptr;
+    ComboBox* ioPortCombo = nullptr;
+
+    // --- Page 3: input-output ---
+    EditBox* inputTimeoutBox = nullptr;
+    EditBox* ejectorPulseBox = nullptr;
+    EditBox* clampPulseBox = nullptr;
+    EditBox* preCutBox = nullptr;
+    EditBox* debounceBox = nullptr;
+    EditBox* notDetectedBox = nullptr;
+    ComboBox* input4SyncCombo = nullptr;
+    ComboBox* output4SyncCombo = nullptr;
+    ComboBox* polarityCombo[9] = {}; // outputs 1 to 9; 5 to 9 in the multi-detection mode
+    CheckBox* stopClampBox = nullptr;
+    ComboBox* machineModeCombo = nullptr;
+    CheckBox* cutEjectorClampingBox = nullptr;
+    ComboBox* mouldChoiceCombo = nullptr;
+    ColorButton* customIOButton = nullptr;
+    CheckBox* noEjectorControlBox = nullptr;
+    ColorButton* ioNameButton = nullptr;
+    CheckBox* ejectorPulseNGBox = nullptr;
+    CheckBox* clampPulseNGBox = nullptr;
+    CheckBox* okNgPulseBox = nullptr;
+    CheckBox* cutClampFixedBox = nullptr;
+    CheckBox* cutEjectorFixedBox = nullptr;
+    CheckBox* safetyTriggerBox = nullptr;
+    CheckBox* safetyLiftBox = nullptr;
+    CheckBox* cutEjectorAlarmBox = nullptr;
+    CheckBox* cutClampAlarmBox = nullptr;
+
+    // --- Page 4: advanced ---
+    ColorButton* exportButton = nullptr;
+    ColorButton* updateButton = nullptr;
+    Edit* groupNameEdit = nullptr;
+    ColorButton* groupBackupButton = nullptr;
+    ColorButton* groupRestoreButton = nullptr;
+    ColorButton* groupDeleteButton = nullptr;
+    EditBox* offsetBox = nullptr;
+    EditBox* amplifyBox = nullptr;
+    EditBox* minSpotBox = nullptr;
+    EditBox* angleBox = nullptr;
+    EditBox* screenOffBox = nullptr;
+    EditBox* autoLogoutBox = nullptr;
+    EditBox* templateCountBox = nullptr;
+    EditBox* ngLimitBox = nullptr;
+    EditBox* okLimitBox = nullptr;
+    Edit* newPasswordEdit = nullptr;
+    Edit* confirmPasswordEdit = nullptr;
+    ColorButton* changePasswordButton = nullptr;
+    CheckBox* factoryParamBox = nullptr;
+    CheckBox* manualSnapshotBox = nullptr;
+    CheckBox* autoAreaBox = nullptr;
+    CheckBox* detectPassBox = nullptr;
+    CheckBox* templatePassBox = nullptr;
+    CheckBox* ignorePassBox = nullptr;
+    CheckBox* stopPassBox = nullptr;
+    CheckBox* ngImageBox = nullptr;
+    CheckBox* testImagesBox = nullptr; // the main window's test-image flag
+    CheckBox* realtimeRoiBox = nullptr;
+    CheckBox* templateUpdateBox = nullptr;
+    CheckBox* statisticsBox = nullptr;
+    CheckBox* mouldNoBox = nullptr;
+    CheckBox* useLogBox = nullptr;
+    CheckBox* skipDetectBox = nullptr;
+    CheckBox* separateSignalBox = nullptr;
+    CheckBox* cameraDisconnectBox = nullptr;
+    CheckBox* ioDisconnectBox = nullptr;
+    ColorButton* factoryResetButton = nullptr;
+    ColorButton* hardwareButton = nullptr;
+    ColorButton* cavityButton = nullptr;
+    ColorButton* recordButton = nullptr;
+    ColorButton* exitButton = nullptr;
+    ColorButton* modifyTimeButton = nullptr;
+    ColorButton* calibrateButton = nullptr;
+
+    // --- Page 5: operation record ---
+    QListWidget* recordList = nullptr;
+    QTableView* recordTable = nullptr;
+
+public slots:
+    void SlotToCommon();
+    void SlotToCamera();
+    void SlotToNetwork();
+    void SlotToIO();
+    void SlotToAdvance();
+    // The machine-mode combo: shows the mould choice for Two-color and
+    // Turntable, "Custom IO" and "IO name" for multi-Det. Writes nothing.
+    void SlotChangeSysFun(int index);
+    // True in the multi-detection mode, otherwise for outputs 0 to 3.
+    bool checkOutputNum(int index);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // Each page's part of the constructor and of DoChangePage.
+    void BuildSystemPage(const SettingsMetrics& m);
+    void BuildCameraPage(const SettingsMetrics& m);
+    void BuildNetworkPage(const SettingsMetrics& m);
+    void BuildIOPage(const SettingsMetrics& m);
+    void BuildAdvancedPage(const SettingsMetrics& m);
+    void BuildRecordPage(const SettingsMetrics& m);
+    void ShowSystemPage();
+    void ShowCameraPage();
+    void ShowNetworkPage();
+    void ShowIOPage();
+    void ShowAdvancedPage();
+    void ShowRecordPage();
+
+    // Switches to an advanced page after the advanced login; a refused
+    // login keeps the page shown.
+    void ToAdvancedPage(int page);
+    // Registers a control of a page; an object name for tests and logs.
+    template <typename T> T* Add(int page, T* control, const char* name);
+    void Bind(QWidget* control, ParamBinding::Kind kind, std::function<int32_t*(WizardPara&)> field);
+    // A control that stays disabled: what it starts is not part of the
+    // monitor yet.
+    void Inactive(QWidget* control);
+    // The camera page's field of the current camera.
+    int32_t* CameraField(int32_t (&field)[8]) const;
+
+    ZuZeWizard* win_;
+    bool multiDetection_;
+    QList<ParamBinding> bindings_;
+    QList<QWidget*> pageControls_[6];
+    QList<QWidget*> inactive_;
+};
+
+template <typename T> T* WizardParaWidget::Add(int page, T* control, const char* name)
+{
+    control->setObjectName(QLatin1String(name));
+    pageControls_[page].append(control);
+    return control;
+}

@@ -1,0 +1,134 @@
+// Page 1 of the settings screen, "Camera Param": the values of the current
+// camera on the left, the camera set-up and the ROI functions the operator
+// may use on the right. Most of the page is shown only with the factory
+// parameters.
+
+#include "settings/wizardparawidget.h"
+
+#include "app/lanstr.h"
+#include "settings/settingslayout.h"
+#include "widgets/checkbox.h"
+#include "widgets/colorbutton.h"
+#include "widgets/editbox.h"
+
+void WizardParaWidget::BuildCameraPage(const SettingsMetrics& m)
+{
+    constexpr int kLeftX = 30;
+    const int leftW = m.width / 2 - kLeftX - m.gap;
+    const int rightX = m.width / 2 + 10;
+    const int rightW = m.width - rightX - 10;
+
+    // Row 0 holds the page's camera label; the buttons share rows below the
+    // number boxes.
+    const QList<ColorButton*> buttons {
+        showModeButton = Add(PageCamera, new ColorButton(LanStr(300), this, 3), "showMode"),
+        switchCameraButton = Add(PageCamera, new ColorButton(LanStr(163), this, 3), "switchCamera"),
+        autoExposeButton = Add(PageCamera, new ColorButton(LanStr(500), this, 3), "autoExpose"),
+        restoreCameraButton = Add(PageCamera, new ColorButton(LanStr(526), this, 3), "restoreCamera"),
+    };
+
+    const QStringList titles { LanStr(164), LanStr(165), LanStr(241), LanStr(242), LanStr(364), LanStr(244) };
+    const int titleWidth = NumberTitleWidth(titles);
+    auto number = [&](int min, int max, int title, const char* name, int row) {
+        auto* box = Add(PageCamera, new EditBox(min, max, this, LanStr(title), QString(), 0, 1), name);
+        PlaceNumberBox(box, kLeftX, m.y(row), titleWidth);
+        return box;
+    };
+    exposureBox = number(1, 100, 164, "exposure", 1);
+    Bind(exposureBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.exposeTime); });
+    gainBox = number(0, 64, 165, "gain", 2);
+    Bind(gainBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.adjustPlus); });
+    clarityBox = number(0, 100, 241, "clarity", 3);
+    Bind(clarityBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.sharp); });
+    truthBox = number(1, 200, 242, "truth", 4);
+    Bind(truthBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.contrast); });
+    // Loading replaces a gamma below 1, so the box does not offer 0.
+    gammaBox = number(1, 250, 364, "gamma", 5);
+    Bind(gammaBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.gamma); });
+    speedBox = number(0, 32, 244, "speed", 6);
+    Bind(speedBox, ParamBinding::Number, [](WizardPara& p) { return &p.capture_speed; });
+
+    auto check = [&](CheckBox*& box, int text, const char* name, const QRect& place) {
+        box = Add(PageCamera, new CheckBox(this, LanStr(text)), name);
+        FitCheckBox(box, place);
+    };
+
+    const int halfW = (leftW - m.gap) / 2;
+    check(autoShadingBox, 388, "autoShading", m.cell(kLeftX, 9, halfW));
+    Bind(autoShadingBox, ParamBinding::Check, [](WizardPara& p) { return &p.auto_shading; });
+    check(noLensBox, 337, "noLens", m.cell(kLeftX, 10, leftW));
+    Bind(noLensBox, ParamBinding::Check, [](WizardPara& p) { return &p.prohibit_optimize; });
+
+    // The right column, from the top.
+    int row = 0;
+    auto right = [&](CheckBox*& box, int text, const char* name) {
+        check(box, text, name, m.cell(rightX, row++, rightW));
+    };
+    right(colorCameraBox, 270, "colorCamera");
+    Bind(colorCameraBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_color_camera; });
+    right(grayChannelBox, 271, "grayChannel");
+    Bind(grayChannelBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_gray_channel; });
+
+    check(externalTriggerBox, 519, "externalTrigger", m.cell(kLeftX + halfW + m.gap, 9, halfW));
+    Bind(externalTriggerBox, ParamBinding::Check, [](WizardPara& p) { return &p.external_trigger; });
+
+    right(displayAllBox, 200, "displayAll");
+    Bind(displayAllBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_display_detail; });
+    right(defectBox, 196, "defect");
+    Bind(defectBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_defect_detect; });
+    right(spotBox, 197, "spot");
+    Bind(spotBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_spot_detect; });
+    right(ignoreAreaBox, 198, "ignoreArea");
+    Bind(ignoreAreaBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_ignore_area; });
+    right(manualLocateBox, 199, "manualLocate");
+    Bind(manualLocateBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_manual_edit; });
+    right(blackAreaBox, 390, "blackArea");
+    Bind(blackAreaBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_black_area; });
+    right(whiteAreaBox, 391, "whiteArea");
+    Bind(whiteAreaBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_white_area; });
+    right(similarityBox, 397, "similarity");
+    Bind(similarityBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_similarity; });
+
+    check(vMirrorBox, 566, "vMirror", m.cell(kLeftX, 11, halfW));
+    Bind(vMirrorBox, ParamBinding::Check, [this](WizardPara& p) { return CameraField(p.vMirror); });
+    check(hMirrorBox, 565, "hMirror", m.cell(kLeftX + halfW + m.gap, 11, halfW));
+    Bind(hMirrorBox, ParamBinding::Check, [this](WizardPara& p) { return CameraField(p.hMirror); });
+
+    right(whiteNumberBox, 520, "whiteNumber");
+    Bind(whiteNumberBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_white_number; });
+    // Never shown; it keeps its field through a confirmation.
+    check(directionBox, 561, "direction", m.cell(rightX, row, rightW));
+    Bind(directionBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_direction; });
+    right(distanceBox, 581, "distance");
+    Bind(distanceBox, ParamBinding::Check, [](WizardPara& p) { return &p.enable_distance; });
+
+    renumberButton = Add(PageCamera, new ColorButton(LanStr(396), this, 3), "renumber");
+
+    // The five buttons in two rows below the number boxes.
+    const int buttonW = (leftW - 2 * m.gap) / 3;
+    for (int i = 0; i < 4; ++i)
+        FitButton(buttons[i], m.cell(kLeftX + (i % 3) * (buttonW + m.gap), 7 + i / 3, buttonW));
+    FitButton(renumberButton, m.cell(kLeftX + buttonW + m.gap, 8, buttonW));
+
+    for (ColorButton* button : buttons)
+        Inactive(button);
+    Inactive(renumberButton);
+}
+
+void WizardParaWidget::ShowCameraPage()
+{
+    showModeButton->show();
+    switchCameraButton->show();
+    restoreCameraButton->show();
+    autoExposeButton->show();
+    exposureBox->show();
+    gainBox->show();
+    renumberButton->show();
+    if (!factoryParamBox->value())
+        return;
+    for (QWidget* control : QList<QWidget*> { clarityBox, truthBox, gammaBox, speedBox, colorCameraBox,
+             grayChannelBox, autoShadingBox, noLensBox, defectBox, spotBox, ignoreAreaBox, manualLocateBox,
+             displayAllBox, whiteAreaBox, blackAreaBox, whiteNumberBox, similarityBox, distanceBox,
+             externalTriggerBox, hMirrorBox, vMirrorBox })
+        control->show();
+}
