@@ -121,65 +121,18 @@ void GrayMatch::Clear()
     allowHigh_.release();
 }
 
-// --- SURF (similarity by normalised correlation) -----------------------------
+// --- SURF (structural similarity) ---------------------------------------------
 
 namespace {
 
-struct Correlation {
-    double score = 0.0;
-    double meanT = 0.0, meanI = 0.0, stdT = 0.0, stdI = 0.0;
-};
+constexpr double kStructureC = (0.05 * 255.0) * (0.05 * 255.0);
+constexpr double kBrightnessScale = 30.0;
 
-// Correlation of template t with image i shifted by (dx, dy): template pixel
-// (x, y) meets image pixel (x + dx, y + dy); only mask pixels count.
-Correlation Correlate(const cv::Mat& t, const cv::Mat& i, const cv::Mat& mask, int dx, int dy, int level)
+double Brightness(double meanA, double meanB)
 {
-    const int x0 = std::max(0, -dx), x1 = std::min(t.cols, i.cols - dx);
-    const int y0 = std::max(0, -dy), y1 = std::min(t.rows, i.rows - dy);
-    double n = 0, st = 0, si = 0, stt = 0, sii = 0, sti = 0;
-    for (int y = y0; y < y1; ++y) {
-        const uchar* tr = t.ptr<uchar>(y);
-        const uchar* ir = i.ptr<uchar>(y + dy);
-        const uchar* mr = mask.ptr<uchar>(y);
-        double rn = 0, rt = 0, ri = 0, rtt = 0, rii = 0, rti = 0;
-        for (int x = x0; x < x1; ++x) {
-            if (!mr[x])
-                continue;
-            const double a = tr[x], b = ir[x + dx];
-            rn += 1;
-            rt += a;
-            ri += b;
-            rtt += a * a;
-            rii += b * b;
-            rti += a * b;
-        }
-        n += rn;
-        st += rt;
-        si += ri;
-        stt += rtt;
-        sii += rii;
-        sti += rti;
-    }
-    Correlation c;
-    if (n < 1)
-        return c;
-    c.meanT = st / n;
-    c.meanI = si / n;
-    const double varT = std::max(0.0, stt / n - c.meanT * c.meanT);
-    const double varI = std::max(0.0, sii / n - c.meanI * c.meanI);
-    c.stdT = std::sqrt(varT);
-    c.stdI = std::sqrt(varI);
-    const bool flatT = c.stdT < 0.5, flatI = c.stdI < 0.5;
-    if (flatT && flatI) {
-        c.score = std::fabs(c.meanT - c.meanI) <= level ? 100.0 : 0.0;
-    } else if (flatT || flatI) {
-        c.score = 0.0;
-    } else {
-        const double cov = sti / n - c.meanT * c.meanI;
-        c.score = std::max(0.0, 100.0 * cov / (c.stdT * c.stdI));
-        c.score = std::min(c.score, 100.0);
-    }
-    return c;
+    const double r = (meanA - meanB) / kBrightnessScale;
+    const double r2 = r * r;
+    return std::exp(-r2 * r2 * r2);
 }
 
 }  // namespace
@@ -192,18 +145,28 @@ bool SURF::Create(int width, int height, const cv::Mat& mask)
     cv::Mat m = BinaryMask(width, height, mask);
     if (m.empty())
         return false;
+    count_ = cv::countNonZero(m);
+    if (count_ == 0)
+        return false;
     width_ = width;
     height_ = height;
     mask_ = m;
+    fullMask_ = count_ == width * height;
     return true;
 }
 
-bool SURF::AddTemp(const cv::Mat& image, int shift, int level, int minScore)
+bool SURF::AddTemp(const cv::Mat& image, int, int level, int minScore)
 {
     if (mask_.empty() || !IsGray(image) || image.cols != width_ || image.rows != height_)
         return false;
-    templates_.push_back(image.clone());
-    shift_ = std::clamp(shift, 0, 8);
+    Template t;
+    if (fullMask_)
+        t.image = image.clone();
+    else
+        cv::bitwise_and(image, mask_, t.image);
+    t.sum = cv::sum(t.image)[0];
+    t.sumSq = t.image.dot(t.image);
+    templates_.push_back(std::move(t));
     level_ = std::clamp(level, 0, 255);
     minScore_ = minScore;
     valid_ = false;
@@ -220,48 +183,41 @@ float SURF::Match(const cv::Mat& image, cv::Mat& result) const
 {
     if (!valid_ || !IsGray(image) || image.cols != width_ || image.rows != height_)
         return 0.0f;
-    Correlation best;
-    best.score = -1.0;
+    cv::Mat masked;
+    if (fullMask_)
+        masked = image;
+    else
+        cv::bitwise_and(image, mask_, masked);
+    const double n = count_;
+    const double sum = cv::sum(masked)[0];
+    const double sumSq = masked.dot(masked);
+    const double mean = sum / n;
+    const double var = std::max(0.0, sumSq / n - mean * mean);
+    double best = -1.0;
     size_t bestTemplate = 0;
-    int bestDx = 0, bestDy = 0;
     for (size_t k = 0; k < templates_.size(); ++k) {
-        for (int dy = -shift_; dy <= shift_; ++dy) {
-            for (int dx = -shift_; dx <= shift_; ++dx) {
-                const Correlation c = Correlate(templates_[k], image, mask_, dx, dy, level_);
-                if (c.score > best.score) {
-                    best = c;
-                    bestTemplate = k;
-                    bestDx = dx;
-                    bestDy = dy;
-                }
-            }
+        const Template& t = templates_[k];
+        const double meanT = t.sum / n;
+        const double varT = std::max(0.0, t.sumSq / n - meanT * meanT);
+        const double cov = masked.dot(t.image) / n - mean * meanT;
+        const double structure = (2.0 * cov + kStructureC) / (var + varT + kStructureC);
+        const double s = 100.0 * Brightness(mean, meanT) * std::max(0.0, structure);
+        if (s > best) {
+            best = s;
+            bestTemplate = k;
         }
     }
-    const double score = std::max(0.0, best.score);
+    const double score = std::clamp(best, 0.0, 100.0);
     if (score < minScore_) {
         if (result.empty())
             result = cv::Mat::zeros(image.size(), CV_8UC1);
         if (result.size() == image.size() && result.type() == CV_8UC1) {
-            // Bring the image to the template's brightness and contrast.
-            const double gain = (best.stdI >= 0.5 && best.stdT >= 0.5) ? best.stdT / best.stdI : 1.0;
-            const cv::Mat& t = templates_[bestTemplate];
-            for (int y = 0; y < t.rows; ++y) {
-                const int iy = y + bestDy;
-                if (iy < 0 || iy >= image.rows)
-                    continue;
-                const uchar* tr = t.ptr<uchar>(y);
-                const uchar* mr = mask_.ptr<uchar>(y);
-                const uchar* ir = image.ptr<uchar>(iy);
-                uchar* rr = result.ptr<uchar>(iy);
-                for (int x = 0; x < t.cols; ++x) {
-                    const int ix = x + bestDx;
-                    if (ix < 0 || ix >= image.cols || !mr[x])
-                        continue;
-                    const double v = (ir[ix] - best.meanI) * gain + best.meanT;
-                    if (std::fabs(v - tr[x]) > level_)
-                        rr[ix] = 255;
-                }
-            }
+            cv::Mat diff, marked;
+            cv::absdiff(masked, templates_[bestTemplate].image, diff);
+            cv::threshold(diff, marked, level_ / 2, 255, cv::THRESH_BINARY);
+            if (!fullMask_)
+                cv::bitwise_and(marked, mask_, marked);
+            marked.copyTo(result, marked);
         }
     }
     return static_cast<float>(score);
@@ -269,7 +225,8 @@ float SURF::Match(const cv::Mat& image, cv::Mat& result) const
 
 void SURF::Clear()
 {
-    width_ = height_ = 0;
+    width_ = height_ = count_ = 0;
+    fullMask_ = true;
     valid_ = false;
     mask_.release();
     templates_.clear();
@@ -279,32 +236,140 @@ void SURF::Clear()
 
 namespace {
 
-constexpr int kMinPatternSide = 20;
+constexpr int kMinPatternSide = 16;
 constexpr int kMaxLevels = 6;
-// Up to this many positions are scored by direct sums.
-constexpr int kDirectPositions = 25;
+constexpr int kMinEdgePoints = 12;
+constexpr int kSamplePoints = 400;
+constexpr int kCandidates = 3;
+constexpr float kEdgeStrength = 24.0f;
 
-void PatternSums(const cv::Mat& templ, double* sum, double* sumSquares)
+using EdgePoint = FindShape::EdgePoint;
+
+// Unit gradient directions (CV_32FC2, zero where there is no edge) of a grey
+// image, and optionally the edge pixels (255). smooth: a 3 x 3 Gaussian first.
+void DirectionField(const cv::Mat& grey, bool smooth, cv::Mat& field, cv::Mat* edges = nullptr)
 {
-    *sum = cv::sum(templ)[0];
-    *sumSquares = templ.dot(templ);
+    cv::Mat src;
+    if (smooth)
+        cv::GaussianBlur(grey, src, cv::Size(3, 3), 0, 0, cv::BORDER_REPLICATE);
+    else
+        src = grey;
+    cv::Mat gx, gy, mag;
+    cv::Sobel(src, gx, CV_32F, 1, 0, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
+    cv::Sobel(src, gy, CV_32F, 0, 1, 3, 1.0, 0.0, cv::BORDER_REPLICATE);
+    cv::magnitude(gx, gy, mag);
+    cv::Mat weak;
+    cv::compare(mag, kEdgeStrength, weak, cv::CMP_LT);
+    cv::max(mag, kEdgeStrength, mag);
+    cv::divide(gx, mag, gx);
+    cv::divide(gy, mag, gy);
+    gx.setTo(0.0f, weak);
+    gy.setTo(0.0f, weak);
+    cv::merge(std::vector<cv::Mat>{gx, gy}, field);
+    if (edges)
+        cv::bitwise_not(weak, *edges);
 }
 
-cv::Mat Rotate(const cv::Mat& m, double angle, int interpolation)
+// The direction field of the part r of a level image, computed with a margin
+// around r so that r's border pixels see their real neighbours.
+cv::Mat FieldOf(const cv::Mat& image, const cv::Rect& r, bool smooth, cv::Mat* edges = nullptr)
 {
-    const cv::Point2f centre(float(m.cols / 2), float(m.rows / 2));
-    const cv::Mat r = cv::getRotationMatrix2D(centre, angle, 1.0);
-    cv::Mat out;
-    cv::warpAffine(m, out, r, m.size(), interpolation, cv::BORDER_CONSTANT, cv::Scalar(0));
+    const cv::Rect wide = cv::Rect(r.x - 2, r.y - 2, r.width + 4, r.height + 4) & cv::Rect(0, 0, image.cols, image.rows);
+    cv::Mat field, e;
+    DirectionField(image(wide), smooth, field, edges ? &e : nullptr);
+    const cv::Rect inner = r - wide.tl();
+    if (edges)
+        *edges = e(inner);
+    return field(inner);
+}
+
+// The pixels of a mask that take part in comparisons: the mask without its
+// outer two pixel rings, box border included. The smoothing and the Sobel
+// filter reach two pixels; nearer the border the pattern's directions would
+// depend on what lies outside it.
+cv::Mat InnerMask(const cv::Mat& mask)
+{
+    cv::Mat inner;
+    cv::erode(mask, inner, cv::Mat(), cv::Point(-1, -1), 2, cv::BORDER_CONSTANT, cv::Scalar(0));
+    return inner;
+}
+
+std::vector<EdgePoint> EdgePoints(const cv::Mat& field, const cv::Mat& valid, const cv::Point2f& centre)
+{
+    std::vector<EdgePoint> points;
+    for (int y = 0; y < field.rows; ++y) {
+        const cv::Vec2f* f = field.ptr<cv::Vec2f>(y);
+        const uchar* v = valid.ptr<uchar>(y);
+        for (int x = 0; x < field.cols; ++x) {
+            if (v[x] && (f[x][0] != 0.0f || f[x][1] != 0.0f))
+                points.push_back({float(x) - centre.x, float(y) - centre.y, f[x][0], f[x][1]});
+        }
+    }
+    return points;
+}
+
+std::vector<EdgePoint> Spread(const std::vector<EdgePoint>& points, size_t most)
+{
+    if (points.size() <= most)
+        return points;
+    std::vector<EdgePoint> out;
+    out.reserve(most);
+    const double stride = double(points.size()) / double(most);
+    for (size_t i = 0; i < most; ++i)
+        out.push_back(points[size_t(double(i) * stride)]);
     return out;
 }
 
-double AngleStep(const cv::Mat& templ)
+// A model turned by `angle` degrees, as offsets from the box's top-left
+// corner; points turned out of the box are left out.
+struct Placed {
+    std::vector<cv::Point> at;
+    std::vector<cv::Vec2f> dir;
+};
+
+Placed Turn(const std::vector<EdgePoint>& points, const cv::Point2f& centre, const cv::Size& box, double angle)
+{
+    const double a = angle * CV_PI / 180.0;
+    const float c = float(std::cos(a)), s = float(std::sin(a));
+    Placed out;
+    out.at.reserve(points.size());
+    out.dir.reserve(points.size());
+    for (const EdgePoint& p : points) {
+        const int x = cvRound(centre.x + c * p.x + s * p.y);
+        const int y = cvRound(centre.y - s * p.x + c * p.y);
+        if (x < 0 || y < 0 || x >= box.width || y >= box.height)
+            continue;
+        out.at.emplace_back(x, y);
+        out.dir.emplace_back(c * p.ux + s * p.uy, -s * p.ux + c * p.uy);
+    }
+    return out;
+}
+
+// Mean agreement of a placed model with a direction field at top-left p.
+double Agreement(const Placed& m, const cv::Mat& field, const cv::Point& p)
+{
+    if (m.at.empty())
+        return -1.0;
+    double sum = 0.0;
+    for (size_t k = 0; k < m.at.size(); ++k) {
+        const cv::Vec2f& f = field.at<cv::Vec2f>(p.y + m.at[k].y, p.x + m.at[k].x);
+        sum += double(m.dir[k][0]) * f[0] + double(m.dir[k][1]) * f[1];
+    }
+    return sum / double(m.at.size());
+}
+
+double StepFor(const cv::Mat& templ)
 {
     const double radius = 0.5 * std::hypot(double(templ.cols), double(templ.rows));
     // Turning by this step moves the pattern's outermost pixel by two pixels.
     return std::atan2(2.0, std::max(radius, 1.0)) * 180.0 / CV_PI;
 }
+
+struct Candidate {
+    double score;
+    double angle;
+    cv::Point loc;
+};
 
 }  // namespace
 
@@ -322,37 +387,40 @@ bool FindShape::CreateShape(const cv::Mat& templ, double angleStart, int, int an
             return false;
         cv::compare(mask, cv::Scalar(maskValue), m, cv::CMP_EQ);
     }
-    if (cv::countNonZero(m) == 0)
-        return false;
-
-    int count = 1;
-    if (levels > 0) {
-        count = std::min(levels, kMaxLevels);
-    } else {
-        int side = std::min(templ.cols, templ.rows);
-        while (count < kMaxLevels && side / 2 >= kMinPatternSide) {
-            side /= 2;
-            ++count;
-        }
-    }
+    const int most = levels > 0 ? std::min(levels, kMaxLevels) : kMaxLevels;
     Level base;
     base.templ = templ.clone();
     base.mask = m;
-    base.fullMask = cv::countNonZero(m) == int(m.total());
-    PatternSums(base.templ, &base.sumT, &base.sumTT);
-    levels_.push_back(base);
-    for (int l = 1; l < count; ++l) {
+    base.centre = cv::Point2f(float(templ.cols / 2), float(templ.rows / 2));
+    valid0_ = InnerMask(m);
+    DirectionField(base.templ, true, field0_);
+    field0_.setTo(cv::Scalar::all(0), valid0_ == 0);
+    base.points = EdgePoints(field0_, valid0_, base.centre);
+    if (int(base.points.size()) < kMinEdgePoints) {
+        Clear();
+        return false;
+    }
+    base.sample = Spread(base.points, kSamplePoints);
+    base.step = StepFor(base.templ);
+    levels_.push_back(std::move(base));
+    while (int(levels_.size()) < most) {
         const Level& prev = levels_.back();
-        if (std::min(prev.templ.cols, prev.templ.rows) < 4)
+        if (std::min(prev.templ.cols, prev.templ.rows) / 2 < kMinPatternSide && levels <= 0)
+            break;
+        if (std::min(prev.templ.cols, prev.templ.rows) < 8)
             break;
         Level next;
         cv::pyrDown(prev.templ, next.templ);
         cv::resize(prev.mask, next.mask, next.templ.size(), 0, 0, cv::INTER_NEAREST);
-        next.fullMask = prev.fullMask;
-        PatternSums(next.templ, &next.sumT, &next.sumTT);
-        if (cv::countNonZero(next.mask) == 0)
+        next.centre = cv::Point2f(float(next.templ.cols / 2), float(next.templ.rows / 2));
+        cv::Mat field;
+        DirectionField(next.templ, false, field);
+        next.points = EdgePoints(field, InnerMask(next.mask), next.centre);
+        if (int(next.points.size()) < kMinEdgePoints)
             break;
-        levels_.push_back(next);
+        next.sample = Spread(next.points, kSamplePoints);
+        next.step = StepFor(next.templ);
+        levels_.push_back(std::move(next));
     }
     angleStart_ = angleStart;
     angleRange_ = std::clamp(angleRange, 0, 180);
@@ -367,89 +435,37 @@ void FindShape::Clear()
 {
     valid_ = false;
     levels_.clear();
-}
-
-double FindShape::bestAt(const cv::Mat& search, int level, double angle, cv::Rect window, cv::Point* loc) const
-{
-    const Level& lv = levels_[size_t(level)];
-    window &= cv::Rect(0, 0, search.cols, search.rows);
-    if (window.width < lv.templ.cols || window.height < lv.templ.rows)
-        return -1.0;
-    const double total = angleStart_ + angle;
-    cv::Mat templ = lv.templ, mask;
-    if (total != 0.0) {
-        templ = Rotate(lv.templ, total, cv::INTER_LINEAR);
-        mask = Rotate(lv.mask, total, cv::INTER_NEAREST);
-    } else if (!lv.fullMask) {
-        mask = lv.mask;
-    }
-    const int positions = (window.width - templ.cols + 1) * (window.height - templ.rows + 1);
-    if (mask.empty() && positions <= kDirectPositions) {
-        // A few positions of a large pattern: direct sums are much cheaper
-        // than the transform-based correlation.
-        double best = -1.0;
-        const double n = double(templ.total());
-        const double varT = lv.sumTT - lv.sumT * lv.sumT / n;
-        for (int y = window.y; y + templ.rows <= window.y + window.height; ++y) {
-            for (int x = window.x; x + templ.cols <= window.x + window.width; ++x) {
-                const cv::Mat sub = search(cv::Rect(x, y, templ.cols, templ.rows));
-                const double si = cv::sum(sub)[0];
-                const double sii = sub.dot(sub);
-                const double sti = templ.dot(sub);
-                const double varI = sii - si * si / n;
-                double ncc = 0.0;
-                if (varT > n * 0.25 && varI > n * 0.25)
-                    ncc = (sti - lv.sumT * si / n) / std::sqrt(varT * varI);
-                if (ncc > best) {
-                    best = ncc;
-                    *loc = cv::Point(x, y);
-                }
-            }
-        }
-        return std::min(best, 1.0);
-    }
-    cv::Mat result;
-    cv::matchTemplate(search(window), templ, result, cv::TM_CCOEFF_NORMED, mask);
-    cv::patchNaNs(result, -1.0);
-    // Flat stretches of the search image have no correlation.
-    cv::threshold(result, result, 1.0, 1.0, cv::THRESH_TRUNC);
-    double maxVal = -1.0;
-    cv::Point maxLoc;
-    cv::minMaxLoc(result, nullptr, &maxVal, nullptr, &maxLoc);
-    *loc = maxLoc + window.tl();
-    return maxVal;
+    field0_.release();
+    valid0_.release();
 }
 
 bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, double* angle) const
 {
+    if (score)
+        *score = 0.0;
     if (!valid_ || !IsGray(search))
         return false;
-    // A pattern that moved partly out of the search image is still found
-    // by its visible part: the image is extended by an eighth of the
-    // pattern's smaller side, repeating its border.
-    const int pad = std::min(levels_[0].templ.cols, levels_[0].templ.rows) / 8;
-    cv::Mat padded;
-    cv::copyMakeBorder(search, padded, pad, pad, pad, pad, cv::BORDER_REPLICATE);
-    if (padded.cols < levels_[0].templ.cols || padded.rows < levels_[0].templ.rows)
+    const cv::Size box0 = levels_[0].templ.size();
+    if (search.cols < box0.width || search.rows < box0.height)
         return false;
 
-    std::vector<cv::Mat> pyramid{padded};
+    std::vector<cv::Mat> pyramid{search};
     for (size_t l = 1; l < levels_.size(); ++l) {
+        const cv::Mat& below = pyramid.back();
+        if (below.cols / 2 < levels_[l].templ.cols || below.rows / 2 < levels_[l].templ.rows)
+            break;
         cv::Mat next;
-        cv::pyrDown(pyramid.back(), next);
+        cv::pyrDown(below, next);
+        if (next.cols < levels_[l].templ.cols || next.rows < levels_[l].templ.rows)
+            break;
         pyramid.push_back(next);
     }
-    int top = int(levels_.size()) - 1;
-    while (top > 0 && (pyramid[size_t(top)].cols < levels_[size_t(top)].templ.cols ||
-                       pyramid[size_t(top)].rows < levels_[size_t(top)].templ.rows))
-        --top;
+    const int top = int(pyramid.size()) - 1;
+    const Level& topLevel = levels_[size_t(top)];
 
-    // Full search on the top level.
-    double step = angleRange_ > 0 ? AngleStep(levels_[size_t(top)].templ) : 0.0;
-    double bestScore = -2.0, bestAngle = 0.0;
-    cv::Point bestLoc;
-    const cv::Rect whole(0, 0, pyramid[size_t(top)].cols, pyramid[size_t(top)].rows);
+    // Every place and angle on the top level.
     std::vector<double> angles{0.0};
+    double step = angleRange_ > 0 ? topLevel.step : 0.0;
     if (angleRange_ > 0) {
         for (double a = step; a < angleRange_; a += step) {
             angles.push_back(a);
@@ -458,61 +474,132 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
         angles.push_back(angleRange_);
         angles.push_back(-angleRange_);
     }
+    const cv::Mat topField = FieldOf(pyramid[size_t(top)], cv::Rect(0, 0, pyramid[size_t(top)].cols,
+                                                                      pyramid[size_t(top)].rows), top == 0);
+    const cv::Size topBox = topLevel.templ.size();
+    const int apart = std::max(2, std::min(topBox.width, topBox.height) / 2);
+    std::vector<Candidate> found;
     for (double a : angles) {
-        cv::Point loc;
-        const double s = bestAt(pyramid[size_t(top)], top, a, whole, &loc);
-        if (s > bestScore) {
-            bestScore = s;
-            bestAngle = a;
-            bestLoc = loc;
+        const Placed m = Turn(topLevel.points, topLevel.centre, topBox, angleStart_ + a);
+        if (m.at.empty())
+            continue;
+        cv::Mat model = cv::Mat::zeros(topBox, CV_32FC2);
+        for (size_t k = 0; k < m.at.size(); ++k)
+            model.at<cv::Vec2f>(m.at[k]) = m.dir[k];
+        cv::Mat map;
+        cv::matchTemplate(topField, model, map, cv::TM_CCORR);
+        map /= double(m.at.size());
+        for (int c = 0; c < kCandidates; ++c) {
+            double best = 0.0;
+            cv::Point loc;
+            cv::minMaxLoc(map, nullptr, &best, nullptr, &loc);
+            if (best <= 0.0)
+                break;
+            found.push_back({best, a, loc});
+            cv::rectangle(map, cv::Rect(loc.x - apart, loc.y - apart, 2 * apart + 1, 2 * apart + 1),
+                          cv::Scalar(-1.0), cv::FILLED);
         }
     }
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    std::vector<Candidate> kept;
+    for (const Candidate& c : found) {
+        bool near = false;
+        for (const Candidate& k : kept)
+            near = near || (std::abs(k.loc.x - c.loc.x) < apart && std::abs(k.loc.y - c.loc.y) < apart);
+        if (!near)
+            kept.push_back(c);
+        if (int(kept.size()) == kCandidates)
+            break;
+    }
+    if (kept.empty())
+        return false;
 
-    // Refinement down to the full size, and finer angles on the full size.
-    auto refine = [&](int level, const cv::Point& centre) {
+    // Each candidate down to the full size.
+    auto refine = [&](Candidate& c, int level, double angleStep) {
         const Level& lv = levels_[size_t(level)];
-        const cv::Rect window(centre.x - 2, centre.y - 2, lv.templ.cols + 4, lv.templ.rows + 4);
-        double s0 = -2.0, a0 = bestAngle;
-        cv::Point l0 = centre;
-        for (double a : {bestAngle, bestAngle - step, bestAngle + step}) {
+        const cv::Mat& image = pyramid[size_t(level)];
+        const cv::Size b = lv.templ.size();
+        const cv::Rect places = cv::Rect(c.loc.x - 2, c.loc.y - 2, 5, 5) &
+                                cv::Rect(0, 0, image.cols - b.width + 1, image.rows - b.height + 1);
+        if (places.empty())
+            return;
+        const cv::Rect area(places.x, places.y, places.width + b.width - 1, places.height + b.height - 1);
+        const cv::Mat field = FieldOf(image, area, level == 0);
+        double bestScore = -2.0, bestAngle = c.angle;
+        cv::Point bestLoc = c.loc;
+        for (double a : {c.angle, c.angle - angleStep, c.angle + angleStep}) {
             if (std::fabs(a) > angleRange_ + 1e-9)
                 continue;
-            cv::Point loc;
-            const double s = bestAt(pyramid[size_t(level)], level, a, window, &loc);
-            if (s > s0) {
-                s0 = s;
-                a0 = a;
-                l0 = loc;
+            const Placed m = Turn(lv.sample, lv.centre, b, angleStart_ + a);
+            for (int py = 0; py < places.height; ++py) {
+                for (int px = 0; px < places.width; ++px) {
+                    const double s = Agreement(m, field, cv::Point(px, py));
+                    if (s > bestScore) {
+                        bestScore = s;
+                        bestAngle = a;
+                        bestLoc = places.tl() + cv::Point(px, py);
+                    }
+                }
             }
-            if (angleRange_ == 0)
+            if (angleStep == 0.0)
                 break;
         }
-        bestScore = s0;
-        bestAngle = a0;
-        bestLoc = l0;
+        c.score = bestScore;
+        c.angle = bestAngle;
+        c.loc = bestLoc;
     };
-    for (int level = top - 1; level >= 0; --level) {
-        step /= 2.0;
-        refine(level, bestLoc * 2);
-    }
-    if (angleRange_ > 0) {
-        for (int i = 0; i < 2; ++i) {
-            step /= 2.0;
-            refine(0, bestLoc);
+    for (Candidate& c : kept) {
+        double s = step;
+        for (int level = top - 1; level >= 0; --level) {
+            s /= 2.0;
+            c.loc *= 2;
+            refine(c, level, s);
         }
+        refine(c, 0, s / 2.0);
     }
+    const Candidate best = *std::max_element(
+        kept.begin(), kept.end(), [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
 
-    const double result = std::max(0.0, bestScore * 100.0);
+    // The score on the full size: the model's directions against the image's
+    // under the mask.
+    const Level& base = levels_[0];
+    const double total = angleStart_ + best.angle;
+    cv::Mat model = field0_, valid = valid0_;
+    if (total != 0.0) {
+        const cv::Mat r = cv::getRotationMatrix2D(base.centre, total, 1.0);
+        cv::Mat turned, turnedMask;
+        cv::warpAffine(base.templ, turned, r, box0, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        cv::warpAffine(base.mask, turnedMask, r, box0, cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+        valid = InnerMask(turnedMask);
+        DirectionField(turned, true, model);
+        model.setTo(cv::Scalar::all(0), valid == 0);
+    }
+    cv::Mat edges;
+    const cv::Mat field = FieldOf(search, cv::Rect(best.loc, box0), true, &edges);
+    cv::Mat modelEdges;
+    cv::extractChannel(model, modelEdges, 0);
+    cv::Mat modelY;
+    cv::extractChannel(model, modelY, 1);
+    const double modelCount = cv::countNonZero((modelEdges != 0) | (modelY != 0));
+    cv::bitwise_and(edges, valid, edges);
+    const double imageCount = cv::countNonZero(edges);
+    double result = 0.0;
+    if (modelCount > 0 && imageCount > 0) {
+        const double agreement = model.dot(field);
+        const double found = std::clamp(agreement / modelCount, 0.0, 1.0);
+        const double explained = std::clamp(agreement / imageCount, 0.0, 1.0);
+        result = 100.0 * found * found * explained;
+    }
     if (score)
         *score = result;
-    if (result < leastMatch_ || bestScore <= 0.0)
+    if (result < leastMatch_ || result <= 0.0)
         return false;
     if (x)
-        *x = bestLoc.x - pad;
+        *x = best.loc.x;
     if (y)
-        *y = bestLoc.y - pad;
+        *y = best.loc.y;
     if (angle)
-        *angle = angleStart_ + bestAngle;
+        *angle = total;
     return true;
 }
 

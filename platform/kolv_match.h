@@ -53,26 +53,38 @@ private:
 // SURF: a similarity score 0..100 of an image against the templates.
 //
 // The feature detector of that name is not part of the OpenCV this system is
-// built with; the score is zero-mean normalised cross-correlation instead,
-// which ignores uniform changes of brightness and contrast:
-//   score = 100 * max(0, NCC), the best over all templates and over every
-//   shift of up to `shift` pixels in x and y (the system passes 1), counting
-//   only the mask's pixels.
-//   An image or template without contrast (standard deviation below half a
-//   grey level) has no correlation: when both are flat the score is 100 if
-//   their mean levels differ by at most `level` grey levels, else 0; when
-//   only one is flat the score is 0.
+// built with. The score is a structural similarity of the whole ROI (over the
+// mask's pixels) that weighs its mean grey level, its contrast and its
+// structure, so that a flat area is judged by its grey level and not by its
+// noise, and a textured one by its pattern:
+//   brightness  B = exp(-(d / 30)^6), d the difference of the mean levels:
+//               1 for equal means, 0.92 at 20 grey levels apart, 0.37 at 30,
+//               under 0.01 at 40. Lighting may drift by some 20 levels; a
+//               different surface 40 levels away fails however flat it is.
+//   structure   S = (2 cov + C) / (var_image + var_template + C), with
+//               C = (0.05 * 255)^2: 1 for the same pattern whatever noise of
+//               a few grey levels lies on it (noise of sigma 3 on a flat area
+//               still gives 0.95), near 0 for another pattern or for a flat
+//               area where the template has a pattern (and the reverse);
+//               it also falls when the contrast differs.
+//   score       100 * B * max(0, S), the best over the templates; an exact
+//               copy of a template scores 100.
+// The score is taken where the ROI lies: the motion correction has placed
+// the image before, and a misplacement of a pixel costs little on the smooth
+// surfaces of a mould. The sums run in integers over 8-bit pixels (OpenCV's
+// vectorised dot products); the templates' sums are kept from AddTemp.
 // Match(image, result) returns the score. When the score is below the
 // `minScore` given with the templates it also writes 255 into result where the
-// image, brought to the best template's brightness and contrast, differs from
-// it by more than `level` grey levels (inside the mask); otherwise result is
-// left as it was. Without a valid model Match returns 0.
+// image differs from the best template by more than half of `level` grey
+// levels (inside the mask); otherwise result is left as it was. Without a
+// valid model Match returns 0.
 class SURF {
 public:
     bool Create(int width, int height, const cv::Mat& mask);
-    // shift: search radius in pixels (0..8); level: grey difference that
-    // marks a pixel in the result (the system passes 50); minScore: the score
-    // below which Match marks the result (the ROI's minimum score).
+    // shift: not used (the system passes 1; the score is taken in place);
+    // level: grey difference whose half marks a pixel in the result (the
+    // system passes 50); minScore: the score below which Match marks the
+    // result (the ROI's minimum score).
     bool AddTemp(const cv::Mat& image, int shift = 1, int level = 50, int minScore = 80);
     // The arguments are not used (the system passes zeros); valid with at
     // least one template.
@@ -82,32 +94,64 @@ public:
     void Clear();
 
 private:
+    struct Template {
+        cv::Mat image;       // zero outside the mask
+        double sum = 0.0;    // of its levels over the mask
+        double sumSq = 0.0;  // of their squares
+    };
     int width_ = 0;
     int height_ = 0;
-    int shift_ = 1;
     int level_ = 50;
     int minScore_ = 80;
+    int count_ = 0;          // pixels of the mask
+    bool fullMask_ = true;
     bool valid_ = false;
     cv::Mat mask_;
-    std::vector<cv::Mat> templates_;
+    std::vector<Template> templates_;
 };
 
-// FindShape: finds a pattern in a search image, with its position and, when
-// asked, its rotation.
+// FindShape: finds a pattern in a search image by the directions of its
+// edges, with its position and, when asked, its rotation.
 //
-// The search runs on an image pyramid (each level half the size of the one
-// below, until the pattern's smaller side would fall below 20 pixels, at most
-// six levels): a full search of every position and angle on the top level,
-// then a refinement of position (+-2 pixels) and angle (half the step per
-// level, and two more halvings on the full-size level) down to the full size.
-// The score is 100 * zero-mean normalised cross-correlation over the mask's
-// pixels (0 when negative); the pattern counts as found when the score is at
-// least the least match (1..100). The rotated pattern stays in its own box:
-// what turns out of the box is not compared. The search image is extended by
-// an eighth of the pattern's smaller side on every side, repeating its
-// border, so that a pattern moved partly out of the search image is still
-// found by its visible part (x and y can then be negative or reach past the
-// search image).
+// Edges: the grey image (smoothed by a 3 x 3 Gaussian on the full-size level;
+// the pyramid's own smoothing on the others) gives Sobel gradients; a pixel
+// is an edge where the gradient's length is at least 24 (a step of about ten
+// grey levels), and its direction is the gradient's unit vector. Noise of a
+// few grey levels makes no edges, and a change of lighting or contrast
+// changes no direction.
+// Model: the edge points of the pattern inside its mask (the mask's outer
+// pixel ring left out) with their directions, on every level of an image
+// pyramid (each level half the size of the one below, while the pattern's
+// smaller side stays at least 16 pixels and keeps at least 12 edge points, at
+// most six levels). Rotation turns the model's points and directions about
+// the box centre; the pattern stays in its own box, and what turns out of the
+// box is not compared.
+// Score at a place: found = sum over the model's edge points of (model
+// direction . image direction) / model points, the share of the model found
+// (a point in the image without an edge counts 0, an edge of the opposite
+// sense counts against); explained = the same sum / the image's edge points
+// under the mask, the share of the image's edges there that the model
+// explains; score = 100 * found^2 * explained (0 when found <= 0). The
+// pattern scores near 100 whatever the lighting; where it is absent, covered
+// by something else, or where a textured or cluttered surface happens to
+// show a few of its edges, the score stays near 0: a straight edge that
+// lines up with a tenth of the model gives about 1, a textured surface that
+// agrees by chance with a quarter of it and whose edges the model explains
+// in a quarter gives under 2. A pattern partly covered keeps a score that
+// falls with the cover: about 40 with a third covered, about 10 with half.
+// The square makes what Least Match asks for the share that has to be found:
+// a least match of 10 needs about a third of the pattern in view.
+// A Position patch should have edges in several directions: a pattern made
+// only of straight lines is found wherever such lines lie.
+// Search: on the top level every place of the search image and every angle
+// in steps that move the pattern's outermost point by two pixels (the mean
+// agreement of the model's directions, by correlation); the best three
+// places, apart from each other, go down the pyramid, each refined by +-2
+// pixels and by the angle step halved per level (one more halving on the full
+// size); the best of them gets the score above on the full size. The pattern
+// counts as found when that score is at least the least match (1..100).
+// Every place searched keeps the pattern's box inside the search image: a
+// pattern that moved partly out of it is not found.
 //
 // Angles are in degrees, positive counter-clockwise on the screen (as
 // cv::getRotationMatrix2D), about the centre (w / 2, h / 2) of the pattern's
@@ -120,7 +164,8 @@ public:
     // image, kept for the caller. maskValue: mask pixels equal to it belong
     // to the pattern; an empty mask takes the whole box. leastMatch: the
     // lowest score that counts as found. levels: pyramid levels, 0 chooses.
-    // The third and seventh arguments are not used (0, false).
+    // The third and seventh arguments are not used (0, false). A pattern
+    // without edges (fewer than 12 edge points) gives no model (false).
     bool CreateShape(const cv::Mat& templ, double angleStart, int reserved, int angleRange, int centreX,
                      int centreY, bool reserved2, int maskValue, const cv::Mat& mask, int leastMatch,
                      int levels = 0);
@@ -132,24 +177,32 @@ public:
     // corner of the pattern's box when the box is centred on the found
     // pattern; a caller that cut the search image at (wx, wy) out of the full
     // image and built the pattern from the box at (bx, by) gets the shift
-    // (wx + x - bx, wy + y - by): 0 for a part that has not moved. score and
-    // angle receive the score (0..100) and the rotation. The second argument
-    // is not used (0). Any output pointer may be null.
+    // (wx + x - bx, wy + y - by): 0 for a part that has not moved. score
+    // receives the score (0..100) also when the pattern is not found, angle
+    // the rotation. The second argument is not used (0). Any output pointer
+    // may be null. Find keeps no state: one model may be searched from
+    // several threads.
     bool Find(const cv::Mat& search, int reserved, int* x, int* y, double* score, double* angle) const;
 
     int centreX() const { return centreX_; }
     int centreY() const { return centreY_; }
     int leastMatch() const { return leastMatch_; }
 
+    // One edge point of the model: its place relative to the box centre and
+    // its direction.
+    struct EdgePoint {
+        float x, y, ux, uy;
+    };
+
 private:
     struct Level {
-        cv::Mat templ;
-        cv::Mat mask;
-        bool fullMask = true;
-        double sumT = 0.0;   // sum of the pattern's levels
-        double sumTT = 0.0;  // sum of their squares
+        cv::Mat templ;                  // the pattern on this level
+        cv::Mat mask;                   // 255 where it belongs to the pattern
+        cv::Point2f centre;             // (w / 2, h / 2), integer halves
+        std::vector<EdgePoint> points;  // the model at angle 0
+        std::vector<EdgePoint> sample;  // at most a few hundred of them, spread
+        double step = 0.0;              // angle step in degrees
     };
-    double bestAt(const cv::Mat& search, int level, double angle, cv::Rect window, cv::Point* loc) const;
 
     bool valid_ = false;
     double angleStart_ = 0.0;
@@ -158,6 +211,8 @@ private:
     int centreY_ = 0;
     int leastMatch_ = 0;
     std::vector<Level> levels_;
+    cv::Mat field0_;  // the full-size pattern's directions at angle 0
+    cv::Mat valid0_;  // where they are compared
 };
 
 // Moves the image content by (-dx, -dy): dst(x, y) = src(x + dx, y + dy). It

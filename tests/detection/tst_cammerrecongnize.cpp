@@ -5,9 +5,11 @@
 
 #include "detection/autogeneration.h"
 #include "detection/detectioncalls.h"
+#include "detection/roimeasure.h"
 #include "platform/kolv.h"
 #include "support/enginefixture.h"
 #include "support/imagefixtures.h"
+#include "support/patchscenes.h"
 #include "support/testmain.h"
 
 #include <QtTest>
@@ -149,6 +151,14 @@ private slots:
     void correctionOffCopiesFrame();
     void correctionBringsPictureBack_data();
     void correctionBringsPictureBack();
+    void coveredPositionLeavesFrame_data();
+    void coveredPositionLeavesFrame();
+    void positionLeastMatch_data();
+    void positionLeastMatch();
+    void defectFilterSize_data();
+    void defectFilterSize();
+    void directionAreaAtBound_data();
+    void directionAreaAtBound();
 
     void liveTest_data();
     void liveTest();
@@ -665,6 +675,152 @@ void TestCammerRecong::correctionBringsPictureBack()
     f.engine->Run(0);
     QCOMPARE(f.result().roiValue[0][defect], 0);
     QCOMPARE(f.result().detectOk, uint8_t(1));
+}
+
+void TestCammerRecong::coveredPositionLeavesFrame_data()
+{
+    QTest::addColumn<int>("background");
+    QTest::addColumn<int>("rotateAngle");
+
+    QTest::newRow("flat") << int(Background::Flat) << 0;
+    QTest::newRow("mould texture") << int(Background::MouldTexture) << 0;
+    QTest::newRow("mould texture, +-10 degrees") << int(Background::MouldTexture) << 10;
+    QTest::newRow("demonstration mould") << int(Background::DemoMould) << 0;
+    QTest::newRow("demonstration mould, +-10 degrees") << int(Background::DemoMould) << 10;
+}
+
+void TestCammerRecong::coveredPositionLeavesFrame()
+{
+    // A dark part left in the mould covers the Position patch. The Position
+    // ROI has the editor's default least match and the default margin: the
+    // frame must stay where it is, and the black-area ROI over the part finds
+    // it.
+    QFETCH(int, background);
+    QFETCH(int, rotateAngle);
+
+    const Background b = Background(background);
+    cv::Mat templ = SceneBackground(b);
+    QVERIFY(!templ.empty());
+    const cv::Rect box = PatchBox(b);
+    DrawPatch(templ, box);
+    cv::Mat live = templ.clone();
+    CoverWithLump(live, box);
+    live = Lit(live, 0, 2.0, 3);
+
+    EngineFixture f(templ.cols, templ.rows);
+    f.para.enable_correct = 0;
+    f.para.rotate_angle = rotateAngle;
+    f.setTemplate(0, 0, templ);
+    f.addRect(0, box, 3, 10, 10, 10);
+    const cv::Rect lump(box.x + 8, box.y + 8, box.width - 16, box.height - 16);
+    const int black = f.addRect(0, lump, 4, 0, 40, 100);
+    f.train(0);
+    QVERIFY(f.engine->shapeModels[0].IsValid());
+    QCOMPARE(f.engine->shapeModels[0].leastMatch(), 10);
+
+    live.copyTo(f.view->frameWork);
+    f.view->corrected.setTo(0);
+    f.engine->ShapeMatch(0);
+    QCOMPARE(cv::norm(f.view->corrected, live, cv::NORM_INF), 0.0);
+    f.engine->Run(0);
+    QCOMPARE(f.result().roiOk[0][black], uint8_t(0));
+    QCOMPARE(f.result().detectOk, uint8_t(0));
+}
+
+void TestCammerRecong::positionLeastMatch_data()
+{
+    QTest::addColumn<bool>("positionRoi");
+    QTest::addColumn<int>("minSize");
+    QTest::addColumn<int>("least");
+
+    QTest::newRow("Position ROI at the editor's default") << true << 10 << 10;
+    QTest::newRow("Position ROI asking for 60") << true << 60 << 60;
+    QTest::newRow("no Position ROI") << false << 0 << 5;
+}
+
+void TestCammerRecong::positionLeastMatch()
+{
+    QFETCH(bool, positionRoi);
+    QFETCH(int, minSize);
+    QFETCH(int, least);
+
+    EngineFixture f(W, H);
+    f.para.enable_correct = 0;
+    f.setTemplate(0, 0, Texture(W, H, 3, 3.0));
+    if (positionRoi)
+        f.addRect(0, cv::Rect(40, 40, 100, 80), 3, minSize, 10, 10);
+    f.train(0);
+    QVERIFY(f.engine->shapeModels[0].IsValid());
+    QCOMPARE(f.engine->shapeModels[0].leastMatch(), least);
+}
+
+void TestCammerRecong::defectFilterSize_data()
+{
+    QTest::addColumn<int>("detail"); // enable_display_detail
+    QTest::addColumn<int>("minSize"); // the ROI's filter size
+    QTest::addColumn<int>("globalSize"); // minimum_size
+    QTest::addColumn<bool>("seen"); // the small defect survives the filter
+
+    QTest::newRow("ROI's own size 3, global 9") << 1 << 3 << 9 << true;
+    QTest::newRow("ROI's own size 9, global 3") << 1 << 9 << 3 << false;
+    QTest::newRow("global size 9, ROI's 3") << 0 << 3 << 9 << false;
+    QTest::newRow("global size 3, ROI's 9") << 0 << 9 << 3 << true;
+}
+
+void TestCammerRecong::defectFilterSize()
+{
+    QFETCH(int, detail);
+    QFETCH(int, minSize);
+    QFETCH(int, globalSize);
+    QFETCH(bool, seen);
+
+    EngineFixture f(W, H);
+    f.para.enable_display_detail = detail;
+    f.para.minimum_size = globalSize;
+    f.para.minimum_area = 100000;
+    cv::Mat live = NoisyGray(W, H, 128, 3, 2);
+    cv::circle(live, kCentre, 3, cv::Scalar(20), cv::FILLED); // about 29 pixels
+    f.setTemplate(0, 0, NoisyGray(W, H, 128, 3, 1));
+    f.setLive(live);
+    const int j = f.addRect(0, cv::Rect(100, 70, 121, 101), 0, minSize, 20, 100000);
+    f.train(0).Run(0);
+    const int value = f.result().roiValue[0][j];
+    QVERIFY2(seen ? value > 15 : value == 0, qPrintable(QString::number(value)));
+}
+
+void TestCammerRecong::directionAreaAtBound_data()
+{
+    QTest::addColumn<int>("lowerOffset"); // sensibility = area + offset
+    QTest::addColumn<int>("upperOffset"); // max_area = area + offset
+    QTest::addColumn<int>("counted");
+
+    QTest::newRow("area equal to the lower bound") << 0 << 1000 << 0;
+    QTest::newRow("area equal to the upper bound") << -1000 << 0 << 0;
+    QTest::newRow("area equal to the upper bound, given first") << 0 << -1000 << 0;
+    QTest::newRow("area just inside") << -1 << 1 << 1;
+}
+
+void TestCammerRecong::directionAreaAtBound()
+{
+    QFETCH(int, lowerOffset);
+    QFETCH(int, upperOffset);
+    QFETCH(int, counted);
+
+    // The triangle's contour area as the Otsu binarisation outlines it.
+    const cv::Rect box(100, 70, 121, 101);
+    const cv::Mat live = Triangle(true);
+    std::vector<DirectionContour> all = DirectionContours(live(box), 0, 1, 1000000);
+    QCOMPARE(int(all.size()), 1);
+    const double area = cv::contourArea(all[0].contour);
+    QCOMPARE(area, std::floor(area)); // a whole number of pixels for these corners
+
+    EngineFixture f(W, H);
+    f.setTemplate(0, 0, Flat(W, H, 30));
+    f.setLive(live);
+    const int j = f.addRect(0, box, 8, 0, int(area) + lowerOffset, int(area) + upperOffset);
+    f.train(0).Run(0);
+    QCOMPARE(f.result().roiValue[0][j], counted);
+    QCOMPARE(f.result().roiOk[0][j], uint8_t(counted == 0 ? 1 : 0));
 }
 
 void TestCammerRecong::liveTest_data()

@@ -5,6 +5,7 @@
 
 #include "platform/kolv.h"
 #include "support/imagefixtures.h"
+#include "support/patchscenes.h"
 #include "support/testmain.h"
 
 #include <QtTest>
@@ -23,12 +24,17 @@ private slots:
     void similarity_data();
     void similarity();
     void similarityMarksDifferencesOnlyWhenLow();
+    void similaritySurfaces_data();
+    void similaritySurfaces();
 
     void findShapeShift_data();
     void findShapeShift();
     void findShapeRotation();
     void findShapeFailsOnAbsentPattern_data();
     void findShapeFailsOnAbsentPattern();
+    void positionPatch_data();
+    void positionPatch();
+    void findShapeNeedsEdges();
 
     void movesReplicateTheBorder();
 };
@@ -168,6 +174,101 @@ void TestKolvMatch::similarityMarksDifferencesOnlyWhenLow()
     QCOMPARE(cv::countNonZero(result(cv::Rect(0, 0, 48, 80))), 0);
 }
 
+// The surfaces a similarity ROI watches: the same surface under sensor noise
+// or a lighting drift is similar; another surface, flat or textured, or the
+// surface covered by a part is not, even where its noise is all it shows.
+enum Surface {
+    SmoothPart, // one grey level with the camera's noise
+    TexturedPart, // a smooth texture
+    Patch, // the Position patch's emblem
+};
+
+enum Change {
+    Copy, // the template itself
+    Noise3, // noise of sigma 3 added
+    Lighter20, // every level 20 higher
+    Darker40Flat, // a flat surface 40 levels darker than the template's mean
+    OtherTexture, // another texture
+    CoveredByPart, // a part left over it
+};
+
+void TestKolvMatch::similaritySurfaces_data()
+{
+    QTest::addColumn<int>("surface");
+    QTest::addColumn<int>("change");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+
+    QTest::newRow("smooth part: exact copy") << int(SmoothPart) << int(Copy) << 100.0 << 100.0;
+    QTest::newRow("textured part: exact copy") << int(TexturedPart) << int(Copy) << 100.0 << 100.0;
+    QTest::newRow("smooth part: noise sigma 3") << int(SmoothPart) << int(Noise3) << 80.0 << 100.0;
+    QTest::newRow("textured part: noise sigma 3") << int(TexturedPart) << int(Noise3) << 80.0 << 100.0;
+    QTest::newRow("smooth part: lighting +20") << int(SmoothPart) << int(Lighter20) << 80.0 << 100.0;
+    QTest::newRow("textured part: lighting +20") << int(TexturedPart) << int(Lighter20) << 80.0 << 100.0;
+    QTest::newRow("smooth part: flat surface 40 darker") << int(SmoothPart) << int(Darker40Flat) << 0.0 << 30.0;
+    QTest::newRow("textured part: flat surface 40 darker")
+        << int(TexturedPart) << int(Darker40Flat) << 0.0 << 30.0;
+    QTest::newRow("smooth part: a texture") << int(SmoothPart) << int(OtherTexture) << 0.0 << 30.0;
+    QTest::newRow("textured part: another texture") << int(TexturedPart) << int(OtherTexture) << 0.0 << 30.0;
+    QTest::newRow("patch: covered by a part") << int(Patch) << int(CoveredByPart) << 0.0 << 30.0;
+    QTest::newRow("smooth part: covered by a part") << int(SmoothPart) << int(CoveredByPart) << 0.0 << 30.0;
+}
+
+void TestKolvMatch::similaritySurfaces()
+{
+    QFETCH(int, surface);
+    QFETCH(int, change);
+    QFETCH(double, low);
+    QFETCH(double, high);
+
+    // A camera picture of the surface, the ROI in its middle.
+    const cv::Rect roi(40, 30, 120, 90);
+    cv::Mat picture;
+    switch (Surface(surface)) {
+    case SmoothPart:
+        picture = Lit(cv::Mat(150, 200, CV_8UC1, cv::Scalar(120)), 0, 1.5, 1);
+        break;
+    case TexturedPart:
+        Texture(200, 150, 2, 3.0).convertTo(picture, CV_8UC1, 0.6, 50);
+        break;
+    case Patch:
+        picture = cv::Mat(150, 200, CV_8UC1, cv::Scalar(100));
+        DrawPatch(picture, roi);
+        break;
+    }
+    const cv::Scalar mean = cv::mean(picture(roi));
+    cv::Mat live;
+    switch (Change(change)) {
+    case Copy:
+        live = picture.clone();
+        break;
+    case Noise3:
+        live = Lit(picture, 0, 3.0, 5);
+        break;
+    case Lighter20:
+        live = Lit(picture, 20, 0.0, 0);
+        break;
+    case Darker40Flat:
+        live = Lit(cv::Mat(picture.size(), CV_8UC1, cv::Scalar(mean[0] - 40)), 0, 1.5, 6);
+        break;
+    case OtherTexture:
+        Texture(200, 150, 9, 3.0).convertTo(live, CV_8UC1, 0.6, 50);
+        break;
+    case CoveredByPart:
+        live = picture.clone();
+        CoverWithPart(live, roi);
+        live = Lit(live, 0, 1.5, 7);
+        break;
+    }
+    SURF model;
+    QVERIFY(model.Create(roi.width, roi.height, cv::Mat()));
+    QVERIFY(model.AddTemp(picture(roi).clone(), 1, 50, 80));
+    QVERIFY(model.Train(0, 0, 0, 0));
+    cv::Mat result = cv::Mat::zeros(roi.size(), CV_8UC1);
+    const float score = model.Match(live(roi).clone(), result);
+    QVERIFY2(score >= low && score <= high, qPrintable(QString::number(score)));
+}
+
 // --- FindShape -----------------------------------------------------------------
 
 namespace {
@@ -191,14 +292,16 @@ void TestKolvMatch::findShapeShift_data()
     QTest::addColumn<QRect>("box");
     QTest::addColumn<int>("dx");
     QTest::addColumn<int>("dy");
+    QTest::addColumn<bool>("found");
     const QRect box(kBox.x, kBox.y, kBox.width, kBox.height);
-    QTest::newRow("not moved") << box << 0 << 0;
-    QTest::newRow("right and up") << box << 7 << -5;
-    QTest::newRow("left and down") << box << -12 << 9;
-    QTest::newRow("to the window's corner") << box << -kMargin << -kMargin;
-    // A box at the image's right edge whose part moves partly out of view.
-    QTest::newRow("partly out of the image") << QRect(280, 100, 120, 90) << 8 << 3;
-    QTest::newRow("at the image's edge, not moved") << QRect(280, 210, 120, 90) << 0 << 0;
+    QTest::newRow("not moved") << box << 0 << 0 << true;
+    QTest::newRow("right and up") << box << 7 << -5 << true;
+    QTest::newRow("left and down") << box << -12 << 9 << true;
+    QTest::newRow("to the window's corner") << box << -kMargin << -kMargin << true;
+    // A box at the image's right edge whose part moves partly out of view:
+    // the part no longer lies inside the search window.
+    QTest::newRow("partly out of the image") << QRect(280, 100, 120, 90) << 8 << 3 << false;
+    QTest::newRow("at the image's edge, not moved") << QRect(280, 210, 120, 90) << 0 << 0 << true;
 }
 
 void TestKolvMatch::findShapeShift()
@@ -206,6 +309,7 @@ void TestKolvMatch::findShapeShift()
     QFETCH(QRect, box);
     QFETCH(int, dx);
     QFETCH(int, dy);
+    QFETCH(bool, found);
     const cv::Rect b(box.x(), box.y(), box.width(), box.height());
     const cv::Mat reference = Texture(400, 300, 21);
     FindShape shape;
@@ -220,6 +324,11 @@ void TestKolvMatch::findShapeShift()
     const cv::Mat search = live(window).clone();
     int x = -1, y = -1;
     double score = 0, angle = 99;
+    if (!found) {
+        QVERIFY(!shape.Find(search, 0, &x, &y, &score, &angle));
+        QCOMPARE(x, -1);
+        return;
+    }
     QVERIFY(shape.Find(search, 0, &x, &y, &score, &angle));
     QCOMPARE(window.x + x - b.x, dx);
     QCOMPARE(window.y + y - b.y, dy);
@@ -287,6 +396,120 @@ void TestKolvMatch::findShapeFailsOnAbsentPattern()
     FindShape none;
     QVERIFY(!none.IsValid());
     QVERIFY(!none.Find(live, 0, &x, &y, nullptr, nullptr));
+}
+
+void TestKolvMatch::positionPatch_data()
+{
+    QTest::addColumn<int>("background");
+    QTest::addColumn<int>("state"); // 0 present, 1 gone, 2 covered by a part, 3 covered by a dark lump
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<int>("range"); // the angle range searched
+    QTest::addColumn<int>("lighting");
+    QTest::addColumn<int>("margin");
+
+    const int flat = int(Background::Flat), noisy = int(Background::Noisy);
+    const int texture = int(Background::MouldTexture), mould = int(Background::DemoMould);
+    // The default margin searches the whole picture.
+    for (int b : { flat, noisy, texture, mould }) {
+        const char* name[] = { "flat", "noisy", "mould texture", "demonstration mould" };
+        QTest::newRow(qPrintable(QStringLiteral("%1: patch gone").arg(name[b])))
+            << b << 1 << 0 << 0 << 0.0 << 0 << 0 << 8000;
+        QTest::newRow(qPrintable(QStringLiteral("%1: patch gone, +-10 degrees").arg(name[b])))
+            << b << 1 << 0 << 0 << 0.0 << 10 << 0 << 8000;
+        QTest::newRow(qPrintable(QStringLiteral("%1: covered by a part").arg(name[b])))
+            << b << 2 << 0 << 0 << 0.0 << 0 << 0 << 8000;
+        QTest::newRow(qPrintable(QStringLiteral("%1: covered by a dark lump, +-10 degrees").arg(name[b])))
+            << b << 3 << 0 << 0 << 0.0 << 10 << 0 << 8000;
+    }
+    QTest::newRow("flat: moved by the margin, lighter by 30") << flat << 0 << 40 << -40 << 0.0 << 0 << 30 << 40;
+    QTest::newRow("noisy: moved, darker by 30") << noisy << 0 << -25 << 17 << 0.0 << 0 << -30 << 40;
+    QTest::newRow("mould texture: turned by the range, lighter by 30")
+        << texture << 0 << 6 << -4 << 10.0 << 10 << 30 << 40;
+    QTest::newRow("mould texture: turned back, darker by 30")
+        << texture << 0 << -9 << 3 << -10.0 << 10 << -30 << 40;
+    QTest::newRow("mould texture: moved, default margin") << texture << 0 << 120 << -90 << 0.0 << 0 << 0 << 8000;
+    QTest::newRow("demonstration mould: moved and turned, default margin")
+        << mould << 0 << 12 << 9 << 7.0 << 10 << 20 << 8000;
+    QTest::newRow("flat: turned 4.5 degrees, +-30 searched") << flat << 0 << 0 << 0 << 4.5 << 30 << 0 << 20;
+}
+
+void TestKolvMatch::positionPatch()
+{
+    QFETCH(int, background);
+    QFETCH(int, state);
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    QFETCH(double, angle);
+    QFETCH(int, range);
+    QFETCH(int, lighting);
+    QFETCH(int, margin);
+
+    const Background b = Background(background);
+    cv::Mat templ = SceneBackground(b);
+    QVERIFY(!templ.empty());
+    const cv::Rect box = PatchBox(b);
+    DrawPatch(templ, box);
+    const cv::Point2f centre(float(box.x + box.width / 2), float(box.y + box.height / 2));
+
+    cv::Mat live;
+    switch (state) {
+    case 0:
+        live = Moved(templ, centre, angle, cv::Point(dx, dy));
+        break;
+    case 1:
+        live = SceneBackground(b);
+        break;
+    case 2:
+        live = templ.clone();
+        CoverWithPart(live, box);
+        break;
+    default:
+        live = templ.clone();
+        CoverWithLump(live, box);
+        break;
+    }
+    live = Lit(live, lighting, 3.0, 17);
+
+    // The lower of the two default least matches.
+    FindShape shape;
+    QVERIFY(shape.CreateShape(templ(box), 0.0, 0, range, int(centre.x), int(centre.y), false, 255,
+        cv::Mat(box.size(), CV_8UC1, cv::Scalar(255)), 5, 0));
+    const int left = std::max(0, box.x - margin), top = std::max(0, box.y - margin);
+    const cv::Rect window(left, top, std::min(live.cols, box.x + box.width + margin) - left,
+        std::min(live.rows, box.y + box.height + margin) - top);
+    int x = -1000, y = -1000;
+    double score = -1, found = 0;
+    const bool ok = shape.Find(live(window).clone(), 0, &x, &y, &score, &found);
+    if (state != 0) {
+        QVERIFY2(score < 5.0, qPrintable(QStringLiteral("score %1 at (%2, %3)").arg(score).arg(x).arg(y)));
+        QVERIFY(!ok);
+        QCOMPARE(x, -1000);
+        return;
+    }
+    QVERIFY2(ok && score >= 50.0, qPrintable(QStringLiteral("score %1").arg(score)));
+    const int sx = window.x + x - box.x, sy = window.y + y - box.y;
+    QVERIFY2(std::abs(sx - dx) <= 1 && std::abs(sy - dy) <= 1,
+        qPrintable(QStringLiteral("shift (%1, %2), score %3").arg(sx).arg(sy).arg(score)));
+    QVERIFY2(std::fabs(found - angle) <= 1.0, qPrintable(QStringLiteral("angle %1").arg(found)));
+}
+
+void TestKolvMatch::findShapeNeedsEdges()
+{
+    // A flat Position box has nothing to find it by: no model, and the
+    // correction leaves the frame as it is.
+    FindShape shape;
+    QVERIFY(!shape.CreateShape(NoisyGray(100, 80, 120, 3, 1), 0.0, 0, 0, 50, 40, false, 255, cv::Mat(), 10, 0));
+    QVERIFY(!shape.IsValid());
+    // A mask that leaves out the pattern's only edges: no model either.
+    cv::Mat templ(80, 100, CV_8UC1, cv::Scalar(100));
+    templ(cv::Rect(60, 0, 40, 80)).setTo(200);
+    cv::Mat mask(80, 100, CV_8UC1, cv::Scalar(0));
+    mask(cv::Rect(0, 0, 50, 80)).setTo(255);
+    QVERIFY(!shape.CreateShape(templ, 0.0, 0, 0, 50, 40, false, 255, mask, 10, 0));
+    mask.setTo(255);
+    QVERIFY(shape.CreateShape(templ, 0.0, 0, 0, 50, 40, false, 255, mask, 10, 0));
 }
 
 // --- Image moves ---------------------------------------------------------------
