@@ -125,7 +125,7 @@ void GrayMatch::Clear()
 
 namespace {
 
-constexpr double kStructureC = (0.05 * 255.0) * (0.05 * 255.0);
+constexpr double kStructureC = (0.04 * 255.0) * (0.04 * 255.0);
 constexpr double kBrightnessScale = 30.0;
 
 double Brightness(double meanA, double meanB)

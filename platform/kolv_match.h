@@ -62,11 +62,12 @@ private:
 //               under 0.01 at 40. Lighting may drift by some 20 levels; a
 //               different surface 40 levels away fails however flat it is.
 //   structure   S = (2 cov + C) / (var_image + var_template + C), with
-//               C = (0.05 * 255)^2: 1 for the same pattern whatever noise of
+//               C = (0.04 * 255)^2: 1 for the same pattern whatever noise of
 //               a few grey levels lies on it (noise of sigma 3 on a flat area
-//               still gives 0.95), near 0 for another pattern or for a flat
-//               area where the template has a pattern (and the reverse);
-//               it also falls when the contrast differs.
+//               still gives 0.9), near 0 for another pattern or for a flat
+//               area where the template has a pattern (and the reverse: a
+//               texture of sigma 20 on a flat template gives 0.2); it also
+//               falls when the contrast differs.
 //   score       100 * B * max(0, S), the best over the templates; an exact
 //               copy of a template scores 100.
 // The score is taken where the ROI lies: the motion correction has placed

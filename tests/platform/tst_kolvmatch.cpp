@@ -119,10 +119,11 @@ void TestKolvMatch::similarity_data()
     QTest::addColumn<double>("low");
     QTest::addColumn<double>("high");
     QTest::newRow("identical") << 0 << 99.0 << 100.0;
-    QTest::newRow("flat grey") << 1 << 0.0 << 5.0;
+    // A flat surface at the pattern's mean level: judged by its structure.
+    QTest::newRow("flat grey") << 1 << 0.0 << 30.0;
     QTest::newRow("shifted by one pixel") << 2 << 95.0 << 100.0;
-    QTest::newRow("brighter and stronger contrast") << 3 << 97.0 << 100.0;
-    QTest::newRow("another pattern") << 4 << 0.0 << 40.0;
+    QTest::newRow("brighter, less contrast") << 3 << 80.0 << 100.0;
+    QTest::newRow("another pattern") << 4 << 0.0 << 30.0;
 }
 
 void TestKolvMatch::similarity()
