@@ -358,6 +358,38 @@ double Agreement(const Placed& m, const cv::Mat& field, const cv::Point& p)
     return sum / double(m.at.size());
 }
 
+// The direction at one pixel of a level image that is already smoothed where
+// its level smooths: the same Sobel gradients as DirectionField, border
+// repeated, in integers. False where there is no edge.
+inline bool Gradient(const cv::Mat& img, int x, int y, int& gx, int& gy)
+{
+    const int xm = std::max(x - 1, 0), xp = std::min(x + 1, img.cols - 1);
+    const uchar* r0 = img.ptr<uchar>(std::max(y - 1, 0));
+    const uchar* r1 = img.ptr<uchar>(y);
+    const uchar* r2 = img.ptr<uchar>(std::min(y + 1, img.rows - 1));
+    gx = (r0[xp] + 2 * r1[xp] + r2[xp]) - (r0[xm] + 2 * r1[xm] + r2[xm]);
+    gy = (r2[xm] + 2 * r2[x] + r2[xp]) - (r0[xm] + 2 * r0[x] + r0[xp]);
+    constexpr int kStrengthSq = int(kEdgeStrength * kEdgeStrength);
+    return gx * gx + gy * gy >= kStrengthSq;
+}
+
+// Mean agreement of a placed model with the directions of a smoothed level
+// image, taken only at the model's points, at top-left p.
+double AgreementAt(const Placed& m, const cv::Mat& img, const cv::Point& p)
+{
+    if (m.at.empty())
+        return -1.0;
+    double sum = 0.0;
+    for (size_t k = 0; k < m.at.size(); ++k) {
+        int gx, gy;
+        if (!Gradient(img, p.x + m.at[k].x, p.y + m.at[k].y, gx, gy))
+            continue;
+        const float mag = std::sqrt(float(gx * gx + gy * gy));
+        sum += double(m.dir[k][0]) * (float(gx) / mag) + double(m.dir[k][1]) * (float(gy) / mag);
+    }
+    return sum / double(m.at.size());
+}
+
 double StepFor(const cv::Mat& templ)
 {
     const double radius = 0.5 * std::hypot(double(templ.cols), double(templ.rows));
@@ -460,6 +492,11 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
             break;
         pyramid.push_back(next);
     }
+    // The full-size level smoothed once; the directions are then taken from
+    // it only where they are compared.
+    cv::Mat smooth0;
+    cv::GaussianBlur(search, smooth0, cv::Size(3, 3), 0, 0, cv::BORDER_REPLICATE);
+    auto smoothed = [&](int level) -> const cv::Mat& { return level == 0 ? smooth0 : pyramid[size_t(level)]; };
     const int top = int(pyramid.size()) - 1;
     const Level& topLevel = levels_[size_t(top)];
 
@@ -474,8 +511,7 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
         angles.push_back(angleRange_);
         angles.push_back(-angleRange_);
     }
-    const cv::Mat topField = FieldOf(pyramid[size_t(top)], cv::Rect(0, 0, pyramid[size_t(top)].cols,
-                                                                      pyramid[size_t(top)].rows), top == 0);
+    const cv::Mat topField = FieldOf(smoothed(top), cv::Rect(0, 0, smoothed(top).cols, smoothed(top).rows), false);
     const cv::Size topBox = topLevel.templ.size();
     const int apart = std::max(2, std::min(topBox.width, topBox.height) / 2);
     std::vector<Candidate> found;
@@ -517,14 +553,18 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
     // Each candidate down to the full size.
     auto refine = [&](Candidate& c, int level, double angleStep) {
         const Level& lv = levels_[size_t(level)];
-        const cv::Mat& image = pyramid[size_t(level)];
+        const cv::Mat& image = smoothed(level);
         const cv::Size b = lv.templ.size();
         const cv::Rect places = cv::Rect(c.loc.x - 2, c.loc.y - 2, 5, 5) &
                                 cv::Rect(0, 0, image.cols - b.width + 1, image.rows - b.height + 1);
         if (places.empty())
             return;
         const cv::Rect area(places.x, places.y, places.width + b.width - 1, places.height + b.height - 1);
-        const cv::Mat field = FieldOf(image, area, level == 0);
+        // A small box: its directions in one pass; a large one: only at the
+        // sampled points of the places and angles tried.
+        const double tries = double(lv.sample.size()) * places.area() * (angleStep == 0.0 ? 1 : 3);
+        const bool dense = double(area.area()) <= tries;
+        const cv::Mat field = dense ? FieldOf(image, area, false) : cv::Mat();
         double bestScore = -2.0, bestAngle = c.angle;
         cv::Point bestLoc = c.loc;
         for (double a : {c.angle, c.angle - angleStep, c.angle + angleStep}) {
@@ -533,7 +573,8 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
             const Placed m = Turn(lv.sample, lv.centre, b, angleStart_ + a);
             for (int py = 0; py < places.height; ++py) {
                 for (int px = 0; px < places.width; ++px) {
-                    const double s = Agreement(m, field, cv::Point(px, py));
+                    const double s = dense ? Agreement(m, field, cv::Point(px, py))
+                                           : AgreementAt(m, image, places.tl() + cv::Point(px, py));
                     if (s > bestScore) {
                         bestScore = s;
                         bestAngle = a;
@@ -574,18 +615,28 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
         DirectionField(turned, true, model);
         model.setTo(cv::Scalar::all(0), valid == 0);
     }
-    cv::Mat edges;
-    const cv::Mat field = FieldOf(search, cv::Rect(best.loc, box0), true, &edges);
-    cv::Mat modelEdges;
-    cv::extractChannel(model, modelEdges, 0);
-    cv::Mat modelY;
-    cv::extractChannel(model, modelY, 1);
-    const double modelCount = cv::countNonZero((modelEdges != 0) | (modelY != 0));
-    cv::bitwise_and(edges, valid, edges);
-    const double imageCount = cv::countNonZero(edges);
+    // One pass over the box: the image's edge points under the mask, and
+    // their agreement where the model has a point.
+    double agreement = 0.0, modelCount = 0.0, imageCount = 0.0;
+    for (int yy = 0; yy < box0.height; ++yy) {
+        const cv::Vec2f* mrow = model.ptr<cv::Vec2f>(yy);
+        const uchar* vrow = valid.ptr<uchar>(yy);
+        for (int xx = 0; xx < box0.width; ++xx) {
+            const cv::Vec2f& mv = mrow[xx];
+            const bool modelEdge = mv[0] != 0.0f || mv[1] != 0.0f;
+            modelCount += modelEdge;
+            int gx, gy;
+            if (!vrow[xx] || !Gradient(smooth0, best.loc.x + xx, best.loc.y + yy, gx, gy))
+                continue;
+            imageCount += 1.0;
+            if (modelEdge) {
+                const float mag = std::sqrt(float(gx * gx + gy * gy));
+                agreement += double(mv[0] * (float(gx) / mag)) + double(mv[1] * (float(gy) / mag));
+            }
+        }
+    }
     double result = 0.0;
     if (modelCount > 0 && imageCount > 0) {
-        const double agreement = model.dot(field);
         const double found = std::clamp(agreement / modelCount, 0.0, 1.0);
         const double explained = std::clamp(agreement / imageCount, 0.0, 1.0);
         result = 100.0 * found * found * explained;
