@@ -241,6 +241,8 @@ constexpr int kMaxLevels = 6;
 constexpr int kMinEdgePoints = 12;
 constexpr int kSamplePoints = 400;
 constexpr int kCandidates = 3;
+constexpr int kSeeds = 8;
+constexpr int kFullAngleEvery = 4;
 constexpr float kEdgeStrength = 24.0f;
 
 using EdgePoint = FindShape::EdgePoint;
@@ -515,7 +517,17 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
     const cv::Size topBox = topLevel.templ.size();
     const int apart = std::max(2, std::min(topBox.width, topBox.height) / 2);
     std::vector<Candidate> found;
+    std::vector<cv::Point> seeds;
+    const cv::Size topPlaces(topField.cols - topBox.width + 1, topField.rows - topBox.height + 1);
+    // Every place at angle 0 and at every fourth angle step; the best places
+    // found there are the seeds the other angles are tried around.
+    auto fullAngle = [&](double a) {
+        const double k = step > 0.0 ? std::fabs(a) / step : 0.0;
+        return std::fabs(k - std::round(k)) < 1e-6 && (long(std::round(k)) % kFullAngleEvery) == 0;
+    };
     for (double a : angles) {
+        if (!fullAngle(a))
+            continue;
         const Placed m = Turn(topLevel.points, topLevel.centre, topBox, angleStart_ + a);
         if (m.at.empty())
             continue;
@@ -525,15 +537,37 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
         cv::Mat map;
         cv::matchTemplate(topField, model, map, cv::TM_CCORR);
         map /= double(m.at.size());
-        for (int c = 0; c < kCandidates; ++c) {
+        for (int c = 0; c < kSeeds; ++c) {
             double best = 0.0;
             cv::Point loc;
             cv::minMaxLoc(map, nullptr, &best, nullptr, &loc);
             if (best <= 0.0)
                 break;
-            found.push_back({best, a, loc});
+            if (c < kCandidates)
+                found.push_back({best, a, loc});
+            seeds.push_back(loc);
             cv::rectangle(map, cv::Rect(loc.x - apart, loc.y - apart, 2 * apart + 1, 2 * apart + 1),
                           cv::Scalar(-1.0), cv::FILLED);
+        }
+    }
+    for (double a : angles) {
+        if (fullAngle(a))
+            continue;
+        const Placed m = Turn(topLevel.points, topLevel.centre, topBox, angleStart_ + a);
+        if (m.at.empty())
+            continue;
+        for (const cv::Point& seed : seeds) {
+            const cv::Rect near = cv::Rect(seed.x - 2, seed.y - 2, 5, 5) & cv::Rect(cv::Point(), topPlaces);
+            Candidate c{0.0, a, seed};
+            for (int py = near.y; py < near.y + near.height; ++py) {
+                for (int px = near.x; px < near.x + near.width; ++px) {
+                    const double s = Agreement(m, topField, cv::Point(px, py));
+                    if (s > c.score)
+                        c = {s, a, cv::Point(px, py)};
+                }
+            }
+            if (c.score > 0.0)
+                found.push_back(c);
         }
     }
     std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
@@ -562,8 +596,8 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
         const cv::Rect area(places.x, places.y, places.width + b.width - 1, places.height + b.height - 1);
         // A small box: its directions in one pass; a large one: only at the
         // sampled points of the places and angles tried.
-        const double tries = double(lv.sample.size()) * places.area() * (angleStep == 0.0 ? 1 : 3);
-        const bool dense = double(area.area()) <= tries;
+        const double tries = double(lv.sample.size()) * (places.area() + (angleStep == 0.0 ? 0 : 18));
+        const bool dense = double(area.area()) <= 3.0 * tries;
         const cv::Mat field = dense ? FieldOf(image, area, false) : cv::Mat();
         double bestScore = -2.0, bestAngle = c.angle;
         cv::Point bestLoc = c.loc;
@@ -571,8 +605,12 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
             if (std::fabs(a) > angleRange_ + 1e-9)
                 continue;
             const Placed m = Turn(lv.sample, lv.centre, b, angleStart_ + a);
-            for (int py = 0; py < places.height; ++py) {
-                for (int px = 0; px < places.width; ++px) {
+            // The neighbouring angles only next to the best place so far.
+            const cv::Rect tried = a == c.angle ? cv::Rect(cv::Point(), places.size())
+                                                : cv::Rect(bestLoc - places.tl() - cv::Point(1, 1), cv::Size(3, 3)) &
+                                                      cv::Rect(cv::Point(), places.size());
+            for (int py = tried.y; py < tried.y + tried.height; ++py) {
+                for (int px = tried.x; px < tried.x + tried.width; ++px) {
                     const double s = dense ? Agreement(m, field, cv::Point(px, py))
                                            : AgreementAt(m, image, places.tl() + cv::Point(px, py));
                     if (s > bestScore) {
@@ -589,17 +627,24 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
         c.angle = bestAngle;
         c.loc = bestLoc;
     };
-    for (Candidate& c : kept) {
-        double s = step;
-        for (int level = top - 1; level >= 0; --level) {
-            s /= 2.0;
+    // All candidates down to the level above the full size; the best of
+    // them alone on the full size.
+    auto better = [](const Candidate& a, const Candidate& b) { return a.score < b.score; };
+    double s = step;
+    for (int level = top - 1; level >= 1; --level) {
+        s /= 2.0;
+        for (Candidate& c : kept) {
             c.loc *= 2;
             refine(c, level, s);
         }
-        refine(c, 0, s / 2.0);
     }
-    const Candidate best = *std::max_element(
-        kept.begin(), kept.end(), [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+    Candidate best = *std::max_element(kept.begin(), kept.end(), better);
+    if (top >= 1) {
+        s /= 2.0;
+        best.loc *= 2;
+        refine(best, 0, s);
+    }
+    refine(best, 0, s / 2.0);
 
     // The score on the full size: the model's directions against the image's
     // under the mask.
