@@ -144,13 +144,27 @@ private:
 // a least match of 10 needs about a third of the pattern in view.
 // A Position patch should have edges in several directions: a pattern made
 // only of straight lines is found wherever such lines lie.
-// Search: on the top level every place of the search image and every angle
-// in steps that move the pattern's outermost point by two pixels (the mean
-// agreement of the model's directions, by correlation); the best three
-// places, apart from each other, go down the pyramid, each refined by +-2
-// pixels and by the angle step halved per level (one more halving on the full
-// size); the best of them gets the score above on the full size. The pattern
-// counts as found when that score is at least the least match (1..100).
+// Search: angles go in steps that move the pattern's outermost point by two
+// pixels. On the top level every place of the search image is tried (the mean
+// agreement of the model's directions, by correlation) at angle 0 and at
+// every fourth angle step; the best eight places of each of these are the
+// seeds around which (+-2 places) the other angles are tried, since a pattern
+// turned by up to two steps still agrees there most. The best three places,
+// apart from each other, go down the pyramid, each refined by +-2 pixels at
+// its angle and then by the angle step halved per level, the two neighbouring
+// angles tried only next to the best place (+-1 pixel). On the level above
+// the full size the best of them alone goes on to the full size, which it is
+// refined on twice (the second time by one more halving of the step); it then
+// gets the score above. The pattern counts as found when that score is at
+// least the least match (1..100).
+// Directions are taken where they are compared: the full-size search image is
+// smoothed once per search; a refinement computes the direction field of its
+// area in one pass when the area is small, and otherwise only at the sampled
+// model points of the places and angles it tries (a default box of most of
+// the frame thus costs a few thousand points per level, not the frame); the
+// score on the full size is one integer pass over the box (the gradient's
+// length is compared squared, the direction only divided out where the model
+// has a point). Nothing is kept between searches.
 // Every place searched keeps the pattern's box inside the search image: a
 // pattern that moved partly out of it is not found.
 //
