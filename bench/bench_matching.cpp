@@ -8,7 +8,8 @@
 // - the correction of a moved frame with a 200 x 150 Position box at the
 //   default margin (the whole frame is searched), translation only and
 //   +-10 degrees, and without a Position box; the plain pass is absdiff,
-//   threshold and count over the search window and a copy of the frame.
+//   threshold and count over the search window and a copy of the frame;
+//   each also with FindShape::Find alone, without moving the frame.
 // Every figure is p50, p90 and max over many runs, with the ratio of the p50
 // to the plain pass's p50.
 //
@@ -229,6 +230,15 @@ void Correction(int runs, WizardPara& para)
         });
         const Figures corr = Measure(runs, [&] { cam.engine->ShapeMatch(0); });
         Report(c.name, corr, plain);
+        // The search alone, without moving or turning the frame.
+        const cv::Mat search = moved(window).clone();
+        double found = 0.0;
+        const Figures find = Measure(runs, [&] {
+            double s = 0.0;
+            cam.engine->shapeModels[0].Find(search, 0, nullptr, nullptr, &s, nullptr);
+            found += s;
+        });
+        Report("    of it FindShape::Find", find, plain);
         const cv::Rect inner = cv::Rect(box.x + 20, box.y + 20, box.width - 40, box.height - 40);
         cv::Mat d;
         cv::absdiff(cam.view.corrected(inner), templ(inner), d);
