@@ -10,6 +10,7 @@
 #include "app/logmanager.h"
 #include "app/processstart.h"
 #include "app/wizardpara.h"
+#include "camera/cameraloss.h"
 #include "camera/cameraprobe.h"
 #include "inspection/controlport.h"
 #include "inspection/failimage.h"
@@ -165,6 +166,10 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     askAboutCameras();
     // After the camera questions, which may count two empty cells.
     LinkCameraViews();
+    // Each open camera stays bound to its own slot until the camera
+    // renumbering moves it.
+    for (int i = 0; i < qMin(numCamera, 8); ++i)
+        gCamNO[i] = i;
 
     // The screens are created here in this order: I/O status panel, side
     // menu, ROI editing panel, settings, help, camera renumbering, other

@@ -20,6 +20,8 @@
 #include "inspection/controlport.h"
 #include "inspection/mojuwizard.h"
 #include "netlink/network.h"
+#include "detection/engineview.h"
+#include "widgets/colorbutton.h"
 #include "widgets/modalscript.h"
 #include "widgets/warnbox.h"
 
@@ -218,8 +220,10 @@ void TestWiring::resampleKeepsFirstTemplateAndStoresBinding()
         for (int d = 1; d <= 2; ++d) {
             const QString folder = QStringLiteral("cammer%1%2").arg(c).arg(d);
             QDir().mkpath(folder);
-            for (int k = 1; k <= 3; ++k) {
+            for (int k = 0; k <= 3; ++k) {
                 QFile file(QStringLiteral("%1/template%2.bmp").arg(folder).arg(k));
+                if (k == 0 && file.exists())
+                    continue; // the demonstration's template
                 QVERIFY(file.open(QIODevice::WriteOnly));
                 file.write("old");
             }
