@@ -97,6 +97,8 @@ void ZuZeWizard::linkCycle()
         if (gpLostComWarnBox == nullptr)
             return;
         gpLostComWarnBox->setText(LanStr(row));
+        // The box was made before the language was known.
+        gpLostComWarnBox->confirmButton->setText(LanStr(121));
         gpLostComWarnBox->show();
         gpLostComWarnBox->raise();
         gpLostComWarnBox->update();

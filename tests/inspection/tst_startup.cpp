@@ -341,7 +341,7 @@ void TestStartup::changedCameraCountAsks()
         QCOMPARE(StoredSerial(s), cleared ? QStringLiteral("0") : QStringLiteral("GX%1").arg(s, 8, 10, QLatin1Char('0')));
     QCOMPARE(CommandRunner::instance().recordedLines().contains(QStringLiteral("reboot")), reboot);
     QCOMPARE(numCamera, found > 0 ? found : 2);
-    QCOMPARE(RecordRemarks().value(0), LanStr(150).arg(numCamera));
+    QCOMPARE(RecordRemarks().last(), LanStr(150).arg(numCamera));
 }
 
 void TestStartup::mainScreenBuilt_data()
