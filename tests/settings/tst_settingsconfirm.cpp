@@ -350,13 +350,16 @@ void TestSettingsConfirm::machineMode_data()
     QTest::addColumn<int>("newActive");
     QTest::addColumn<int>("detections"); // gDNum afterwards
     QTest::addColumn<bool>("note"); // row 277: in force at the next start
+    QTest::addColumn<int>("count"); // detections chosen for the multi-detection mode
 
-    QTest::newRow("standard to two-color, at once") << 0 << 1 << 1 << 2 << true;
-    QTest::newRow("standard to auto parts, at once") << 0 << 3 << 3 << 2 << false;
-    QTest::newRow("two-color to turntable, at once") << 1 << 2 << 2 << 4 << false;
-    QTest::newRow("turntable to standard, at once") << 2 << 0 << 0 << 4 << true;
-    QTest::newRow("standard to multi-detection, at the next start") << 0 << 4 << 0 << 2 << true;
-    QTest::newRow("multi-detection to standard, at the next start") << 4 << 0 << 4 << 3 << true;
+    QTest::newRow("standard to two-color, at once") << 0 << 1 << 1 << 2 << true << 3;
+    QTest::newRow("standard to auto parts, at once") << 0 << 3 << 3 << 2 << false << 3;
+    QTest::newRow("two-color to turntable, at once") << 1 << 2 << 2 << 4 << false << 3;
+    QTest::newRow("turntable to standard, at once") << 2 << 0 << 0 << 4 << true << 3;
+    QTest::newRow("standard to multi-detection, at the next start") << 0 << 4 << 0 << 2 << true << 3;
+    QTest::newRow("multi-detection to standard, at the next start") << 4 << 0 << 4 << 3 << true << 3;
+    QTest::newRow("multi-detection, three detections to two") << 4 << 4 << 4 << 2 << false << 2;
+    QTest::newRow("multi-detection, three detections kept") << 4 << 4 << 4 << 3 << false << 3;
 }
 
 void TestSettingsConfirm::machineMode()
@@ -366,9 +369,15 @@ void TestSettingsConfirm::machineMode()
     QFETCH(int, newActive);
     QFETCH(int, detections);
     QFETCH(bool, note);
+    QFETCH(int, count);
     Confirming c(active, 1, 3);
+    c.f.win()->curDetect = 0;
+    c.f.win()->imageState[0][1] = 5;
     c.open();
     c.screen->machineModeCombo->setCurrentIndex(chosen);
+    // Set on the I/O settings screen.
+    c.edit().multi_det_count = count;
+    c.screen->delayBox[0]->AddFive();
 
     c.confirm(1);
 
@@ -377,6 +386,12 @@ void TestSettingsConfirm::machineMode()
     QCOMPARE(StoredValue(QStringLiteral("numFailDetect"), 0), chosen);
     QCOMPARE(gDNum, detections);
     QCOMPARE(Confirming::shownRows().contains(277), note);
+    // A new detection count starts the cycle over at its last detection.
+    const bool recounted = active == 4 && chosen == 4 && count != 3;
+    QCOMPARE(c.f.win()->curDetect, recounted ? count - 1 : 0);
+    QCOMPARE(c.f.win()->imageState[0][1], recounted ? 0 : 5);
+    if (active == 4 && chosen == 4)
+        QCOMPARE(c.live().io_detect_count, count);
     // After a restart the chosen mode is the active one.
     WizardPara loaded;
     loaded.LoadDatafromFile();
