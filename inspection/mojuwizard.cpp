@@ -174,6 +174,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     CreateRoiEditor();
     CreateCavityEditor();
     CreateSettingsScreen();
+    CreateOtherNetWidget();
     CreateZoomButtons();
 
     gpPasswordBox = new PasswordBox(nullptr);

@@ -31,6 +31,7 @@ class QLineEdit;
 class SaveFialImageThread;
 class QTimer;
 class WizardParaWidget;
+class OtherNetWidget;
 
 class ZuZeWizard;
 
@@ -472,6 +473,12 @@ public:
 
 
     // --- Data-network link (netlink/) ---
+public:
+    // The start-up step of the link's screens: creates the other-network-
+    // settings dialog (hidden) and gives it the client's product and memo
+    // answers. After the settings screen.
+    void CreateOtherNetWidget();
+    OtherNetWidget* otherNetWidget = nullptr;
 
 
     // --- Result-image recorder (inspection/) ---
