@@ -378,7 +378,9 @@ void OtherNetWidget::Refuse(int row)
 
 void OtherNetWidget::showEvent(QShowEvent* event)
 {
-    // A plain show: the dialog keeps its own place and size.
+    // A plain show: the dialog keeps its own place and size. Inside the main
+    // window it goes above the screen that opened it.
+    raise();
     QDialog::showEvent(event);
 }
 
