@@ -179,6 +179,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     CreateRoiEditor();
     CreateCavityEditor();
     CreateSettingsScreen();
+    CreateOtherNetWidget();
     CreateZoomButtons();
 
     gpPasswordBox = new PasswordBox(nullptr);

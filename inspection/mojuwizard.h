@@ -32,6 +32,7 @@ class SaveFialImageThread;
 class ScreenPlaceholder;
 class QTimer;
 class WizardParaWidget;
+class OtherNetWidget;
 
 class ZuZeWizard;
 
@@ -491,6 +492,12 @@ public:
 
 
     // --- Data-network link (netlink/) ---
+public:
+    // The start-up step of the link's screens: creates the other-network-
+    // settings dialog (hidden) and gives it the client's product and memo
+    // answers. After the settings screen.
+    void CreateOtherNetWidget();
+    OtherNetWidget* otherNetWidget = nullptr;
 
 
     // --- Result-image recorder (inspection/) ---

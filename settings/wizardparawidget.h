@@ -240,6 +240,9 @@ public slots:
     void SlotChangeSysFun(int index);
     // True in the multi-detection mode, otherwise for outputs 0 to 3.
     bool checkOutputNum(int index);
+    // "Other network settings": runs the main window's dialog on the edit
+    // block's values and takes them back when it ends with Confirm.
+    void SlotNetOthers();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -1,8 +1,10 @@
 // The fake network client of tools/ against the real link: it connects,
-// acknowledges every frame and keeps the link alive with its heartbeats.
+// acknowledges every frame, answers the product and reminder requests and
+// keeps the link alive with its heartbeats.
 
 #include "app/wizardpara.h"
 #include "netlink/network.h"
+#include "netlink/othernet.h"
 #include "platform/clock.h"
 #include "support/netlinkfixture.h"
 #include "support/programdir.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestFakeClientTool : public QObject {
@@ -50,6 +53,21 @@ void TestFakeClientTool::acknowledgesAndBeats()
     net.QueueFrame(SendRecord, QString::fromUtf8("正在检测"));
     QTRY_COMPARE_WITH_TIMEOUT(net.QueueSize(), 0, 20000);
     QCOMPARE(net.GivenUpFrames(), 0);
+
+    // The product and reminder requests are answered with lists the
+    // other-network-settings dialog can show.
+    QSignalSpy products(&net, &CNT_Net::productListArrived);
+    QSignalSpy reminders(&net, &CNT_Net::remindListArrived);
+    net.CNT_SendGetProduct();
+    net.CNT_SendGetRemindList();
+    QTRY_COMPARE_WITH_TIMEOUT(products.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(reminders.count(), 1, 5000);
+    const auto names = OtherNet::ParseProductNames(products.first().first().toString());
+    QVERIFY(names && names->size() >= 2);
+    const auto memo = OtherNet::ParseMemoAnswer(reminders.first().first().toString());
+    QVERIFY(memo && memo->elements >= 2 && memo->rows.size() == memo->elements);
+    for (const QStringList& row : memo->rows)
+        QCOMPARE(row.size(), 5);
 
     Clock::advance(30000);
     const qint64 before = net.LastHeartMs();
