@@ -24,6 +24,7 @@
 class CammerWidget;
 class ColorButton;
 class DrawROIWidget;
+class DrawUserWidget;
 class EditCavitywidget;
 class IOStatusWidget;
 class IndexButton;
@@ -460,6 +461,16 @@ public:
     void CreateSettingsScreen();
 
     WizardParaWidget* wizardParaWidget = nullptr;
+
+
+    // --- User accounts (accounts/) ---
+public:
+    // The start-up step of the accounts: creates the account panel (hidden)
+    // with the account store, and the five account dialogs, and links the
+    // panel and the automatic logout to them.
+    void CreateAccountScreens();
+
+    DrawUserWidget* drawUserWidget = nullptr;
 
 
     // --- Detection engine (detection/) ---
