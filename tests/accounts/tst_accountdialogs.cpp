@@ -408,24 +408,27 @@ void TestAccountDialogs::permissionBoxes()
 void TestAccountDialogs::messageDialogButtons_data()
 {
     QTest::addColumn<int>("flags");
-    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QList<int>>("buttons"); // text rows
 
-    QTest::newRow("confirm") << 0x1 << QStringList { LanStr(121) };
-    QTest::newRow("cancel") << 0x100 << QStringList { LanStr(124) };
-    QTest::newRow("cancel and log in") << 0x10 << QStringList { LanStr(124), LanStr(121) };
-    QTest::newRow("confirm and cancel") << 0x101 << QStringList { LanStr(121), LanStr(124) };
+    QTest::newRow("confirm") << 0x1 << QList<int> { 121 };
+    QTest::newRow("cancel") << 0x100 << QList<int> { 124 };
+    QTest::newRow("cancel and log in") << 0x10 << QList<int> { 124, 121 };
+    QTest::newRow("confirm and cancel") << 0x101 << QList<int> { 121, 124 };
 }
 
 void TestAccountDialogs::messageDialogButtons()
 {
     QFETCH(int, flags);
-    QFETCH(QStringList, buttons);
+    QFETCH(QList<int>, buttons);
 
     MessageDialog box(LanStr(639), LanStr(640), flags, nullptr);
     QStringList texts;
     for (QPushButton* b : box.buttons)
         texts << b->text();
-    QCOMPARE(texts, buttons);
+    QStringList wanted;
+    for (int row : buttons)
+        wanted << LanStr(row);
+    QCOMPARE(texts, wanted);
     QCOMPARE(box.size(), QSize(500, 400));
     QCOMPARE(box.findChild<QLabel*>(QStringLiteral("message"))->text(), LanStr(640));
 

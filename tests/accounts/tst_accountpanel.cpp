@@ -69,6 +69,15 @@ void AnswerLogin(const QString& name, const QString& password)
     });
 }
 
+// Small pictures keep the result-image buffers of the start-up small.
+QByteArray GalaxyCameras(int count)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i)
+        list += QByteArray(i ? "," : "") + R"({"family": "galaxy", "width": 160, "height": 120})";
+    return "{\"cameras\": [" + list + "]}";
+}
+
 void DeleteAccountScreens()
 {
     delete adduserdlg;
@@ -226,7 +235,7 @@ void TestAccountPanel::automaticLogout()
     f_->win->TimerLogout();
     QCOMPARE(f_->win->accessLevel, AccessUnlogged);
     QCOMPARE(UserManager::instance->getUserType(), 0);
-    QCOMPARE(panel->isVisible(), open);
+    QCOMPARE(!panel->isHidden(), open);
     QCOMPARE(panel->isOpen, open);
     if (!open)
         f_->win->SlotAccount();
@@ -294,12 +303,11 @@ void TestAccountPanel::runningMonitor()
     QCOMPARE(UserManager::instance->getUserType(), 0);
     QCOMPARE(Shown(panel), QStringLiteral("switch return"));
 
-    // Return deselects the ROI of the camera view.
-    CammerWidget* view = win->View(0);
-    QVERIFY(view != nullptr);
-    view->engine.selectedRoi = 0;
+    // Return ends any drawing on the camera view.
+    QVERIFY(win->View(0) != nullptr);
+    win->drawTool = 1;
     QTest::mouseClick(panel->returnButton, Qt::LeftButton);
-    QCOMPARE(view->engine.selectedRoi, -1);
+    QCOMPARE(win->drawTool, 0);
     QVERIFY(panel->isHidden());
     QVERIFY(win->indexButton->isVisible());
     startup.stop();

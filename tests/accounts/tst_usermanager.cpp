@@ -191,17 +191,17 @@ void TestUserManager::login_data()
     QTest::addColumn<int>("row"); // the message row; -1: left as it was
 
     QTest::newRow("admin, master password") << "" << "admin" << "7391" << true << 1 << 628;
-    QTest::newRow("admin, service password now") << "" << "admin" << "7391140503" << true << 1 << 628;
+    QTest::newRow("admin, service password now") << "" << "admin" << "7391140305" << true << 1 << 628;
     QTest::newRow("admin, service password of an hour ago")
-        << "" << "admin" << "7391130503" << false << 0 << 629;
+        << "" << "admin" << "7391130305" << false << 0 << 629;
     QTest::newRow("admin, service password of another day")
-        << "" << "admin" << "7391140504" << false << 0 << 629;
+        << "" << "admin" << "7391140306" << false << 0 << 629;
     QTest::newRow("admin, wrong password") << "" << "admin" << "7392" << false << 0 << 629;
     QTest::newRow("technician, own password") << "" << "tech" << "22" << true << 2 << 628;
-    QTest::newRow("technician, service password") << "" << "tech" << "7391140503" << false << 0 << 629;
-    QTest::newRow("operator, service password") << "" << "op" << "7391140503" << false << 0 << 629;
+    QTest::newRow("technician, service password") << "" << "tech" << "7391140305" << false << 0 << 629;
+    QTest::newRow("operator, service password") << "" << "op" << "7391140305" << false << 0 << 629;
     QTest::newRow("unknown name, service password")
-        << "" << "nobody" << "7391140503" << false << 0 << 629;
+        << "" << "nobody" << "7391140305" << false << 0 << 629;
     QTest::newRow("unknown name, empty password") << "" << "nobody" << "" << false << 0 << 629;
     QTest::newRow("re-selecting the current account") << "tech" << "tech" << "" << true << 2 << -1;
     QTest::newRow("a failed switch keeps the current account")
@@ -319,10 +319,10 @@ void TestUserManager::changePassword_data()
     QTest::newRow("logged out") << 0 << "" << false << -1 << "";
     QTest::newRow("technician, right old password") << 2 << "22" << true << 637 << "new";
     QTest::newRow("technician, wrong old password") << 2 << "23" << false << 638 << "22";
-    QTest::newRow("technician, service password") << 2 << "7391140503" << false << 638 << "22";
+    QTest::newRow("technician, service password") << 2 << "7391140305" << false << 638 << "22";
     QTest::newRow("operator, right old password") << 3 << "33" << true << 637 << "new";
-    QTest::newRow("administrator, service password") << 1 << "7391140503" << true << 637 << "new";
-    QTest::newRow("administrator, old service password") << 1 << "7391130503" << false << 638 << "7391";
+    QTest::newRow("administrator, service password") << 1 << "7391140305" << true << 637 << "new";
+    QTest::newRow("administrator, old service password") << 1 << "7391130305" << false << 638 << "7391";
 }
 
 void TestUserManager::changePassword()

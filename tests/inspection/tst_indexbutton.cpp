@@ -140,7 +140,7 @@ void TestIndexButton::logoCollapsesAndExpands()
     menu->show();
     QCOMPARE(menu->geometry().topRight(), QPoint(799, 0));
     const QString expanded = Shown(menu);
-    QCOMPARE(expanded, QLatin1String(kBase) + QLatin1String(" skip help"));
+    QCOMPARE(expanded, QLatin1String(kBase) + QLatin1String(" account skip help"));
 
     QTest::mousePress(menu, Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
     QCOMPARE(Shown(menu), QString());
@@ -179,7 +179,7 @@ void TestIndexButton::hiddenAndShownAgainExpanded()
 
     menu->show();
     QVERIFY(menu->isExpanded);
-    QCOMPARE(Shown(menu), QLatin1String(kBase) + QLatin1String(" help"));
+    QCOMPARE(Shown(menu), QLatin1String(kBase) + QLatin1String(" account help"));
 }
 
 void TestIndexButton::detectionChoice()
