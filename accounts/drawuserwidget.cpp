@@ -175,3 +175,9 @@ void DrawUserWidget::Restart()
         v->update();
     }
 }
+
+void DrawUserWidget::Close()
+{
+    hide();
+    isOpen = false;
+}

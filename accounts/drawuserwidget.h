@@ -25,6 +25,8 @@ public:
     // Back to the main screen: normal view, no selected ROI, side menu shown,
     // panel hidden, camera views refreshed.
     void Restart();
+    // Hides the panel and clears the open flag, leaving the view as it is.
+    void Close();
 
     // The column's place on the main window: its top-left corner.
     static QPoint ColumnPosition(int showW);

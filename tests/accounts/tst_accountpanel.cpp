@@ -21,6 +21,7 @@
 #include "accounts/usermanager.h"
 #include "app/lanstr.h"
 #include "camera/cammerwidget.h"
+#include "inspection/cyclecalls.h"
 #include "inspection/indexbutton.h"
 #include "inspection/iostatus.h"
 #include "inspection/mojuwizard.h"
@@ -310,6 +311,15 @@ void TestAccountPanel::runningMonitor()
     QCOMPARE(win->drawTool, 0);
     QVERIFY(panel->isHidden());
     QVERIFY(win->indexButton->isVisible());
+
+    // A latched alarm closes the open panel and leaves the view to the alarm.
+    win->SlotAccount();
+    QVERIFY(panel->isVisible());
+    win->viewState = 2;
+    CycleLink().hideScreens();
+    QVERIFY(panel->isHidden());
+    QVERIFY(!panel->isOpen);
+    QCOMPARE(win->viewState, 2);
     startup.stop();
 }
 
