@@ -6,7 +6,9 @@
 #include "widgets/edit.h"
 #include "widgets/numberinput.h"
 #include "widgets/numcharinput.h"
+#include "widgets/toolkitstyle.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,8 +27,13 @@ QPushButton* AccountTitleButton(int row, const char* colour, QWidget* parent)
     auto* button = new QPushButton(LanStr(row), parent);
     button->setFixedSize(100, 50);
     button->setFocusPolicy(Qt::NoFocus);
+    // 32-pixel captions, smaller where a language's caption would not fit.
+    int size = 32;
+    while (size > 16 && QFontMetrics(UiFont(size)).horizontalAdvance(button->text()) > button->width() - 6)
+        --size;
     button->setStyleSheet(
-        QStringLiteral("outline:0px;border:none;font-size:32px;color:white;background-color:%1;")
+        QStringLiteral("outline:0px;border:none;font-size:%1px;color:white;background-color:%2;")
+            .arg(size)
             .arg(QLatin1String(colour)));
     return button;
 }
@@ -97,6 +104,9 @@ Edit* AccountDialog::AddEdit(int height, bool password, bool alphanumeric)
     // 5: the numeric keypad; 6: the letter keyboard.
     auto* edit = new Edit(alphanumeric ? 6 : 5, this, 0);
     edit->setFixedHeight(height);
+    // Focus comes from a tap only: a field focused when the dialog opens
+    // would lose its hint to the keypad's.
+    edit->setFocusPolicy(Qt::ClickFocus);
     if (password)
         edit->setEchoMode(QLineEdit::Password);
     return edit;

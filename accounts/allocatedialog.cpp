@@ -2,6 +2,7 @@
 
 #include "app/lanstr.h"
 #include "widgets/checkbox.h"
+#include "widgets/toolkitstyle.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -23,7 +24,13 @@ AllocateDialog::AllocateDialog(QWidget* parent)
         heading->setStyleSheet(QStringLiteral("color:white;font-size:28px;"));
         grid->addWidget(heading, 0, column);
         for (int flag = 0; flag < kPermissionFlags; ++flag) {
-            flagBoxes[column][flag] = new CheckBox(this, LanStr(kFlagRows[flag]));
+            CheckBox* box = new CheckBox(this, LanStr(kFlagRows[flag]));
+            // The dialog has the same size on both screen classes, and so
+            // have its boxes.
+            box->setFont(UiFont(25));
+            box->setStyleSheet(QStringLiteral("QCheckBox::indicator {width: 32px; height: 32px;} "
+                                              "QCheckBox::indicator:checked {border-image: url(images/check.png);}"));
+            flagBoxes[column][flag] = box;
             grid->addWidget(flagBoxes[column][flag], flag + 1, column);
         }
     }
