@@ -56,6 +56,9 @@ AccountDialog::AccountDialog(
 {
     setFixedSize(width, height);
     setObjectName(QStringLiteral("accountDialog"));
+    acceptTimer = new QTimer(this);
+    acceptTimer->setSingleShot(true);
+    connect(acceptTimer, &QTimer::timeout, this, &QDialog::accept);
     setStyleSheet(QStringLiteral("QDialog#accountDialog{background-color:gray;}"
                                  "QLineEdit{color:white;font-size:25px;background-color:#505050;"
                                  "border:none;min-height:40px;}"));
@@ -130,7 +133,7 @@ void AccountDialog::AcceptSoon(const QString& text)
 {
     if (messageLabel != nullptr)
         ShowPrompt(text);
-    QTimer::singleShot(500, this, [this] { accept(); });
+    acceptTimer->start(500);
 }
 
 void AccountDialog::mouseReleaseEvent(QMouseEvent* event)
@@ -142,6 +145,7 @@ void AccountDialog::mouseReleaseEvent(QMouseEvent* event)
 
 void AccountDialog::hideEvent(QHideEvent* event)
 {
+    acceptTimer->stop();
     if (hidesKeypads)
         HideAccountKeypads(true);
     QDialog::hideEvent(event);

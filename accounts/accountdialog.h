@@ -14,6 +14,7 @@ class ColorButton;
 class Edit;
 class QLabel;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 class AccountDialog : public QDialog {
@@ -56,6 +57,9 @@ protected:
     QVBoxLayout* content;
 
 private:
+    // The 500 ms close after a success; stopped when the dialog closes
+    // otherwise, so that it cannot close a later use.
+    QTimer* acceptTimer;
     bool hidesKeypads = false;
     bool refused = false;
 };

@@ -89,6 +89,7 @@ private slots:
     void messageDialogButtons_data();
     void messageDialogButtons();
     void hidingForgetsTheFocusedEdit();
+    void cancelAfterSuccessLeavesTheNextUseOpen();
 
 private:
     // Logs the store in as name (password pw); empty: stays logged out.
@@ -457,6 +458,25 @@ void TestAccountDialogs::hidingForgetsTheFocusedEdit()
     changeuserdlg->reject();
     QVERIFY(gpWin->focusEdit == nullptr);
     QVERIFY(!gpNumPad->isVisible());
+}
+
+void TestAccountDialogs::cancelAfterSuccessLeavesTheNextUseOpen()
+{
+    LogIn(QStringLiteral("admin"), QStringLiteral("7391"));
+    adduserdlg->Initialize();
+    adduserdlg->nameEdit->setText(QStringLiteral("new"));
+    adduserdlg->passwordEdit->setText(QStringLiteral("1"));
+    adduserdlg->repeatEdit->setText(QStringLiteral("1"));
+    adduserdlg->open();
+    adduserdlg->okBtnPressed();
+    QVERIFY(IsBlue(adduserdlg));
+    adduserdlg->reject();
+
+    adduserdlg->Initialize();
+    adduserdlg->open();
+    QTest::qWait(700);
+    QVERIFY(adduserdlg->isVisible());
+    adduserdlg->reject();
 }
 
 MONITOR_TEST_MAIN(TestAccountDialogs)
