@@ -183,8 +183,9 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     CreateZoomButtons();
 
     gpPasswordBox = new PasswordBox(nullptr);
-    // The account dialogs are created here; then the screens are hidden and
-    // the camera views laid out.
+    // The account panel and the account dialogs; then the camera views are
+    // laid out.
+    CreateAccountScreens();
     ChangeCammer();
 
     makeFolders();

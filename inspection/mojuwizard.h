@@ -24,6 +24,7 @@
 class CammerWidget;
 class ColorButton;
 class DrawROIWidget;
+class DrawUserWidget;
 class EditCavitywidget;
 class IOStatusWidget;
 class IndexButton;
@@ -158,7 +159,6 @@ public:
     void PublishLinkState();
     // The screens the side menu opens that are not built yet.
     ScreenPlaceholder* helpPlaceholder = nullptr;
-    ScreenPlaceholder* accountPlaceholder = nullptr;
     std::atomic<int> linkRunState_ { 1 };
     std::atomic<int> linkCycleTenths_ { 0 };
     std::atomic<int> linkReleaseState_ { 0 };
@@ -480,6 +480,16 @@ public:
     void CreateSettingsScreen();
 
     WizardParaWidget* wizardParaWidget = nullptr;
+
+
+    // --- User accounts (accounts/) ---
+public:
+    // The start-up step of the accounts: creates the account panel (hidden)
+    // with the account store, and the five account dialogs, and links the
+    // panel and the automatic logout to them.
+    void CreateAccountScreens();
+
+    DrawUserWidget* drawUserWidget = nullptr;
 
 
     // --- Detection engine (detection/) ---

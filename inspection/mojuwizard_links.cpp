@@ -55,14 +55,9 @@ void ZuZeWizard::linkMainScreen()
 
     // Screens not built yet: one placeholder each.
     helpPlaceholder = new ScreenPlaceholder(this, 111);
-    accountPlaceholder = new ScreenPlaceholder(this, 604);
     l.helpScreen = helpPlaceholder;
-    // Without user accounts, logging out is the window's own access level.
-    l.logOutUser = [this] { accessLevel = AccessUnlogged; };
-    l.resetAccountPanel = [this](bool onlyIfOpen) {
-        if (!onlyIfOpen || accountPlaceholder->isVisible())
-            accountPlaceholder->show();
-    };
+    // Logging out and the account panel belong to the account screens
+    // (CreateAccountScreens).
 }
 
 void ZuZeWizard::linkCycle()

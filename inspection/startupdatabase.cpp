@@ -19,7 +19,7 @@ bool DatabaseIsSound(const QString& file, const QString& table)
             sound = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next()
                 && check.value(0).toString() == QLatin1String("ok");
             check.finish();
-            if (sound) {
+            if (sound && !table.isEmpty()) {
                 QSqlQuery tables(db);
                 tables.prepare(QStringLiteral(
                     "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :name"));

@@ -6,5 +6,6 @@
 #include <QString>
 
 // True when file exists, is an SQLite database that passes SQLite's quick
-// check and holds table. The file is opened read-only and never changed.
+// check and holds table (with an empty table, any tables or none). The file
+// is opened read-only and never changed.
 bool DatabaseIsSound(const QString& file, const QString& table);
