@@ -119,27 +119,38 @@ void SaveFialImageThread::SaveJob(const FailImageJob& job)
     // One judgement, one result: an NG picture makes it NG, also when an OK
     // picture of its successful re-detection comes with it.
     const bool ng = job.wantNg;
-    if (ng)
-        ++gFailNum[c];
-    ++gAllNum[c];
-    win->CountWrite();
-    if (gisUseStatistics != 0 && gpResStatisticsParam != nullptr)
-        gpResStatisticsParam->Add(Clock::now().time().hour(), !ng, c, d);
-
     const QDir& folder = win->resultDir[c][d][ng ? 0 : 1];
     if (folder.path() == QLatin1String(".")) {
-        qWarning() << "result images: no folder for camera" << c + 1 << "detection" << d + 1;
+        qWarning() << "result images: no folder for camera" << c + 1 << "detection" << d + 1
+                   << "- result not counted";
         return;
     }
     const int limit = ng ? gPicNumNG : gPicNumOK;
 
+    // The result counts once one of its pictures is on the disk, so that
+    // the counters never hold a result whose picture was lost.
+    bool saved = false;
     const QImage* pictures[2] = { job.wantNg ? &job.ng : nullptr, job.wantOk ? &job.ok : nullptr };
     for (int k = 0; k < 2; ++k) {
         if (pictures[k] == nullptr || pictures[k]->isNull())
             continue;
+        // The NG and the OK picture of a re-detected alarm are a second apart.
+        if (k == 1 && saved && pause)
+            pause(1000);
         const QString path = WriteResultPicture(*pictures[k], folder, limit, win->saveImageCount);
         win->SaveCountWrite();
-        if (!path.isEmpty() && LinkUp()) {
+        if (path.isEmpty())
+            continue;
+        if (!saved) {
+            saved = true;
+            if (ng)
+                ++gFailNum[c];
+            ++gAllNum[c];
+            win->CountWrite();
+            if (gisUseStatistics != 0 && gpResStatisticsParam != nullptr)
+                gpResStatisticsParam->Add(Clock::now().time().hour(), !ng, c, d);
+        }
+        if (LinkUp()) {
             if (sendAlarmPic)
                 sendAlarmPic(path);
             // The path relative to the program folder, "./alarmimage/...".
@@ -150,7 +161,9 @@ void SaveFialImageThread::SaveJob(const FailImageJob& job)
             if (sendStatistics)
                 sendStatistics(relative);
         }
-        if (pause)
-            pause(k == 0 && job.wantOk ? 1000 : 200);
+    }
+    if (!saved) {
+        qWarning() << "result images: no picture of camera" << c + 1 << "detection" << d + 1
+                   << "was saved - result not counted";
     }
 }
