@@ -11,7 +11,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 
 namespace {
 
@@ -64,10 +64,18 @@ QString WriteResultPicture(const QImage& picture, const QDir& folder, int limit,
     ++number;
     const QString path = QStringLiteral("%1/%2.jpg").arg(dirPath, name);
 
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && picture.save(&file, "JPG") && file.commit();
+    // Written under a temporary name and renamed: a picture is never seen
+    // half-written under its own name. Pictures are not state files, so the
+    // disk is not made to sync after each one; that keeps the recorder
+    // ahead of eight cameras.
+    const QString part = path + QStringLiteral(".part");
+    QFile file(part);
+    bool written = file.open(QIODevice::WriteOnly) && picture.save(&file, "JPG");
+    file.close();
+    written = written && file.error() == QFileDevice::NoError && QFile::rename(part, path);
     if (!written) {
         qWarning() << "result images: cannot write" << path << file.errorString();
+        QFile::remove(part);
         return QString();
     }
     return path;
@@ -138,7 +146,6 @@ void SaveFialImageThread::SaveJob(const FailImageJob& job)
         if (k == 1 && saved && pause)
             pause(1000);
         const QString path = WriteResultPicture(*pictures[k], folder, limit, win->saveImageCount);
-        win->SaveCountWrite();
         if (path.isEmpty())
             continue;
         if (!saved) {
@@ -161,6 +168,14 @@ void SaveFialImageThread::SaveJob(const FailImageJob& job)
             if (sendStatistics)
                 sendStatistics(relative);
         }
+    }
+    // saveImageCount.txt once the queue is drained, and at least every
+    // kNumberWriteEvery pictures while it is not: a number lost by a power
+    // cut is recovered from the pictures' names (WriteResultPicture).
+    numbersUnwritten_ += (job.wantNg ? 1 : 0) + (job.wantOk ? 1 : 0);
+    if (QueuedFailImageJobs() == 0 || numbersUnwritten_ >= kNumberWriteEvery) {
+        win->SaveCountWrite();
+        numbersUnwritten_ = 0;
     }
     if (!saved) {
         qWarning() << "result images: no picture of camera" << c + 1 << "detection" << d + 1

@@ -51,6 +51,10 @@ public:
 
 protected:
     void run() override;
+
+private:
+    static constexpr int kNumberWriteEvery = 8;
+    int numbersUnwritten_ = 0; // pictures numbered since saveImageCount.txt was written
 };
 
 // Writes one picture into folder: deletes the oldest "*.jpg" entries so that

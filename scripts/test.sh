@@ -22,9 +22,10 @@ tsan_tests=(
   inspection_recorder camera_capture camera_cameraloss
   netlink_linkserver netlink_sendqueue netlink_eventreports
 )
+# The build runs tools of its own (picture makers) under the sanitizer too.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/support/tsan.supp"
 cmake -S "$here" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONITOR_TSAN=ON \
   -DBUILD_TESTING=ON
 cmake --build "$build-tsan" -j "$jobs" --target "${tsan_tests[@]}"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/support/tsan.supp"
 regex="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
 ctest --test-dir "$build-tsan" --output-on-failure -j "$jobs" -R "$regex"
