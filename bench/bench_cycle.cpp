@@ -1,5 +1,5 @@
 // Latency of the whole monitor from the mould-open edge at the board to the
-// output word that frees clamping at the board: the board simulator raises
+// verdict's output word at the board: the board simulator raises
 // mould open, the I/O thread reads it, the cycle's pass starts the cycle and
 // runs the mould detection at once (delay 0) on every camera - motion
 // correction on at its default margin, 20 ROIs of all ten function codes
@@ -175,6 +175,7 @@ struct Figures {
     double p50 = 0, p90 = 0, max = 0;
     int cycles = 0;
     int ngRois = 0;
+    int ngCycles = 0;
 };
 
 double Quantile(const std::vector<double>& sorted, double q)
@@ -198,17 +199,20 @@ Figures Bench(int cameras, int threads, int rounds, BoardSimulator& sim, const c
     win.StartDetect();
     win.timerRun->start(5);
 
-    // After each mould OK clamping is blocked again (is_cut_ontime), so the
-    // word that frees it always changes the board's outputs.
+    // The verdict pulses its outputs (ok_ng_pulse: OK 0/1/0, NG 1/0/1 on
+    // outputs 0/1/2, for mold_pulse) and latches nothing; between cycles all
+    // outputs are off, so the verdict's word always changes the board's.
     QElapsedTimer clock;
     clock.start();
     std::atomic<qint64> freeFrame { -1 };
     std::atomic<bool> armed { false };
+    std::atomic<int> ngWords { 0 };
     sim.setOutputsListener([&](int word) {
-        if (!armed || (word & 1))
+        if (!armed || word == 0)
             return;
         qint64 none = -1;
-        freeFrame.compare_exchange_strong(none, clock.nsecsElapsed());
+        if (freeFrame.compare_exchange_strong(none, clock.nsecsElapsed()) && (word & 4))
+            ++ngWords;
     });
 
     Figures fig;
@@ -219,7 +223,7 @@ Figures Bench(int cameras, int threads, int rounds, BoardSimulator& sim, const c
         sim.setInput(kInOpen, false);
         QElapsedTimer wait;
         wait.start();
-        while (wait.elapsed() < 450) // clamping blocked again, the frames taken
+        while (wait.elapsed() < 450) // the pulse over, the frames taken
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         freeFrame = -1;
         armed = true;
@@ -234,6 +238,7 @@ Figures Bench(int cameras, int threads, int rounds, BoardSimulator& sim, const c
         done.push_back((freeFrame - edge) / 1e6);
     }
     sim.setOutputsListener(nullptr);
+    fig.ngCycles = ngWords;
     for (auto& cam : cams) {
         for (int i = 0; i < cam->work.count[1]; ++i)
             fig.ngRois += cam->record.result.roiOk[1][i] == 0;
@@ -252,7 +257,7 @@ void Print(const char* name, const Figures& f, const Figures& base)
     if (&f != &base && base.p50 > 0)
         std::printf("   ratio to 1 camera: p50 %.2f  p90 %.2f", f.p50 / base.p50, f.p90 / base.p90);
     if (f.ngRois)
-        std::printf("   (%d NG ROIs in the last cycle)", f.ngRois);
+        std::printf("   (NG verdicts: %d cycles; %d NG ROIs in the last)", f.ngCycles, f.ngRois);
     std::printf("\n");
 }
 
@@ -278,7 +283,7 @@ int main(int argc, char** argv)
     para.enable_correct = 0;
     para.enable_prod_detect = 0;
     para.trigInDelay[1] = 0;
-    para.is_cut_ontime = 1;
+    para.ok_ng_pulse = 1;
     para.mold_pulse = 3;
     para.input_timeout_len = 0;
     para.DeriveDetections();
@@ -295,7 +300,7 @@ int main(int argc, char** argv)
     ControlPort port;
     gpControlIO = &port;
     const cv::Mat scene = Scene(1);
-    std::printf("mould-open edge at the board to the word freeing clamping at the board\n"
+    std::printf("mould-open edge at the board to the verdict's output word at the board\n"
                 "%d x %d, correction on (margin %d), %d templates, 20 ROIs of all ten codes, "
                 "live frames shifted with noise, %d cycles each, %d hardware threads\n",
         W, H, para.location_adge, kTemplates, rounds, QThread::idealThreadCount());
