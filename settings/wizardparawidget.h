@@ -219,7 +219,17 @@ public:
     QListWidget* recordList = nullptr;
     QTableView* recordTable = nullptr;
 
+    // Saves the network-page settings at confirmation; the change bits:
+    // 1 cards, 2 data network switched, 4 host name, 8 data-network
+    // settings, 16 other network settings. 0 when nothing changed.
+    int SaveNetParam();
+
 public slots:
+    // "Confirm": reads the controls back, refuses settings without any
+    // detection function, asks once and then either throws the edits away
+    // (the cameras return to their live values) or records them in the
+    // operation log, makes them live, saves them and applies them.
+    void accept();
     void SlotToCommon();
     void SlotToCamera();
     void SlotToNetwork();
@@ -263,6 +273,14 @@ private:
     void Inactive(QWidget* control);
     // The camera page's field of the current camera.
     int32_t* CameraField(int32_t (&field)[8]) const;
+
+    // The steps of accept().
+    void ReadBack();
+    void DeclineEdits();
+    void SetUpChosenMode(bool* restartNote);
+    void ApplyNetworkChange(int changes);
+    void ApplyToDetection(const WizardPara& old);
+    void FinishConfirmation();
 
     ZuZeWizard* win_;
     bool multiDetection_;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 
 #include "app/lanstr.h"
+#include "netlink/network.h"
 #include "settings/settingslayout.h"
 #include "widgets/checkbox.h"
 #include "widgets/colorbutton.h"
@@ -109,4 +110,33 @@ void WizardParaWidget::ShowNetworkPage()
     update();
     if (factoryParamBox->value())
         ioPortCombo->show();
+}
+
+int WizardParaWidget::SaveNetParam()
+{
+    if (gpWPara == nullptr || gpWParaBak == nullptr)
+        return 0;
+    const WizardPara& live = *gpWPara;
+    const WizardPara& edit = *gpWParaBak;
+    int changes = 0;
+    // The files of changed cards and of a changed host name are written
+    // here by the network page.
+    if (gpNet != nullptr && gpNet->editNetCard.cards != gpNet->curNetCard.cards)
+        changes |= 1;
+    if (edit.cnt_net_enable != live.cnt_net_enable)
+        changes |= 2;
+    if (gpNet != nullptr && gpNet->editNetCard.hostName != gpNet->curNetCard.hostName)
+        changes |= 4;
+    if (edit.cnt_net_enable) {
+        if (WizardPara::Text(edit.cnt_card_name) != WizardPara::Text(live.cnt_card_name)
+            || edit.video_share_mode != live.video_share_mode || edit.video_fps_index != live.video_fps_index
+            || edit.ng_video_enable != live.ng_video_enable)
+            changes |= 8;
+        if (gpNet != nullptr && gpNet->otherSettingsChanged)
+            changes |= 16;
+    } else if (gpNet != nullptr) {
+        // Without the data network the monitor keeps its name.
+        gpNet->editNetCard.hostName = gpNet->curNetCard.hostName;
+    }
+    return changes;
 }
