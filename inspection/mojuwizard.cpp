@@ -8,6 +8,7 @@
 
 #include "app/lanstr.h"
 #include "app/logmanager.h"
+#include "inspection/detectpool.h"
 #include "app/processstart.h"
 #include "app/wizardpara.h"
 #include "camera/cameraloss.h"
@@ -301,6 +302,8 @@ ZuZeWizard::~ZuZeWizard()
         delete view;
         view = nullptr;
     }
+    delete detectPool_;
+    detectPool_ = nullptr;
 }
 
 void ZuZeWizard::buildCameraSlots()

@@ -20,6 +20,7 @@
 #include <QList>
 
 #include <atomic>
+#include <memory>
 
 class CammerWidget;
 class ColorButton;
@@ -36,6 +37,7 @@ class WizardParaWidget;
 class OtherNetWidget;
 
 class ZuZeWizard;
+class DetectPool;
 
 // The main window, set by its constructor before anything nested runs.
 extern ZuZeWizard* gpWin;
@@ -195,6 +197,15 @@ public:
     void SlotTImerSafeDoor();
     // Verdicts.
     void RunAlgorithm(int camera, int slot);
+    // RunAlgorithm for each camera of the list, in that order: the motion
+    // corrections and detections run at once on the detection pool, each
+    // camera on its own buffers, and everything else (outputs, records,
+    // reports) follows in camera order after all are done, exactly as one
+    // camera after the other would leave it.
+    void RunAlgorithms(const QList<int>& cameras, int slot);
+    // Threads that run the detections of one pass: 1 runs them one after
+    // the other on the GUI thread. Starts at one per camera slot (8).
+    int detectionThreads = 8;
     void CheckNG();
     void ReCheck();
     void BackTrain();
@@ -271,6 +282,15 @@ private:
     void LatchedAlarmInputs();
     void StoppedInputs();
     void TakeFrames(bool delivered[8]);
+    // Frame intake outside a pass, before a cycle timer fires on its own.
+    void IntakeFrames();
+    // Every camera has delivered a frame since it was opened or reopened.
+    bool CamerasHaveFrames() const;
+    // RunAlgorithm's steps before and after the camera's detection; the
+    // first returns the detection number, or -1 when nothing is to detect.
+    int PrepareAlgorithm(CycleCamera* cam, int slot);
+    void FinishAlgorithm(CycleCamera* cam, int det);
+    CycleCamera* CameraOfSlot(int camera) const;
     void WriteAlarmRecord(bool withManualPrefix);
     int SlotOf(int detection) const;
     int MouldSlot() const;
@@ -294,6 +314,10 @@ private:
     int heartbeat_ = 0;
     int rawImageIndex_ = 0;
     bool framesCopiedThisPass_ = true;
+    int deliveredOutsidePass_ = 0; // bit c: camera c's frame came in by a timer's intake
+    qint64 delayEndMs_[8] = {}; // monotonic end of each slot's delay
+    bool awaitingFrames_[8] = {}; // the delay ended; a camera has had no frame yet
+    DetectPool* detectPool_ = nullptr; // deleted with the window
     int lostLinkState_ = 0; // 1 loss shown, 2 reconnection shown
 
 public:
@@ -429,6 +453,9 @@ public:
     // eight, 0 stores the serial number of each open camera i in slot
     // gCamNO[i]. A family without serial numbers keeps the stored binding.
     void SaveSN(int flag);
+    // The reachability check of a reconnection (network cameras): 0 none,
+    // 1 running on its worker, 2 done, for the next CameraRestart to count.
+    int ReachCheckState() const { return reachCheck_->load(); }
 
     CammerWidget* cammerWidget[8] = {};
     bool cameraOpen[8] = {};
@@ -437,6 +464,15 @@ public:
     std::atomic<bool> cameraLost { false };
     // Per slot, consecutive one-second checks without a new frame.
     int noFrameSeconds[8] = {};
+
+private:
+    // The network cameras' reachability check before a reconnection pings
+    // them: it runs on a worker, and CameraRestart goes on with the count
+    // once it is done. 0 none, 1 running, 2 done.
+    // Shared with the worker, which may outlive a window of a test.
+    std::shared_ptr<std::atomic<int>> reachCheck_ = std::make_shared<std::atomic<int>>(0);
+
+public:
 
 
     // --- Camera view and ROI editing (roi/) ---

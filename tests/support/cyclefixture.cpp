@@ -144,6 +144,9 @@ void CycleFixture::Start(int count)
     win = std::make_unique<ZuZeWizard>(ZuZeWizard::Bare {});
     for (int c = 0; c < count; ++c) {
         cameras << new FakeCamera(c, kW, kH);
+        // The cameras have delivered their first frame (a camera is never
+        // judged before it); tests deliver further frames themselves.
+        cameras.last()->frameSinceOpen = true;
         win->cycleCameras << cameras.last();
     }
     AllocFailImages(count);
