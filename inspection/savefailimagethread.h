@@ -6,8 +6,9 @@
 // folder to its limit and reports every written picture to the network link.
 // The GUI thread never waits for the disk or the network.
 //
-// Counters and files it changes: gAllNum, gFailNum (count.txt through
-// ZuZeWizard::CountWrite), the main window's saveImageCount
+// Counters and files it changes: gAllNum, gFailNum, count.txt and the
+// statistics as one step (CountResult, app/counters.h), the main window's
+// saveImageCount
 // (saveImageCount.txt through ZuZeWizard::SaveCountWrite); only this thread
 // changes them after start-up.
 
