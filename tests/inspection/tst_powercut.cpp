@@ -9,7 +9,7 @@
 // and count.txt and the statistics agree on every result; and the next start
 // answers the machine's mould-open edge.
 //
-// The run is bounded in time: MONITOR_POWERCUT_SECONDS (default 80) and
+// The run is bounded in time: MONITOR_POWERCUT_SECONDS (default 100) and
 // MONITOR_POWERCUT_SEED (default: random, printed) change it.
 
 #include "support/programdir.h"
@@ -402,7 +402,7 @@ void TestPowerCut::cutAtRandomMoments()
     QRandomGenerator random(usedSeed);
     bool timed = false;
     const int seconds = qEnvironmentVariableIntValue("MONITOR_POWERCUT_SECONDS", &timed);
-    const qint64 budgetMs = 1000LL * (timed && seconds > 0 ? seconds : 80);
+    const qint64 budgetMs = 1000LL * (timed && seconds > 0 ? seconds : 100);
     qInfo("power cuts: seed %u, %lld s", usedSeed, budgetMs / 1000);
 
     QElapsedTimer run;
@@ -415,10 +415,7 @@ void TestPowerCut::cutAtRandomMoments()
         startMonitor();
         QVERIFY2(monitor_.waitForStarted(10000), "the program does not start");
         if (verifyNext) {
-            QElapsedTimer answer;
-            answer.start();
             const bool answered = answersMouldOpen(60000);
-            qInfo("start %d answered after %lld ms", starts_, answer.elapsed());
             QVERIFY2(answered,
                 qPrintable(QStringLiteral("start %1 after %2 cuts does not answer the mould opening").arg(starts_).arg(cuts)));
             sim_->setInput(kInOpen, false);
