@@ -242,6 +242,7 @@ void ZuZeWizard::InitRecord()
 
 void ZuZeWizard::CountRead()
 {
+    FinishPendingResult();
     QFile file(QStringLiteral("count.txt"));
     if (!file.open(QIODevice::ReadOnly)) {
         for (int i = 0; i < 8; ++i) {
@@ -264,24 +265,7 @@ void ZuZeWizard::CountRead()
 
 void ZuZeWizard::CountWrite()
 {
-    // The counters may change on the result-image thread; the file is always
-    // written on this thread, from the counters as they are then.
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, &ZuZeWizard::writeCountFile, Qt::QueuedConnection);
-        return;
-    }
-    writeCountFile();
-}
-
-void ZuZeWizard::writeCountFile()
-{
-    QByteArray text;
-    for (int i = 0; i < 8; ++i) {
-        text += QByteArray::number(gAllNum[i].load()) + ' ';
-        text += QByteArray::number(gFailNum[i].load()) + ' ';
-    }
-    if (!WriteFileAtomically(QStringLiteral("count.txt"), text))
-        qWarning() << "counters: count.txt not written";
+    RequestCountFileWrite();
 }
 
 void ZuZeWizard::SaveCountWrite()

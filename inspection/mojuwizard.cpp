@@ -24,6 +24,7 @@
 #include "camera/simcameracontrol.h"
 #include "netlink/network.h"
 #include "platform/camsdk/mindvisionsdk.h"
+#include "platform/clock.h"
 #include "platform/commandrunner.h"
 #include "platform/kolv.h"
 #include "statistics/myxls.h"
@@ -55,29 +56,30 @@ StartupHooks gStartupHooks;
 namespace {
 
 // One database of the main window: its connection, file, the table it must
-// hold, and its repair.
+// hold, and its repair: the message row and the default copy.
 struct DatabaseSpec {
     const char* connection;
     const char* file;
     const char* table;
     int messageRow;
-    const char* repair;
+    const char* defaultCopy;
     int pauseMs;
 };
 
 const DatabaseSpec kDatabases[3] = {
-    { "dbIn", "PARAM.db", "sysparam", 160, "cp -f ./paraGroup/default/PARAM.db ./", 100 },
-    { "dbRecord", "RECORD.db", "RECORD", 135, "cp -f RECORDNULL.db RECORD.db", 300 },
-    { "dbT", "SN.db", "sysparam", 160, "cp -f ./paraGroup/default/SN.db ./", 100 },
+    { "dbIn", "PARAM.db", "sysparam", 160, "./paraGroup/default/PARAM.db", 100 },
+    { "dbRecord", "RECORD.db", "RECORD", 135, "RECORDNULL.db", 300 },
+    { "dbT", "SN.db", "sysparam", 160, "./paraGroup/default/SN.db", 100 },
 };
 
 // Tells the operator (in English: the language is not loaded yet), puts the
-// default copy in place and reboots. Start-up goes on meanwhile.
+// default copy in place, keeping the damaged file beside it, and reboots.
+// Start-up goes on meanwhile.
 void RepairDatabase(const DatabaseSpec& spec)
 {
     gpWarnBox->setText(LanStr(spec.messageRow, LanEnglish));
     gpWarnBox->exec();
-    CommandRunner::instance().runShell(QLatin1String(spec.repair));
+    RestoreDatabase(QLatin1String(spec.file), QLatin1String(spec.defaultCopy), Clock::now(), nullptr);
     QThread::msleep(static_cast<unsigned long>(spec.pauseMs));
     CommandRunner::instance().runShell(QStringLiteral("reboot"));
 }
@@ -275,6 +277,8 @@ void ZuZeWizard::openDatabases()
     for (int i = 0; i < 3; ++i) {
         const DatabaseSpec& spec = kDatabases[i];
         const QString file = QLatin1String(spec.file);
+        // A journal left by a cut-off write is rolled back here; only a file
+        // that is missing or really damaged goes to the repair.
         bool sound = DatabaseIsSound(file, QLatin1String(spec.table));
         if (!sound) {
             RepairDatabase(spec);

@@ -70,10 +70,11 @@ public slots:
     // Starts a new day's RECORD.db when the date has changed, archiving the
     // old one under its day in "./RECORD".
     void SlotCheckDate();
-    // Loads the counters of the eight camera slots from count.txt.
+    // Loads the counters of the eight camera slots from count.txt, after
+    // finishing a result that was being saved when the program stopped.
     void CountRead();
-    // Rewrites count.txt from the counters. Any thread may call it; the file
-    // is written on the main window's thread.
+    // Rewrites count.txt from the counters. Any thread may call it; it never
+    // waits for a result that the result-image thread is saving.
     void CountWrite();
     // Rewrites saveImageCount.txt.
     void SaveCountWrite();
@@ -94,7 +95,6 @@ public:
 
 private:
     void insertRecordAt(const QDateTime& time, const QString& remark);
-    void writeCountFile();
     bool startNewRecordDay(const QString& oldDay);
 
 public:

@@ -126,6 +126,7 @@ void SaveFialImageThread::SaveJob(const FailImageJob& job)
 
     // One judgement, one result: an NG picture makes it NG, also when an OK
     // picture of its successful re-detection comes with it.
+    // The counters, count.txt and the statistics count it as one step.
     const bool ng = job.wantNg;
     const QDir& folder = win->resultDir[c][d][ng ? 0 : 1];
     if (folder.path() == QLatin1String(".")) {
@@ -150,12 +151,7 @@ void SaveFialImageThread::SaveJob(const FailImageJob& job)
             continue;
         if (!saved) {
             saved = true;
-            if (ng)
-                ++gFailNum[c];
-            ++gAllNum[c];
-            win->CountWrite();
-            if (gisUseStatistics != 0 && gpResStatisticsParam != nullptr)
-                gpResStatisticsParam->Add(Clock::now().time().hour(), !ng, c, d);
+            CountResult(c, d, ng);
         }
         if (LinkUp()) {
             if (sendAlarmPic)

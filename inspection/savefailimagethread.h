@@ -8,8 +8,9 @@
 // counted when its picture is saved: a judgement the queue could not take,
 // or whose pictures could not be written, is logged and not counted.
 //
-// Counters and files it changes: gAllNum, gFailNum (count.txt through
-// ZuZeWizard::CountWrite), the main window's saveImageCount
+// Counters and files it changes: gAllNum, gFailNum, count.txt and the
+// statistics as one step (CountResult, app/counters.h), the main window's
+// saveImageCount
 // (saveImageCount.txt through ZuZeWizard::SaveCountWrite); only this thread
 // changes them after start-up.
 
