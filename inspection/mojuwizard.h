@@ -25,6 +25,8 @@ class CammerWidget;
 class ColorButton;
 class DrawROIWidget;
 class EditCavitywidget;
+class HardwareConfigurationWidget;
+class HelpWidget;
 class IOStatusWidget;
 class IndexButton;
 class QLineEdit;
@@ -454,12 +456,14 @@ public:
 
     // --- Settings screens (settings/) ---
 public:
-    // The start-up step of the settings: creates the settings screen
-    // (hidden) and links it to the commands, the camera setters and the
-    // detection cycle.
+    // The start-up step of the settings: creates the settings screen, the
+    // help viewer and the hardware-configuration viewer (hidden) and links
+    // them to the commands, the camera setters and the detection cycle.
     void CreateSettingsScreen();
 
     WizardParaWidget* wizardParaWidget = nullptr;
+    HelpWidget* helpWidget = nullptr;
+    HardwareConfigurationWidget* hardwareConfigurationWidget = nullptr;
 
 
     // --- Detection engine (detection/) ---

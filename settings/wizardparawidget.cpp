@@ -68,6 +68,7 @@ WizardParaWidget::WizardParaWidget(ZuZeWizard* parent)
     BuildIOPage(m);
     BuildAdvancedPage(m);
     BuildRecordPage(m);
+    ConnectHardwareButton();
 
     // The parameter groups live in "./paraGroup".
     groupDir = QDir(QStringLiteral("./paraGroup"));
@@ -82,6 +83,7 @@ WizardParaWidget::WizardParaWidget(ZuZeWizard* parent)
 
 WizardParaWidget::~WizardParaWidget()
 {
+    CloseRecordBrowser();
     if (gpSettingsScreen == this)
         gpSettingsScreen = nullptr;
 }

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QList>
+#include <QSqlDatabase>
 #include <QWidget>
 
 #include "settings/parambinding.h"
@@ -29,6 +30,8 @@ class Edit;
 class EditBox;
 class EditIP;
 class QListWidget;
+class QListWidgetItem;
+class QSqlTableModel;
 class QTableView;
 class ZuZeWizard;
 struct SettingsMetrics;
@@ -218,6 +221,10 @@ public:
     // --- Page 5: operation record ---
     QListWidget* recordList = nullptr;
     QTableView* recordTable = nullptr;
+    // The rows of the day shown; at most one exists.
+    QSqlTableModel* recordModel = nullptr;
+    // The connection "dbList", pointed at one archived day at a time.
+    QSqlDatabase recordDb;
 
 public slots:
     void SlotToCommon();
@@ -230,6 +237,19 @@ public slots:
     void SlotChangeSysFun(int index);
     // True in the multi-detection mode, otherwise for outputs 0 to 3.
     bool checkOutputNum(int index);
+
+    // "Op-Record": lists today and the archived days, newest first, and
+    // shows today's records on page 5.
+    void SlotToRecord();
+    // Shows the records of a day of the list, newest first: today's from the
+    // live log, an earlier day's from its archive, opened read-only.
+    void UpdateRecord(QListWidgetItem* item);
+    // Clears today's operation log after the advanced login and a yes; the
+    // archived days stay. No control of the screen calls it.
+    void SlotClearRecord();
+    // "read configuration": leaves this screen, keeping its page, for the
+    // hardware-configuration viewer.
+    void SlotShowHardwareConfigurationWidget();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -251,6 +271,10 @@ private:
     void ShowIOPage();
     void ShowAdvancedPage();
     void ShowRecordPage();
+    // The record page's part of the destructor: its model and connection.
+    void CloseRecordBrowser();
+    // The hardware viewer's button works.
+    void ConnectHardwareButton();
 
     // Switches to an advanced page after the advanced login; a refused
     // login keeps the page shown.
