@@ -19,6 +19,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -76,6 +77,7 @@ private slots:
     void countRow_data();
     void countRow();
     void readConfigurationAndBack();
+    void programDirectorySample();
 
 private:
     std::unique_ptr<ProgramDir> dir_;
@@ -278,6 +280,19 @@ void TestHardwareConfiguration::readConfigurationAndBack()
     settings->hardwareButton->click();
     QCOMPARE(viewer->currentPage, 2);
     QVERIFY(viewer->page2->isVisible());
+}
+
+void TestHardwareConfiguration::programDirectorySample()
+{
+    // The program directory of the build describes a machine on two pages,
+    // with the camera count on the first.
+    const QString program = QStringLiteral(MONITOR_PROGRAM_DIR);
+    Rows first;
+    Rows second;
+    QVERIFY(HardwareConfigurationWidget::ReadConfiguration(program + QStringLiteral("/conf.txt"), first));
+    QVERIFY(HardwareConfigurationWidget::ReadConfiguration(program + QStringLiteral("/confnext.txt"), second));
+    QVERIFY(Flat(first).filter(QRegularExpression(QStringLiteral("^Count="))).size() == 1);
+    QVERIFY(!second.isEmpty());
 }
 
 MONITOR_TEST_MAIN(TestHardwareConfiguration)

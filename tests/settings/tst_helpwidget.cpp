@@ -68,6 +68,7 @@ private slots:
     void folderByLanguage_data();
     void folderByLanguage();
     void helpButtonsOpenTheViewer();
+    void programDirectoryHasPages();
 
 private:
     std::unique_ptr<ProgramDir> dir_;
@@ -259,6 +260,26 @@ void TestHelpWidget::helpButtonsOpenTheViewer()
     // A latched alarm takes it away.
     CycleLink().hideScreens();
     QVERIFY(help->isHidden());
+}
+
+void TestHelpWidget::programDirectoryHasPages()
+{
+    // The build draws the pages of both folders, the alarm page among them,
+    // in the language of their folder.
+    const QString program = QStringLiteral(MONITOR_PROGRAM_DIR);
+    QImage alarm[2];
+    for (int lan = 0; lan < 2; ++lan) {
+        const QString folder = program + QLatin1Char('/') + HelpWidget::PageFolder(lan);
+        const QStringList pages = HelpWidget::PageFiles(folder);
+        QVERIFY2(pages.size() > HelpWidget::kAlarmPage, qPrintable(folder));
+        for (const QString& page : pages) {
+            const QImage image(folder + page);
+            QVERIFY2(!image.isNull(), qPrintable(page));
+            QCOMPARE(image.size(), QSize(1024, 768));
+        }
+        alarm[lan] = QImage(folder + pages.at(HelpWidget::kAlarmPage));
+    }
+    QVERIFY(alarm[0] != alarm[1]);
 }
 
 MONITOR_TEST_MAIN(TestHelpWidget)

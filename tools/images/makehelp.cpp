@@ -44,7 +44,7 @@ struct Page {
 // The pages in order; lines are separated by '\n'.
 const Page kPages[] = {
     { MainScreen, { "主界面", "The main screen" },
-      { "每个相机一个画面，显示实时图像、检测区域和结果。\n点击一个相机画面可放大该相机，再点“返回”回到全部相机。\n右侧的侧边菜单在触摸屏幕右边缘时打开。",
+      { "每个相机一个画面，显示实时图像、检测区域和结果。\n点击相机画面可放大，点“返回”回到全部相机。\n右侧的侧边菜单在触摸屏幕右边缘时打开。",
         "Each camera has a view with its live image, regions and results.\nTouch a camera view to enlarge it; \"Return\" shows all cameras again.\nThe side menu opens from the right edge of the screen." } },
     { SideMenu, { "侧边菜单", "The side menu" },
       { "开始/停止检测、重新采样、区域设置、系统参数和帮助。\n需要密码的操作会先弹出密码框。\n菜单在一段时间不操作后自动隐藏。",
@@ -53,7 +53,7 @@ const Page kPages[] = {
       { "放大的相机画面可以用右侧按钮放大、缩小和移动。\n绿色框表示合格的区域，红色框表示报警的区域。\n画面下方显示总数和不良数。",
         "An enlarged camera view zooms and pans with the buttons\non the right. Green frames are regions that passed,\nred frames regions that alarmed. The counters are below." } },
     { RoiPanel, { "绘制检测区域", "Drawing regions" },
-      { "在区域设置中选择矩形、圆环或多边形，在画面上拖动绘制。\n用滑块调整每个区域的功能和参数。\n完成后按“结束设置”保存。",
+      { "在区域设置中选择矩形、圆环或多边形并在画面上绘制。\n用滑块调整每个区域的功能和参数。\n完成后按“结束设置”保存。",
         "In area setting choose rectangle, ring or polygon and draw\nit on the view. Set the function and parameters of each\nregion with the sliders; \"End Set\" saves them." } },
     { Templates, { "模板与重新采样", "Templates and resampling" },
       { "模板是合格产品或空模具的图像。\n重新采样会删除旧模板并在下一个周期取新模板。\n每个检测可以保存多个模板。",
@@ -65,7 +65,7 @@ const Page kPages[] = {
       { "报警时模具不能合模，报警灯亮，报警的区域显示为红色。\n取出模具中的残留产品，打开安全门后重新检测。\n如果是误报，可以在区域设置中调整参数或重新采样。",
         "On an alarm the mould may not close, the alarm lamp is on\nand the failing regions are red. Remove what is left in the\nmould and open the safety door to detect again. A false\nalarm is mended by adjusting the region or resampling." } },
     { Records, { "操作记录与硬件配置", "Operation record and hardware" },
-      { "高级页的“操作记录”按日期显示所有操作，最新的在上面。\n“读取配置”显示本机的硬件配置。",
+      { "高级页的“操作记录”按日期显示操作，最新的在上面。\n“读取配置”显示本机的硬件配置。",
         "\"Op-Record\" on the advanced page lists every action by day,\nthe newest on top. \"read configuration\" shows the hardware\nof this machine." } },
 };
 
