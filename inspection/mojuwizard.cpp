@@ -10,6 +10,7 @@
 #include "app/logmanager.h"
 #include "app/processstart.h"
 #include "app/wizardpara.h"
+#include "camera/cameraloss.h"
 #include "camera/cameraprobe.h"
 #include "inspection/controlport.h"
 #include "inspection/failimage.h"
@@ -165,6 +166,10 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     askAboutCameras();
     // After the camera questions, which may count two empty cells.
     LinkCameraViews();
+    // Each open camera stays bound to its own slot until the camera
+    // renumbering moves it.
+    for (int i = 0; i < qMin(numCamera, 8); ++i)
+        gCamNO[i] = i;
 
     // The screens are created here in this order: I/O status panel, side
     // menu, ROI editing panel, settings, help, camera renumbering, other
@@ -192,6 +197,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     // The detection cycle's timers, timerRun among them.
     InitCycle();
     linkCycle();
+    linkNetwork();
 
     InitRecord();
     MakePath(QStringLiteral("./ResStatistics"));
@@ -236,6 +242,11 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     gpChooseBox->setWindowFlags(
         gpChooseBox->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
     gpMyxls = new Myxls;
+
+    // Every call between the parts has its receiver by now.
+    const QStringList unset = UnsetLinks();
+    if (!unset.isEmpty())
+        qCritical().noquote() << "start-up: link calls without a receiver:" << unset.join(QLatin1String(", "));
 }
 
 ZuZeWizard::ZuZeWizard(Bare, QWidget* parent)
@@ -307,10 +318,7 @@ void ZuZeWizard::askAboutCameras()
         if (bound > 0 && bound != gFindCamera) {
             gpChooseBox->setText(LanStr(360));
             if (gpChooseBox->exec() == 1) {
-                if (gStartupHooks.saveSN)
-                    gStartupHooks.saveSN(1);
-                else
-                    SaveSN(1);
+                SaveSN(1);
                 FLushAll();
                 CommandRunner::instance().runShell(QStringLiteral("reboot"));
             }
@@ -319,12 +327,8 @@ void ZuZeWizard::askAboutCameras()
         gCameraID = kCameraNone;
         numCamera = 2;
         gpChooseBox->setText(LanStr(134));
-        if (gpChooseBox->exec() == 1) {
-            if (gStartupHooks.saveSN)
-                gStartupHooks.saveSN(1);
-            else
-                SaveSN(1);
-        }
+        if (gpChooseBox->exec() == 1)
+            SaveSN(1);
     }
     curCamera = numCamera == 1 ? 0 : numCamera;
 }

@@ -31,6 +31,7 @@ class IOStatusWidget;
 class IndexButton;
 class QLineEdit;
 class SaveFialImageThread;
+class ScreenPlaceholder;
 class QTimer;
 class WizardParaWidget;
 
@@ -143,9 +144,27 @@ private:
     void buildCameraSlots();
     // Points the main screen's links at this window's cycle and camera views.
     void linkMainScreen();
-    // Points the cycle's links at this window's screens and camera-loss
-    // handling.
+    // Points the cycle's links at this window's screens, the shared boxes
+    // and the camera-loss handling.
     void linkCycle();
+    // Points the network link's report sources at this window.
+    void linkNetwork();
+public:
+    // The link entries the start-up left empty, by table and name; the
+    // constructor logs them, and a test of the real start-up wants none.
+    static QStringList UnsetLinks();
+    // Copies the run state, cycle time and release state for readers on
+    // other threads (the link's reports on the result-image thread); each
+    // pass of the cycle calls it.
+    void PublishLinkState();
+    // The screens the side menu opens that are not built yet.
+    ScreenPlaceholder* helpPlaceholder = nullptr;
+    ScreenPlaceholder* accountPlaceholder = nullptr;
+    std::atomic<int> linkRunState_ { 1 };
+    std::atomic<int> linkCycleTenths_ { 0 };
+    std::atomic<int> linkReleaseState_ { 0 };
+
+private:
     void runUpdateScript();
     void openDatabases();
     void askAboutCameras();

@@ -32,15 +32,15 @@ int Level(int input)
     return gpControlIO ? gpControlIO->IOState(0, input) : 0;
 }
 
+// A call through the links; an empty entry is logged by name.
 template <typename F, typename... A> void Call(const F& f, A... args)
 {
-    if (f)
-        f(args...);
+    f(args...);
 }
 
 template <typename F> bool Ask(const F& f)
 {
-    return f ? bool(f()) : false;
+    return bool(f());
 }
 
 bool TwoStation(int mode)
@@ -141,10 +141,11 @@ void ZuZeWizard::Run()
 
     // 1. The lost-link box: shown once per loss, told of the reconnection.
     if (p.io_lost_notice) {
-        const bool visible = calls.lostLinkVisible ? calls.lostLinkVisible() : lostLinkState_ != 0;
+        const bool visible = calls.lostLinkVisible();
         if (!visible)
             lostLinkState_ = 0;
-        if (!visible && gisLostCom == 1) {
+        // A box that tells of the reconnection tells of a new loss again.
+        if ((!visible || lostLinkState_ == 2) && gisLostCom == 1) {
             Call(calls.showLostLink, 589);
             lostLinkState_ = 1;
             InsertRecord(QStringLiteral("IO通讯异常"));
@@ -210,6 +211,7 @@ void ZuZeWizard::Run()
     }
     Flash();
     Call(calls.repaintIoPanel);
+    PublishLinkState();
     timerRun->start(3);
 }
 

@@ -304,8 +304,7 @@ void ZuZeWizard::SlotAccount()
     if (indexButton != nullptr)
         indexButton->SlotShowHideTimeout();
     // The account panel takes its place here once it exists.
-    if (l.resetAccountPanel)
-        l.resetAccountPanel(false);
+    l.resetAccountPanel(false);
 }
 
 bool ZuZeWizard::eventFilter(QObject* watched, QEvent* event)

@@ -27,10 +27,10 @@ using cycleio::P;
 using cycleio::SetOut;
 using cycleio::Flash;
 
+// A call through the links; an empty entry is logged by name.
 template <typename F, typename... A> void Call(const F& f, A... args)
 {
-    if (f)
-        f(args...);
+    f(args...);
 }
 
 bool TwoStation(int mode)
@@ -174,7 +174,7 @@ void ZuZeWizard::CheckNG()
     const WizardPara& p = P();
     const int mode = p.sys_fun;
     CycleCalls& calls = CycleLink();
-    if (calls.fromTrain && calls.fromTrain())
+    if (calls.fromTrain())
         return;
 
     const int slot = SlotOf(curDetect);
@@ -280,7 +280,7 @@ void ZuZeWizard::CheckNG()
     // Result display.
     const bool shows = !ng || (slot == 0 && p.enable_stop_not_alarm)
         || (slot == mould && p.mold_ng_clamp_pulse) || p.ok_ng_pulse;
-    if (shows && viewState != 2 && viewState != 3 && !(calls.settingsVisible && calls.settingsVisible())) {
+    if (shows && viewState != 2 && viewState != 3 && !calls.settingsVisible()) {
         viewState = 1;
         timerShow->start(2000);
         shownDetect = curDetect;
@@ -504,9 +504,9 @@ void ZuZeWizard::RedetectLatched()
 void ZuZeWizard::CheckArea(bool)
 {
     CycleCalls& calls = CycleLink();
-    if (calls.settingsVisible && calls.settingsVisible())
+    if (calls.settingsVisible())
         Call(calls.hideSettings);
-    const int level = calls.checkPassword ? calls.checkPassword() : 2;
+    const int level = calls.checkPassword();
     if (level) {
         viewState = 3;
         Call(calls.hideSideMenu);

@@ -195,7 +195,9 @@ void CNT_Net::SlotDisConnetced()
 void CNT_Net::SetClientAlive(bool alive)
 {
     clientAlive = alive;
-    if (alive && sendThread != nullptr)
+    // Either way the sender looks again: it sends, or stops waiting for an
+    // acknowledgement that will not come.
+    if (sendThread != nullptr)
         sendThread->Wake();
 }
 

@@ -461,14 +461,37 @@ void TestCycle::lostLinkRecordedOncePerLoss()
     CycleFixture f;
     f.para.io_lost_notice = 1;
     f.Start(1);
+    // The box: shown by the cycle, closed by the operator.
     QList<int> shown;
-    CycleLink().showLostLink = [&](int row) { shown << row; };
+    bool visible = false;
+    CycleLink().lostLinkVisible = [&] { return visible; };
+    CycleLink().showLostLink = [&](int row) {
+        shown << row;
+        visible = true;
+    };
     gisLostCom = 1;
     f.Wait(100);
     gisLostCom = 0;
     f.Wait(100);
     QCOMPARE(shown, QList<int>({ 589, 590 }));
     QCOMPARE(f.Records().count(QStringLiteral("IO通讯异常")), 1);
+
+    // Lost again while the box still tells of the reconnection.
+    gisLostCom = 1;
+    f.Wait(100);
+    QCOMPARE(shown, QList<int>({ 589, 590, 589 }));
+    QCOMPARE(f.Records().count(QStringLiteral("IO通讯异常")), 2);
+
+    // Back, the operator closes the box, and lost once more.
+    gisLostCom = 0;
+    f.Wait(100);
+    visible = false;
+    f.Wait(100);
+    gisLostCom = 1;
+    f.Wait(100);
+    gisLostCom = 0;
+    QCOMPARE(shown, QList<int>({ 589, 590, 589, 590, 589 }));
+    QCOMPARE(f.Records().count(QStringLiteral("IO通讯异常")), 3);
 }
 
 void TestCycle::silentCameraReportedAfterSixSeconds()

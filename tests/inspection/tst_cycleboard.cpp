@@ -16,6 +16,7 @@
 #include "inspection/mojuwizard.h"
 #include "platform/clock.h"
 #include "support/boardfixture.h"
+#include "support/cyclefixture.h"
 #include "support/operationlog.h"
 #include "support/enginefixture.h"
 #include "support/programdir.h"
@@ -152,6 +153,7 @@ void TestCycleBoard::init()
     port_ = std::make_unique<ControlPort>();
     gpControlIO = port_.get();
     win_ = std::make_unique<ZuZeWizard>(ZuZeWizard::Bare {});
+    FakeCycleScreens();
     camera_ = std::make_unique<EngineCamera>(*engine_);
     win_->cycleCameras << camera_.get();
     win_->InitCycle();

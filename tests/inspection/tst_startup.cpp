@@ -43,6 +43,27 @@ QStringList RecordRemarks()
     return OperationLogRemarks();
 }
 
+// The serial number stored for a slot in SN.db.
+QString StoredSerial(int slot)
+{
+    const QString name = QStringLiteral("snRead");
+    QString serial;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral("SN.db"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT value FROM sysparam WHERE name = :name"));
+            q.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(slot));
+            if (q.exec() && q.next())
+                serial = q.value(0).toString();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return serial;
+}
+
 bool SetSerial(int slot, const QString& serial)
 {
     const QString name = QStringLiteral("snSetup");
@@ -310,17 +331,17 @@ void TestStartup::changedCameraCountAsks()
         QVERIFY(cameras_->load(GalaxyCameras(found)));
     // The camera views stand in: every camera found opens.
     gStartupHooks.createCameraSlots = [found](ZuZeWizard*) { numCamera = found; };
-    QList<int> saved;
-    gStartupHooks.saveSN = [&saved](int arg) { saved << arg; };
     ModalScript::instance().queueAnswer(answer);
 
     startup_->start();
 
     QCOMPARE(ModalScript::instance().shownRows(), rows);
-    QCOMPARE(saved, cleared ? QList<int> { 1 } : QList<int> {});
+    // Clearing the binding stores "0" for every slot in SN.db.
+    for (int s = 0; s < bound; ++s)
+        QCOMPARE(StoredSerial(s), cleared ? QStringLiteral("0") : QStringLiteral("GX%1").arg(s, 8, 10, QLatin1Char('0')));
     QCOMPARE(CommandRunner::instance().recordedLines().contains(QStringLiteral("reboot")), reboot);
     QCOMPARE(numCamera, found > 0 ? found : 2);
-    QCOMPARE(RecordRemarks().value(0), LanStr(150).arg(numCamera));
+    QCOMPARE(RecordRemarks().last(), LanStr(150).arg(numCamera));
 }
 
 void TestStartup::mainScreenBuilt_data()

@@ -37,21 +37,23 @@ void TestFakeClientTool::acknowledgesAndBeats()
     CNT_Net net(TestNetOptions(3000));
     QVERIFY(net.isReady());
 
+    // Generous limits: the tool starts as a separate process, which takes
+    // seconds on a machine busy with a parallel, sanitised test run.
     QProcess client;
     client.start(tool,
         { QStringLiteral("--port"), QString::number(net.serverPort()), QStringLiteral("--heart"),
             QStringLiteral("1") });
-    QVERIFY(client.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(net.isClientConnected(), 5000);
+    QVERIFY(client.waitForStarted(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(net.isClientConnected(), 20000);
 
     net.QueueFrame(SendAlarmPic, QStringLiteral("./alarmimage/1.jpg"));
     net.QueueFrame(SendRecord, QString::fromUtf8("正在检测"));
-    QTRY_COMPARE_WITH_TIMEOUT(net.QueueSize(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(net.QueueSize(), 0, 20000);
     QCOMPARE(net.GivenUpFrames(), 0);
 
     Clock::advance(30000);
     const qint64 before = net.LastHeartMs();
-    QTRY_VERIFY_WITH_TIMEOUT(net.LastHeartMs() > before, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(net.LastHeartMs() > before, 20000);
 
     client.kill();
     client.waitForFinished(3000);
