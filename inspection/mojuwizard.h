@@ -157,8 +157,7 @@ public:
     // other threads (the link's reports on the result-image thread); each
     // pass of the cycle calls it.
     void PublishLinkState();
-    // The screens the side menu opens that are not built yet.
-    ScreenPlaceholder* helpPlaceholder = nullptr;
+    // The screen the side menu opens that is not built yet.
     ScreenPlaceholder* accountPlaceholder = nullptr;
     std::atomic<int> linkRunState_ { 1 };
     std::atomic<int> linkCycleTenths_ { 0 };

@@ -53,10 +53,9 @@ void ZuZeWizard::linkMainScreen()
         return groups;
     };
 
-    // Screens not built yet: one placeholder each.
-    helpPlaceholder = new ScreenPlaceholder(this, 111);
+    // Screens not built yet: one placeholder each. The help screen is the
+    // settings' part (CreateSettingsScreen).
     accountPlaceholder = new ScreenPlaceholder(this, 604);
-    l.helpScreen = helpPlaceholder;
     // Without user accounts, logging out is the window's own access level.
     l.logOutUser = [this] { accessLevel = AccessUnlogged; };
     l.resetAccountPanel = [this](bool onlyIfOpen) {
