@@ -27,11 +27,12 @@ class ColorButton;
 class DrawROIWidget;
 class DrawUserWidget;
 class EditCavitywidget;
+class HardwareConfigurationWidget;
+class HelpWidget;
 class IOStatusWidget;
 class IndexButton;
 class QLineEdit;
 class SaveFialImageThread;
-class ScreenPlaceholder;
 class QTimer;
 class WizardParaWidget;
 class OtherNetWidget;
@@ -159,8 +160,6 @@ public:
     // other threads (the link's reports on the result-image thread); each
     // pass of the cycle calls it.
     void PublishLinkState();
-    // The screens the side menu opens that are not built yet.
-    ScreenPlaceholder* helpPlaceholder = nullptr;
     std::atomic<int> linkRunState_ { 1 };
     std::atomic<int> linkCycleTenths_ { 0 };
     std::atomic<int> linkReleaseState_ { 0 };
@@ -510,12 +509,14 @@ public:
 
     // --- Settings screens (settings/) ---
 public:
-    // The start-up step of the settings: creates the settings screen
-    // (hidden) and links it to the commands, the camera setters and the
-    // detection cycle.
+    // The start-up step of the settings: creates the settings screen, the
+    // help viewer and the hardware-configuration viewer (hidden) and links
+    // them to the commands, the camera setters and the detection cycle.
     void CreateSettingsScreen();
 
     WizardParaWidget* wizardParaWidget = nullptr;
+    HelpWidget* helpWidget = nullptr;
+    HardwareConfigurationWidget* hardwareConfigurationWidget = nullptr;
 
 
     // --- User accounts (accounts/) ---

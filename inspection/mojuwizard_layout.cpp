@@ -279,9 +279,11 @@ void ZuZeWizard::SlotDrawHint()
 
 void ZuZeWizard::SlotHelp()
 {
-    // The help screen takes its place here once it exists.
-    if (gMainScreenLinks.helpScreen)
+    // The help viewer, over every screen made after it (the zoom buttons).
+    if (gMainScreenLinks.helpScreen) {
         gMainScreenLinks.helpScreen->show();
+        gMainScreenLinks.helpScreen->raise();
+    }
 }
 
 void ZuZeWizard::SlotShowStatisticsWidget()

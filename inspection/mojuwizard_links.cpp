@@ -15,7 +15,6 @@
 #include "inspection/indexbutton.h"
 #include "inspection/iostatus.h"
 #include "inspection/mainscreenlinks.h"
-#include "inspection/screenplaceholder.h"
 #include "netlink/network.h"
 #include "roi/drawroiwidget.h"
 #include "settings/wizardparawidget.h"
@@ -53,10 +52,8 @@ void ZuZeWizard::linkMainScreen()
         return groups;
     };
 
-    // Screens not built yet: one placeholder each.
-    helpPlaceholder = new ScreenPlaceholder(this, 111);
-    l.helpScreen = helpPlaceholder;
-    // Logging out and the account panel belong to the account screens
+    // The help screen is the settings' part (CreateSettingsScreen); logging
+    // out and the account panel belong to the account screens
     // (CreateAccountScreens).
 }
 

@@ -67,6 +67,7 @@ WizardParaWidget::WizardParaWidget(ZuZeWizard* parent)
     BuildIOPage(m);
     BuildAdvancedPage(m);
     BuildRecordPage(m);
+    ConnectHardwareButton();
 
     // The parameter groups live in "./paraGroup".
     groupDir = QDir(QStringLiteral("./paraGroup"));
@@ -81,6 +82,7 @@ WizardParaWidget::WizardParaWidget(ZuZeWizard* parent)
 
 WizardParaWidget::~WizardParaWidget()
 {
+    CloseRecordBrowser();
     if (gpSettingsScreen == this)
         gpSettingsScreen = nullptr;
 }

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QList>
+#include <QSqlDatabase>
 #include <QWidget>
 
 #include "settings/parambinding.h"
@@ -29,6 +30,8 @@ class Edit;
 class EditBox;
 class EditIP;
 class QListWidget;
+class QListWidgetItem;
+class QSqlTableModel;
 class QTableView;
 class ZuZeWizard;
 struct SettingsMetrics;
@@ -218,6 +221,10 @@ public:
     // --- Page 5: operation record ---
     QListWidget* recordList = nullptr;
     QTableView* recordTable = nullptr;
+    // The rows of the day shown; at most one exists.
+    QSqlTableModel* recordModel = nullptr;
+    // The connection "dbList", pointed at one archived day at a time.
+    QSqlDatabase recordDb;
 
     // Saves the network-page settings at confirmation; the change bits:
     // 1 cards, 2 data network switched, 4 host name, 8 data-network
@@ -244,6 +251,19 @@ public slots:
     // block's values and takes them back when it ends with Confirm.
     void SlotNetOthers();
 
+    // "Op-Record": lists today and the archived days, newest first, and
+    // shows today's records on page 5.
+    void SlotToRecord();
+    // Shows the records of a day of the list, newest first: today's from the
+    // live log, an earlier day's from its archive, opened read-only.
+    void UpdateRecord(QListWidgetItem* item);
+    // Clears today's operation log after the advanced login and a yes; the
+    // archived days stay. No control of the screen calls it.
+    void SlotClearRecord();
+    // "read configuration": leaves this screen, keeping its page, for the
+    // hardware-configuration viewer.
+    void SlotShowHardwareConfigurationWidget();
+
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -264,6 +284,10 @@ private:
     void ShowIOPage();
     void ShowAdvancedPage();
     void ShowRecordPage();
+    // The record page's part of the destructor: its model and connection.
+    void CloseRecordBrowser();
+    // The hardware viewer's button works.
+    void ConnectHardwareButton();
 
     // Switches to an advanced page after the advanced login; a refused
     // login keeps the page shown.

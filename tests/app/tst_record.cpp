@@ -3,6 +3,7 @@
 #include "app/counters.h"
 #include "app/lanstr.h"
 #include "app/processglobals.h"
+#include "app/recordarchive.h"
 #include "app/wizardpara.h"
 #include "inspection/mojuwizard.h"
 #include "platform/clock.h"
@@ -14,6 +15,7 @@
 #include "support/testmain.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -82,6 +84,7 @@ private slots:
     void damagedTimeFile_data();
     void damagedTimeFile();
     void failedArchiveKeepsTheDay();
+    void archivedRowsMoveOnce();
 
     void imageCounterFile();
     void countRead_data();
@@ -373,6 +376,35 @@ void TestRecord::failedArchiveKeepsTheDay()
     QCOMPARE(win_->recordDate, QStringLiteral("2026-03-06"));
     QCOMPARE(FileRows(QStringLiteral("RECORD/2026-03-05.db")),
              QStringList{QStringLiteral("10.04.05|Unlogged|a")});
+}
+
+void TestRecord::archivedRowsMoveOnce()
+{
+    // A day archived already gets the rows of a second file for the same
+    // day. When that file cannot be removed afterwards, the next day check
+    // archives it again: its rows must not arrive twice.
+    QCOMPARE(dir_->createRecordDb(QStringLiteral("RECORD/2026-03-05.db")), QString());
+    win_->InitRecord();
+    win_->InsertRecord(QStringLiteral("first"));
+    win_->InsertRecord(QStringLiteral("second"));
+    QSqlDatabase::database(QStringLiteral("dbRecord"), false).close();
+
+    const QString archive = QStringLiteral("RECORD/2026-03-05.db");
+    const QString source = QFileInfo(QStringLiteral("RECORD.db")).absoluteFilePath();
+    const QStringList moved { QStringLiteral("10.04.05|Unlogged|first"),
+        QStringLiteral("10.04.05|Unlogged|second") };
+    QVERIFY(MoveRecordRows(archive, source));
+    QCOMPARE(FileRows(archive), moved);
+    QCOMPARE(FileRows(source), QStringList());
+    // The file is still there, as after a failed removal, and is archived
+    // again.
+    QVERIFY(MoveRecordRows(archive, source));
+    QCOMPARE(FileRows(archive), moved);
+
+    // A file without the table moves nothing and changes nothing.
+    QVERIFY(dir_->writeFile(QStringLiteral("broken.db"), QByteArray()));
+    QVERIFY(!MoveRecordRows(archive, QFileInfo(QStringLiteral("broken.db")).absoluteFilePath()));
+    QCOMPARE(FileRows(archive), moved);
 }
 
 void TestRecord::imageCounterFile()
