@@ -7,13 +7,15 @@
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
+#include "app/linkcall.h"
 
 struct LinkCalls {
-    std::function<bool()> ready;        // the link's server listens
-    std::function<bool()> clientAlive;  // the network client process is connected
-    std::function<void(const QDateTime&, const QString&, const QString&)> sendRecord;
-    std::function<void()> sendParam;
+    LinkCall<bool()> ready { "ready" }; // the link's server listens
+    LinkCall<bool()> clientAlive { "clientAlive" }; // the network client process is connected
+    LinkCall<void(const QDateTime&, const QString&, const QString&)> sendRecord { "sendRecord" };
+    LinkCall<void()> sendParam { "sendParam" };
+
+    QStringList Unset() const { return UnsetLinkCalls(ready, clientAlive, sendRecord, sendParam); }
 };
 
 // The calls in force. Assign to replace them; ResetFoundationLink() returns

@@ -14,7 +14,6 @@
 #include "platform/ioprivilege.h"
 #include "platform/kolv.h"
 #include "platform/leddevice.h"
-#include "widgets/toolkithooks.h"
 #include "widgets/toolkitstyle.h"
 
 #include <QDir>
@@ -38,7 +37,6 @@ int main(int argc, char** argv)
     InitProcessLocks();
     InitLanStr();
     LoadInterfacePixmaps();
-    ToolkitHooks::stopWTD = StopWTD;
 
     gpNet = new CNT_Net(nullptr);
 

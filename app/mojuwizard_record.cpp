@@ -5,6 +5,7 @@
 #include "app/atomicfile.h"
 #include "app/counters.h"
 #include "app/lanstr.h"
+#include "app/recordarchive.h"
 #include "app/linkcalls.h"
 #include "app/wizardpara.h"
 #include "platform/clock.h"
@@ -38,39 +39,6 @@ QSqlDatabase OpenRecordDb()
     if (db.isValid() && !db.isOpen())
         db.open();
     return db.isOpen() ? db : QSqlDatabase();
-}
-
-// Appends the rows of the day file source to the archive of the same day.
-bool MergeRecordFile(const QString& archive, const QString& source)
-{
-    const QString name = QStringLiteral("recordArchiveMerge");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(archive);
-        if (db.open()) {
-            QSqlQuery attach(db);
-            attach.prepare(QStringLiteral("ATTACH DATABASE :file AS today"));
-            attach.bindValue(QStringLiteral(":file"), source);
-            if (attach.exec()) {
-                if (db.transaction()) {
-                    QSqlQuery insert(db);
-                    ok = insert.exec(QStringLiteral(
-                        "INSERT INTO RECORD(recordtime, recordpassword, remarks) "
-                        "SELECT recordtime, recordpassword, remarks FROM today.RECORD"));
-                    insert.finish();
-                    ok = ok && db.commit();
-                    if (!ok)
-                        db.rollback();
-                }
-                QSqlQuery detach(db);
-                detach.exec(QStringLiteral("DETACH DATABASE today"));
-            }
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
 }
 
 }  // namespace
@@ -179,9 +147,15 @@ bool ZuZeWizard::startNewRecordDay(const QString& oldDay)
         const QString archive = recordDir.absoluteFilePath(oldDay + QStringLiteral(".db"));
         bool archived = false;
         if (QFile::exists(archive)) {
-            // Never overwrite an archived day: add this file's rows to it.
-            archived = MergeRecordFile(archive, QFileInfo(current).absoluteFilePath())
-                && QFile::remove(current);
+            // Never overwrite an archived day: move this file's rows to it.
+            archived = MoveRecordRows(archive, QFileInfo(current).absoluteFilePath());
+            if (archived && !QFile::remove(current)) {
+                // The rows are in the archive and no longer here: the
+                // emptied file serves as the new day's log.
+                qWarning() << "operation log: cannot remove" << current << "after archiving it";
+                QFile::remove(fresh);
+                return true;
+            }
         } else {
             archived = QFile::rename(current, archive);
         }
@@ -242,6 +216,7 @@ void ZuZeWizard::InitRecord()
 
 void ZuZeWizard::CountRead()
 {
+    FinishPendingResult();
     QFile file(QStringLiteral("count.txt"));
     if (!file.open(QIODevice::ReadOnly)) {
         for (int i = 0; i < 8; ++i) {
@@ -264,24 +239,7 @@ void ZuZeWizard::CountRead()
 
 void ZuZeWizard::CountWrite()
 {
-    // The counters may change on the result-image thread; the file is always
-    // written on this thread, from the counters as they are then.
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, &ZuZeWizard::writeCountFile, Qt::QueuedConnection);
-        return;
-    }
-    writeCountFile();
-}
-
-void ZuZeWizard::writeCountFile()
-{
-    QByteArray text;
-    for (int i = 0; i < 8; ++i) {
-        text += QByteArray::number(gAllNum[i].load()) + ' ';
-        text += QByteArray::number(gFailNum[i].load()) + ' ';
-    }
-    if (!WriteFileAtomically(QStringLiteral("count.txt"), text))
-        qWarning() << "counters: count.txt not written";
+    RequestCountFileWrite();
 }
 
 void ZuZeWizard::SaveCountWrite()

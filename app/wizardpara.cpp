@@ -336,11 +336,33 @@ bool WizardPara::operator==(const WizardPara& other) const
     return Differences(*this, other).isEmpty();
 }
 
+namespace {
+
+// A field compares by its values: a number by its value, a list element by
+// element, a text by its characters up to the terminating NUL (whatever
+// follows that is not part of the text).
+bool SameField(int32_t a, int32_t b)
+{
+    return a == b;
+}
+
+template <size_t N> bool SameField(const int32_t (&a)[N], const int32_t (&b)[N])
+{
+    return std::equal(std::begin(a), std::end(a), std::begin(b));
+}
+
+bool SameField(const char (&a)[kParaTextSize], const char (&b)[kParaTextSize])
+{
+    return std::strncmp(a, b, kParaTextSize) == 0;
+}
+
+} // namespace
+
 QStringList WizardPara::Differences(const WizardPara& a, const WizardPara& b)
 {
     QStringList names;
 #define WIZARDPARA_COMPARE(f)                                                                      \
-    if (std::memcmp(&a.f, &b.f, sizeof(a.f)) != 0)                                                 \
+    if (!SameField(a.f, b.f))                                                                      \
         names << QStringLiteral(#f);
     WIZARDPARA_FIELDS(WIZARDPARA_COMPARE)
 #undef WIZARDPARA_COMPARE

@@ -152,6 +152,7 @@ struct WizardPara {
     bool operator==(const WizardPara& other) const;
     bool operator!=(const WizardPara& other) const { return !(*this == other); }
     // The names of the fields in which two blocks differ, in declaration order.
+    // Fields compare by value, texts up to their terminating NUL.
     static QStringList Differences(const WizardPara& a, const WizardPara& b);
 
     // Makes sure a "sysparam" row of that name exists (inserting "0").

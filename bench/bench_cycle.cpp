@@ -1,13 +1,18 @@
-// Latency of the whole monitor from an input edge at the board to the
-// outputs on the board: the board simulator raises mould open, the I/O
-// thread reads it, the cycle's pass starts the cycle, every camera runs the
-// product and the mould detection (delays 0) on 1280 x 1024 frames with 50
-// ROIs each, and the verdict's outputs travel back over the serial line.
-// Measured with 1, 4 and 8 cameras: the time to the first output frame (the
-// cycle start blocks the machine) and to the frame that frees clamping.
-// Goal: under 100 ms with 8 cameras.
+// Latency of the whole monitor from the mould-open edge at the board to the
+// verdict's output word at the board: the board simulator raises
+// mould open, the I/O thread reads it, the cycle's pass starts the cycle and
+// runs the mould detection at once (delay 0) on every camera - motion
+// correction on at its default margin, 20 ROIs of all ten function codes
+// (similarity among them), three templates, a live frame that differs from
+// the templates by a shift and noise - and the verdict's outputs travel back
+// over the serial line.
 //
-// Run a build without sanitizers: bench_cycle [rounds]
+// In one run: one camera (the baseline), eight cameras detecting one after
+// the other on the GUI thread, and eight cameras detecting at once on the
+// detection pool. Each prints p50, p90 and max over the cycles and its ratio
+// to the one-camera figures of the same run.
+//
+// Run a build without sanitizers: bench_cycle [cycles]   (default 60, at least 50)
 
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
@@ -40,20 +45,42 @@ namespace {
 
 constexpr int W = 1280;
 constexpr int H = 1024;
+constexpr int kTemplates = 3;
+constexpr int kFrames = 4; // live frames, taken in turn
 
-cv::Mat Texture(unsigned seed)
+// A mould-like picture: smooth texture with bright and dark parts.
+cv::Mat Scene(unsigned seed)
 {
     cv::RNG rng(seed);
     cv::Mat noise(H, W, CV_32FC1);
     rng.fill(noise, cv::RNG::UNIFORM, 0.0, 1.0);
-    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 4.0);
-    cv::normalize(noise, noise, 0.0, 255.0, cv::NORM_MINMAX);
+    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 6.0);
+    cv::normalize(noise, noise, 60.0, 190.0, cv::NORM_MINMAX);
     cv::Mat out;
     noise.convertTo(out, CV_8UC1);
+    for (int i = 0; i < 12; ++i) {
+        const cv::Point c(80 + (i % 6) * 210, 150 + (i / 6) * 600);
+        cv::circle(out, c, 40, cv::Scalar(i % 2 ? 235 : 25), cv::FILLED);
+        cv::rectangle(out, cv::Rect(c.x - 70, c.y + 90, 140, 30), cv::Scalar(i % 2 ? 30 : 230), cv::FILLED);
+    }
     return out;
 }
 
-// One camera slot: buffers, stores, the trained engine and a frame waiting.
+cv::Mat Moved(const cv::Mat& src, double dx, double dy, unsigned seed, double sigma)
+{
+    cv::Mat moved;
+    const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, dx, 0, 1, dy);
+    cv::warpAffine(src, moved, shift, src.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    cv::Mat noise(src.size(), CV_16SC1);
+    cv::RNG(seed).fill(noise, cv::RNG::NORMAL, 0, sigma);
+    cv::Mat out;
+    moved.convertTo(out, CV_16SC1);
+    out += noise;
+    out.convertTo(out, CV_8UC1);
+    return out;
+}
+
+// One camera slot: buffers, stores, the trained engine and its live frames.
 struct BenchCamera : CycleCamera {
     EngineView record;
     CammerSingleton work;
@@ -61,28 +88,64 @@ struct BenchCamera : CycleCamera {
     std::unique_ptr<CammerRecong> engine;
     QMutex mutex;
     cv::Mat in;
+    std::vector<cv::Mat> live;
 
-    BenchCamera(int cameraSlot, const cv::Mat& templ)
+    BenchCamera(int cameraSlot, const cv::Mat& scene)
         : work(cameraSlot)
         , edit(cameraSlot)
     {
         slot = cameraSlot;
-        record.Allocate(cameraSlot, W, H, false, gTempNum);
+        record.Allocate(cameraSlot, W, H, false, kTemplates);
         record.workStore = &work;
         record.editStore = &edit;
-        // 50 ROIs on a 10 x 5 grid, mixed codes, in both detections.
-        const int codes[5] = { 0, 4, 0, 5, 0 };
-        const int cw = W / 10, ch = H / 5;
+        // 20 ROIs on a 5 x 4 grid: every function code twice.
+        const int cw = W / 5, ch = H / 4;
         for (int d = 0; d < 2; ++d) {
-            record.templates[d].set(0, templ);
-            for (int i = 0; i < 50; ++i) {
-                const cv::Rect r((i % 10) * cw + cw / 10, (i / 10) * ch + ch / 10, cw * 8 / 10, ch * 8 / 10);
+            for (int k = 0; k < kTemplates; ++k)
+                record.templates[d].set(k, Moved(scene, 0.4 * k, -0.3 * k, 10u + unsigned(k), 2.0));
+            for (int i = 0; i < 20; ++i) {
+                const int code = i % 10;
+                const cv::Rect r((i % 5) * cw + cw / 8, (i / 5) * ch + ch / 8, cw * 6 / 8, ch * 6 / 8);
                 const int j = work.count[d]++;
-                const int code = codes[i % 5];
                 work.algorithm[d][j] = code;
-                work.min_size[d][j] = code == 0 ? 3 : 0;
-                work.sensibility[d][j] = code == 0 ? 25 : code == 4 ? 10 : 245;
-                work.max_area[d][j] = 100000;
+                switch (code) {
+                case 0: // defect: differences from the templates
+                    work.min_size[d][j] = 3;
+                    work.sensibility[d][j] = 30;
+                    work.max_area[d][j] = 400;
+                    break;
+                case 1: // spot
+                    work.min_size[d][j] = 0;
+                    work.sensibility[d][j] = 8;
+                    work.max_area[d][j] = 200000;
+                    break;
+                case 4: // black area
+                case 5: // white area
+                    work.min_size[d][j] = code == 4 ? 0 : 210;
+                    work.sensibility[d][j] = code == 4 ? 40 : 255;
+                    work.max_area[d][j] = 200000;
+                    break;
+                case 6: // similarity: the least score
+                    work.sensibility[d][j] = 5;
+                    break;
+                case 7: // white count
+                    work.min_size[d][j] = 1;
+                    work.sensibility[d][j] = 210;
+                    work.max_area[d][j] = 1000;
+                    break;
+                case 8: // direction
+                    work.min_size[d][j] = 10;
+                    work.sensibility[d][j] = 128;
+                    work.max_area[d][j] = 1000;
+                    break;
+                case 9: // distance between edge points
+                    work.min_size[d][j] = 20;
+                    work.sensibility[d][j] = 50;
+                    work.max_area[d][j] = 60;
+                    break;
+                default: // ignore area, position
+                    break;
+                }
                 work.roi_type[d][j] = RoiRect;
                 work.rect[d][j] = ClustomRect(r.x, r.y, r.x + r.width - 1, r.y + r.height - 1);
                 work.rect[d][j].setImageRect();
@@ -93,60 +156,75 @@ struct BenchCamera : CycleCamera {
         view = &record;
         recong = engine.get();
         frameMutex = &mutex;
-        in = templ.clone();
+        in = scene.clone();
         frameIn = in.data;
         frameBytes = W * H;
+        for (int f = 0; f < kFrames; ++f)
+            live.push_back(Moved(scene, 3 + f % 3 + cameraSlot % 2, -2 - f % 2, 100u * unsigned(cameraSlot) + unsigned(f), 4.0));
     }
 
-    void Deliver()
+    void Deliver(int round)
     {
         QMutexLocker lock(&mutex);
+        live[size_t(round) % live.size()].copyTo(in);
         frameReady = true;
     }
 };
 
-void Bench(int cameras, int rounds, BoardSimulator& sim)
+struct Figures {
+    double p50 = 0, p90 = 0, max = 0;
+    int cycles = 0;
+    int ngRois = 0;
+    int ngCycles = 0;
+};
+
+double Quantile(const std::vector<double>& sorted, double q)
 {
-    const cv::Mat templ = Texture(1);
+    if (sorted.empty())
+        return 0;
+    const size_t i = std::min(sorted.size() - 1, size_t(q * double(sorted.size() - 1) + 0.5));
+    return sorted[i];
+}
+
+Figures Bench(int cameras, int threads, int rounds, BoardSimulator& sim, const cv::Mat& scene)
+{
     std::vector<std::unique_ptr<BenchCamera>> cams;
     ZuZeWizard win(ZuZeWizard::Bare {});
     for (int c = 0; c < cameras; ++c) {
-        cams.push_back(std::make_unique<BenchCamera>(c, templ));
+        cams.push_back(std::make_unique<BenchCamera>(c, scene));
         win.cycleCameras << cams.back().get();
     }
+    win.detectionThreads = threads;
     win.InitCycle();
     win.StartDetect();
     win.timerRun->start(5);
 
-    // Output frames the board received after the edge: the first one, and
-    // the first that frees clamping. Between rounds clamping is blocked again
-    // (is_cut_ontime), so the freeing frame always changes the board's word.
+    // The verdict pulses its outputs (ok_ng_pulse: OK 0/1/0, NG 1/0/1 on
+    // outputs 0/1/2, for mold_pulse) and latches nothing; between cycles all
+    // outputs are off, so the verdict's word always changes the board's.
     QElapsedTimer clock;
     clock.start();
-    std::atomic<qint64> firstFrame { -1 };
     std::atomic<qint64> freeFrame { -1 };
     std::atomic<bool> armed { false };
+    std::atomic<int> ngWords { 0 };
     sim.setOutputsListener([&](int word) {
-        if (!armed)
+        if (!armed || word == 0)
             return;
-        const qint64 now = clock.nsecsElapsed();
         qint64 none = -1;
-        firstFrame.compare_exchange_strong(none, now);
-        none = -1;
-        if (!(word & 1))
-            freeFrame.compare_exchange_strong(none, now);
+        if (freeFrame.compare_exchange_strong(none, clock.nsecsElapsed()) && (word & 4))
+            ++ngWords;
     });
 
-    std::vector<double> first, done;
-    for (int r = 0; r < rounds + 1; ++r) {
+    Figures fig;
+    std::vector<double> done;
+    for (int r = 0; r < rounds + 2; ++r) {
         for (auto& cam : cams)
-            cam->Deliver();
+            cam->Deliver(r);
         sim.setInput(kInOpen, false);
         QElapsedTimer wait;
         wait.start();
-        while (wait.elapsed() < 2300) // the display ends, clamping is blocked again
+        while (wait.elapsed() < 450) // the pulse over, the frames taken
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        firstFrame = -1;
         freeFrame = -1;
         armed = true;
         const qint64 edge = clock.nsecsElapsed();
@@ -155,29 +233,32 @@ void Bench(int cameras, int rounds, BoardSimulator& sim)
         while (freeFrame < 0 && wait.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         armed = false;
-        if (r == 0 || freeFrame < 0)
-            continue; // the first round warms up
-        first.push_back((firstFrame - edge) / 1e6);
+        if (r < 2 || freeFrame < 0)
+            continue; // the first rounds warm up
         done.push_back((freeFrame - edge) / 1e6);
     }
     sim.setOutputsListener(nullptr);
-    int failed = 0;
+    fig.ngCycles = ngWords;
     for (auto& cam : cams) {
         for (int i = 0; i < cam->work.count[1]; ++i)
-            failed += cam->record.result.roiOk[1][i] == 0;
+            fig.ngRois += cam->record.result.roiOk[1][i] == 0;
     }
-    if (failed)
-        std::printf("  (%d ROIs failed: the round was not a good cycle)\n", failed);
-    std::sort(first.begin(), first.end());
     std::sort(done.begin(), done.end());
-    if (done.empty()) {
-        std::printf("  %d camera(s): no result\n", cameras);
-        return;
-    }
-    std::printf("  %d camera(s), %d rounds: first output frame %6.1f ms (median), clamping freed %6.1f ms "
-                "(median, best %6.1f, worst %6.1f)%s\n",
-        cameras, int(done.size()), first[first.size() / 2], done[done.size() / 2], done.front(), done.back(),
-        cameras == 8 ? (done[done.size() / 2] < 100.0 ? "  goal met" : "  goal missed") : "");
+    fig.cycles = int(done.size());
+    fig.p50 = Quantile(done, 0.5);
+    fig.p90 = Quantile(done, 0.9);
+    fig.max = done.empty() ? 0 : done.back();
+    return fig;
+}
+
+void Print(const char* name, const Figures& f, const Figures& base)
+{
+    std::printf("  %-34s %3d cycles  p50 %7.1f ms  p90 %7.1f ms  max %7.1f ms", name, f.cycles, f.p50, f.p90, f.max);
+    if (&f != &base && base.p50 > 0)
+        std::printf("   ratio to 1 camera: p50 %.2f  p90 %.2f", f.p50 / base.p50, f.p90 / base.p90);
+    if (f.ngRois)
+        std::printf("   (NG verdicts: %d cycles; %d NG ROIs in the last)", f.ngCycles, f.ngRois);
+    std::printf("\n");
 }
 
 } // namespace
@@ -186,7 +267,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int rounds = argc > 1 ? std::max(50, std::atoi(argv[1])) : 60;
 
     QTemporaryDir dir;
     BoardSimulator sim;
@@ -198,27 +279,37 @@ int main(int argc, char** argv)
     gisCOM = 0;
 
     WizardPara para;
-    para.enable_correct = -1;
-    para.enable_prod_detect = 1;
-    para.min_spot = 3;
-    para.is_cut_ontime = 1;
-    para.mold_pulse = 20;
+    para.ApplyClamps(); // the factory values: correction on, its default margin
+    para.enable_correct = 0;
+    para.enable_prod_detect = 0;
+    para.trigInDelay[1] = 0;
+    para.ok_ng_pulse = 1;
+    para.mold_pulse = 3;
+    para.input_timeout_len = 0;
     para.DeriveDetections();
     gpWPara = &para;
-    gTempNum = 1;
+    gTempNum = kTemplates;
     gImageW = W;
     gImageH = H;
     gImageLen = gColorLen = W * H;
     gShowW = W;
     gShowH = H;
     gShowAW = gShowAH = 1.0f;
-    gPicNumOK = gPicNumNG = 0; // no pictures: the recorder is not part of the road
+    gPicNumOK = gPicNumNG = 0; // no pictures: the recorder has its own benchmark
 
     ControlPort port;
     gpControlIO = &port;
-    std::printf("input edge at the board to outputs at the board, %d x %d, 50 ROIs per detection\n", W, H);
-    for (int cameras : { 1, 4, 8 })
-        Bench(cameras, rounds, sim);
+    const cv::Mat scene = Scene(1);
+    std::printf("mould-open edge at the board to the verdict's output word at the board\n"
+                "%d x %d, correction on (margin %d), %d templates, 20 ROIs of all ten codes, "
+                "live frames shifted with noise, %d cycles each, %d hardware threads\n",
+        W, H, para.location_adge, kTemplates, rounds, QThread::idealThreadCount());
+    const Figures one = Bench(1, 8, rounds, sim, scene);
+    Print("1 camera", one, one);
+    const Figures serial = Bench(8, 1, rounds, sim, scene);
+    Print("8 cameras, one after the other", serial, one);
+    const Figures parallel = Bench(8, 8, rounds, sim, scene);
+    Print("8 cameras, detecting at once", parallel, one);
     gpControlIO = nullptr;
     return 0;
 }

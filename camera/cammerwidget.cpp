@@ -969,6 +969,13 @@ void CammerWidget::CameraClose()
     default:
         break;
     }
+    // A frame left from before the close is not the reopened camera's view:
+    // the next detection waits for a frame of the camera as it is now.
+    if (pMutex[slot]) {
+        QMutexLocker lock(pMutex[slot]);
+        isImageFill[slot] = false;
+    }
+    frameSinceOpen = false;
 }
 
 // ---- Capture ------------------------------------------------------------

@@ -9,11 +9,13 @@
 #include "camera/cameraloss.h"
 #include "camera/cameraprobe.h"
 #include "camera/cammerwidget.h"
+#include "detection/engineview.h"
 #include "inspection/controlport.h"
 #include "widgets/warnbox.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
+#include <QThreadPool>
 
 #include <cstring>
 
@@ -109,7 +111,8 @@ void ZuZeWizard::CameraCheck(int slot)
     gisLost = 1;
     ++gLost;
     InsertRecord(LanStr(332).arg(gLost).arg(slot + 1));
-    const int state = CameraLossHooks::runState ? CameraLossHooks::runState() : 1;
+    // A stopped detection does not hold the clamp for a lost camera.
+    const int state = CameraLossHooks::runState ? CameraLossHooks::runState() : runState;
     if (state != kRunStopped)
         HoldClamp();
     const bool optimize = gpWPara && gpWPara->camera_lost_optimize;
@@ -120,8 +123,14 @@ void ZuZeWizard::CameraCheck(int slot)
         QCoreApplication::processEvents();
     }
     for (int s = 0; s < numCamera && s < 8; ++s) {
-        if (CameraLossHooks::clearDetectOk)
+        if (CameraLossHooks::clearDetectOk) {
             CameraLossHooks::clearDetectOk(s);
+        } else {
+            for (CycleCamera* cam : cycleCameras) {
+                if (cam->slot == s && cam->view)
+                    cam->view->result.detectOk = 0;
+            }
+        }
         CammerWidget* w = cammerWidget[s];
         if (!w)
             continue;
@@ -150,11 +159,27 @@ void ZuZeWizard::CameraRestart()
         count = listed;
         break;
     }
-    case kCameraHik:
-        gCameraProbeHooks.ensureDeviceReach();
+    case kCameraHik: {
+        // The reachability check pings: a worker runs it, and the count is
+        // taken at the next try after it is done (tries come every 3 s).
+        std::shared_ptr<std::atomic<int>> state = reachCheck_;
+        int expected = 0;
+        if (state->compare_exchange_strong(expected, 1)) {
+            const auto reach = gCameraProbeHooks.ensureDeviceReach;
+            QThreadPool::globalInstance()->start([state, reach] {
+                if (reach)
+                    reach();
+                *state = 2;
+            });
+            return;
+        }
+        if (expected == 1)
+            return;
+        *state = 0;
         MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &gDevList);
         count = int(gDevList.count);
         break;
+    }
     case kCameraV4l2:
         count = CheckUSBCameraNum();
         break;
@@ -190,7 +215,7 @@ void ZuZeWizard::CameraRestart()
             }
             gisLost = 1;
             for (int s = 0; s < used; ++s)
-                noFrameSeconds[s] = 0;
+                noFrameSeconds[s] = staleSeconds[s] = 0;
             return;
         }
         if (gpWarnBox)
@@ -203,7 +228,9 @@ void ZuZeWizard::CameraRestart()
     }
     int closed = -1;
     for (int s = 0; s < used; ++s) {
-        noFrameSeconds[s] = 0;
+        // The frame watchdog starts afresh with the reopened cameras.
+        noFrameSeconds[s] = staleSeconds[s] = 0;
+        lastFrameCount[s] = frameCount[s];
         if (!cameraOpen[s])
             closed = s;
     }

@@ -70,6 +70,8 @@ private:
     cv::Point shapeOrigin_[kDetections];
     // Buffer of the image's size for the per-ROI candidate images.
     cv::Mat scratch_;
+    // Error of the first ROI the current run could not measure, 0 when none.
+    int runError_ = 0;
     // The picture of the detection; with colour processing converted into
     // the grey scratch buffer.
     cv::Mat workingGray();

@@ -102,8 +102,8 @@ void CammerRecong::unusableRoi(int d, int i, int error, const cv::Rect& r)
         mark.setBox(1, r.x, r.y, r.x + std::max(r.width, 0), r.y + std::max(r.height, 0));
         mark.setBoxCount(1);
     }
-    DetectionLink().insertRecord(
-        QStringLiteral("REG RUN ERROR = %1, %2, %3").arg(view->slot).arg(d).arg(error));
+    if (runError_ == 0)
+        runError_ = error == 0 ? -1 : error;
 }
 
 void CammerRecong::Run(int d)
@@ -128,6 +128,7 @@ void CammerRecong::Run(int d)
     }
     const WizardPara& para = Para();
     const bool report = para.cnt_net_enable != 0 && DetectionLink().detectMethod() != 0;
+    runError_ = 0;
 
     for (int i = 0; i < std::clamp(store->count[d], 0, kMaxRois); ++i) {
         const int code = store->algorithm[d][i];
@@ -151,6 +152,19 @@ void CammerRecong::Run(int d)
             }
         }
         unusableRoi(d, i, error, r);
+    }
+    // An unusable detection is logged when it becomes unusable (or fails in
+    // another way), not again on every cycle it stays so.
+    if (runError_ != res.runError[d]) {
+        res.runError[d] = runError_;
+        if (runError_ != 0) {
+            const QString text
+                = QStringLiteral("REG RUN ERROR = %1, %2, %3").arg(view->slot).arg(d).arg(runError_);
+            if (DetectionReports* reports = DeferDetectionReports::current())
+                reports->records.append(text);
+            else
+                DetectionLink().insertRecord(text);
+        }
     }
 }
 
@@ -274,7 +288,7 @@ void CammerRecong::measureRoi(int d, int i, const cv::Mat& image, bool report)
         res.roiOk[d][i] = 0;
     }
     if (report)
-        g_listParamROI.append(param_roi { view->slot, d, i, code, value, lower, upper, res.detectOk });
+        ReportRoi(param_roi { view->slot, d, i, code, value, lower, upper, res.detectOk });
 }
 
 void CammerRecong::RunTest(int d, int roi)

@@ -8,12 +8,14 @@
 
 #include <QString>
 
-#include <functional>
+#include "app/linkcall.h"
 
 struct DetectionCalls {
-    std::function<int()> currentDetection;
-    std::function<int()> detectMethod;
-    std::function<void(const QString&)> insertRecord;
+    LinkCall<int()> currentDetection { "currentDetection" };
+    LinkCall<int()> detectMethod { "detectMethod" };
+    LinkCall<void(const QString&)> insertRecord { "insertRecord" };
+
+    QStringList Unset() const { return UnsetLinkCalls(currentDetection, detectMethod, insertRecord); }
 };
 
 // The calls in force. Assign to replace them; ResetDetectionLink() returns to

@@ -65,11 +65,16 @@ struct DetectResult {
     RoiMark roiMarks[kDetections][kMaxRois];
     cv::Mat alarmImage; // 8-bit, image size, non-zero = flagged pixel
     uint8_t testShown = 0; // the live test left pixels of the selected ROI
+    // Per detection, the error of the first ROI the last run could not
+    // measure, 0 when it measured all: the operation log hears of a change
+    // only, not of every unusable ROI of every cycle.
+    int32_t runError[kDetections];
 
     DetectResult()
     {
         std::memset(roiOk, 1, sizeof roiOk);
         std::memset(roiValue, 0, sizeof roiValue);
+        std::memset(runError, 0, sizeof runError);
     }
 };
 
@@ -88,3 +93,32 @@ struct param_roi {
 // The ROI results of the current detection cycle: the detection appends, the
 // verdict step sends and empties the list. GUI thread only.
 extern QList<param_roi> g_listParamROI;
+
+// What a detection reports beside its result: ROI records for the network
+// report and operation-log texts. On the GUI thread they go straight to
+// g_listParamROI and the operation log. A detection that runs on a worker
+// thread of the cycle collects them in a DetectionReports while a
+// DeferDetectionReports of that thread lives; the cycle hands them on, in
+// camera order, after every camera is done.
+struct DetectionReports {
+    QList<param_roi> rois;
+    QList<QString> records;
+};
+
+class DeferDetectionReports {
+public:
+    explicit DeferDetectionReports(DetectionReports* into);
+    ~DeferDetectionReports();
+    DeferDetectionReports(const DeferDetectionReports&) = delete;
+    DeferDetectionReports& operator=(const DeferDetectionReports&) = delete;
+
+    // The collection of the calling thread, null when none.
+    static DetectionReports* current();
+
+private:
+    DetectionReports* previous_;
+};
+
+// Appends one ROI record to the collection of this thread, or to
+// g_listParamROI.
+void ReportRoi(const param_roi& roi);

@@ -34,6 +34,11 @@ public:
     EngineView* view = nullptr;
     CammerRecong* recong = nullptr;
 
+    // A frame was taken over since the camera was opened or reopened; a
+    // detection never judges a camera before (set by the cycle's intake,
+    // cleared when the camera closes).
+    bool frameSinceOpen = false;
+
     // Alarm-handled mark of each detection (the ROI panel's commands set it).
     bool alarmHandled[8] = {};
     // Resampling: the camera still owes a new template for detection d.

@@ -9,7 +9,7 @@ CycleTimer::CycleTimer(bool singleShot, std::function<void()> onFire, QObject* p
 {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &CycleTimer::Due);
+    connect(&timer_, &QTimer::timeout, this, &CycleTimer::OwnTimeout);
 }
 
 void CycleTimer::start(int intervalMs)
@@ -33,21 +33,38 @@ void CycleTimer::arm()
     timer_.start(int(qMax<qint64>(deadline_ - Clock::monotonicMs(), 0)));
 }
 
+void CycleTimer::OwnTimeout()
+{
+    if (!active_)
+        return;
+    if (Clock::monotonicMs() < deadline_) {
+        arm();
+        return;
+    }
+    if (intake_)
+        intake_();
+    Due();
+}
+
 void CycleTimer::Due()
 {
-    while (active_ && Clock::monotonicMs() >= deadline_) {
-        const quint64 generation = generation_;
-        if (singleShot_ || interval_ <= 0)
-            stop();
-        else
-            deadline_ += interval_;
-        onFire_();
-        // The handler restarted or stopped the timer: it is armed already.
-        if (generation != generation_ && !(singleShot_ || interval_ <= 0))
-            return;
-        if (singleShot_ || interval_ <= 0)
-            return;
+    const qint64 now = Clock::monotonicMs();
+    if (!active_ || now < deadline_)
+        return;
+    const quint64 generation = generation_;
+    const bool once = singleShot_ || interval_ <= 0;
+    if (once) {
+        stop();
+    } else {
+        // The next deadline in phase with the start, past the present: the
+        // intervals a held-up loop missed are dropped.
+        deadline_ += interval_;
+        if (deadline_ <= now)
+            deadline_ += ((now - deadline_) / interval_ + 1) * interval_;
     }
-    if (active_)
-        arm();
+    onFire_();
+    // The handler restarted or stopped the timer: it is armed already.
+    if (generation != generation_ || once)
+        return;
+    arm();
 }

@@ -4,8 +4,13 @@
 // it due (Due), so that a pass that was held up by a detection cannot make a
 // timer run late, and tests can move time with Clock::advance.
 //
-// Periodic timers fire once per elapsed interval; a single-shot one stops
-// before it fires.
+// A periodic timer fires once when its time has come, however long the loop
+// was held up, and then keeps its phase: the intervals it missed are
+// skipped, never fired in a burst. A single-shot one stops before it fires.
+//
+// When the timer's own QTimer fires (outside a pass of the cycle), the
+// intake set with SetIntake runs first, so that whatever fires works on the
+// newest camera frames, as it does inside a pass.
 
 #include <QObject>
 #include <QTimer>
@@ -20,14 +25,18 @@ public:
     void stop();
     bool isActive() const { return active_; }
     int interval() const { return interval_; }
-    // Fires when the deadline has passed (as often as it has, when periodic).
+    // Fires when the deadline has passed: once, however far it has passed.
     void Due();
+    // Runs before the timer fires from its own QTimer.
+    void SetIntake(std::function<void()> intake) { intake_ = std::move(intake); }
 
 private:
     void arm();
+    void OwnTimeout();
 
     QTimer timer_;
     std::function<void()> onFire_;
+    std::function<void()> intake_;
     bool singleShot_;
     bool active_ = false;
     int interval_ = 0;

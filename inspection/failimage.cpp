@@ -296,15 +296,18 @@ bool HandOverFailImages(int camera, int detection, bool ng, bool ok)
             if (ok)
                 job.ok = CopySlot(camera, detection, 1);
             queue.pictures += (job.ng.isNull() ? 0 : 1) + (job.ok.isNull() ? 0 : 1);
+            queue.jobs.push_back(job);
+            queue.ready.wakeAll();
         } else {
             dropped = true;
         }
-        queue.jobs.push_back(job);
-        queue.ready.wakeAll();
     }
     if (dropped) {
+        // The recorder counts only what it saves: the judgement gives way
+        // whole, uncounted.
         qWarning() << "result images: recorder behind, picture of camera" << camera + 1 << "detection"
-                   << detection + 1 << "not kept; the result is still counted";
+                   << detection + 1 << "not kept - result not counted";
+        return false;
     }
     return true;
 }

@@ -132,8 +132,8 @@ struct FailImageJob {
     QImage ok;
 };
 
-// Pictures kept waiting at most; beyond that a judgement is still counted
-// but its pictures are dropped (and logged).
+// Pictures kept waiting at most; beyond that a judgement gives way whole:
+// it is logged and, never reaching the recorder, not counted.
 constexpr int kMaxQueuedPictures = 16;
 // Judgements waiting at most; beyond that they are refused (and logged).
 constexpr int kMaxQueuedJobs = 1024;

@@ -119,7 +119,7 @@ void IndexButton::ShowHide(int mode)
         item->setVisible(c);
     if (statisticsButton != nullptr)
         statisticsButton->setVisible(c);
-    accountButton->setVisible(false);
+    accountButton->setVisible(c);
 
     const WizardPara& p = *gpWPara;
     const bool multi = p.sys_fun == kMultiDetectionMode;

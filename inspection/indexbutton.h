@@ -40,7 +40,7 @@ public:
     ColorButton* reTrainButton;
     ColorButton* adjustAreaButton;
     ColorButton* statisticsButton = nullptr; // only with result statistics
-    ColorButton* accountButton; // never shown
+    ColorButton* accountButton; // opens the account panel
     ColorButton* skipButton; // "start skip" / "stop skip"
     ColorButton* helpButton;
     ColorButton* snapshotButton; // multi-detection snapshot

@@ -160,7 +160,7 @@ void IOStatusWidget::paintEvent(QPaintEvent* event)
     int tx = outX + s.textStart;
     const int baseline = s.baseline;
     const QStringList groups
-        = gMainScreenLinks.parameterGroups ? gMainScreenLinks.parameterGroups() : QStringList();
+        = gMainScreenLinks.parameterGroups();
     if (para.para_group_index >= 0 && para.para_group_index < groups.size()
         && groups.at(para.para_group_index) != QLatin1String("default")) {
         const QString text = LanStr(557) + QLatin1Char(':') + groups.at(para.para_group_index);

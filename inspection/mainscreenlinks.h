@@ -2,15 +2,16 @@
 // What the operator commands, the side menu, the I/O status panel and the
 // layout of the main screen reach of parts of the monitor built elsewhere:
 // the detection cycle's state and its stop, the camera views and the screens
-// opened from the side menu. Those parts set their entries at start-up. An
-// unset call does nothing and an unset reading gives the value named with
-// it; an unset screen counts as hidden.
+// opened from the side menu. The main window fills every entry at start-up
+// (ZuZeWizard::linkMainScreen); an entry left empty is logged by name when
+// called, answers the value named with it and is listed by Unset(). A
+// screen not created counts as hidden.
 
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
+#include "app/linkcall.h"
 
 struct EngineView;
 
@@ -18,52 +19,52 @@ struct MainScreenLinks {
     // --- The detection cycle (members of the main window) ---
     // StopDetect(): outputs inactive (clamp held with enable_stop_mold),
     // pending cameras cleared, runState 3, caption "Start Detection".
-    std::function<void()> stopDetect;
+    LinkCall<void()> stopDetect { "stopDetect" };
     // viewState: 0 detecting, 1 showing a result, 2 alarm latched, 3 editing.
     // Unset: 0.
-    std::function<int()> viewState;
-    std::function<void(int)> setViewState;
+    LinkCall<int()> viewState { "viewState" };
+    LinkCall<void(int)> setViewState { "setViewState" };
     // skipActive and skipCount of the skip command. Unset: not skipping.
-    std::function<bool()> skipActive;
-    std::function<void(bool)> setSkipActive;
-    std::function<void(int)> setSkipCount;
+    LinkCall<bool()> skipActive { "skipActive" };
+    LinkCall<void(bool)> setSkipActive { "setSkipActive" };
+    LinkCall<void(int)> setSkipCount { "setSkipCount" };
     // manualReq: the detection a manual snapshot runs in the next pass.
-    std::function<void(int)> setManualReq;
+    LinkCall<void(int)> setManualReq { "setManualReq" };
     // cycleInterval: the last moulding-cycle time, tenths of a second.
     // Unset: 0.
-    std::function<int()> cycleInterval;
+    LinkCall<int()> cycleInterval { "cycleInterval" };
 
     // --- The camera views (CammerWidget of slots 0 to 7) ---
     // The view widget of a slot, laid out by ChangeCammer. Unset or null:
     // the slot has no view.
-    std::function<QWidget*(int slot)> cameraView;
+    LinkCall<QWidget*(int slot)> cameraView { "cameraView" };
     // The view's buffers and results (frameWork, ignorePoints, editStore,
     // result.detectOk and roiOk). Unset or null: none.
-    std::function<EngineView*(int slot)> engineView;
+    LinkCall<EngineView*(int slot)> engineView { "engineView" };
     // Sets the view's resample mark of detection d.
-    std::function<void(int slot, int d)> setResampleMark;
+    LinkCall<void(int slot, int d)> setResampleMark { "setResampleMark" };
     // Clears the view's alarm-handled mark of detection d.
-    std::function<void(int slot, int d)> clearAlarmHandled;
+    LinkCall<void(int slot, int d)> clearAlarmHandled { "clearAlarmHandled" };
     // CammerWidget::SaveIgnorePoint(d).
-    std::function<void(int slot, int d)> saveIgnorePoint;
+    LinkCall<void(int slot, int d)> saveIgnorePoint { "saveIgnorePoint" };
     // SetCheckBoxState(1) and ShowHideCheckBox(true) of the view.
-    std::function<void(int slot)> showCavityBoxes;
+    LinkCall<void(int slot)> showCavityBoxes { "showCavityBoxes" };
 
     // --- ROI editor, automatic ROIs, accounts, settings ---
     // DrawROIWidget::Reset(false): opens the editor; returns the detection
     // it chose to edit. Unset: opens nothing, detection 0.
-    std::function<int()> resetRoiEditor;
+    LinkCall<int()> resetRoiEditor { "resetRoiEditor" };
     // DrawROIWidget::SlotTempDeleteAll().
-    std::function<void()> deleteAllTemplates;
+    LinkCall<void()> deleteAllTemplates { "deleteAllTemplates" };
     // ZuZeWizard::AutogenerationRegion(d).
-    std::function<void(int d)> autogenerationRegion;
+    LinkCall<void(int d)> autogenerationRegion { "autogenerationRegion" };
     // Creates UserManager::instance when missing and calls LogOut().
-    std::function<void()> logOutUser;
+    LinkCall<void()> logOutUser { "logOutUser" };
     // DrawUserWidget::Reset(onlyIfOpen).
-    std::function<void(bool onlyIfOpen)> resetAccountPanel;
+    LinkCall<void(bool onlyIfOpen)> resetAccountPanel { "resetAccountPanel" };
     // The entries of the settings screen's parameter-group list, indexed
     // like para_group_index. Unset: none.
-    std::function<QStringList()> parameterGroups;
+    LinkCall<QStringList()> parameterGroups { "parameterGroups" };
 
     // The screens the commands test and open; each is set when created.
     QPointer<QWidget> settingsScreen; // WizardParaWidget
@@ -74,12 +75,21 @@ struct MainScreenLinks {
     QPointer<QWidget> helpScreen; // HelpWidget
     QPointer<QWidget> statisticsScreen; // StatisticsWidget
 
+    // The names of the calls left empty.
+    QStringList Unset() const
+    {
+        return UnsetLinkCalls(stopDetect, viewState, setViewState, skipActive, setSkipActive, setSkipCount,
+            setManualReq, cycleInterval, cameraView, engineView, setResampleMark, clearAlarmHandled, saveIgnorePoint,
+            showCavityBoxes, resetRoiEditor, deleteAllTemplates, autogenerationRegion, logOutUser, resetAccountPanel,
+            parameterGroups);
+    }
+
     // Readings with their defaults.
-    int ViewState() const { return viewState ? viewState() : 0; }
-    bool SkipActive() const { return skipActive ? skipActive() : false; }
-    int CycleInterval() const { return cycleInterval ? cycleInterval() : 0; }
-    QWidget* CameraView(int slot) const { return cameraView ? cameraView(slot) : nullptr; }
-    EngineView* Engine(int slot) const { return engineView ? engineView(slot) : nullptr; }
+    int ViewState() const { return viewState(); }
+    bool SkipActive() const { return skipActive(); }
+    int CycleInterval() const { return cycleInterval(); }
+    QWidget* CameraView(int slot) const { return cameraView(slot); }
+    EngineView* Engine(int slot) const { return engineView(slot); }
     static bool Shown(const QPointer<QWidget>& screen) { return screen && screen->isVisible(); }
 };
 

@@ -8,8 +8,10 @@
 
 #include "app/lanstr.h"
 #include "app/logmanager.h"
+#include "inspection/detectpool.h"
 #include "app/processstart.h"
 #include "app/wizardpara.h"
+#include "camera/cameraloss.h"
 #include "camera/cameraprobe.h"
 #include "inspection/controlport.h"
 #include "inspection/failimage.h"
@@ -22,6 +24,7 @@
 #include "camera/simcameracontrol.h"
 #include "netlink/network.h"
 #include "platform/camsdk/mindvisionsdk.h"
+#include "platform/clock.h"
 #include "platform/commandrunner.h"
 #include "platform/kolv.h"
 #include "statistics/myxls.h"
@@ -53,29 +56,30 @@ StartupHooks gStartupHooks;
 namespace {
 
 // One database of the main window: its connection, file, the table it must
-// hold, and its repair.
+// hold, and its repair: the message row and the default copy.
 struct DatabaseSpec {
     const char* connection;
     const char* file;
     const char* table;
     int messageRow;
-    const char* repair;
+    const char* defaultCopy;
     int pauseMs;
 };
 
 const DatabaseSpec kDatabases[3] = {
-    { "dbIn", "PARAM.db", "sysparam", 160, "cp -f ./paraGroup/default/PARAM.db ./", 100 },
-    { "dbRecord", "RECORD.db", "RECORD", 135, "cp -f RECORDNULL.db RECORD.db", 300 },
-    { "dbT", "SN.db", "sysparam", 160, "cp -f ./paraGroup/default/SN.db ./", 100 },
+    { "dbIn", "PARAM.db", "sysparam", 160, "./paraGroup/default/PARAM.db", 100 },
+    { "dbRecord", "RECORD.db", "RECORD", 135, "RECORDNULL.db", 300 },
+    { "dbT", "SN.db", "sysparam", 160, "./paraGroup/default/SN.db", 100 },
 };
 
 // Tells the operator (in English: the language is not loaded yet), puts the
-// default copy in place and reboots. Start-up goes on meanwhile.
+// default copy in place, keeping the damaged file beside it, and reboots.
+// Start-up goes on meanwhile.
 void RepairDatabase(const DatabaseSpec& spec)
 {
     gpWarnBox->setText(LanStr(spec.messageRow, LanEnglish));
     gpWarnBox->exec();
-    CommandRunner::instance().runShell(QLatin1String(spec.repair));
+    RestoreDatabase(QLatin1String(spec.file), QLatin1String(spec.defaultCopy), Clock::now(), nullptr);
     QThread::msleep(static_cast<unsigned long>(spec.pauseMs));
     CommandRunner::instance().runShell(QStringLiteral("reboot"));
 }
@@ -165,6 +169,10 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     askAboutCameras();
     // After the camera questions, which may count two empty cells.
     LinkCameraViews();
+    // Each open camera stays bound to its own slot until the camera
+    // renumbering moves it.
+    for (int i = 0; i < qMin(numCamera, 8); ++i)
+        gCamNO[i] = i;
 
     // The screens are created here in this order: I/O status panel, side
     // menu, ROI editing panel, settings, help, camera renumbering, other
@@ -174,11 +182,13 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     CreateRoiEditor();
     CreateCavityEditor();
     CreateSettingsScreen();
+    CreateOtherNetWidget();
     CreateZoomButtons();
 
     gpPasswordBox = new PasswordBox(nullptr);
-    // The account dialogs are created here; then the screens are hidden and
-    // the camera views laid out.
+    // The account panel and the account dialogs; then the camera views are
+    // laid out.
+    CreateAccountScreens();
     ChangeCammer();
 
     makeFolders();
@@ -192,6 +202,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     // The detection cycle's timers, timerRun among them.
     InitCycle();
     linkCycle();
+    linkNetwork();
 
     InitRecord();
     MakePath(QStringLiteral("./ResStatistics"));
@@ -236,6 +247,11 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     gpChooseBox->setWindowFlags(
         gpChooseBox->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint);
     gpMyxls = new Myxls;
+
+    // Every call between the parts has its receiver by now.
+    const QStringList unset = UnsetLinks();
+    if (!unset.isEmpty())
+        qCritical().noquote() << "start-up: link calls without a receiver:" << unset.join(QLatin1String(", "));
 }
 
 ZuZeWizard::ZuZeWizard(Bare, QWidget* parent)
@@ -261,6 +277,8 @@ void ZuZeWizard::openDatabases()
     for (int i = 0; i < 3; ++i) {
         const DatabaseSpec& spec = kDatabases[i];
         const QString file = QLatin1String(spec.file);
+        // A journal left by a cut-off write is rolled back here; only a file
+        // that is missing or really damaged goes to the repair.
         bool sound = DatabaseIsSound(file, QLatin1String(spec.table));
         if (!sound) {
             RepairDatabase(spec);
@@ -288,6 +306,8 @@ ZuZeWizard::~ZuZeWizard()
         delete view;
         view = nullptr;
     }
+    delete detectPool_;
+    detectPool_ = nullptr;
 }
 
 void ZuZeWizard::buildCameraSlots()
@@ -307,10 +327,7 @@ void ZuZeWizard::askAboutCameras()
         if (bound > 0 && bound != gFindCamera) {
             gpChooseBox->setText(LanStr(360));
             if (gpChooseBox->exec() == 1) {
-                if (gStartupHooks.saveSN)
-                    gStartupHooks.saveSN(1);
-                else
-                    SaveSN(1);
+                SaveSN(1);
                 FLushAll();
                 CommandRunner::instance().runShell(QStringLiteral("reboot"));
             }
@@ -319,12 +336,8 @@ void ZuZeWizard::askAboutCameras()
         gCameraID = kCameraNone;
         numCamera = 2;
         gpChooseBox->setText(LanStr(134));
-        if (gpChooseBox->exec() == 1) {
-            if (gStartupHooks.saveSN)
-                gStartupHooks.saveSN(1);
-            else
-                SaveSN(1);
-        }
+        if (gpChooseBox->exec() == 1)
+            SaveSN(1);
     }
     curCamera = numCamera == 1 ? 0 : numCamera;
 }

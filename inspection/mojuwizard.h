@@ -20,19 +20,25 @@
 #include <QList>
 
 #include <atomic>
+#include <memory>
 
 class CammerWidget;
 class ColorButton;
 class DrawROIWidget;
+class DrawUserWidget;
 class EditCavitywidget;
+class HardwareConfigurationWidget;
+class HelpWidget;
 class IOStatusWidget;
 class IndexButton;
 class QLineEdit;
 class SaveFialImageThread;
 class QTimer;
 class WizardParaWidget;
+class OtherNetWidget;
 
 class ZuZeWizard;
+class DetectPool;
 
 // The main window, set by its constructor before anything nested runs.
 extern ZuZeWizard* gpWin;
@@ -65,10 +71,11 @@ public slots:
     // Starts a new day's RECORD.db when the date has changed, archiving the
     // old one under its day in "./RECORD".
     void SlotCheckDate();
-    // Loads the counters of the eight camera slots from count.txt.
+    // Loads the counters of the eight camera slots from count.txt, after
+    // finishing a result that was being saved when the program stopped.
     void CountRead();
-    // Rewrites count.txt from the counters. Any thread may call it; the file
-    // is written on the main window's thread.
+    // Rewrites count.txt from the counters. Any thread may call it; it never
+    // waits for a result that the result-image thread is saving.
     void CountWrite();
     // Rewrites saveImageCount.txt.
     void SaveCountWrite();
@@ -89,7 +96,6 @@ public:
 
 private:
     void insertRecordAt(const QDateTime& time, const QString& remark);
-    void writeCountFile();
     bool startNewRecordDay(const QString& oldDay);
 
 public:
@@ -141,9 +147,24 @@ private:
     void buildCameraSlots();
     // Points the main screen's links at this window's cycle and camera views.
     void linkMainScreen();
-    // Points the cycle's links at this window's screens and camera-loss
-    // handling.
+    // Points the cycle's links at this window's screens, the shared boxes
+    // and the camera-loss handling.
     void linkCycle();
+    // Points the network link's report sources at this window.
+    void linkNetwork();
+public:
+    // The link entries the start-up left empty, by table and name; the
+    // constructor logs them, and a test of the real start-up wants none.
+    static QStringList UnsetLinks();
+    // Copies the run state, cycle time and release state for readers on
+    // other threads (the link's reports on the result-image thread); each
+    // pass of the cycle calls it.
+    void PublishLinkState();
+    std::atomic<int> linkRunState_ { 1 };
+    std::atomic<int> linkCycleTenths_ { 0 };
+    std::atomic<int> linkReleaseState_ { 0 };
+
+private:
     void runUpdateScript();
     void openDatabases();
     void askAboutCameras();
@@ -175,6 +196,15 @@ public:
     void SlotTImerSafeDoor();
     // Verdicts.
     void RunAlgorithm(int camera, int slot);
+    // RunAlgorithm for each camera of the list, in that order: the motion
+    // corrections and detections run at once on the detection pool, each
+    // camera on its own buffers, and everything else (outputs, records,
+    // reports) follows in camera order after all are done, exactly as one
+    // camera after the other would leave it.
+    void RunAlgorithms(const QList<int>& cameras, int slot);
+    // Threads that run the detections of one pass: 1 runs them one after
+    // the other on the GUI thread. Starts at one per camera slot (8).
+    int detectionThreads = 8;
     void CheckNG();
     void ReCheck();
     void BackTrain();
@@ -251,6 +281,15 @@ private:
     void LatchedAlarmInputs();
     void StoppedInputs();
     void TakeFrames(bool delivered[8]);
+    // Frame intake outside a pass, before a cycle timer fires on its own.
+    void IntakeFrames();
+    // Every camera has delivered a frame since it was opened or reopened.
+    bool CamerasHaveFrames() const;
+    // RunAlgorithm's steps before and after the camera's detection; the
+    // first returns the detection number, or -1 when nothing is to detect.
+    int PrepareAlgorithm(CycleCamera* cam, int slot);
+    void FinishAlgorithm(CycleCamera* cam, int det);
+    CycleCamera* CameraOfSlot(int camera) const;
     void WriteAlarmRecord(bool withManualPrefix);
     int SlotOf(int detection) const;
     int MouldSlot() const;
@@ -274,6 +313,10 @@ private:
     int heartbeat_ = 0;
     int rawImageIndex_ = 0;
     bool framesCopiedThisPass_ = true;
+    int deliveredOutsidePass_ = 0; // bit c: camera c's frame came in by a timer's intake
+    qint64 delayEndMs_[8] = {}; // monotonic end of each slot's delay
+    bool awaitingFrames_[8] = {}; // the delay ended; a camera has had no frame yet
+    DetectPool* detectPool_ = nullptr; // deleted with the window
     int lostLinkState_ = 0; // 1 loss shown, 2 reconnection shown
 
 public:
@@ -409,6 +452,9 @@ public:
     // eight, 0 stores the serial number of each open camera i in slot
     // gCamNO[i]. A family without serial numbers keeps the stored binding.
     void SaveSN(int flag);
+    // The reachability check of a reconnection (network cameras): 0 none,
+    // 1 running on its worker, 2 done, for the next CameraRestart to count.
+    int ReachCheckState() const { return reachCheck_->load(); }
 
     CammerWidget* cammerWidget[8] = {};
     bool cameraOpen[8] = {};
@@ -417,6 +463,15 @@ public:
     std::atomic<bool> cameraLost { false };
     // Per slot, consecutive one-second checks without a new frame.
     int noFrameSeconds[8] = {};
+
+private:
+    // The network cameras' reachability check before a reconnection pings
+    // them: it runs on a worker, and CameraRestart goes on with the count
+    // once it is done. 0 none, 1 running, 2 done.
+    // Shared with the worker, which may outlive a window of a test.
+    std::shared_ptr<std::atomic<int>> reachCheck_ = std::make_shared<std::atomic<int>>(0);
+
+public:
 
 
     // --- Camera view and ROI editing (roi/) ---
@@ -454,12 +509,24 @@ public:
 
     // --- Settings screens (settings/) ---
 public:
-    // The start-up step of the settings: creates the settings screen
-    // (hidden) and links it to the commands, the camera setters and the
-    // detection cycle.
+    // The start-up step of the settings: creates the settings screen, the
+    // help viewer and the hardware-configuration viewer (hidden) and links
+    // them to the commands, the camera setters and the detection cycle.
     void CreateSettingsScreen();
 
     WizardParaWidget* wizardParaWidget = nullptr;
+    HelpWidget* helpWidget = nullptr;
+    HardwareConfigurationWidget* hardwareConfigurationWidget = nullptr;
+
+
+    // --- User accounts (accounts/) ---
+public:
+    // The start-up step of the accounts: creates the account panel (hidden)
+    // with the account store, and the five account dialogs, and links the
+    // panel and the automatic logout to them.
+    void CreateAccountScreens();
+
+    DrawUserWidget* drawUserWidget = nullptr;
 
 
     // --- Detection engine (detection/) ---
@@ -472,6 +539,12 @@ public:
 
 
     // --- Data-network link (netlink/) ---
+public:
+    // The start-up step of the link's screens: creates the other-network-
+    // settings dialog (hidden) and gives it the client's product and memo
+    // answers. After the settings screen.
+    void CreateOtherNetWidget();
+    OtherNetWidget* otherNetWidget = nullptr;
 
 
     // --- Result-image recorder (inspection/) ---

@@ -119,8 +119,7 @@ void ZuZeWizard::SlotStartStop()
     gpChooseBox->setText(LanStr(140));
     if (gpChooseBox->exec() != 1 || screensCover(false))
         return;
-    if (Links().stopDetect)
-        Links().stopDetect();
+    Links().stopDetect();
     InsertRecord(LanStr(141));
     LEDOnOff(kLampStopped, 0);
     reportRunState();
@@ -143,8 +142,7 @@ void ZuZeWizard::SlotReTrain()
 void ZuZeWizard::StartResampling()
 {
     MainScreenLinks& l = Links();
-    if (l.setViewState)
-        l.setViewState(0);
+    l.setViewState(0);
     const int cameras = qMin(numCamera, 8);
     for (int c = 0; c < cameras; ++c) {
         EngineView* view = l.Engine(c);
@@ -159,22 +157,19 @@ void ZuZeWizard::StartResampling()
         LEDOnOff(kLampStopped, 1);
     }
     runState = kRunTraining;
-    if (l.deleteAllTemplates)
-        l.deleteAllTemplates();
+    l.deleteAllTemplates();
     for (int c = 0; c < cameras; ++c) {
         EngineView* view = l.Engine(c);
         for (int d = 0; d < gDNum && d < kDetections; ++d) {
-            if (gpWPara->detect_enable[d] && l.setResampleMark)
+            if (gpWPara->detect_enable[d])
                 l.setResampleMark(c, d);
             if (view != nullptr && !view->ignorePoints[d].empty())
                 view->ignorePoints[d].setTo(0);
-            if (l.saveIgnorePoint)
-                l.saveIgnorePoint(c, d);
+            l.saveIgnorePoint(c, d);
         }
     }
     InsertRecord(LanStr(139));
-    if (gStartupHooks.saveSN)
-        gStartupHooks.saveSN(0);
+    SaveSN(0);
     update();
 }
 
@@ -196,13 +191,10 @@ void ZuZeWizard::SlotStartSkipDetect()
         return;
     if (indexButton != nullptr)
         indexButton->skipButton->setText(LanStr(skipping ? 573 : 576));
-    if (l.setSkipActive)
-        l.setSkipActive(!skipping);
-    if (l.stopDetect)
-        l.stopDetect();
+    l.setSkipActive(!skipping);
+    l.stopDetect();
     StartDetect();
-    if (l.setSkipCount)
-        l.setSkipCount(0);
+    l.setSkipCount(0);
     update();
 }
 
@@ -231,13 +223,12 @@ void ZuZeWizard::SlotAdjustArea()
         return;
     if (CheckPassword() == AccessUnlogged)
         return;
-    if (l.setViewState)
-        l.setViewState(kViewEditing);
+    l.setViewState(kViewEditing);
     if (indexButton != nullptr)
         indexButton->SlotShowHideTimeout();
     if (ioStatusWidget != nullptr)
         ioStatusWidget->hide();
-    const int detection = l.resetRoiEditor ? l.resetRoiEditor() : 0;
+    const int detection = l.resetRoiEditor();
 
     const int camera = CommandCamera();
     EngineView* view = l.Engine(camera);
@@ -245,11 +236,10 @@ void ZuZeWizard::SlotAdjustArea()
         && detection < kDetections && view->editStore->count[detection] == 0;
     if (noRoi && gpWPara->auto_gen_area) {
         gpChooseBox->setText(LanStr(354));
-        if (gpChooseBox->exec() == 1 && !MainScreenLinks::Shown(l.settingsScreen) && !AlarmLatched()
-            && l.autogenerationRegion)
+        if (gpChooseBox->exec() == 1 && !MainScreenLinks::Shown(l.settingsScreen) && !AlarmLatched())
             l.autogenerationRegion(detection);
     }
-    if (gpWPara->show_mold_no && l.showCavityBoxes)
+    if (gpWPara->show_mold_no)
         l.showCavityBoxes(camera);
 }
 
@@ -280,13 +270,11 @@ void ZuZeWizard::SlotManualTrig(int detection)
         gpWarnBox->exec();
     }
     MainScreenLinks& l = Links();
-    if (l.setManualReq)
-        l.setManualReq(detection);
+    l.setManualReq(detection);
     const int cameras = qMin(numCamera, 8);
     for (int c = 0; c < cameras; ++c) {
         for (int d = 0; d < gDNum && d < kDetections; ++d) {
-            if (l.clearAlarmHandled)
-                l.clearAlarmHandled(c, d);
+            l.clearAlarmHandled(c, d);
         }
     }
     if (gCameraID == kCameraNone)

@@ -32,15 +32,15 @@ int Level(int input)
     return gpControlIO ? gpControlIO->IOState(0, input) : 0;
 }
 
+// A call through the links; an empty entry is logged by name.
 template <typename F, typename... A> void Call(const F& f, A... args)
 {
-    if (f)
-        f(args...);
+    f(args...);
 }
 
 template <typename F> bool Ask(const F& f)
 {
-    return f ? bool(f()) : false;
+    return bool(f());
 }
 
 bool TwoStation(int mode)
@@ -78,6 +78,14 @@ void ZuZeWizard::InitCycle()
         true, [this] { OutTimerNotAllowThimble(); }, this);
     timerSysFunc4Output = new CycleTimer(
         true, [this] { OutTimerSysFunc4Output(); }, this);
+    // A timer that fires between passes works on the newest frames too.
+    for (CycleTimer* t : { timerShow, timerInCheck, timerSafeDoor, timerFPS, timerOutNG, timerNotAllowClose,
+             timerNotAllowThimble, timerSysFunc4Output })
+        t->SetIntake([this] { IntakeFrames(); });
+    for (int i = 0; i < 8; ++i) {
+        timerCheckInput[i]->SetIntake([this] { IntakeFrames(); });
+        timerUp[i]->SetIntake([this] { IntakeFrames(); });
+    }
 
     runState = 1;
     viewState = 0;
@@ -136,15 +144,15 @@ void ZuZeWizard::Run()
 {
     const WizardPara& p = P();
     CycleCalls& calls = CycleLink();
-    FireDueCycleTimers();
     framesCopiedThisPass_ = true;
 
     // 1. The lost-link box: shown once per loss, told of the reconnection.
     if (p.io_lost_notice) {
-        const bool visible = calls.lostLinkVisible ? calls.lostLinkVisible() : lostLinkState_ != 0;
+        const bool visible = calls.lostLinkVisible();
         if (!visible)
             lostLinkState_ = 0;
-        if (!visible && gisLostCom == 1) {
+        // A box that tells of the reconnection tells of a new loss again.
+        if ((!visible || lostLinkState_ == 2) && gisLostCom == 1) {
             Call(calls.showLostLink, 589);
             lostLinkState_ = 1;
             InsertRecord(QStringLiteral("IO通讯异常"));
@@ -164,23 +172,40 @@ void ZuZeWizard::Run()
             cam->SetWB();
     }
 
-    // 4. A lost camera holds the machine until it is back.
+    // 4. A lost camera holds the machine until it is back (a stopped
+    // detection does not hold it).
     if (Ask(calls.cameraGone)) {
         passCount_ = 0;
-        SetOut(kOutClamp, 1);
-        Flash();
+        if (runState != 3) {
+            SetOut(kOutClamp, 1);
+            Flash();
+        }
         Call(calls.cameraRestart);
         timerInCheck->stop();
         timerRun->start(3000);
         return;
     }
 
-    // 5. Frame intake.
+    // 5. Frame intake, then the timers that are due: a countdown that ends
+    // in this pass judges the frames this pass took, however late the pass.
     bool delivered[8] = {};
+    for (int c = 0; c < 8; ++c)
+        delivered[c] = (deliveredOutsidePass_ >> c) & 1;
+    deliveredOutsidePass_ = 0;
     TakeFrames(delivered);
     if (Ask(calls.cameraGone)) {
         timerRun->start(3);
         return;
+    }
+    FireDueCycleTimers();
+    if (Ask(calls.cameraGone)) {
+        timerRun->start(3);
+        return;
+    }
+    // Detections that waited for a camera's first frame.
+    for (int s = 0; s < 8; ++s) {
+        if (awaitingFrames_[s] && timerUp[s]->isActive() && CamerasHaveFrames())
+            TimerUp(s);
     }
 
     bool stopped = true;
@@ -210,6 +235,7 @@ void ZuZeWizard::Run()
     }
     Flash();
     Call(calls.repaintIoPanel);
+    PublishLinkState();
     timerRun->start(3);
 }
 
@@ -218,11 +244,33 @@ void ZuZeWizard::TakeFrames(bool delivered[8])
     for (CycleCamera* cam : cycleCameras) {
         if (cam->slot < 0 || cam->slot >= 8 || !cam->TakeFrame())
             continue;
+        cam->frameSinceOpen = true;
         if (P().external_trigger && viewState != 2)
             trigImages_ |= 1 << cam->slot;
         ++frameCount[cam->slot];
         delivered[cam->slot] = true;
     }
+}
+
+void ZuZeWizard::IntakeFrames()
+{
+    if (Ask(CycleLink().cameraGone))
+        return;
+    bool delivered[8] = {};
+    TakeFrames(delivered);
+    for (int c = 0; c < 8; ++c) {
+        if (delivered[c])
+            deliveredOutsidePass_ |= 1 << c;
+    }
+}
+
+bool ZuZeWizard::CamerasHaveFrames() const
+{
+    for (const CycleCamera* cam : cycleCameras) {
+        if (!cam->frameSinceOpen)
+            return false;
+    }
+    return true;
 }
 
 bool ZuZeWizard::RunInputs()
@@ -250,8 +298,14 @@ bool ZuZeWizard::RunInputs()
                 }
                 if (mode == 2)
                     leftStation = Level(kInOpen);
+                const int door = mode == 4 ? gDNum - 1 : 1;
+                if (!timerUp[door]->isActive()) {
+                    delayTenths_[door] = 0;
+                    delayEndMs_[door] = Clock::monotonicMs();
+                    awaitingFrames_[door] = false;
+                }
                 doorRedetect = 1;
-                TimerUp(mode == 4 ? gDNum - 1 : 1);
+                TimerUp(door);
                 doorRedetect = 0;
             }
         }
@@ -463,12 +517,16 @@ bool ZuZeWizard::TriggerDetections(int pos)
         if (w > 0) {
             delayTenths_[s] = w;
             delayLeft[s] = w / 10.0f;
+            delayEndMs_[s] = Clock::monotonicMs() + qint64(w) * 100;
+            awaitingFrames_[s] = false;
             timerUp[s]->start(100);
             countdownState = 1;
         } else {
             framesCopiedThisPass_ = false;
             delayTenths_[s] = 0;
             delayLeft[s] = 0;
+            delayEndMs_[s] = Clock::monotonicMs();
+            awaitingFrames_[s] = false;
             TimerUp(s);
             if (runState == 3)
                 return true;
@@ -512,6 +570,8 @@ bool ZuZeWizard::ManualSnapshot(bool delayRuns)
         imageState[cam->slot][d] = 1;
     delayTenths_[d] = 0;
     delayLeft[d] = 0;
+    delayEndMs_[d] = Clock::monotonicMs();
+    awaitingFrames_[d] = false;
     TimerUp(d);
 
     if (viewState != 2)
@@ -583,25 +643,44 @@ void ZuZeWizard::TimerUp(int s)
     const WizardPara& p = P();
     if (s < 0 || s >= 8)
         return;
+    // The countdown keeps its end on the monotonic clock: a tick that comes
+    // late (a held-up loop fires it once) shortens nothing and lengthens
+    // nothing. What the views showed before this tick decides the pre-cut.
+    const qint64 remaining = delayEndMs_[s] - Clock::monotonicMs();
     // Pre-cut: clamping is blocked pre_cut tenths before the mould detection.
     if (s == MouldSlot() && p.pre_cut >= 1 && p.pre_cut <= 99 && p.pre_cut >= delayTenths_[s]
         && !p.ok_ng_pulse) {
         SetOut(kOutClamp, 1);
         Flash();
     }
-    if (delayTenths_[s] > 1) {
-        --delayTenths_[s];
+    if (remaining > 0) {
+        delayTenths_[s] = int((remaining + 99) / 100);
         delayLeft[s] = delayTenths_[s] / 10.0f;
+        if (remaining < timerUp[s]->interval() || !timerUp[s]->isActive())
+            timerUp[s]->start(int(qMin<qint64>(remaining, 100)));
         for (CycleCamera* cam : cycleCameras)
             cam->RepaintCountdown();
         return;
     }
-    timerUp[s]->stop();
     delayTenths_[s] = 0;
     delayLeft[s] = 0;
+    // A camera that has not delivered a frame since it was (re)opened is
+    // not judged on an empty picture: the detection waits for its first
+    // frame (the passes look each time), until the camera counts as lost.
+    if (!CamerasHaveFrames()) {
+        awaitingFrames_[s] = true;
+        if (!timerUp[s]->isActive())
+            timerUp[s]->start(100);
+        return;
+    }
+    awaitingFrames_[s] = false;
+    timerUp[s]->stop();
     bool allOk = true;
+    QList<int> run;
+    for (CycleCamera* cam : cycleCameras)
+        run << cam->slot;
+    RunAlgorithms(run, s);
     for (CycleCamera* cam : cycleCameras) {
-        RunAlgorithm(cam->slot, s);
         if (cam->view && !cam->view->result.detectOk)
             allOk = false;
     }
@@ -727,6 +806,7 @@ void ZuZeWizard::SetStopDetect()
             delayLeft[d] = 0;
             delayTenths_[d] = 0;
         }
+        awaitingFrames_[d] = false;
     }
     runState = 3;
 }
@@ -759,7 +839,9 @@ void ZuZeWizard::SlotFPS()
         const int c = cam->slot;
         if (c < 0 || c >= 8)
             continue;
-        if (!p.external_trigger) {
+        // While a loss is handled the cameras are closed: their silence is
+        // not counted against them once they are back.
+        if (!p.external_trigger && !Ask(CycleLink().cameraGone)) {
             if (frameCount[c] == lastFrameCount[c]) {
                 if (++staleSeconds[c] > 5) {
                     Call(CycleLink().cameraCheck, c);

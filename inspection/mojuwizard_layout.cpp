@@ -279,9 +279,11 @@ void ZuZeWizard::SlotDrawHint()
 
 void ZuZeWizard::SlotHelp()
 {
-    // The help screen takes its place here once it exists.
-    if (gMainScreenLinks.helpScreen)
+    // The help viewer, over every screen made after it (the zoom buttons).
+    if (gMainScreenLinks.helpScreen) {
         gMainScreenLinks.helpScreen->show();
+        gMainScreenLinks.helpScreen->raise();
+    }
 }
 
 void ZuZeWizard::SlotShowStatisticsWidget()
@@ -302,8 +304,7 @@ void ZuZeWizard::SlotAccount()
     if (indexButton != nullptr)
         indexButton->SlotShowHideTimeout();
     // The account panel takes its place here once it exists.
-    if (l.resetAccountPanel)
-        l.resetAccountPanel(false);
+    l.resetAccountPanel(false);
 }
 
 bool ZuZeWizard::eventFilter(QObject* watched, QEvent* event)

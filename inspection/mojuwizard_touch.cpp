@@ -23,11 +23,9 @@ void ZuZeWizard::TimerLogout()
 {
     timerLogout->stop();
     accessLevel = AccessUnlogged;
-    if (gMainScreenLinks.logOutUser)
-        gMainScreenLinks.logOutUser();
+    gMainScreenLinks.logOutUser();
     // Refreshes the account panel when it is open.
-    if (gMainScreenLinks.resetAccountPanel)
-        gMainScreenLinks.resetAccountPanel(true);
+    gMainScreenLinks.resetAccountPanel(true);
 }
 
 void ZuZeWizard::TimerLCD()

@@ -8,10 +8,12 @@
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
 #include "detection/cammerrecongnize.h"
+#include "detection/detectioncalls.h"
 #include "detection/detectresult.h"
 #include "inspection/controlport.h"
 #include "inspection/cyclecalls.h"
 #include "inspection/cycleio.h"
+#include "inspection/detectpool.h"
 #include "inspection/failimage.h"
 #include "inspection/ledlamps.h"
 #include "netlink/network.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QImage>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -27,10 +30,10 @@ using cycleio::P;
 using cycleio::SetOut;
 using cycleio::Flash;
 
+// A call through the links; an empty entry is logged by name.
 template <typename F, typename... A> void Call(const F& f, A... args)
 {
-    if (f)
-        f(args...);
+    f(args...);
 }
 
 bool TwoStation(int mode)
@@ -72,17 +75,85 @@ void SaveRawImage(const cv::Mat& frame, int camera, int detection, int index)
 
 } // namespace
 
-void ZuZeWizard::RunAlgorithm(int camera, int slot)
+CycleCamera* ZuZeWizard::CameraOfSlot(int camera) const
 {
-    const WizardPara& p = P();
-    const int mode = p.sys_fun;
     CycleCamera* cam = nullptr;
     for (CycleCamera* c : cycleCameras) {
         if (c->slot == camera)
             cam = c;
     }
-    if (!cam || slot < 0 || slot >= 8)
+    return cam;
+}
+
+void ZuZeWizard::RunAlgorithm(int camera, int slot)
+{
+    RunAlgorithms(QList<int> { camera }, slot);
+}
+
+void ZuZeWizard::RunAlgorithms(const QList<int>& cameras, int slot)
+{
+    if (slot < 0 || slot >= 8)
         return;
+    // Resampling may end detection half-way through the cameras: one after
+    // the other, as the cameras come.
+    const bool serial = detectionThreads <= 1 || cameras.size() < 2 || runState == 2;
+    if (serial) {
+        for (int camera : cameras) {
+            CycleCamera* cam = CameraOfSlot(camera);
+            if (!cam)
+                continue;
+            const int det = PrepareAlgorithm(cam, slot);
+            if (det < 0)
+                continue;
+            cam->Detect(det);
+            FinishAlgorithm(cam, det);
+        }
+        return;
+    }
+
+    struct Job {
+        CycleCamera* cam;
+        int det;
+        DetectionReports reports;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(size_t(cameras.size()));
+    for (int camera : cameras) {
+        CycleCamera* cam = CameraOfSlot(camera);
+        if (!cam)
+            continue;
+        const int det = PrepareAlgorithm(cam, slot);
+        if (det >= 0)
+            jobs.push_back(Job { cam, det, {} });
+    }
+    const int threads = qBound(1, detectionThreads, 8);
+    if (!detectPool_ || detectPool_->threads() != threads) {
+        delete detectPool_;
+        detectPool_ = new DetectPool(threads);
+    }
+    // Each camera's engine touches only its own buffers; what the engines
+    // report waits in the job until all are done.
+    detectPool_->Run(int(jobs.size()), [&jobs](int i) {
+        Job& job = jobs[size_t(i)];
+        DeferDetectionReports defer(&job.reports);
+        job.cam->Detect(job.det);
+    });
+
+    for (Job& job : jobs) {
+        g_listParamROI.append(job.reports.rois);
+        for (const QString& record : job.reports.records)
+            DetectionLink().insertRecord(record);
+        FinishAlgorithm(job.cam, job.det);
+    }
+}
+
+int ZuZeWizard::PrepareAlgorithm(CycleCamera* cam, int slot)
+{
+    const WizardPara& p = P();
+    const int mode = p.sys_fun;
+    const int camera = cam->slot;
+    if (camera < 0 || camera >= 8 || slot < 0 || slot >= 8)
+        return -1;
 
     int det = slot;
     if (TwoStation(mode))
@@ -120,10 +191,17 @@ void ZuZeWizard::RunAlgorithm(int camera, int slot)
             runState = 2;
             CheckArea(false);
         }
-        return;
+        return -1;
     }
+    return det;
+}
 
-    cam->Detect(det);
+void ZuZeWizard::FinishAlgorithm(CycleCamera* cam, int det)
+{
+    const WizardPara& p = P();
+    const int mode = p.sys_fun;
+    const int camera = cam->slot;
+    const int book = SlotOf(det);
 
     const bool ng = !CameraOk(cam);
     const bool last = NoRecheckLeft(book);
@@ -174,7 +252,7 @@ void ZuZeWizard::CheckNG()
     const WizardPara& p = P();
     const int mode = p.sys_fun;
     CycleCalls& calls = CycleLink();
-    if (calls.fromTrain && calls.fromTrain())
+    if (calls.fromTrain())
         return;
 
     const int slot = SlotOf(curDetect);
@@ -280,7 +358,7 @@ void ZuZeWizard::CheckNG()
     // Result display.
     const bool shows = !ng || (slot == 0 && p.enable_stop_not_alarm)
         || (slot == mould && p.mold_ng_clamp_pulse) || p.ok_ng_pulse;
-    if (shows && viewState != 2 && viewState != 3 && !(calls.settingsVisible && calls.settingsVisible())) {
+    if (shows && viewState != 2 && viewState != 3 && !calls.settingsVisible()) {
         viewState = 1;
         timerShow->start(2000);
         shownDetect = curDetect;
@@ -466,8 +544,7 @@ void ZuZeWizard::ReCheck()
             run << cam->slot;
         }
     }
-    for (int c : run)
-        RunAlgorithm(c, det);
+    RunAlgorithms(run, det);
     CheckNG();
     if (viewState == 2)
         WriteAlarmRecord(true);
@@ -490,23 +567,25 @@ void ZuZeWizard::RedetectLatched()
             SetOut(kOutEjector, 1);
     }
     Flash();
+    QList<int> run;
     for (CycleCamera* cam : cycleCameras) {
         if (cam->alarmHandled[det] || !p.detect_enable[det])
             continue;
         pendingCams[slot] |= 1 << cam->slot;
         if (imageState[cam->slot][det] == 3)
             imageState[cam->slot][det] = 7;
-        RunAlgorithm(cam->slot, det);
+        run << cam->slot;
     }
+    RunAlgorithms(run, det);
     CheckNG();
 }
 
 void ZuZeWizard::CheckArea(bool)
 {
     CycleCalls& calls = CycleLink();
-    if (calls.settingsVisible && calls.settingsVisible())
+    if (calls.settingsVisible())
         Call(calls.hideSettings);
-    const int level = calls.checkPassword ? calls.checkPassword() : 2;
+    const int level = calls.checkPassword();
     if (level) {
         viewState = 3;
         Call(calls.hideSideMenu);

@@ -133,8 +133,7 @@ bool ZuZeWizard::MultiTrigger(int pos)
         break;
     }
     nextTrigInput = -1;
-    if (CycleLink().repaintMain)
-        CycleLink().repaintMain();
+    CycleLink().repaintMain();
     return false;
 }
 

@@ -11,7 +11,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
 
 namespace {
 
@@ -64,10 +64,18 @@ QString WriteResultPicture(const QImage& picture, const QDir& folder, int limit,
     ++number;
     const QString path = QStringLiteral("%1/%2.jpg").arg(dirPath, name);
 
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && picture.save(&file, "JPG") && file.commit();
+    // Written under a temporary name and renamed: a picture is never seen
+    // half-written under its own name. Pictures are not state files, so the
+    // disk is not made to sync after each one; that keeps the recorder
+    // ahead of eight cameras.
+    const QString part = path + QStringLiteral(".part");
+    QFile file(part);
+    bool written = file.open(QIODevice::WriteOnly) && picture.save(&file, "JPG");
+    file.close();
+    written = written && file.error() == QFileDevice::NoError && QFile::rename(part, path);
     if (!written) {
         qWarning() << "result images: cannot write" << path << file.errorString();
+        QFile::remove(part);
         return QString();
     }
     return path;
@@ -118,28 +126,34 @@ void SaveFialImageThread::SaveJob(const FailImageJob& job)
 
     // One judgement, one result: an NG picture makes it NG, also when an OK
     // picture of its successful re-detection comes with it.
+    // The counters, count.txt and the statistics count it as one step.
     const bool ng = job.wantNg;
-    if (ng)
-        ++gFailNum[c];
-    ++gAllNum[c];
-    win->CountWrite();
-    if (gisUseStatistics != 0 && gpResStatisticsParam != nullptr)
-        gpResStatisticsParam->Add(Clock::now().time().hour(), !ng, c, d);
-
     const QDir& folder = win->resultDir[c][d][ng ? 0 : 1];
     if (folder.path() == QLatin1String(".")) {
-        qWarning() << "result images: no folder for camera" << c + 1 << "detection" << d + 1;
+        qWarning() << "result images: no folder for camera" << c + 1 << "detection" << d + 1
+                   << "- result not counted";
         return;
     }
     const int limit = ng ? gPicNumNG : gPicNumOK;
 
+    // The result counts once one of its pictures is on the disk, so that
+    // the counters never hold a result whose picture was lost.
+    bool saved = false;
     const QImage* pictures[2] = { job.wantNg ? &job.ng : nullptr, job.wantOk ? &job.ok : nullptr };
     for (int k = 0; k < 2; ++k) {
         if (pictures[k] == nullptr || pictures[k]->isNull())
             continue;
+        // The NG and the OK picture of a re-detected alarm are a second apart.
+        if (k == 1 && saved && pause)
+            pause(1000);
         const QString path = WriteResultPicture(*pictures[k], folder, limit, win->saveImageCount);
-        win->SaveCountWrite();
-        if (!path.isEmpty() && LinkUp()) {
+        if (path.isEmpty())
+            continue;
+        if (!saved) {
+            saved = true;
+            CountResult(c, d, ng);
+        }
+        if (LinkUp()) {
             if (sendAlarmPic)
                 sendAlarmPic(path);
             // The path relative to the program folder, "./alarmimage/...".
@@ -150,7 +164,17 @@ void SaveFialImageThread::SaveJob(const FailImageJob& job)
             if (sendStatistics)
                 sendStatistics(relative);
         }
-        if (pause)
-            pause(k == 0 && job.wantOk ? 1000 : 200);
+    }
+    // saveImageCount.txt once the queue is drained, and at least every
+    // kNumberWriteEvery pictures while it is not: a number lost by a power
+    // cut is recovered from the pictures' names (WriteResultPicture).
+    numbersUnwritten_ += (job.wantNg ? 1 : 0) + (job.wantOk ? 1 : 0);
+    if (QueuedFailImageJobs() == 0 || numbersUnwritten_ >= kNumberWriteEvery) {
+        win->SaveCountWrite();
+        numbersUnwritten_ = 0;
+    }
+    if (!saved) {
+        qWarning() << "result images: no picture of camera" << c + 1 << "detection" << d + 1
+                   << "was saved - result not counted";
     }
 }

@@ -4,10 +4,13 @@
 // each one once in the camera's counters and the result statistics, writes
 // its pictures as JPEG files into the camera's OK or NG folder, keeps each
 // folder to its limit and reports every written picture to the network link.
-// The GUI thread never waits for the disk or the network.
+// The GUI thread never waits for the disk or the network. A result is
+// counted when its picture is saved: a judgement the queue could not take,
+// or whose pictures could not be written, is logged and not counted.
 //
-// Counters and files it changes: gAllNum, gFailNum (count.txt through
-// ZuZeWizard::CountWrite), the main window's saveImageCount
+// Counters and files it changes: gAllNum, gFailNum, count.txt and the
+// statistics as one step (CountResult, app/counters.h), the main window's
+// saveImageCount
 // (saveImageCount.txt through ZuZeWizard::SaveCountWrite); only this thread
 // changes them after start-up.
 
@@ -30,22 +33,29 @@ public:
     // Ends the loop and waits for it (tests; the program never stops it).
     void stop();
 
-    // Counts one judgement and writes its pictures; the loop runs it for
-    // every job it takes. An NG judgement (also one whose OK picture shows a
-    // successful re-detection) is one NG result; its pictures go into the NG
-    // folder. A picture that cannot be written is logged and not reported.
+    // Writes the pictures of one judgement and counts it once the first of
+    // them is saved; the loop runs it for every job it takes. An NG
+    // judgement (also one whose OK picture shows a successful re-detection)
+    // is one NG result; its pictures go into the NG folder. A picture that
+    // cannot be written is logged and not reported, and a judgement none of
+    // whose pictures was saved is not counted.
     void SaveJob(const FailImageJob& job);
 
     // The link's two reports; by default the calls of gpNet. Sent only while
     // networking is on and the link is ready with a live client.
     std::function<void(const QString& path)> sendAlarmPic;
     std::function<void(const QString& relativePath)> sendStatistics;
-    // The pause after each written picture (200 ms; 1,000 ms between the NG
-    // and the OK picture of a re-detected alarm), which bounds the disk load.
+    // The pause between the NG and the OK picture of a re-detected alarm
+    // (1,000 ms). Pictures are written as fast as the disk takes them
+    // otherwise: eight cameras judge two detections a cycle.
     std::function<void(int ms)> pause;
 
 protected:
     void run() override;
+
+private:
+    static constexpr int kNumberWriteEvery = 8;
+    int numbersUnwritten_ = 0; // pictures numbered since saveImageCount.txt was written
 };
 
 // Writes one picture into folder: deletes the oldest "*.jpg" entries so that

@@ -166,8 +166,11 @@ void CNT_Thread::run()
         QDeadlineTimer writeDeadline(timing_.writeTimeoutMs);
         while (!stop_ && !written_ && !acked_ && connection == connection_ && !writeDeadline.hasExpired())
             changed_.wait(&queueMutex_, writeDeadline);
+        // A client that stopped showing life ("/reline/", no heartbeat)
+        // acknowledges nothing: the wait ends and the frame waits for it.
         QDeadlineTimer ackDeadline(timing_.ackTimeoutMs);
-        while (!stop_ && !acked_ && connection == connection_ && !ackDeadline.hasExpired())
+        while (!stop_ && !acked_ && connection == connection_ && owner_->isClientConnected()
+            && !ackDeadline.hasExpired())
             changed_.wait(&queueMutex_, ackDeadline);
 
         if (stop_)
@@ -179,6 +182,10 @@ void CNT_Thread::run()
         inFlight_ = 0;
         if (connection != connection_)
             continue; // the client changed: the frame goes again, uncounted
+        if (!owner_->isClientConnected()) {
+            sendTries_ = 0; // sent again in full once the client lives
+            continue;
+        }
         ++sendTries_;
     }
 }

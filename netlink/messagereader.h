@@ -5,8 +5,11 @@
 // body. Messages may arrive split over several reads or several in one read,
 // so the bytes are kept until a message is complete. The body is as long as a
 // "Content-Length" header says; a message without that header ends at its
-// empty line, except an answer that carries a "SessionId" header, whose body
-// is whatever arrived with it.
+// empty line, except an answer that carries a "SessionId" header: its body
+// is one JSON object or array, kept until it is complete and ended where it
+// ends, so that a message right behind it is read as a message of its own.
+// (Bytes after the empty line that begin no JSON object or array are taken
+// for the start of the next message, so a body that is no JSON is dropped.)
 //
 // The buffer is bounded: text that grows beyond the limit without forming a
 // message is thrown away, so a client that never sends the empty line cannot

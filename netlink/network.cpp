@@ -7,12 +7,14 @@
 #include "platform/clock.h"
 #include "platform/commandrunner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QTimerEvent>
 
 #include <cjson/cJSON.h>
@@ -195,7 +197,9 @@ void CNT_Net::SlotDisConnetced()
 void CNT_Net::SetClientAlive(bool alive)
 {
     clientAlive = alive;
-    if (alive && sendThread != nullptr)
+    // Either way the sender looks again: it sends, or stops waiting for an
+    // acknowledgement that will not come.
+    if (sendThread != nullptr)
         sendThread->Wake();
 }
 
@@ -239,13 +243,22 @@ void CNT_Net::CNT_ReStart()
     restartedOnce = true;
     lastRestartMs = now;
 
-    CommandRunner& runner = CommandRunner::instance();
     // One client process at a time: an earlier one (also of an earlier run
-    // of the monitor) is ended before the new one starts.
-    runner.run(
-        QStringLiteral("pkill"), { QStringLiteral("-f"), QStringLiteral("cnt_net/runNetClient.py") }, 5000);
-    if (!runner.startDetached(QStringLiteral("python3"), { kClientScript }, QDir::currentPath()))
-        LOG(WARNING) << "CNT: the network client could not be started";
+    // of the monitor) is ended before the new one starts. Ending it may take
+    // up to 5 s, so a worker does both; the GUI thread, which runs the
+    // detection cycle, does not wait, and hears of a failure by a queued call.
+    const QString folder = QDir::currentPath();
+    QThreadPool::globalInstance()->start([folder] {
+        CommandRunner& runner = CommandRunner::instance();
+        runner.run(
+            QStringLiteral("pkill"), { QStringLiteral("-f"), QStringLiteral("cnt_net/runNetClient.py") }, 5000);
+        if (runner.startDetached(QStringLiteral("python3"), { kClientScript }, folder))
+            return;
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(
+                app, [] { LOG(WARNING) << "CNT: the network client could not be started"; }, Qt::QueuedConnection);
+        }
+    });
 }
 
 void CNT_Net::getWhichSend()

@@ -192,6 +192,10 @@ public:
     // one, and reload the manual-stop record (defaults without a file).
     void InitStatistics();
     void InitManualStop();
+    // The operator's reset of the statistics kept for the network: both
+    // record files go, and the statistics and the manual-stop record start
+    // anew. A report computed before the reset is no longer written.
+    void CNT_ResetStatisticsRecords();
     // Copies for readers on any thread.
     CNT_Path_Statistics Statistics() const;
     CNT_Path_ManualStop ManualStop() const;

@@ -118,6 +118,27 @@ void CNT_Net::InitManualStop()
         QFile::remove(CNT_Path_ManualStop::FilePath());
 }
 
+void CNT_Net::CNT_ResetStatisticsRecords()
+{
+    // Starting anew without the files is what InitStatistics and
+    // InitManualStop do when there are none; here it happens under one lock
+    // with taking the report number, so no older report follows the reset.
+    quint64 generation = 0;
+    {
+        QMutexLocker lock(&statisticsMutex);
+        statistics.Reset(NowUtc());
+        alarmTimes.clear();
+        manualStop.Reset();
+        generation = statisticsGeneration;
+    }
+    {
+        QMutexLocker lock(&statisticsFileMutex);
+        statisticsWritten = qMax(statisticsWritten, generation);
+        QFile::remove(CNT_Path_Statistics::FilePath());
+    }
+    QFile::remove(CNT_Path_ManualStop::FilePath());
+}
+
 void CNT_Net::WriteStatisticsFile(const QByteArray& bytes, quint64 generation)
 {
     QMutexLocker lock(&statisticsFileMutex);

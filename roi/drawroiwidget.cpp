@@ -444,8 +444,7 @@ void DrawROIWidget::SlotChangeDetect(int d)
     CammerWidget* v = CurrentView();
     if (v != nullptr && v->engine.editStore != nullptr && d < kDetections
         && v->engine.editStore->count[d] == 0 && p.auto_gen_area) {
-        if (Ask(354) && OneCamera() && gSource != SourceMonitoring && gSource != SourceLive
-            && gMainScreenLinks.autogenerationRegion)
+        if (Ask(354) && OneCamera() && gSource != SourceMonitoring && gSource != SourceLive)
             gMainScreenLinks.autogenerationRegion(d);
     }
     if (win->viewState == 3) {
@@ -570,7 +569,6 @@ void DrawROIWidget::SlotDeleteAllROI()
 void DrawROIWidget::SlotNoCheckCur() { }
 void DrawROIWidget::SlotReCheck() { }
 void DrawROIWidget::SlotTempDeleteCur() { }
-void DrawROIWidget::SlotTempDeleteAll() { }
 void DrawROIWidget::SlotShowHideAlarmPoint() { }
 void DrawROIWidget::SlotIgnoreAlarmPoint() { }
 void DrawROIWidget::SlotDeleteIgnorePoint() { }

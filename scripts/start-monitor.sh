@@ -34,7 +34,8 @@ cd "$program_dir"
 screen_size() {
   case "$mode" in
     vnc) echo "1024 768" ;;
-    offscreen) echo "800 600" ;;
+    # Qt's off-screen platform has one screen of 800x800.
+    offscreen) echo "800 800" ;;
     window)
       local dims=
       if command -v xdpyinfo >/dev/null; then

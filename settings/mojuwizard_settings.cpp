@@ -1,4 +1,5 @@
 // The main window's part of the settings screens: creating them at start-up
+// (the settings screen, the help viewer and the hardware-configuration viewer)
 // and making them known to the commands, the camera setters and the
 // detection cycle, which hides them when an alarm latches.
 
@@ -8,6 +9,8 @@
 #include "inspection/cyclecalls.h"
 #include "inspection/indexbutton.h"
 #include "inspection/mainscreenlinks.h"
+#include "settings/hardwareconfigurationwidget.h"
+#include "settings/helpwidget.h"
 #include "settings/wizardparawidget.h"
 
 void ZuZeWizard::CreateSettingsScreen()
@@ -17,6 +20,12 @@ void ZuZeWizard::CreateSettingsScreen()
     wizardParaWidget = screen;
     gpSettingsScreen = screen;
     gMainScreenLinks.settingsScreen = screen;
+
+    helpWidget = new HelpWidget(this);
+    helpWidget->hide();
+    gMainScreenLinks.helpScreen = helpWidget;
+    hardwareConfigurationWidget = new HardwareConfigurationWidget(this);
+    hardwareConfigurationWidget->hide();
 
     CycleCalls& calls = CycleLink();
     calls.settingsVisible = [screen] { return screen->isVisible(); };

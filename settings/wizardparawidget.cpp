@@ -11,6 +11,7 @@
 #include "app/lanstr.h"
 #include "camera/cammerwidget.h"
 #include "inspection/mojuwizard.h"
+#include "netlink/network.h"
 #include "platform/kolv.h"
 #include "settings/settingslayout.h"
 #include "widgets/checkbox.h"
@@ -58,9 +59,7 @@ WizardParaWidget::WizardParaWidget(ZuZeWizard* parent)
     confirmButton = new ColorButton(LanStr(121), this, 3);
     confirmButton->setObjectName(QStringLiteral("confirm"));
     FitButton(confirmButton, QRect(m.width - 10 - buttonW, m.tabY(), buttonW, m.row));
-    // Until the confirmation is part of the monitor, the button only leaves
-    // the screen: the edit block never reaches the live block from here.
-    connect(confirmButton, &QPushButton::clicked, this, &QWidget::hide);
+    connect(confirmButton, &QPushButton::clicked, this, &WizardParaWidget::accept);
 
     BuildSystemPage(m);
     BuildCameraPage(m);
@@ -68,6 +67,7 @@ WizardParaWidget::WizardParaWidget(ZuZeWizard* parent)
     BuildIOPage(m);
     BuildAdvancedPage(m);
     BuildRecordPage(m);
+    ConnectHardwareButton();
 
     // The parameter groups live in "./paraGroup".
     groupDir = QDir(QStringLiteral("./paraGroup"));
@@ -82,6 +82,7 @@ WizardParaWidget::WizardParaWidget(ZuZeWizard* parent)
 
 WizardParaWidget::~WizardParaWidget()
 {
+    CloseRecordBrowser();
     if (gpSettingsScreen == this)
         gpSettingsScreen = nullptr;
 }
@@ -125,7 +126,10 @@ void WizardParaWidget::WizardParaInit()
     const int language = gLan >= 0 && gLan < 3 ? gLan : 0;
     languageCombo->setCurrentIndex(languageCombo->findData(language));
     testImagesBox->setValue(win_ != nullptr && win_->saveTestImages ? 1 : 0);
-    // The network controls of the data network are filled here.
+    // The network controls of the data network are filled here; the host
+    // name is read back at confirmation, so it shows the edited one.
+    if (gpNet != nullptr)
+        hostNameEdit->setText(gpNet->editNetCard.hostName);
 
     // Through index 0 first, so that choosing the selected group always
     // counts as a change of the combo.

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QList>
+#include <QSqlDatabase>
 #include <QWidget>
 
 #include "settings/parambinding.h"
@@ -29,6 +30,8 @@ class Edit;
 class EditBox;
 class EditIP;
 class QListWidget;
+class QListWidgetItem;
+class QSqlTableModel;
 class QTableView;
 class ZuZeWizard;
 struct SettingsMetrics;
@@ -218,8 +221,22 @@ public:
     // --- Page 5: operation record ---
     QListWidget* recordList = nullptr;
     QTableView* recordTable = nullptr;
+    // The rows of the day shown; at most one exists.
+    QSqlTableModel* recordModel = nullptr;
+    // The connection "dbList", pointed at one archived day at a time.
+    QSqlDatabase recordDb;
+
+    // Saves the network-page settings at confirmation; the change bits:
+    // 1 cards, 2 data network switched, 4 host name, 8 data-network
+    // settings, 16 other network settings. 0 when nothing changed.
+    int SaveNetParam();
 
 public slots:
+    // "Confirm": reads the controls back, refuses settings without any
+    // detection function, asks once and then either throws the edits away
+    // (the cameras return to their live values) or records them in the
+    // operation log, makes them live, saves them and applies them.
+    void accept();
     void SlotToCommon();
     void SlotToCamera();
     void SlotToNetwork();
@@ -230,6 +247,22 @@ public slots:
     void SlotChangeSysFun(int index);
     // True in the multi-detection mode, otherwise for outputs 0 to 3.
     bool checkOutputNum(int index);
+    // "Other network settings": runs the main window's dialog on the edit
+    // block's values and takes them back when it ends with Confirm.
+    void SlotNetOthers();
+
+    // "Op-Record": lists today and the archived days, newest first, and
+    // shows today's records on page 5.
+    void SlotToRecord();
+    // Shows the records of a day of the list, newest first: today's from the
+    // live log, an earlier day's from its archive, opened read-only.
+    void UpdateRecord(QListWidgetItem* item);
+    // Clears today's operation log after the advanced login and a yes; the
+    // archived days stay. No control of the screen calls it.
+    void SlotClearRecord();
+    // "read configuration": leaves this screen, keeping its page, for the
+    // hardware-configuration viewer.
+    void SlotShowHardwareConfigurationWidget();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -251,6 +284,10 @@ private:
     void ShowIOPage();
     void ShowAdvancedPage();
     void ShowRecordPage();
+    // The record page's part of the destructor: its model and connection.
+    void CloseRecordBrowser();
+    // The hardware viewer's button works.
+    void ConnectHardwareButton();
 
     // Switches to an advanced page after the advanced login; a refused
     // login keeps the page shown.
@@ -263,6 +300,14 @@ private:
     void Inactive(QWidget* control);
     // The camera page's field of the current camera.
     int32_t* CameraField(int32_t (&field)[8]) const;
+
+    // The steps of accept().
+    void ReadBack();
+    void DeclineEdits();
+    void SetUpChosenMode(bool* restartNote);
+    void ApplyNetworkChange(int changes);
+    void ApplyToDetection(const WizardPara& old);
+    void FinishConfirmation();
 
     ZuZeWizard* win_;
     bool multiDetection_;

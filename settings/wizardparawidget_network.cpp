@@ -7,12 +7,15 @@
 #include <QHBoxLayout>
 
 #include "app/lanstr.h"
+#include "netlink/network.h"
 #include "settings/settingslayout.h"
 #include "widgets/checkbox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
 #include "widgets/edit.h"
 #include "widgets/editip.h"
+#include "inspection/mojuwizard.h"
+#include "netlink/othernetwidget.h"
 
 void WizardParaWidget::BuildNetworkPage(const SettingsMetrics& m)
 {
@@ -78,6 +81,7 @@ void WizardParaWidget::BuildNetworkPage(const SettingsMetrics& m)
 
     otherNetworkButton = Add(PageNetwork, new ColorButton(LanStr(424), this, 3), "otherNetwork");
     FitButton(otherNetworkButton, m.cell(rightX, 6, labelW + fieldW / 3));
+    connect(otherNetworkButton, &QPushButton::clicked, this, &WizardParaWidget::SlotNetOthers);
 
     ioPortCombo = Add(PageNetwork, new ComboBox(this), "ioPort");
     for (int port = 1; port <= 8; ++port)
@@ -87,7 +91,7 @@ void WizardParaWidget::BuildNetworkPage(const SettingsMetrics& m)
     Bind(ioPortCombo, ParamBinding::Choice, [](WizardPara& p) { return &p.serial_port; });
 
     for (QWidget* control : QList<QWidget*> { cardCombo, addressEdit, maskEdit, gatewayEdit, hostNameEdit,
-             useCardBox, testButton, otherNetworkButton })
+             useCardBox, testButton })
         Inactive(control);
 }
 
@@ -109,4 +113,74 @@ void WizardParaWidget::ShowNetworkPage()
     update();
     if (factoryParamBox->value())
         ioPortCombo->show();
+}
+
+int WizardParaWidget::SaveNetParam()
+{
+    if (gpWPara == nullptr || gpWParaBak == nullptr)
+        return 0;
+    const WizardPara& live = *gpWPara;
+    const WizardPara& edit = *gpWParaBak;
+    int changes = 0;
+    // The files of changed cards and of a changed host name are written
+    // here by the network page.
+    if (gpNet != nullptr && gpNet->editNetCard.cards != gpNet->curNetCard.cards)
+        changes |= 1;
+    if (edit.cnt_net_enable != live.cnt_net_enable)
+        changes |= 2;
+    if (gpNet != nullptr && gpNet->editNetCard.hostName != gpNet->curNetCard.hostName)
+        changes |= 4;
+    if (edit.cnt_net_enable) {
+        if (WizardPara::Text(edit.cnt_card_name) != WizardPara::Text(live.cnt_card_name)
+            || edit.video_share_mode != live.video_share_mode || edit.video_fps_index != live.video_fps_index
+            || edit.ng_video_enable != live.ng_video_enable)
+            changes |= 8;
+        if (gpNet != nullptr && gpNet->otherSettingsChanged)
+            changes |= 16;
+    } else if (gpNet != nullptr) {
+        // Without the data network the monitor keeps its name.
+        gpNet->editNetCard.hostName = gpNet->curNetCard.hostName;
+    }
+    return changes;
+}
+
+void WizardParaWidget::SlotNetOthers()
+{
+    OtherNetWidget* dialog = win_ != nullptr ? win_->otherNetWidget : nullptr;
+    if (dialog == nullptr || gpWParaBak == nullptr)
+        return;
+    WizardPara& p = *gpWParaBak;
+    dialog->alarmSmsBox->setValue(p.alarm_msg_enable);
+    dialog->techNameEdit->setText(WizardPara::Text(p.msg_tech_name));
+    dialog->techPhoneEdit->setText(WizardPara::Text(p.msg_tech_num));
+    dialog->ngVideoBox->setValue(p.ng_video_enable);
+    dialog->productCombo->clear();
+    dialog->productCombo->addItem(WizardPara::Text(p.product_name));
+    dialog->operatorEdit->setText(WizardPara::Text(p.product_operator));
+    dialog->cavityEdit->setText(QString::number(p.product_moldcavity));
+    dialog->capacityEdit->setText(QString::number(p.product_num));
+    dialog->batchEdit->setText(QString::number(p.product_serial));
+
+    dialog->SlotTel();
+    dialog->ngVideoBox->hide();
+    if (dialog->exec() == 1) {
+        // Texts go back as UTF-8, cut at a character boundary to fit their
+        // fields; a number that is not one keeps the stored value.
+        auto number = [](const Edit* edit, int32_t* field) {
+            bool ok = false;
+            const int value = edit->text().trimmed().toInt(&ok, 10);
+            if (ok)
+                *field = value;
+        };
+        p.alarm_msg_enable = dialog->alarmSmsBox->value();
+        WizardPara::SetText(p.msg_tech_name, dialog->techNameEdit->text());
+        WizardPara::SetText(p.msg_tech_num, dialog->techPhoneEdit->text());
+        p.ng_video_enable = dialog->ngVideoBox->value();
+        WizardPara::SetText(p.product_name, dialog->productCombo->currentText());
+        WizardPara::SetText(p.product_operator, dialog->operatorEdit->text());
+        number(dialog->cavityEdit, &p.product_moldcavity);
+        number(dialog->capacityEdit, &p.product_num);
+        number(dialog->batchEdit, &p.product_serial);
+    }
+    dialog->SlotCloseWgt();
 }

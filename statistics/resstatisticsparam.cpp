@@ -124,6 +124,15 @@ bool MergeDayInto(const QString& archive, const QString& source)
     return ok;
 }
 
+// The tag of the last result counted in the file (0: none).
+quint32 FileTag(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return 0;
+    return static_cast<quint32>(query.value(0).toLongLong());
+}
+
 } // namespace
 
 QDate ResStatisticsParam::ProductionDate(const QDateTime& time)
@@ -170,14 +179,19 @@ ResStatisticsParam::ResStatisticsParam(int cameras, QObject* parent)
 
 bool ResStatisticsParam::withDatabase(const std::function<bool(QSqlDatabase&)>& work)
 {
+    return withDatabase(DbFile(), work);
+}
+
+bool ResStatisticsParam::withDatabase(const QString& file, const std::function<bool(QSqlDatabase&)>& work)
+{
     // Opening a missing file would make an empty database without the table.
-    if (!QFile::exists(DbFile()))
+    if (!QFile::exists(file))
         return false;
     const QString name = QLatin1String(kConnection);
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(DbFile());
+        db.setDatabaseName(file);
         if (db.open()) {
             ok = work(db);
             db.close();
@@ -217,6 +231,72 @@ void ResStatisticsParam::Add(int hour, bool ok, int camera, int detection)
     if (dayClosed)
         emit dayListChanged();
     emit countChanged();
+}
+
+bool ResStatisticsParam::CountOnce(const QDateTime& time, bool ok, int camera, int detection, quint32 tag)
+{
+    const int hour = time.time().hour();
+    if (camera < 0 || camera > kResCameras || detection < 0 || detection > kResDetections || tag == 0) {
+        qWarning() << "statistics: result out of range ignored: camera" << camera << "detection" << detection;
+        return false;
+    }
+    bool dayClosed = false;
+    bool counted = false;
+    {
+        QMutexLocker lock(&mutex_);
+        if (!open_)
+            return false;
+        dayClosed = checkDate();
+        const QString label = ProductionDate(time).toString(QLatin1String(kDateFormat));
+        if (label == label_) {
+            bool held = false;
+            CountAllCamera next = live_;
+            CountDetect* record = CountRecord(next, camera, detection);
+            (ok ? record->okCount : record->ngCount)[hour] += 1;
+            clcCount(next);
+            withDatabase([&](QSqlDatabase& db) {
+                held = FileTag(db) == tag;
+                return held || saveCount(next, db, tag);
+            });
+            // A failed save keeps the count in memory for the next one.
+            if (!held)
+                live_ = next;
+            counted = !held;
+        } else {
+            counted = countInArchive(label, hour, ok, camera, detection, tag);
+        }
+    }
+    if (dayClosed)
+        emit dayListChanged();
+    if (counted)
+        emit countChanged();
+    return counted;
+}
+
+bool ResStatisticsParam::countInArchive(
+    const QString& label, int hour, bool ok, int camera, int detection, quint32 tag)
+{
+    const QString archive = QDir { QLatin1String(kArchiveDir) }.absoluteFilePath(label + QStringLiteral(".db"));
+    if (!QFile::exists(archive)) {
+        qWarning() << "statistics: no file of the day" << label << "for a result of that day";
+        return false;
+    }
+    bool counted = false;
+    withDatabase(archive, [&](QSqlDatabase& db) {
+        if (FileTag(db) == tag)
+            return true;
+        CountAllCamera day;
+        {
+            QSqlQuery query(db);
+            loadCount(day, query);
+        }
+        CountDetect* record = CountRecord(day, camera, detection);
+        (ok ? record->okCount : record->ngCount)[hour] += 1;
+        clcCount(day);
+        counted = saveCount(day, db, tag);
+        return counted;
+    });
+    return counted;
 }
 
 int ResStatisticsParam::getCount(ShiftType shift, bool ok, int camera, int detection) const
@@ -292,7 +372,7 @@ bool ResStatisticsParam::save()
     return withDatabase([this](QSqlDatabase& db) { return saveCount(live_, db); });
 }
 
-bool ResStatisticsParam::saveCount(const CountAllCamera& count, QSqlDatabase& db)
+bool ResStatisticsParam::saveCount(const CountAllCamera& count, QSqlDatabase& db, quint32 tag)
 {
     // One transaction: the file holds either the old or the new counts.
     if (!db.transaction())
@@ -302,6 +382,11 @@ bool ResStatisticsParam::saveCount(const CountAllCamera& count, QSqlDatabase& db
         for (int c = 0; c < cameras_; ++c)
             saveCountCamera(count.cameras.at(c), c, query);
         saveCountCamera(count, kResCameras, query);
+        // The number is made here; a pragma takes no bound value.
+        if (tag != 0 && !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(static_cast<qint32>(tag)))) {
+            db.rollback();
+            return false;
+        }
     }
     if (!db.commit()) {
         db.rollback();

@@ -20,6 +20,7 @@
 
 #include "statistics/rescount.h"
 
+#include <QDateTime>
 #include <QMutex>
 #include <QObject>
 #include <QSqlQuery>
@@ -48,6 +49,14 @@ public:
     // when it is over, recomputes the sums and writes the counts through.
     // Any thread. Arguments out of range are ignored.
     void Add(int hour, bool ok, int camera, int detection);
+
+    // Counts one result once: like Add, for the production day that time
+    // belongs to (the current one, or an archived day when the result was
+    // cut off before the day changed), unless that day's file already
+    // carries tag. The file records tag in the same transaction as the
+    // counts, so a result counted before a power cut is not counted again
+    // (app/counters.h). tag is not 0. True when it was counted now.
+    bool CountOnce(const QDateTime& time, bool ok, int camera, int detection, quint32 tag);
 
     // The display record's OK (ok true) or NG sum of a shift; 0 for an
     // unknown shift or record.
@@ -93,7 +102,8 @@ signals:
 
 private:
     bool save();
-    bool saveCount(const CountAllCamera& count, QSqlDatabase& db);
+    // tag, when not 0, is recorded with the counts (the file's user_version).
+    bool saveCount(const CountAllCamera& count, QSqlDatabase& db, quint32 tag = 0);
     void saveCountCamera(const CountCamera& count, int camera, QSqlQuery& query);
     void saveCountDetect(const CountDetect& count, const QString& where, QSqlQuery& query);
     bool loadCount();
@@ -103,6 +113,10 @@ private:
     // Runs work on this thread's connection to "ResStatistics.db"; false when
     // it did not open.
     bool withDatabase(const std::function<bool(QSqlDatabase&)>& work);
+    bool withDatabase(const QString& file, const std::function<bool(QSqlDatabase&)>& work);
+    // Counts a result of an archived day in its file; false when there is
+    // none or the file holds it already.
+    bool countInArchive(const QString& label, int hour, bool ok, int camera, int detection, quint32 tag);
     bool databaseUsable();
 
     void readTime();

@@ -1,5 +1,6 @@
 #include "widgets/toolkithooks.h"
 
+#include "app/processstart.h"
 #include "camera/cameraloss.h"
 #include "inspection/controlport.h"
 #include "inspection/ledlamps.h"
@@ -35,6 +36,8 @@ void StopWTD()
 {
     if (stopWTD)
         stopWTD();
+    else
+        ::StopWTD();
 }
 
 void FLushAll()

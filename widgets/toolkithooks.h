@@ -2,8 +2,8 @@
 // Calls the toolkit makes into other parts of the monitor: the backlight of
 // the digital I/O, the operation log, the watchdog and the databases of the
 // main window, and the link and camera loss flags.
-// An unset hook makes the monitor's own call where that part exists, and
-// otherwise does nothing (a flag reads 0); tests set hooks to watch the calls.
+// An unset hook makes the monitor's own call; tests set hooks to watch the
+// calls.
 
 #include <QString>
 #include <functional>

@@ -161,7 +161,7 @@ void TestLanStr::lookupOutsideTableIsEmpty_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("language");
     QTest::newRow("row 1008") << 1008 << int(LanEnglish);
-    QTest::newRow("row 1012") << 1012 << int(LanZhCN);
+    QTest::newRow("row 1019") << 1019 << int(LanZhCN);
     QTest::newRow("last row") << kLanStrRows - 1 << int(LanZhTW);
     QTest::newRow("past the table") << kLanStrRows << int(LanEnglish);
     QTest::newRow("negative row") << -1 << int(LanEnglish);

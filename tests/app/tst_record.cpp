@@ -2,15 +2,20 @@
 
 #include "app/counters.h"
 #include "app/lanstr.h"
+#include "app/processglobals.h"
+#include "app/recordarchive.h"
 #include "app/wizardpara.h"
 #include "inspection/mojuwizard.h"
 #include "platform/clock.h"
+#include "statistics/resstatisticsparam.h"
 #include "support/linkrecorder.h"
 #include "support/mainconnections.h"
 #include "support/programdir.h"
+#include "support/resstatisticsdb.h"
 #include "support/testmain.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -79,11 +84,14 @@ private slots:
     void damagedTimeFile_data();
     void damagedTimeFile();
     void failedArchiveKeepsTheDay();
+    void archivedRowsMoveOnce();
 
     void imageCounterFile();
     void countRead_data();
     void countRead();
     void countWrite();
+    void resultFinishedAfterCut_data();
+    void resultFinishedAfterCut();
 
 private:
     std::unique_ptr<ProgramDir> dir_;
@@ -370,6 +378,35 @@ void TestRecord::failedArchiveKeepsTheDay()
              QStringList{QStringLiteral("10.04.05|Unlogged|a")});
 }
 
+void TestRecord::archivedRowsMoveOnce()
+{
+    // A day archived already gets the rows of a second file for the same
+    // day. When that file cannot be removed afterwards, the next day check
+    // archives it again: its rows must not arrive twice.
+    QCOMPARE(dir_->createRecordDb(QStringLiteral("RECORD/2026-03-05.db")), QString());
+    win_->InitRecord();
+    win_->InsertRecord(QStringLiteral("first"));
+    win_->InsertRecord(QStringLiteral("second"));
+    QSqlDatabase::database(QStringLiteral("dbRecord"), false).close();
+
+    const QString archive = QStringLiteral("RECORD/2026-03-05.db");
+    const QString source = QFileInfo(QStringLiteral("RECORD.db")).absoluteFilePath();
+    const QStringList moved { QStringLiteral("10.04.05|Unlogged|first"),
+        QStringLiteral("10.04.05|Unlogged|second") };
+    QVERIFY(MoveRecordRows(archive, source));
+    QCOMPARE(FileRows(archive), moved);
+    QCOMPARE(FileRows(source), QStringList());
+    // The file is still there, as after a failed removal, and is archived
+    // again.
+    QVERIFY(MoveRecordRows(archive, source));
+    QCOMPARE(FileRows(archive), moved);
+
+    // A file without the table moves nothing and changes nothing.
+    QVERIFY(dir_->writeFile(QStringLiteral("broken.db"), QByteArray()));
+    QVERIFY(!MoveRecordRows(archive, QFileInfo(QStringLiteral("broken.db")).absoluteFilePath()));
+    QCOMPARE(FileRows(archive), moved);
+}
+
 void TestRecord::imageCounterFile()
 {
     win_->saveImageCount = 99;
@@ -430,8 +467,8 @@ void TestRecord::countWrite()
     QCOMPARE(dir_->readFile(QStringLiteral("count.txt")),
              QByteArray("1 0 11 1 21 2 31 3 41 4 51 5 61 6 71 7 "));
 
-    // From the result-image thread: the file is written on the window's
-    // thread with the counters as they are by then.
+    // From the result-image thread: the last write holds the counters as
+    // they are by then.
     std::thread recorder([this] {
         for (int n = 0; n < 1000; ++n) {
             ++gAllNum[0];
@@ -442,6 +479,114 @@ void TestRecord::countWrite()
     QTRY_COMPARE_WITH_TIMEOUT(dir_->readFile(QStringLiteral("count.txt")).left(5), QByteArray("1001 "), 2000);
     win_->CountRead();
     QCOMPARE(gAllNum[0].load(), 1001);
+}
+
+namespace {
+
+// The day's OK and NG results of (camera, detection) in a statistics file.
+QPair<int, int> DayResults(const QString& file, int camera, int detection)
+{
+    const ResStatisticsRow row
+        = ReadResStatistics(file).value(QStringLiteral("C%1_D%2").arg(camera).arg(detection));
+    int ok = 0;
+    int ng = 0;
+    for (int h : ResHours(row.value1))
+        ok += h;
+    for (int h : ResHours(row.value2))
+        ng += h;
+    return { ok, ng };
+}
+
+} // namespace
+
+// One result cut off at each point of its saving: the next start counts it
+// once in count.txt and once in the statistics, never in one of them only.
+void TestRecord::resultFinishedAfterCut_data()
+{
+    QTest::addColumn<QString>("cut"); // how far the saving came
+    QTest::addColumn<int>("hour"); // of the result, on 2026-03-05 (day starts 08:00)
+    QTest::addColumn<int>("counted"); // results in count.txt and in the statistics afterwards
+
+    // The result: camera 2, detection 1, NG; before it 5 results, 1 NG.
+    QTest::newRow("not begun") << "none" << 10 << 0;
+    QTest::newRow("pending file only") << "pending" << 10 << 1;
+    QTest::newRow("statistics saved") << "statistics" << 10 << 1;
+    QTest::newRow("count.txt written") << "count.txt" << 10 << 1;
+    QTest::newRow("finished") << "finished" << 10 << 1;
+    QTest::newRow("pending file torn") << "torn" << 10 << 0;
+    // Cut off at 07:59, started again after 08:00: the result belongs to the
+    // day before, which the start archives.
+    QTest::newRow("day over: pending file only") << "pending" << 7 << 1;
+    QTest::newRow("day over: statistics saved") << "statistics" << 7 << 1;
+}
+
+void TestRecord::resultFinishedAfterCut()
+{
+    QFETCH(QString, cut);
+    QFETCH(int, hour);
+    QFETCH(int, counted);
+
+    QCOMPARE(CreateResStatisticsDb(), QString());
+    QVERIFY(QFile::copy(QStringLiteral("ResStatisticsNULL.db"), QStringLiteral("ResStatistics.db")));
+    const QDateTime resultTime(kMorning.date(), QTime(hour, 59, 30));
+    const QDateTime restart = resultTime.addSecs(60);
+    gDNum = 2;
+    gisUseStatistics = 1;
+    Clock::setNow(resultTime);
+    gAllNum[1] = 5;
+    gFailNum[1] = 1;
+    win_->CountWrite();
+    gpResStatisticsParam = new ResStatisticsParam(2);
+    QVERIFY(gpResStatisticsParam->isOpen());
+
+    PendingResult pending;
+    pending.tag = 4000000001u;
+    pending.time = resultTime.toSecsSinceEpoch();
+    pending.camera = 1;
+    pending.detection = 1;
+    pending.ng = true;
+    pending.counters = "0 0 6 2 0 0 0 0 0 0 0 0 0 0 0 0 ";
+    if (cut == QLatin1String("finished")) {
+        CountResult(1, 1, true);
+    } else if (cut == QLatin1String("torn")) {
+        QVERIFY(dir_->writeFile(QString::fromLatin1(kPendingResultFile), pending.text().left(30)));
+    } else if (cut != QLatin1String("none")) {
+        QVERIFY(dir_->writeFile(QString::fromLatin1(kPendingResultFile), pending.text()));
+        if (cut != QLatin1String("pending"))
+            QVERIFY(gpResStatisticsParam->CountOnce(resultTime, false, 1, 1, pending.tag));
+        if (cut == QLatin1String("count.txt"))
+            QVERIFY(dir_->writeFile(QStringLiteral("count.txt"), pending.counters));
+    }
+
+    // The next start: the store, then the counters.
+    delete gpResStatisticsParam;
+    gpResStatisticsParam = nullptr;
+    Clock::setNow(restart);
+    gAllNum[1] = gFailNum[1] = 0;
+    gpResStatisticsParam = new ResStatisticsParam(2);
+    win_->CountRead();
+    delete gpResStatisticsParam;
+    gpResStatisticsParam = nullptr;
+    gisUseStatistics = 0;
+
+    QCOMPARE(gAllNum[1].load(), 5 + counted);
+    QCOMPARE(gFailNum[1].load(), 1 + counted);
+    QVERIFY(!QFile::exists(QString::fromLatin1(kPendingResultFile)));
+    const QString dayFile = hour < 8 ? QStringLiteral("ResStatistics/2026-03-04.db") : QStringLiteral("ResStatistics.db");
+    for (const QPair<int, int>& record : { qMakePair(1, 1), qMakePair(1, 8), qMakePair(8, 1), qMakePair(8, 8) })
+        QCOMPARE(DayResults(dayFile, record.first, record.second), qMakePair(0, counted));
+    if (hour < 8)
+        QCOMPARE(DayResults(QStringLiteral("ResStatistics.db"), 8, 8), qMakePair(0, 0));
+
+    // Started once more: nothing is counted twice.
+    gpResStatisticsParam = new ResStatisticsParam(2);
+    gisUseStatistics = 1;
+    win_->CountRead();
+    delete gpResStatisticsParam;
+    gpResStatisticsParam = nullptr;
+    gisUseStatistics = 0;
+    QCOMPARE(gAllNum[1].load(), 5 + counted);
+    QCOMPARE(DayResults(dayFile, 8, 8), qMakePair(0, counted));
 }
 
 MONITOR_TEST_MAIN(TestRecord)

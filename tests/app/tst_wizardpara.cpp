@@ -84,6 +84,8 @@ private slots:
     void cleanup();
 
     void startValues();
+    void comparedByValue_data();
+    void comparedByValue();
     void roundTrip();
     void goldenRows();
     void textsKeepQuotesAndUtf8_data();
@@ -165,6 +167,39 @@ void TestWizardPara::startValues()
     copy.reserved_f[15] = 1;
     QVERIFY(copy != p);
     QCOMPARE(WizardPara::Differences(p, copy), QStringList{QStringLiteral("reserved_f")});
+}
+
+void TestWizardPara::comparedByValue_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("offset"); // byte in the field that is set
+    QTest::addColumn<char>("byte");
+    QTest::addColumn<bool>("differs");
+
+    // What follows the end of a text is not part of it.
+    QTest::newRow("password, after its end") << "password" << 60 << 'x' << false;
+    QTest::newRow("password, its first character") << "password" << 0 << 'x' << true;
+    QTest::newRow("product name, its last byte") << "product_name" << kParaTextSize - 1 << 'x' << false;
+    QTest::newRow("card name, second character") << "cnt_card_name" << 1 << 'x' << true;
+}
+
+void TestWizardPara::comparedByValue()
+{
+    QFETCH(QString, field);
+    QFETCH(int, offset);
+    QFETCH(char, byte);
+    QFETCH(bool, differs);
+    WizardPara a;
+    WizardPara::SetText(a.password, QStringLiteral("1234"));
+    WizardPara::SetText(a.product_name, QStringLiteral("cup"));
+    WizardPara::SetText(a.cnt_card_name, QStringLiteral("null"));
+    WizardPara b = a;
+    char* text = field == QLatin1String("password") ? b.password
+        : field == QLatin1String("product_name")    ? b.product_name
+                                                    : b.cnt_card_name;
+    text[offset] = byte;
+    QCOMPARE(WizardPara::Differences(a, b), differs ? QStringList{field} : QStringList());
+    QCOMPARE(a == b, !differs);
 }
 
 void TestWizardPara::roundTrip()

@@ -12,6 +12,7 @@
 #include "inspection/mojuwizard.h"
 #include "support/boardfixture.h"
 #include "support/camerafixture.h"
+#include "support/cyclefixture.h"
 #include "support/testmain.h"
 #include "widgets/warnbox.h"
 
@@ -57,6 +58,18 @@ int PublishedWord()
 QString LossRecord(int n, int s)
 {
     return LanStr(332).arg(n).arg(s + 1);
+}
+
+// CameraRestart as the detection loop repeats it: a try that starts the
+// network cameras' reachability check (on a worker) is followed, once the
+// check is done, by the try that counts the cameras.
+void Restart(ZuZeWizard* win)
+{
+    win->CameraRestart();
+    if (win->ReachCheckState() == 0)
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(win->ReachCheckState(), 2, 5000);
+    win->CameraRestart();
 }
 
 } // namespace
@@ -120,6 +133,10 @@ void TestCameraLoss::unplugAndReplug()
     ZuZeWizard* win = f->win();
     QCOMPARE(numCamera, 2);
     QCOMPARE(PublishedWord() & 1, 0);
+    // The cycle's view of slot 1, judged OK before the loss.
+    FakeCamera judged(1, 64, 48);
+    judged.record.result.detectOk = 1;
+    win->cycleCameras << &judged;
 
     QVERIFY(f->cameras.hub().Unplug(unplug.toStdString()));
     f->cameras.hub().DrainEvents();
@@ -134,13 +151,17 @@ void TestCameraLoss::unplugAndReplug()
     QVERIFY(gpLostCameraWarnBox->isVisible());
     QVERIFY(!win->cameraOpen[0] && !win->cameraOpen[1]);
     QCOMPARE(CameraThread::LoopsRunning(), 0);
+    QCOMPARE(judged.record.result.detectOk, uint8_t(0)); // no camera counts as OK while lost
+    win->cycleCameras.removeAll(&judged);
+    // Seconds without frames counted before or during the loss.
+    win->staleSeconds[0] = win->staleSeconds[1] = 5;
 
-    win->CameraRestart(); // still unplugged
+    Restart(win); // still unplugged
     QCOMPARE(gisLost, 1);
     QVERIFY(!win->cameraOpen[0]);
 
     QVERIFY(f->cameras.hub().Replug(unplug.toStdString()));
-    win->CameraRestart();
+    Restart(win);
     if (!returns) {
         QCOMPARE(gisLost, 1);
         QVERIFY(!CameraFixture::records().contains(kCameraRestartRecord));
@@ -150,6 +171,10 @@ void TestCameraLoss::unplugAndReplug()
     QCOMPARE(gLost, 1);
     QVERIFY(win->cameraOpen[0] && win->cameraOpen[1]);
     QVERIFY(!bool(win->cameraLost));
+    // The reopened cameras' frame watchdog starts afresh: one more silent
+    // second does not declare them lost again.
+    QCOMPARE(win->staleSeconds[0], 0);
+    QCOMPARE(win->staleSeconds[1], 0);
     QVERIFY(CameraFixture::records().contains(kCameraRestartRecord));
     QVERIFY(!gpLostCameraWarnBox->isVisible());
     QVERIFY(gpReconnectCameraWarnBox->isVisible());

@@ -361,9 +361,12 @@ void TestCammerRecong::unusableRoi()
 
     f.engine->Run(0);
     const DetectResult& res = f.result();
-    QStringList expected { QStringLiteral("REG RUN ERROR = 2, 0, %1").arg(error) };
-    if (error == -2) // no ROI of the detection can be measured
-        expected << QStringLiteral("REG RUN ERROR = 2, 0, -2");
+    // One record for the detection, however many of its ROIs are unusable,
+    // and none while it stays so; a detection that was mended and breaks
+    // again is logged again.
+    const QStringList expected { QStringLiteral("REG RUN ERROR = 2, 0, %1").arg(error) };
+    QCOMPARE(f.records, expected);
+    f.engine->Run(0);
     QCOMPARE(f.records, expected);
     QCOMPARE(res.detectOk, uint8_t(0));
     QCOMPARE(res.roiOk[0][bad], uint8_t(0));

@@ -296,8 +296,6 @@ void TestCommands::reTrain()
     QFETCH(bool, done);
     QFETCH(int, lamp);
 
-    QList<int> saved;
-    gStartupHooks.saveSN = [&saved](int arg) { saved << arg; };
     gpWPara->detect_enable[0] = 0;
     gpWPara->detect_enable[1] = 1;
     f_->win->runState = runBefore;
@@ -319,15 +317,16 @@ void TestCommands::reTrain()
         QCOMPARE(f_->viewState, viewBefore);
         QVERIFY(f_->records().isEmpty());
         QVERIFY(f_->calls.isEmpty());
-        QVERIFY(saved.isEmpty());
         QCOMPARE(int(f_->engines[0]->result.detectOk), 0);
         return;
     }
     QCOMPARE(QuestionTexts(), Rows({ 137 }));
     QCOMPARE(f_->win->runState, 2);
     QCOMPARE(f_->viewState, 0);
-    QCOMPARE(f_->records(), QStringList { LanStr(139) });
-    QCOMPARE(saved, QList<int> { 0 });
+    // The binding of the open cameras is stored after the record.
+    QCOMPARE(f_->records(),
+        QStringList({ LanStr(139), QStringLiteral("Save SN 1: %1").arg(QString::fromLatin1(gSerialNB[0])),
+            QStringLiteral("Save SN 2: %1").arg(QString::fromLatin1(gSerialNB[1])) }));
     QCOMPARE(f_->calls,
         QStringList({ "deleteTemplates", "ignore 0 0", "resample 0 1", "ignore 0 1", "ignore 1 0",
             "resample 1 1", "ignore 1 1" }));

@@ -181,6 +181,9 @@ private slots:
     void lostCameraHoldsMachine();
     void lostLinkRecordedOncePerLoss();
     void silentCameraReportedAfterSixSeconds();
+    void lostCameraHoldsClampOnlyWhileDetecting_data();
+    void lostCameraHoldsClampOnlyWhileDetecting();
+    void heldUpLoopDoesNotLoseHealthyCamera();
     void resamplingTakesNewTemplates();
 };
 
@@ -461,14 +464,37 @@ void TestCycle::lostLinkRecordedOncePerLoss()
     CycleFixture f;
     f.para.io_lost_notice = 1;
     f.Start(1);
+    // The box: shown by the cycle, closed by the operator.
     QList<int> shown;
-    CycleLink().showLostLink = [&](int row) { shown << row; };
+    bool visible = false;
+    CycleLink().lostLinkVisible = [&] { return visible; };
+    CycleLink().showLostLink = [&](int row) {
+        shown << row;
+        visible = true;
+    };
     gisLostCom = 1;
     f.Wait(100);
     gisLostCom = 0;
     f.Wait(100);
     QCOMPARE(shown, QList<int>({ 589, 590 }));
     QCOMPARE(f.Records().count(QStringLiteral("IO通讯异常")), 1);
+
+    // Lost again while the box still tells of the reconnection.
+    gisLostCom = 1;
+    f.Wait(100);
+    QCOMPARE(shown, QList<int>({ 589, 590, 589 }));
+    QCOMPARE(f.Records().count(QStringLiteral("IO通讯异常")), 2);
+
+    // Back, the operator closes the box, and lost once more.
+    gisLostCom = 0;
+    f.Wait(100);
+    visible = false;
+    f.Wait(100);
+    gisLostCom = 1;
+    f.Wait(100);
+    gisLostCom = 0;
+    QCOMPARE(shown, QList<int>({ 589, 590, 589, 590, 589 }));
+    QCOMPARE(f.Records().count(QStringLiteral("IO通讯异常")), 3);
 }
 
 void TestCycle::silentCameraReportedAfterSixSeconds()
@@ -487,6 +513,55 @@ void TestCycle::silentCameraReportedAfterSixSeconds()
     }
     QCOMPARE(checked, QList<int>({ 0 }));
     QCOMPARE(f.win->fps[1], 1);
+}
+
+void TestCycle::lostCameraHoldsClampOnlyWhileDetecting_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<bool>("clamp");
+    QTest::newRow("detecting") << false << true;
+    QTest::newRow("detection stopped") << true << false;
+}
+
+void TestCycle::lostCameraHoldsClampOnlyWhileDetecting()
+{
+    QFETCH(bool, stopped);
+    QFETCH(bool, clamp);
+    CycleFixture f;
+    f.Start(1);
+    if (stopped)
+        f.win->StopDetect();
+    int restarts = 0;
+    CycleLink().cameraGone = [] { return true; };
+    CycleLink().cameraRestart = [&] { ++restarts; };
+    f.Pass();
+    QCOMPARE(restarts, 1);
+    QCOMPARE(f.Out(kOutClamp), clamp);
+}
+
+void TestCycle::heldUpLoopDoesNotLoseHealthyCamera()
+{
+    // A camera delivers a frame every 100 ms, but the loop is held up for 7 s
+    // (passes only before and after): the frame waiting after the hold-up
+    // is taken before the frame watchdog looks, which looks once.
+    CycleFixture f;
+    f.Start(1);
+    QList<int> checked;
+    CycleLink().cameraCheck = [&](int c) { checked << c; };
+    for (int i = 0; i < 20; ++i) {
+        {
+            QMutexLocker lock(&f.cameras[0]->mutex);
+            f.cameras[0]->frameReady = true;
+        }
+        f.Pass(100);
+    }
+    {
+        QMutexLocker lock(&f.cameras[0]->mutex);
+        f.cameras[0]->frameReady = true;
+    }
+    f.Pass(7000);
+    QVERIFY(checked.isEmpty());
+    QCOMPARE(f.win->staleSeconds[0], 0);
 }
 
 // A camera that counts the images it turns into templates.

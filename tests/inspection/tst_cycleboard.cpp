@@ -16,12 +16,14 @@
 #include "inspection/mojuwizard.h"
 #include "platform/clock.h"
 #include "support/boardfixture.h"
+#include "support/cyclefixture.h"
 #include "support/operationlog.h"
 #include "support/enginefixture.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -99,6 +101,8 @@ private slots:
     void cleanup();
     void goodCycleFreesPartLeftLatchesDoorReleases();
     void shortPulseStartsCycle();
+    void cyclesUnderBoardFaults_data();
+    void cyclesUnderBoardFaults();
 
 private:
     // Sets the machine's input on the board and waits until the I/O thread
@@ -152,6 +156,7 @@ void TestCycleBoard::init()
     port_ = std::make_unique<ControlPort>();
     gpControlIO = port_.get();
     win_ = std::make_unique<ZuZeWizard>(ZuZeWizard::Bare {});
+    FakeCycleScreens();
     camera_ = std::make_unique<EngineCamera>(*engine_);
     win_->cycleCameras << camera_.get();
     win_->InitCycle();
@@ -269,6 +274,71 @@ void TestCycleBoard::shortPulseStartsCycle()
     QVERIFY(BoardShows(0x7, 0x3));
     Passes(600);
     QVERIFY(BoardShows(0x7, 0x0));
+}
+
+void TestCycleBoard::cyclesUnderBoardFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("noise around replies") << "around";
+    QTest::newRow("replies in pieces") << "pieces";
+    QTest::newRow("late replies in bursts") << "bursts";
+    QTest::newRow("every second sum wrong") << "halfbad";
+    QTest::newRow("floods of noise") << "flood";
+    QTest::newRow("unused bits set") << "unused";
+}
+
+void TestCycleBoard::cyclesUnderBoardFaults()
+{
+    QFETCH(QString, fault);
+    BoardSimulator& sim = board_->sim;
+    const auto setFault = [&](bool on) {
+        if (fault == "around")
+            sim.setGarbageAround(on);
+        else if (fault == "pieces")
+            sim.setPieces(on);
+        else if (fault == "bursts")
+            sim.setLateBursts(on);
+        else if (fault == "halfbad")
+            sim.setHalfBadChecksums(on);
+        else if (fault == "flood")
+            sim.setFlood(on);
+        else
+            sim.setUnusedBits(on);
+    };
+    QMutex mutex;
+    QList<int> words; // every output word the board was given
+    sim.setOutputsListener([&](int word) {
+        QMutexLocker lock(&mutex);
+        words << word;
+    });
+    setFault(true);
+    constexpr int kCycles = 4;
+    for (int i = 0; i < kCycles; ++i) {
+        camera_->Deliver(EmptyMould());
+        QVERIFY(Machine(kInOpen, true));
+        Passes(10);
+        QVERIFY(BoardShows(0x7, 0x3));
+        Passes(600);
+        QVERIFY(BoardShows(0x7, 0x0));
+        QVERIFY(Machine(kInOpen, false));
+        Passes(2100);
+    }
+    setFault(false);
+    sim.setOutputsListener(nullptr);
+    QMutexLocker lock(&mutex);
+    // Counted at the board: each mould-open edge blocked the machine once
+    // (its cycle started) and freed it again; the product's word in
+    // between may be overtaken by the mould's. No other word reached it
+    // (outputs 4 to 7 keep their inactive level).
+    int blocked = 0;
+    for (int word : words) {
+        QCOMPARE(word & ~0x7, words.first() & ~0x7);
+        QVERIFY2((word & 0x7) == 0x3 || (word & 0x7) == 0x1 || (word & 0x7) == 0x0, qPrintable(QString::number(word)));
+        blocked += (word & 0x7) == 0x3;
+    }
+    QCOMPARE(blocked, kCycles);
+    QCOMPARE(words.last() & 0x7, 0x0);
+    QCOMPARE(gisLostCom.load(), 0);
 }
 
 MONITOR_TEST_MAIN(TestCycleBoard)

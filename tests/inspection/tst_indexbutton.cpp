@@ -84,22 +84,22 @@ void TestIndexButton::visibility_data()
     QTest::addColumn<QString>("shown");
 
     const QString base = QLatin1String(kBase);
-    QTest::newRow("plain") << 0 << 0 << 0 << 0 << 0 << 1 << true << base + " help";
-    QTest::newRow("statistics") << 1 << 0 << 0 << 0 << 0 << 1 << true << base + " statistics help";
-    QTest::newRow("skip") << 0 << 1 << 0 << 0 << 0 << 1 << true << base + " skip help";
+    QTest::newRow("plain") << 0 << 0 << 0 << 0 << 0 << 1 << true << base + " account help";
+    QTest::newRow("statistics") << 1 << 0 << 0 << 0 << 0 << 1 << true << base + " statistics account help";
+    QTest::newRow("skip") << 0 << 1 << 0 << 0 << 0 << 1 << true << base + " account skip help";
     QTest::newRow("snapshots without product detection")
-        << 0 << 0 << 1 << 0 << 0 << 1 << true << base + " help mould";
+        << 0 << 0 << 1 << 0 << 0 << 1 << true << base + " account help mould";
     QTest::newRow("snapshots with product detection")
-        << 0 << 0 << 1 << 1 << 0 << 1 << true << base + " help mould product";
+        << 0 << 0 << 1 << 1 << 0 << 1 << true << base + " account help mould product";
     QTest::newRow("multi-detection snapshot")
-        << 0 << 0 << 1 << 1 << 4 << 1 << true << base + " help snapshot combo";
+        << 0 << 0 << 1 << 1 << 4 << 1 << true << base + " account help snapshot combo";
     QTest::newRow("product detection without snapshots")
-        << 0 << 0 << 0 << 1 << 0 << 1 << true << base + " help";
+        << 0 << 0 << 0 << 1 << 0 << 1 << true << base + " account help";
     QTest::newRow("collapsed") << 1 << 1 << 1 << 1 << 0 << 1 << false << "";
     QTest::newRow("mode 2 ignores the collapse")
-        << 1 << 1 << 1 << 1 << 0 << 2 << false << base + " statistics skip help mould product";
+        << 1 << 1 << 1 << 1 << 0 << 2 << false << base + " statistics account skip help mould product";
     QTest::newRow("mode 0 sets the items expanded")
-        << 0 << 1 << 1 << 0 << 0 << 0 << false << base + " skip help mould";
+        << 0 << 1 << 1 << 0 << 0 << 0 << false << base + " account skip help mould";
 }
 
 void TestIndexButton::visibility()
@@ -140,7 +140,7 @@ void TestIndexButton::logoCollapsesAndExpands()
     menu->show();
     QCOMPARE(menu->geometry().topRight(), QPoint(799, 0));
     const QString expanded = Shown(menu);
-    QCOMPARE(expanded, QLatin1String(kBase) + QLatin1String(" skip help"));
+    QCOMPARE(expanded, QLatin1String(kBase) + QLatin1String(" account skip help"));
 
     QTest::mousePress(menu, Qt::LeftButton, Qt::NoModifier, QPoint(100, 50));
     QCOMPARE(Shown(menu), QString());
@@ -179,7 +179,7 @@ void TestIndexButton::hiddenAndShownAgainExpanded()
 
     menu->show();
     QVERIFY(menu->isExpanded);
-    QCOMPARE(Shown(menu), QLatin1String(kBase) + QLatin1String(" help"));
+    QCOMPARE(Shown(menu), QLatin1String(kBase) + QLatin1String(" account help"));
 }
 
 void TestIndexButton::detectionChoice()

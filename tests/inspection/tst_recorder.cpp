@@ -75,6 +75,8 @@ private slots:
     void unwritablePictureIsNotReported();
     void laterJudgementDoesNotReplaceWaitingPicture();
     void queueIsBounded();
+    void burstFromEightCameras_data();
+    void burstFromEightCameras();
     void threadSavesInBackground();
 
 private:
@@ -235,12 +237,13 @@ void TestRecorder::counting_data()
     QTest::addColumn<QList<int>>("ngFolder");
     QTest::addColumn<QList<int>>("okFolder");
     QTest::addColumn<QList<int>>("pauses");
-    QTest::newRow("NG") << true << false << 1 << QList<int> { 0 } << QList<int>() << QList<int> { 200 };
-    QTest::newRow("OK") << false << true << 0 << QList<int>() << QList<int> { 0 } << QList<int> { 200 };
+    // No pause after a picture: eight cameras hand over two judgements a cycle.
+    QTest::newRow("NG") << true << false << 1 << QList<int> { 0 } << QList<int>() << QList<int>();
+    QTest::newRow("OK") << false << true << 0 << QList<int>() << QList<int> { 0 } << QList<int>();
     // An alarm cleared by a successful re-detection: one NG result, both
     // pictures in the NG folder with consecutive numbers, a second apart.
     QTest::newRow("re-detected alarm")
-        << true << true << 1 << QList<int> { 0, 1 } << QList<int>() << QList<int> { 1000, 200 };
+        << true << true << 1 << QList<int> { 0, 1 } << QList<int>() << QList<int> { 1000 };
 }
 
 void TestRecorder::counting()
@@ -323,13 +326,14 @@ void TestRecorder::unwritablePictureIsNotReported()
     QVERIFY(QDir(kNgDir).removeRecursively());
     QVERIFY(dir_->writeFile(kNgDir, "in the way"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("result not counted")));
     handOver(true, false);
     saveQueued();
     QVERIFY(alarmPics_.isEmpty());
     QVERIFY(statistics_.isEmpty());
-    // The verdict itself still counts.
-    QCOMPARE(gAllNum[1].load(), 1);
-    QCOMPARE(gFailNum[1].load(), 1);
+    // A result whose picture is lost is not counted (and logged).
+    QCOMPARE(gAllNum[1].load(), 0);
+    QCOMPARE(gFailNum[1].load(), 0);
 }
 
 void TestRecorder::laterJudgementDoesNotReplaceWaitingPicture()
@@ -352,16 +356,78 @@ void TestRecorder::queueIsBounded()
     constexpr int kExtra = 3;
     for (int i = 0; i < kExtra; ++i)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not kept")));
-    for (int i = 0; i < kMaxQueuedPictures + kExtra; ++i)
-        handOver(true, false);
+    int refused = 0;
+    QImage picture(kW, kH, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    for (int i = 0; i < kMaxQueuedPictures + kExtra; ++i) {
+        QVERIFY(StoreFailImage(1, 1, 0, picture));
+        refused += HandOverFailImages(1, 1, true, false) ? 0 : 1;
+    }
+    QCOMPARE(refused, kExtra);
     QCOMPARE(QueuedFailImagePictures(), kMaxQueuedPictures);
-    QCOMPARE(QueuedFailImageJobs(), kMaxQueuedPictures + kExtra);
+    QCOMPARE(QueuedFailImageJobs(), kMaxQueuedPictures);
     saveQueued();
     QCOMPARE(QueuedFailImagePictures(), 0);
-    // Every judgement is counted; only the pictures beyond the bound are lost.
-    QCOMPARE(gAllNum[1].load(), kMaxQueuedPictures + kExtra);
+    // What gave way is not counted: the counters hold the saved pictures.
+    QCOMPARE(gAllNum[1].load(), kMaxQueuedPictures);
+    QCOMPARE(gFailNum[1].load(), kMaxQueuedPictures);
     QCOMPARE(Pictures(kNgDir).size(), kMaxQueuedPictures);
     QCOMPARE(alarmPics_.size(), kMaxQueuedPictures);
+}
+
+void TestRecorder::burstFromEightCameras_data()
+{
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<bool>("threaded");
+    // Two detections of eight cameras fit; a third round before the
+    // recorder ran gives way.
+    QTest::newRow("two rounds, recorder running") << 2 << true;
+    QTest::newRow("three rounds, recorder held") << 3 << false;
+}
+
+void TestRecorder::burstFromEightCameras()
+{
+    QFETCH(int, rounds);
+    QFETCH(bool, threaded);
+    AllocFailImages(8);
+    win_->MakeResultDirs(8);
+    if (threaded)
+        recorder_->start();
+    QImage picture(kW, kH, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    int handed = 0;
+    for (int r = 0; r < rounds; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            const bool ng = (c + r) % 3 == 0;
+            QVERIFY(StoreFailImage(c, r % 2, ng ? 0 : 1, picture));
+            if (!threaded && handed >= kMaxQueuedPictures)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not counted")));
+            handed += HandOverFailImages(c, r % 2, ng, !ng) ? 1 : 0;
+        }
+    }
+    if (threaded) {
+        QTRY_COMPARE_WITH_TIMEOUT(QueuedFailImageJobs(), 0, 5000);
+        recorder_->stop();
+        QCOMPARE(handed, 8 * rounds);
+    } else {
+        QCOMPARE(handed, kMaxQueuedPictures);
+        saveQueued();
+    }
+    // Every camera counts exactly the pictures on its disk.
+    int total = 0;
+    for (int c = 0; c < 8; ++c) {
+        int ngFiles = 0;
+        int files = 0;
+        for (int d = 0; d < 2; ++d) {
+            ngFiles += Pictures(win_->resultDir[c][d][0].path()).size();
+            files += Pictures(win_->resultDir[c][d][1].path()).size();
+        }
+        files += ngFiles;
+        QCOMPARE(gAllNum[c].load(), files);
+        QCOMPARE(gFailNum[c].load(), ngFiles);
+        total += files;
+    }
+    QCOMPARE(total, handed);
 }
 
 void TestRecorder::threadSavesInBackground()

@@ -4,6 +4,7 @@
 // database and the questions about the cameras.
 
 #include "support/boardfixture.h"
+#include "support/hotjournal.h"
 #include "support/operationlog.h"
 #include "support/programdir.h"
 #include "support/resstatisticsdb.h"
@@ -24,6 +25,7 @@
 #include "statistics/statisticswidget.h"
 #include "widgets/colorbutton.h"
 #include "inspection/mojuwizard.h"
+#include "inspection/startupdatabase.h"
 #include "inspection/startuphooks.h"
 #include "platform/commandrunner.h"
 #include "widgets/modalscript.h"
@@ -31,16 +33,41 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
 QStringList RecordRemarks()
 {
     return OperationLogRemarks();
+}
+
+// The serial number stored for a slot in SN.db.
+QString StoredSerial(int slot)
+{
+    const QString name = QStringLiteral("snRead");
+    QString serial;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral("SN.db"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT value FROM sysparam WHERE name = :name"));
+            q.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(slot));
+            if (q.exec() && q.next())
+                serial = q.value(0).toString();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return serial;
 }
 
 bool SetSerial(int slot, const QString& serial)
@@ -83,6 +110,44 @@ bool SetParamRow(const QString& row, const QString& value)
     return ok;
 }
 
+// Every row of a table, "a|b|c", in a stable order.
+QStringList TableRows(const QString& file, const QString& table)
+{
+    const QString name = QStringLiteral("rowsPeek");
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT * FROM %1").arg(table));
+            while (q.next()) {
+                QStringList values;
+                for (int i = 0; i < q.record().count(); ++i)
+                    values << q.value(i).toString();
+                rows << values.join(QLatin1Char('|'));
+            }
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    rows.sort();
+    return rows;
+}
+
+// The files a repair kept beside file ("RECORD-damaged-...db" and journals).
+QStringList KeptFiles(const QString& file)
+{
+    return QDir().entryList({ QFileInfo(file).completeBaseName() + QStringLiteral("-damaged-*") }, QDir::Files, QDir::Name);
+}
+
+QByteArray FileBytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Small pictures keep the result-image buffers of the start-up small.
 QByteArray GalaxyCameras(int count)
 {
@@ -106,6 +171,8 @@ private slots:
     void updateScriptRunsOnce();
     void brokenDatabaseIsRepaired_data();
     void brokenDatabaseIsRepaired();
+    void hotJournalStartsNormally_data();
+    void hotJournalStartsNormally();
     void changedCameraCountAsks_data();
     void changedCameraCountAsks();
     void mainScreenBuilt_data();
@@ -220,29 +287,38 @@ void TestStartup::updateScriptRunsOnce()
 void TestStartup::brokenDatabaseIsRepaired_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("damage");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("copy");
 
-    const QString param = QStringLiteral("cp -f ./paraGroup/default/PARAM.db ./");
-    const QString record = QStringLiteral("cp -f RECORDNULL.db RECORD.db");
-    const QString sn = QStringLiteral("cp -f ./paraGroup/default/SN.db ./");
-    for (const char* damage : { "missing", "garbage", "empty", "no table", "torn" }) {
-        QTest::addRow("PARAM.db %s", damage) << "PARAM.db" << damage << 160 << param;
-        QTest::addRow("RECORD.db %s", damage) << "RECORD.db" << damage << 135 << record;
-        QTest::addRow("SN.db %s", damage) << "SN.db" << damage << 160 << sn;
+    const QString param = QStringLiteral("paraGroup/default/PARAM.db");
+    const QString record = QStringLiteral("RECORDNULL.db");
+    const QString sn = QStringLiteral("paraGroup/default/SN.db");
+    for (const char* damage :
+        { "missing", "garbage", "empty", "no table", "torn", "zeroed header", "missing, journal left" }) {
+        QTest::addRow("PARAM.db %s", damage) << "PARAM.db" << "sysparam" << damage << 160 << param;
+        QTest::addRow("RECORD.db %s", damage) << "RECORD.db" << "RECORD" << damage << 135 << record;
+        QTest::addRow("SN.db %s", damage) << "SN.db" << "sysparam" << damage << 160 << sn;
     }
 }
 
+// The operator is told, the damaged file is kept under a dated name beside
+// the default copy that takes its place, and the machine reboots.
 void TestStartup::brokenDatabaseIsRepaired()
 {
     QFETCH(QString, file);
+    QFETCH(QString, table);
     QFETCH(QString, damage);
     QFETCH(int, row);
     QFETCH(QString, copy);
     QVERIFY(cameras_->load(GalaxyCameras(1)));
 
     if (damage == QLatin1String("missing")) {
+        QVERIFY(QFile::remove(file));
+    } else if (damage == QLatin1String("missing, journal left")) {
+        // A journal must never be rolled back into the default copy.
+        QCOMPARE(LeaveHotJournal(file, table), QString());
         QVERIFY(QFile::remove(file));
     } else if (damage == QLatin1String("garbage")) {
         QVERIFY(dir_->writeFile(file, QByteArray(4096, 'x')));
@@ -258,6 +334,10 @@ void TestStartup::brokenDatabaseIsRepaired()
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    } else if (damage == QLatin1String("zeroed header")) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QCOMPARE(f.write(QByteArray(100, '\0')), qint64(100));
     } else {
         // Cut off behind the header: the pages the schema points at are gone.
         QFile f(file);
@@ -265,6 +345,8 @@ void TestStartup::brokenDatabaseIsRepaired()
         QVERIFY(f.size() > 1024);
         QVERIFY(f.resize(1024));
     }
+    const QByteArray damaged = FileBytes(file);
+    const QStringList defaultRows = TableRows(copy, table);
 
     startup_->start();
 
@@ -273,9 +355,88 @@ void TestStartup::brokenDatabaseIsRepaired()
     QCOMPARE(shown.first().kind, ModalScript::Message);
     QCOMPARE(shown.first().text, LanStr(row, LanEnglish));
     const QStringList lines = CommandRunner::instance().recordedLines();
-    QCOMPARE(lines.mid(0, 2), (QStringList { copy, QStringLiteral("reboot") }));
-    if (file != QLatin1String("RECORD.db") && damage == QLatin1String("missing"))
-        QVERIFY2(!QFile::exists(file), "opening a missing database must not make an empty one");
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.first(), QStringLiteral("reboot"));
+    startup_->stop();
+
+    // The default copy is in place...
+    QVERIFY(DatabaseIsSound(file, table));
+    if (file != QLatin1String("RECORD.db"))
+        QCOMPARE(TableRows(file, table), defaultRows);
+    QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+    // ... and the damaged file is beside it, as it was.
+    const QStringList kept = KeptFiles(file);
+    if (damage == QLatin1String("missing")) {
+        QVERIFY2(kept.isEmpty(), qPrintable(kept.join(QLatin1Char(' '))));
+    } else if (damage == QLatin1String("missing, journal left")) {
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first().endsWith(QLatin1String(".db-journal")));
+    } else {
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(kept.first().startsWith(QFileInfo(file).completeBaseName() + QStringLiteral("-damaged-20")));
+        QVERIFY(kept.first().endsWith(QLatin1String(".db")));
+        QCOMPARE(FileBytes(kept.first()), damaged);
+    }
+}
+
+void TestStartup::hotJournalStartsNormally_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("table");
+
+    QTest::newRow("PARAM.db") << "PARAM.db" << "sysparam";
+    QTest::newRow("RECORD.db") << "RECORD.db" << "RECORD";
+    QTest::newRow("SN.db") << "SN.db" << "sysparam";
+}
+
+// A write cut off by a power cut left its journal beside the file: the
+// start rolls it back, keeps every row written before, asks nothing, does
+// not reboot and answers the board.
+void TestStartup::hotJournalStartsNormally()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, table);
+    QVERIFY(cameras_->load(GalaxyCameras(1)));
+    if (file == QLatin1String("RECORD.db")) {
+        const QString name = QStringLiteral("recordSetup");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            for (int i = 0; i < 3; ++i) {
+                QVERIFY(QSqlQuery(db).exec(
+                    QStringLiteral("INSERT INTO RECORD VALUES('07.00.0%1', 'Unlogged', 'earlier %1')").arg(i)));
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    const QStringList before = TableRows(file, table);
+    QVERIFY(!before.isEmpty());
+    QCOMPARE(LeaveHotJournal(file, table), QString());
+    QVERIFY(QFile::exists(file + QStringLiteral("-journal")));
+
+    startup_->start();
+
+    QCOMPARE(ModalScript::instance().shownRows(), QList<int> {});
+    QVERIFY(!CommandRunner::instance().recordedLines().contains(QStringLiteral("reboot")));
+    QVERIFY(startup_->board().WaitForRequests(3));
+    const int numCameraAtStart = numCamera;
+    startup_->stop();
+
+    QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
+    QVERIFY(KeptFiles(file).isEmpty());
+    QVERIFY(DatabaseIsSound(file, table));
+    const QStringList after = TableRows(file, table);
+    for (const QString& row : before)
+        QVERIFY2(after.contains(row), qPrintable(row));
+    // The unfinished write is gone.
+    for (const QString& entry : TableRows(file, QStringLiteral("sqlite_master")))
+        QVERIFY2(!entry.contains(QLatin1String("unfinished")), qPrintable(entry));
+    if (file == QLatin1String("RECORD.db")) {
+        const QString ready = LanStr(150).arg(numCameraAtStart);
+        QVERIFY(std::any_of(after.cbegin(), after.cend(), [&](const QString& r) { return r.endsWith(ready); }));
+    }
 }
 
 void TestStartup::changedCameraCountAsks_data()
@@ -310,17 +471,17 @@ void TestStartup::changedCameraCountAsks()
         QVERIFY(cameras_->load(GalaxyCameras(found)));
     // The camera views stand in: every camera found opens.
     gStartupHooks.createCameraSlots = [found](ZuZeWizard*) { numCamera = found; };
-    QList<int> saved;
-    gStartupHooks.saveSN = [&saved](int arg) { saved << arg; };
     ModalScript::instance().queueAnswer(answer);
 
     startup_->start();
 
     QCOMPARE(ModalScript::instance().shownRows(), rows);
-    QCOMPARE(saved, cleared ? QList<int> { 1 } : QList<int> {});
+    // Clearing the binding stores "0" for every slot in SN.db.
+    for (int s = 0; s < bound; ++s)
+        QCOMPARE(StoredSerial(s), cleared ? QStringLiteral("0") : QStringLiteral("GX%1").arg(s, 8, 10, QLatin1Char('0')));
     QCOMPARE(CommandRunner::instance().recordedLines().contains(QStringLiteral("reboot")), reboot);
     QCOMPARE(numCamera, found > 0 ? found : 2);
-    QCOMPARE(RecordRemarks().value(0), LanStr(150).arg(numCamera));
+    QCOMPARE(RecordRemarks().last(), LanStr(150).arg(numCamera));
 }
 
 void TestStartup::mainScreenBuilt_data()

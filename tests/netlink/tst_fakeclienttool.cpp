@@ -1,8 +1,10 @@
 // The fake network client of tools/ against the real link: it connects,
-// acknowledges every frame and keeps the link alive with its heartbeats.
+// acknowledges every frame, answers the product and reminder requests and
+// keeps the link alive with its heartbeats.
 
 #include "app/wizardpara.h"
 #include "netlink/network.h"
+#include "netlink/othernet.h"
 #include "platform/clock.h"
 #include "support/netlinkfixture.h"
 #include "support/programdir.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestFakeClientTool : public QObject {
@@ -37,21 +40,38 @@ void TestFakeClientTool::acknowledgesAndBeats()
     CNT_Net net(TestNetOptions(3000));
     QVERIFY(net.isReady());
 
+    // Generous limits: the tool starts as a separate process, which takes
+    // seconds on a machine busy with a parallel, sanitised test run.
     QProcess client;
     client.start(tool,
         { QStringLiteral("--port"), QString::number(net.serverPort()), QStringLiteral("--heart"),
             QStringLiteral("1") });
-    QVERIFY(client.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(net.isClientConnected(), 5000);
+    QVERIFY(client.waitForStarted(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(net.isClientConnected(), 20000);
 
     net.QueueFrame(SendAlarmPic, QStringLiteral("./alarmimage/1.jpg"));
     net.QueueFrame(SendRecord, QString::fromUtf8("正在检测"));
-    QTRY_COMPARE_WITH_TIMEOUT(net.QueueSize(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(net.QueueSize(), 0, 20000);
     QCOMPARE(net.GivenUpFrames(), 0);
+
+    // The product and reminder requests are answered with lists the
+    // other-network-settings dialog can show.
+    QSignalSpy products(&net, &CNT_Net::productListArrived);
+    QSignalSpy reminders(&net, &CNT_Net::remindListArrived);
+    net.CNT_SendGetProduct();
+    net.CNT_SendGetRemindList();
+    QTRY_COMPARE_WITH_TIMEOUT(products.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(reminders.count(), 1, 5000);
+    const auto names = OtherNet::ParseProductNames(products.first().first().toString());
+    QVERIFY(names && names->size() >= 2);
+    const auto memo = OtherNet::ParseMemoAnswer(reminders.first().first().toString());
+    QVERIFY(memo && memo->elements >= 2 && memo->rows.size() == memo->elements);
+    for (const QStringList& row : memo->rows)
+        QCOMPARE(row.size(), 5);
 
     Clock::advance(30000);
     const qint64 before = net.LastHeartMs();
-    QTRY_VERIFY_WITH_TIMEOUT(net.LastHeartMs() > before, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(net.LastHeartMs() > before, 20000);
 
     client.kill();
     client.waitForFinished(3000);

@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 using Ack = FakeNetClient::Ack;
@@ -233,7 +235,7 @@ void TestLinkServer::silentClientRestarted()
 
     Clock::advance(59000 + 1);
     net->HeartCheck();
-    QCOMPARE(Starts(), 1);
+    QTRY_COMPARE(Starts(), 1);
     // The restart comes even though the socket is still open.
     QVERIFY(!net->isClientConnected());
     QVERIFY(client.isConnected());
@@ -241,7 +243,7 @@ void TestLinkServer::silentClientRestarted()
     // The restarted client has a period of its own.
     Clock::advance(30000);
     net->HeartCheck();
-    QCOMPARE(Starts(), 1);
+    QTRY_COMPARE(Starts(), 1);
 }
 
 void TestLinkServer::heartbeatingClientNeverRestarted()
@@ -288,15 +290,26 @@ void TestLinkServer::restartEndsEarlierClientAndIsRateLimited()
     auto net = startLink(options);
     QVERIFY(net);
 
+    // Ending the earlier client runs on a worker: the GUI thread, which runs
+    // the detection cycle, never waits for it.
+    std::atomic<QThread*> endedOn { nullptr };
+    CommandRunner::instance().setHandler([&](const QString& program, const QStringList&) {
+        if (program == QLatin1String("pkill"))
+            endedOn = QThread::currentThread();
+        return CommandResult {};
+    });
     net->CNT_ReStart();
-    QCOMPARE(Commands(), (QStringList { kEndLine, kStartLine }));
+    QTRY_COMPARE(Commands(), (QStringList { kEndLine, kStartLine }));
+    QVERIFY(endedOn.load() != nullptr && endedOn.load() != QThread::currentThread());
     net->CNT_ReStart();
     net->ParsingBackBuf(QStringLiteral("GET /reline/ HTTP/1.1\r\n\r\n"));
-    QCOMPARE(Starts(), 1);
+    QTest::qWait(50);
+    QTRY_COMPARE(Starts(), 1);
 
     Clock::advance(10000);
     net->CNT_ReStart();
-    QCOMPARE(Commands(), (QStringList { kEndLine, kStartLine, kEndLine, kStartLine }));
+    QTRY_COMPARE(Commands(), (QStringList { kEndLine, kStartLine, kEndLine, kStartLine }));
+    CommandRunner::instance().setHandler(nullptr);
 }
 
 void TestLinkServer::restartWithoutScriptDoesNothing()
@@ -323,7 +336,7 @@ void TestLinkServer::restartOnlyWhileNetworkingOn()
     link_.para.cnt_net_enable = 1;
     Clock::advance(120000);
     net->HeartCheck();
-    QCOMPARE(Starts(), 1);
+    QTRY_COMPARE(Starts(), 1);
 }
 
 MONITOR_TEST_MAIN(TestLinkServer)

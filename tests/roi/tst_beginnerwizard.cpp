@@ -330,12 +330,15 @@ void TestBeginnerWizard::endOfWaitTakesTheDelays()
     QCOMPARE(gpWPara->trigInDelay[0], productTaken);
     QCOMPARE(gpWPara->trigInDelay[1], mould);
     QCOMPARE(w->delayButton->text(), LanStr(345));
-    // Resampling: new templates are taken at the next cycle and the record
-    // is written.
+    // Resampling: the old templates go, new ones are taken at the next
+    // cycle, the record is written and the cameras' binding stored.
     QCOMPARE(win->runState, 2);
     QVERIFY(win->View(0)->owesTemplate[0]);
     QVERIFY(win->View(1)->owesTemplate[1]);
-    QCOMPARE(OperationLogRemarks().mid(recordsBefore), QStringList { LanStr(139) });
+    QStringList expected { LanStr(71), LanStr(139) };
+    for (int s = 0; s < numCamera; ++s)
+        expected << QStringLiteral("Save SN %1: %2").arg(s + 1).arg(QString::fromLatin1(gSerialNB[s]));
+    QCOMPARE(OperationLogRemarks().mid(recordsBefore), expected);
     // Not yet confirmed: the edit block and PARAM.db keep their delays.
     QCOMPARE(gpWParaBak->trigInDelay[0], edited[0]);
     QCOMPARE(gpWParaBak->trigInDelay[1], edited[1]);

@@ -823,9 +823,12 @@ void TestWizardParaWidget::sideMenuOpensTheScreen()
     QCOMPARE(screen->currentPage, int(WizardParaWidget::PageSystem));
     QCOMPARE(screen->delayBox[0]->value(), live.trigInDelay[0]);
 
-    // Leaving without confirming keeps the live block and what is stored.
+    // Declining the question of Confirm keeps the live block and what is
+    // stored (unanswered, the question is declined).
+    screen->defectBox->setValue(1);
     screen->delayBox[0]->AddFive();
     screen->confirmButton->click();
+    QCOMPARE(ModalScript::instance().shownRows().last(), 234);
     QVERIFY(screen->isHidden());
     QCOMPARE(WizardPara::Differences(*gpWPara, live), QStringList());
     WizardPara stored;

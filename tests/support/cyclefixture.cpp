@@ -79,8 +79,38 @@ CycleFixture::CycleFixture()
     gImageLen = gColorLen = kW * kH;
     gPicNumOK = gPicNumNG = 10;
     gShowW = 800;
-    ResetCycleLink();
+    FakeCycleScreens();
     ClearFailImageQueue();
+}
+
+void FakeCycleScreens()
+{
+    ResetCycleLink();
+    CycleCalls& c = CycleLink();
+    // No screen is open, the operator may edit, no box shows and no camera
+    // is lost; a test puts its own call where it watches one.
+    c.roiReset = [](bool) {};
+    c.roiRestart = [] {};
+    c.fromTrain = [] { return false; };
+    c.setFromTrain = [](bool) {};
+    c.showAllCameras = [] {};
+    c.hideScreens = [] {};
+    c.settingsVisible = [] { return false; };
+    c.hideSettings = [] {};
+    c.hideSideMenu = [] {};
+    c.checkPassword = [] { return 2; };
+    c.setStartStopText = [](int) {};
+    c.setSkipText = [](int) {};
+    c.repaintIoPanel = [] {};
+    c.repaintMain = [] {};
+    c.lostLinkVisible = [] { return false; };
+    c.showLostLink = [](int) {};
+    c.showWarning = [](int) {};
+    c.hideWarning = [] {};
+    c.cameraGone = [] { return false; };
+    c.lossReported = [] { return false; };
+    c.cameraCheck = [](int) {};
+    c.cameraRestart = [] {};
 }
 
 CycleFixture::~CycleFixture()
@@ -114,6 +144,9 @@ void CycleFixture::Start(int count)
     win = std::make_unique<ZuZeWizard>(ZuZeWizard::Bare {});
     for (int c = 0; c < count; ++c) {
         cameras << new FakeCamera(c, kW, kH);
+        // The cameras have delivered their first frame (a camera is never
+        // judged before it); tests deliver further frames themselves.
+        cameras.last()->frameSinceOpen = true;
         win->cycleCameras << cameras.last();
     }
     AllocFailImages(count);

@@ -18,6 +18,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// Fills every call of CycleLink() with a stand-in: no screen open, the
+// operator may edit, no box shows, no camera lost.
+void FakeCycleScreens();
+
 // A camera whose verdicts come from a script: each detection takes the next
 // entry of verdicts (true OK), or `ok` when the script is empty. A failing
 // verdict fails ROI 0, whose NG output number is ngOutput.

@@ -2,6 +2,12 @@
 
 #include "boardfixture.h"
 
+#include "accounts/adduserdialog.h"
+#include "accounts/allocatedialog.h"
+#include "accounts/changepsddialog.h"
+#include "accounts/changeuserdialog.h"
+#include "accounts/deleteuserdialog.h"
+#include "accounts/usermanager.h"
 #include "app/lanstr.h"
 #include "app/processstart.h"
 #include "app/wizardpara.h"
@@ -73,6 +79,19 @@ void StartupFixture::stop()
     delete gMainScreenLinks.statisticsScreen.data();
     delete gpMyxls;
     gpMyxls = nullptr;
+    // The account dialogs have no parent; the account store keeps its
+    // connection on this program directory's file.
+    delete adduserdlg;
+    adduserdlg = nullptr;
+    delete changepsddlg;
+    changepsddlg = nullptr;
+    delete changeuserdlg;
+    changeuserdlg = nullptr;
+    delete allocatedlg;
+    allocatedlg = nullptr;
+    delete deleteuserdlg;
+    deleteuserdlg = nullptr;
+    delete UserManager::instance;
     // The shared boxes and keyboards are the window's children by now.
     delete win;
     win = nullptr;

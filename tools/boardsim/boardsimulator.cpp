@@ -147,6 +147,75 @@ void BoardSimulator::setBadChecksum(bool on)
     badChecksum_ = on;
 }
 
+void BoardSimulator::setGarbageAround(bool on)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    garbageAround_ = on;
+}
+
+void BoardSimulator::setPieces(bool on)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    pieces_ = on;
+}
+
+void BoardSimulator::setLateBursts(bool on)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lateBursts_ = on;
+    }
+    if (!on)
+        releaseHeld(true);
+}
+
+void BoardSimulator::setHalfBadChecksums(bool on)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    halfBad_ = on;
+}
+
+void BoardSimulator::setFlood(bool on)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    flood_ = on;
+}
+
+void BoardSimulator::setUnusedBits(bool on)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    unusedBits_ = on;
+}
+
+QByteArray BoardSimulator::noise(int count)
+{
+    // Head bytes among the noise make the monitor resynchronise; the tail
+    // byte never comes, so that noise cannot pass for a reply of its own.
+    QByteArray bytes(count, '\0');
+    for (char& c : bytes) {
+        noiseSeed_ = noiseSeed_ * 1103515245u + 12345u;
+        const unsigned char b = static_cast<unsigned char>(noiseSeed_ >> 16);
+        c = char(b == kTail ? kHead : b);
+    }
+    return bytes;
+}
+
+void BoardSimulator::releaseHeld(bool force)
+{
+    QByteArray burst;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (held_.isEmpty())
+            return;
+        const bool old = std::chrono::steady_clock::now() - heldSince_ >= std::chrono::milliseconds(kBurstHoldMs);
+        if (!force && heldReplies_ < kBurstReplies && !old)
+            return;
+        burst.swap(held_);
+        heldReplies_ = 0;
+    }
+    writeAll(burst);
+}
+
 void BoardSimulator::setFrozenEcho(bool on)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -235,8 +304,11 @@ void BoardSimulator::serve()
     char buf[512];
     while (!stop_) {
         pollfd p { master_, POLLIN, 0 };
-        if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN))
+        if (::poll(&p, 1, 10) <= 0 || !(p.revents & POLLIN)) {
+            releaseHeld(false);
             continue;
+        }
+        releaseHeld(false);
         const ssize_t got = ::read(master_, buf, sizeof buf);
         if (got <= 0)
             continue;
@@ -295,9 +367,18 @@ void BoardSimulator::handle(const QByteArray& frame)
 void BoardSimulator::reply(QByteArray frame)
 {
     bool split;
+    bool pieces;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++repliesSent_;
+        ++replyCount_;
+        if (unusedBits_ && static_cast<unsigned char>(frame[1]) == 2) {
+            frame[3] = char(static_cast<unsigned char>(frame[3]) | 0xFC);
+            frame[5] = char(static_cast<unsigned char>(frame[5]) | 0xFC);
+            frame[6] = char(Sum(frame, 6));
+        }
+        if (halfBad_ && replyCount_ % 2 == 0)
+            frame[6] = char(static_cast<unsigned char>(frame[6]) ^ 0x01);
         if (garbage_) {
             // Noise never holds the head byte, so it can never pass for a reply.
             for (char& c : frame) {
@@ -309,6 +390,33 @@ void BoardSimulator::reply(QByteArray frame)
             frame[6] = char(static_cast<unsigned char>(frame[6]) ^ 0x01);
         }
         split = split_;
+        pieces = pieces_;
+        if (garbageAround_)
+            frame = noise(1 + int(noiseSeed_ >> 20) % 5) + frame + noise(1 + int(noiseSeed_ >> 21) % 5);
+        if (flood_)
+            frame += noise(kFloodBytes);
+        if (lateBursts_) {
+            if (held_.isEmpty())
+                heldSince_ = std::chrono::steady_clock::now();
+            held_ += frame;
+            ++heldReplies_;
+            split = pieces = false;
+            frame.clear();
+        }
+    }
+    if (frame.isEmpty()) {
+        releaseHeld(false);
+        return;
+    }
+    if (pieces) {
+        // Three pieces (one byte, three, the rest), a moment apart: less
+        // than the line itself needs for a reply, so the board keeps pace.
+        writeAll(frame.left(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(150));
+        writeAll(frame.mid(1, 3));
+        std::this_thread::sleep_for(std::chrono::microseconds(150));
+        writeAll(frame.mid(4));
+        return;
     }
     if (!split) {
         writeAll(frame);

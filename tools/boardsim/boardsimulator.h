@@ -21,6 +21,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -71,7 +72,23 @@ public:
     void setSplit(bool on); // write each reply in two parts, kSplitPauseMs apart
     void setBadChecksum(bool on); // corrupt the sum byte of every reply
     void setFrozenEcho(bool on); // keep reporting the echo of this moment
+    // Faults of a noisy line: a few noise bytes (the head byte among them)
+    // before and after every reply; replies written in three pieces, a
+    // moment apart; replies held back and written in bursts of
+    // kBurstReplies (the last one of a burst at most kBurstHoldMs late);
+    // every second reply with a wrong sum; a flood of kFloodBytes noise bytes
+    // after every reply; the unused bits of the reply's input and echo bytes
+    // set.
+    void setGarbageAround(bool on);
+    void setPieces(bool on);
+    void setLateBursts(bool on);
+    void setHalfBadChecksums(bool on);
+    void setFlood(bool on);
+    void setUnusedBits(bool on);
     static constexpr int kSplitPauseMs = 8;
+    static constexpr int kBurstReplies = 4;
+    static constexpr int kBurstHoldMs = 40;
+    static constexpr int kFloodBytes = 300;
 
     // Writes bytes to the monitor as they are.
     void sendRaw(const QByteArray& bytes);
@@ -96,6 +113,8 @@ private:
     void handle(const QByteArray& frame);
     void reply(QByteArray frame);
     void writeAll(const QByteArray& bytes);
+    QByteArray noise(int count); // under mutex_
+    void releaseHeld(bool force);
 
     int master_ = -1;
     int slave_ = -1;
@@ -111,6 +130,16 @@ private:
     bool garbage_ = false;
     bool split_ = false;
     bool badChecksum_ = false;
+    bool garbageAround_ = false;
+    bool pieces_ = false;
+    bool lateBursts_ = false;
+    bool halfBad_ = false;
+    bool flood_ = false;
+    bool unusedBits_ = false;
+    int replyCount_ = 0; // for every second bad sum
+    QByteArray held_; // replies held back for a burst
+    int heldReplies_ = 0;
+    std::chrono::steady_clock::time_point heldSince_;
     int32_t temps_[16] = {};
     QList<Request> requests_;
     int badBytes_ = 0;

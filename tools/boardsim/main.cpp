@@ -13,6 +13,10 @@
 //   silent|garbage|split|badsum|freeze on|off
 //                    faults: no answers, noise, replies in two parts, wrong
 //                    checksums, outputs echo frozen
+//   around|pieces|bursts|halfbad|flood|unused on|off
+//                    faults of a noisy line: noise around replies, replies in
+//                    small pieces, late replies in bursts, every second sum
+//                    wrong, floods of noise, unused bits set
 //   raw HEX          send bytes as they are, e.g. "raw 00 5F 02 01 00 00 00 62 F5"
 //   show             print inputs and outputs
 //   wait MS          pause (for scripts)
@@ -138,7 +142,9 @@ bool Command(BoardSimulator& sim, const std::string& line)
             return true;
         }
         sim.setTemperature(channel, int32_t(value));
-    } else if (cmd == "silent" || cmd == "garbage" || cmd == "split" || cmd == "badsum" || cmd == "freeze") {
+    } else if (cmd == "silent" || cmd == "garbage" || cmd == "split" || cmd == "badsum" || cmd == "freeze"
+        || cmd == "around" || cmd == "pieces" || cmd == "bursts" || cmd == "halfbad" || cmd == "flood"
+        || cmd == "unused") {
         if (!ParseOnOff(in, on)) {
             Print("usage: " + cmd + " on|off");
             return true;
@@ -151,6 +157,18 @@ bool Command(BoardSimulator& sim, const std::string& line)
             sim.setSplit(on);
         else if (cmd == "badsum")
             sim.setBadChecksum(on);
+        else if (cmd == "around")
+            sim.setGarbageAround(on);
+        else if (cmd == "pieces")
+            sim.setPieces(on);
+        else if (cmd == "bursts")
+            sim.setLateBursts(on);
+        else if (cmd == "halfbad")
+            sim.setHalfBadChecksums(on);
+        else if (cmd == "flood")
+            sim.setFlood(on);
+        else if (cmd == "unused")
+            sim.setUnusedBits(on);
         else
             sim.setFrozenEcho(on);
         Print(cmd + (on ? " on" : " off"));

@@ -66,8 +66,10 @@ bool WriteRois(const QString& dbPath, int camera, cv::Point offset)
     return ok;
 }
 
-// Motion correction off in the parameters of PARAM.db, through the
-// parameter block's own loading and saving.
+// Motion correction off and the defect function of the demonstration's
+// areas allowed in the parameters of PARAM.db (the settings are refused
+// without any detection function), through the parameter block's own
+// loading and saving.
 bool SwitchOffMotionCorrection(const QString& dbPath)
 {
     bool ok = false;
@@ -79,6 +81,7 @@ bool SwitchOffMotionCorrection(const QString& dbPath)
             para.LoadRows();
             para.ApplyClamps();
             para.enable_correct = -1;
+            para.enable_defect_detect = 1;
             ok = para.SaveDatatoFile();
             db.close();
         }

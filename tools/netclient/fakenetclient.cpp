@@ -10,6 +10,10 @@
 //   r            restart request      q   quit
 //   p <text>     product-list answer (session 14) with <text> as body
 //   m <text>     reminder-list answer (session 17) with <text> as body
+// The monitor's requests for the product list (kind 14) and the reminder
+// list (kind 17) are answered with a few sample products and reminders, as
+// the plant's client answers them: a "SessionId" header and a JSON body
+// without a length.
 
 #include "tools/netclient/framereader.h"
 
@@ -61,6 +65,56 @@ QByteArray Message(
     if (!body.isEmpty())
         message += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     return message + "\r\n" + body;
+}
+
+// An answer to a request of the monitor, as the plant's client writes it.
+QByteArray SessionAnswer(int session, const QByteArray& body)
+{
+    return "POST /answer/ HTTP/1.1\r\nHost: 127.0.0.1\r\nSessionId: " + QByteArray::number(session) + "\r\n\r\n"
+        + body;
+}
+
+QByteArray SampleProducts()
+{
+    QJsonArray list;
+    for (const char* name : { "Cap 28 mm", "瓶盖 PCO-1881", "Housing B-12", "蓋子 38 mm" }) {
+        QJsonObject product;
+        product.insert(QStringLiteral("product_name"), QString::fromUtf8(name));
+        list.append(product);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("result"), list);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+QByteArray SampleReminders()
+{
+    struct Sample {
+        const char* operatorName;
+        qint64 createdAgoMin;
+        qint64 notifyInMin;
+        int duration;
+        const char* name;
+    };
+    const Sample samples[] = {
+        { "Li Wei", 120, 30, 15, "Clean the mould vents" },
+        { "王芳", 300, 90, 30, "更换顶针" },
+        { "Chen", 45, 240, 60, "Check the cooling water" },
+    };
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QJsonArray list;
+    for (const Sample& s : samples) {
+        QJsonObject reminder;
+        reminder.insert(QStringLiteral("operator"), QString::fromUtf8(s.operatorName));
+        reminder.insert(QStringLiteral("create_utc"), double(now - s.createdAgoMin * 60000));
+        reminder.insert(QStringLiteral("notify_utc"), double(now + s.notifyInMin * 60000));
+        reminder.insert(QStringLiteral("duration"), s.duration);
+        reminder.insert(QStringLiteral("reminder_name"), QString::fromUtf8(s.name));
+        list.append(reminder);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("result"), list);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 enum class AckMode { Always, Never, RepeatsOnly };
@@ -251,6 +305,10 @@ private:
                 pictures_ = ParseMemoryInfo(frame.body);
             if (ack_ == AckMode::Always || (ack_ == AckMode::RepeatsOnly && repeat))
                 send("acknowledgement", Message("GET /back/"));
+            if (frame.kind == 14)
+                send("product list", SessionAnswer(14, SampleProducts()));
+            else if (frame.kind == 17)
+                send("reminder list", SessionAnswer(17, SampleReminders()));
         }
         if (reader_.malformedBytes() > malformedSeen_) {
             Print(QStringLiteral("%1 bytes without a frame head skipped")
