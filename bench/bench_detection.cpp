@@ -9,6 +9,7 @@
 
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
+#include "bench/benchcamera.h"
 #include "detection/cammerrecongnize.h"
 #include "detection/engineview.h"
 #include "platform/kolv.h"
@@ -62,34 +63,7 @@ void Report(const char* what, Timing t, double baseline)
         t.best / baseline, baseline);
 }
 
-// A camera with its buffers and stores, and the engine over them.
-struct Camera {
-    EngineView view;
-    CammerSingleton work { 0 };
-    CammerSingleton edit { 0 };
-    std::unique_ptr<CammerRecong> engine;
-
-    Camera(int width, int height)
-    {
-        view.Allocate(0, width, height, false, gTempNum);
-        view.workStore = &work;
-        view.editStore = &edit;
-    }
-
-    int add(int d, const cv::Rect& r, int code, int minSize, int sensibility, int maxArea)
-    {
-        const int j = work.count[d]++;
-        work.algorithm[d][j] = code;
-        work.min_size[d][j] = minSize;
-        work.sensibility[d][j] = sensibility;
-        work.max_area[d][j] = maxArea;
-        work.roi_type[d][j] = RoiRect;
-        work.rect[d][j] = ClustomRect(r.x, r.y, r.x + r.width - 1, r.y + r.height - 1);
-        work.rect[d][j].setImageRect();
-        view.roiMasks[d][j] = work.rect[d][j].UpdateMask();
-        return j;
-    }
-};
+using Camera = BenchCamera;
 
 // Absdiff, threshold and count over the rectangles.
 double PlainPass(const cv::Mat& live, const cv::Mat& templ, const std::vector<cv::Rect>& rects, int reps)

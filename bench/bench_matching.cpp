@@ -17,6 +17,7 @@
 
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
+#include "bench/benchcamera.h"
 #include "detection/cammerrecongnize.h"
 #include "detection/engineview.h"
 #include "platform/kolv.h"
@@ -85,31 +86,8 @@ void Report(const char* what, Figures f, Figures plain, int per = 1)
     std::printf("   plain p50 %7.3f ms  ratio %6.1f\n", plain.p50 / per, f.p50 / plain.p50);
 }
 
-struct Camera {
-    EngineView view;
-    CammerSingleton work { 0 };
-    CammerSingleton edit { 0 };
-    std::unique_ptr<CammerRecong> engine;
-
-    Camera()
-    {
-        view.Allocate(0, kWidth, kHeight, false, gTempNum);
-        view.workStore = &work;
-        view.editStore = &edit;
-    }
-
-    void add(int d, const cv::Rect& r, int code, int minSize, int sensibility, int maxArea)
-    {
-        const int j = work.count[d]++;
-        work.algorithm[d][j] = code;
-        work.min_size[d][j] = minSize;
-        work.sensibility[d][j] = sensibility;
-        work.max_area[d][j] = maxArea;
-        work.roi_type[d][j] = RoiRect;
-        work.rect[d][j] = ClustomRect(r.x, r.y, r.x + r.width - 1, r.y + r.height - 1);
-        work.rect[d][j].setImageRect();
-        view.roiMasks[d][j] = work.rect[d][j].UpdateMask();
-    }
+struct Camera : BenchCamera {
+    Camera() : BenchCamera(kWidth, kHeight) { }
 };
 
 void Similarity(int runs)
