@@ -79,21 +79,6 @@ QByteArray GalaxyCameras(int count)
     return "{\"cameras\": [" + list + "]}";
 }
 
-void DeleteAccountScreens()
-{
-    delete adduserdlg;
-    adduserdlg = nullptr;
-    delete changepsddlg;
-    changepsddlg = nullptr;
-    delete changeuserdlg;
-    changeuserdlg = nullptr;
-    delete allocatedlg;
-    allocatedlg = nullptr;
-    delete deleteuserdlg;
-    deleteuserdlg = nullptr;
-    delete UserManager::instance;
-}
-
 } // namespace
 
 class TestAccountPanel : public QObject {

@@ -49,27 +49,6 @@ QStringList RecordRemarks()
     return OperationLogRemarks();
 }
 
-// The serial number stored for a slot in SN.db.
-QString StoredSerial(int slot)
-{
-    const QString name = QStringLiteral("snRead");
-    QString serial;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral("SN.db"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT value FROM sysparam WHERE name = :name"));
-            q.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(slot));
-            if (q.exec() && q.next())
-                serial = q.value(0).toString();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return serial;
-}
-
 bool SetSerial(int slot, const QString& serial)
 {
     const QString name = QStringLiteral("snSetup");

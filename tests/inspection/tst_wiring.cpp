@@ -44,26 +44,6 @@ namespace {
 const char kSteadyCamera[] = "MV0012345";
 const char kWatchedCamera[] = "MV0012346";
 
-QString StoredSerial(int slot)
-{
-    const QString name = QStringLiteral("wiringSerial");
-    QString serial;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral("SN.db"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT value FROM sysparam WHERE name = :name"));
-            q.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(slot));
-            if (q.exec() && q.next())
-                serial = q.value(0).toString();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return serial;
-}
-
 QJsonObject Json(const FakeNetClient::Received& r)
 {
     return QJsonDocument::fromJson(r.frame.body).object();

@@ -27,6 +27,7 @@
 #include "widgets/warnbox.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 StartupFixture::StartupFixture()
     : board_(std::make_unique<BoardFixture>(0))
@@ -81,17 +82,7 @@ void StartupFixture::stop()
     gpMyxls = nullptr;
     // The account dialogs have no parent; the account store keeps its
     // connection on this program directory's file.
-    delete adduserdlg;
-    adduserdlg = nullptr;
-    delete changepsddlg;
-    changepsddlg = nullptr;
-    delete changeuserdlg;
-    changeuserdlg = nullptr;
-    delete allocatedlg;
-    allocatedlg = nullptr;
-    delete deleteuserdlg;
-    deleteuserdlg = nullptr;
-    delete UserManager::instance;
+    DeleteAccountScreens();
     // The shared boxes and keyboards are the window's children by now.
     delete win;
     win = nullptr;
@@ -118,4 +109,39 @@ void StartupFixture::stop()
     // The camera binding goes with the process it was loaded in.
     for (auto& serial : gSerialNB)
         qstrncpy(serial, "0", kParaTextSize);
+}
+
+void DeleteAccountScreens()
+{
+    delete adduserdlg;
+    adduserdlg = nullptr;
+    delete changepsddlg;
+    changepsddlg = nullptr;
+    delete changeuserdlg;
+    changeuserdlg = nullptr;
+    delete allocatedlg;
+    allocatedlg = nullptr;
+    delete deleteuserdlg;
+    deleteuserdlg = nullptr;
+    delete UserManager::instance;
+}
+
+QString StoredSerial(int slot)
+{
+    const QString name = QStringLiteral("storedSerial");
+    QString serial;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral("SN.db"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT value FROM sysparam WHERE name = :name"));
+            q.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(slot));
+            if (q.exec() && q.next())
+                serial = q.value(0).toString();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return serial;
 }

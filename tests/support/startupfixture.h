@@ -5,6 +5,8 @@
 // globals go back to null. Modal boxes are answered from the modal script,
 // commands are recorded, and the I/O board is a simulator (BoardFixture).
 
+#include <QString>
+
 #include <memory>
 
 class BoardFixture;
@@ -30,3 +32,11 @@ public:
 private:
     std::unique_ptr<BoardFixture> board_;
 };
+
+// Deletes the account dialogs (they have no parent) and the account store,
+// and sets them back to null.
+void DeleteAccountScreens();
+
+// The serial number stored for slot in SN.db of the current program
+// directory; empty when there is none.
+QString StoredSerial(int slot);
