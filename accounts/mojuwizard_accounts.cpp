@@ -10,7 +10,6 @@
 #include "accounts/deleteuserdialog.h"
 #include "accounts/drawuserwidget.h"
 #include "accounts/usermanager.h"
-#include "inspection/cyclecalls.h"
 #include "inspection/mainscreenlinks.h"
 
 void ZuZeWizard::CreateAccountScreens()
@@ -27,13 +26,4 @@ void ZuZeWizard::CreateAccountScreens()
     DrawUserWidget* panel = drawUserWidget;
     gMainScreenLinks.logOutUser = [] { UserManager::Instance()->LogOut(); };
     gMainScreenLinks.resetAccountPanel = [panel](bool onlyIfOpen) { panel->Reset(onlyIfOpen); };
-
-    // A latched alarm takes the screen: the panel closes, so that its Return
-    // cannot put the view back to normal under the alarm review.
-    CycleCalls& calls = CycleLink();
-    calls.hideScreens = [previous = calls.hideScreens, panel] {
-        if (previous)
-            previous();
-        panel->Close();
-    };
 }

@@ -6,6 +6,7 @@
 
 #include "inspection/mojuwizard.h"
 
+#include "accounts/drawuserwidget.h"
 #include "app/lanstr.h"
 #include "camera/cameraloss.h"
 #include "camera/cammerwidget.h"
@@ -17,6 +18,7 @@
 #include "inspection/mainscreenlinks.h"
 #include "netlink/network.h"
 #include "roi/drawroiwidget.h"
+#include "settings/helpwidget.h"
 #include "settings/wizardparawidget.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
@@ -67,6 +69,20 @@ void ZuZeWizard::linkCycle()
     c.hideSideMenu = [this] {
         if (indexButton != nullptr)
             indexButton->hide();
+    };
+    // A latched alarm (and the area check) takes the screen: the settings and
+    // help screens and the side menu go, and the account panel closes, so
+    // that its Return cannot put the view back to normal under the alarm
+    // review.
+    c.hideScreens = [this] {
+        if (helpWidget != nullptr)
+            helpWidget->hide();
+        if (wizardParaWidget != nullptr)
+            wizardParaWidget->hide();
+        if (indexButton != nullptr)
+            indexButton->hide();
+        if (drawUserWidget != nullptr)
+            drawUserWidget->Close();
     };
     c.checkPassword = [this] { return CheckPassword(); };
     c.setStartStopText = [this](int row) {

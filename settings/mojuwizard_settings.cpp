@@ -7,7 +7,6 @@
 
 #include "camera/cammerwidget.h"
 #include "inspection/cyclecalls.h"
-#include "inspection/indexbutton.h"
 #include "inspection/mainscreenlinks.h"
 #include "settings/hardwareconfigurationwidget.h"
 #include "settings/helpwidget.h"
@@ -30,11 +29,4 @@ void ZuZeWizard::CreateSettingsScreen()
     CycleCalls& calls = CycleLink();
     calls.settingsVisible = [screen] { return screen->isVisible(); };
     calls.hideSettings = [screen] { screen->hide(); };
-    calls.hideScreens = [this, screen] {
-        if (gMainScreenLinks.helpScreen)
-            gMainScreenLinks.helpScreen->hide();
-        screen->hide();
-        if (indexButton != nullptr)
-            indexButton->hide();
-    };
 }
