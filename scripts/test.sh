@@ -7,7 +7,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-test}
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
-bash "$here/scripts/build.sh" "$build" -DMONITOR_SANITIZE=ON -DBUILD_TESTING=ON
+# -g1 keeps function names and line numbers for the sanitizers' reports but
+# leaves out the full debug information, which would make the tree ten
+# times larger (about a hundred test programs each link the whole monitor).
+bash "$here/scripts/build.sh" "$build" -DMONITOR_SANITIZE=ON -DBUILD_TESTING=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
