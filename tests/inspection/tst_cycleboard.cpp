@@ -74,7 +74,9 @@ public:
     cv::Mat in;
 };
 
-template <typename Done> bool WaitUntil(Done done, int timeoutMs = 2000)
+// Real time for the I/O thread and the board simulator: generous, since a
+// loaded machine running sanitised tests side by side starves them.
+template <typename Done> bool WaitUntil(Done done, int timeoutMs = 10000)
 {
     QElapsedTimer timer;
     timer.start();
