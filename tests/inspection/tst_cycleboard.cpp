@@ -200,7 +200,11 @@ void TestCycleBoard::Passes(int ms)
 
 bool TestCycleBoard::BoardShows(int mask, int word)
 {
-    return WaitUntil([&] { return (board_->sim.outputs() & mask) == word; });
+    if (WaitUntil([&] { return (board_->sim.outputs() & mask) == word; }))
+        return true;
+    qWarning("the board shows %#x, expected %#x under %#x; records: %s", unsigned(board_->sim.outputs()),
+        unsigned(word), unsigned(mask), qPrintable(Records().join(QStringLiteral(" | "))));
+    return false;
 }
 
 QStringList TestCycleBoard::Records() const
