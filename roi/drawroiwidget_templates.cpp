@@ -195,10 +195,7 @@ void DrawROIWidget::SlotAddTemp()
         if (LinkTakesNotices())
             gpNet->CNT_SendDelTempPic(c + 1, t + 1, QStringLiteral("template%1").arg(choice.removedNumber));
     }
-    const bool wasPresent = set.present[size_t(choice.slot)] != 0;
-    set.set(choice.slot, picture);
-    if (!wasPresent)
-        ++set.count;
+    set.set(choice.slot, picture); // counts a fresh slot
     if (LinkTakesNotices())
         gpNet->CNT_SendTempPic(QFileInfo(CammerWidget::TemplatePath(c, t, choice.slot)).absoluteFilePath());
 

@@ -77,6 +77,7 @@ void TestLatchedRedetect::blockedWhileJudged()
     WizardPara& p = f.para;
     p.sys_fun = mode;
     p.multi_det_count = 3;
+    p.station_option = 2; // two stations: both in use
     p.enable_prod_detect = 1;
     for (int d = 0; d < 8; ++d)
         p.detect_enable[d] = 1;
@@ -96,6 +97,7 @@ void TestLatchedRedetect::blockedWhileJudged()
     f.win->viewState = 2;
     f.win->runState = 3;
     f.win->curDetect = detection;
+    f.win->leftStation = mode == 1 && detection >= 2 ? 0 : 1;
     f.win->imageState[0][detection] = 3;
     f.port->IOSetOut(kOutClamp, 0);
     f.port->IOSetOut(kOutEjector, 0);
@@ -129,7 +131,8 @@ void TestLatchedRedetect::handledCamerasStayOut()
     QCOMPARE(f.cameras[0]->detected, QList<int> { 1 });
     QVERIFY(f.cameras[1]->detected.isEmpty());
     QCOMPARE(f.cameras[2]->detected, QList<int> { 1 });
-    QCOMPARE(f.win->imageState[1][1], 4);
+    // Its NG picture is marked with how the alarm was cleared.
+    QCOMPARE(f.win->imageState[1][1], 9);
     QCOMPARE(f.win->imageState[2][1], 3); // failed again
     QCOMPARE(f.win->viewState, 2);
 

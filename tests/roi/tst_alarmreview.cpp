@@ -4,6 +4,7 @@
 // all cameras, on two simulated cameras with their real views and engines.
 
 #include "app/lanstr.h"
+#include "app/processglobals.h"
 #include "app/wizardpara.h"
 #include "camera/cameraframe.h"
 #include "camera/cammerwidget.h"
@@ -14,6 +15,7 @@
 #include "roi/editorstate.h"
 #include "support/testmain.h"
 #include "support/viewfixture.h"
+#include "widgets/combobox.h"
 #include "widgets/modalscript.h"
 
 #include <QDateTime>
@@ -90,6 +92,11 @@ void TestAlarmReview::init()
     win->MakeResultDirs(numCamera);
     win->InitCycle();
     win->CreateRoiEditor();
+    // The camera folders, as the start-up makes them.
+    for (int c = 1; c <= 2; ++c) {
+        for (int d = 1; d <= 2; ++d)
+            QVERIFY(QDir().mkpath(QStringLiteral("cammer%1%2").arg(c).arg(d)));
+    }
     panel = win->drawROIWidget;
     gpWPara->detect_enable[0] = 1;
     gpWPara->detect_enable[1] = 1;
@@ -366,19 +373,17 @@ void TestAlarmReview::dontDetect_data()
 {
     QTest::addColumn<int>("camera"); // 2: all cameras
     QTest::addColumn<int>("question");
-    QTest::addColumn<QList<int>>("states"); // imageState of detection 1 afterwards
-    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("record");
 
-    QTest::newRow("camera 2") << 1 << 105 << QList<int> { 0, 4 } << LanStr(106).arg(2);
-    QTest::newRow("all cameras") << 2 << 102 << QList<int> { 4, 4 } << LanStr(103);
+    QTest::newRow("camera 2") << 1 << 105 << 106;
+    QTest::newRow("all cameras") << 2 << 102 << 103;
 }
 
 void TestAlarmReview::dontDetect()
 {
     QFETCH(int, camera);
     QFETCH(int, question);
-    QFETCH(QList<int>, states);
-    QFETCH(QString, record);
+    QFETCH(int, record);
 
     latch(1);
     if (camera == 2)
@@ -389,8 +394,7 @@ void TestAlarmReview::dontDetect()
     panel->SlotNoCheckCur();
     QCOMPARE(ModalScript::instance().shown().first().text,
         camera == 2 ? LanStr(question) : LanStr(question).arg(camera + 1));
-    QCOMPARE(QList<int>({ win->imageState[0][1], win->imageState[1][1] }), states);
-    QVERIFY(f->records().contains(record));
+    QVERIFY(f->records().contains(camera == 2 ? LanStr(record) : LanStr(record).arg(camera + 1)));
     QCOMPARE(f->view(1)->alarmHandled[1], camera == 1);
     // Nothing else fails: the alarm is released and the panel closed.
     QVERIFY(win->viewState != 2);

@@ -21,6 +21,7 @@
 #include "detection/engineview.h"
 #include "inspection/controlport.h"
 #include "inspection/mojuwizard.h"
+#include "platform/kolv.h"
 #include "roi/drawroiwidget.h"
 #include "roi/editorstate.h"
 #include "widgets/colorbutton.h"
