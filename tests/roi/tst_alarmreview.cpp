@@ -63,6 +63,7 @@ private slots:
     void templateSlotChoice();
     void deleteOneOfFourAndRefill();
     void resamplingKeepsOnlyTemplateZero();
+    void failedTemplateWriteChangesNothing();
     void addTemplateRefusals_data();
     void addTemplateRefusals();
     void ignoreLimit_data();
@@ -266,6 +267,44 @@ void TestAlarmReview::resamplingKeepsOnlyTemplateZero()
     }
     QVERIFY(QFile::exists(QStringLiteral("cammer12/notes.txt")));
     QCOMPARE(f->records().count(LanStr(71)), 1);
+}
+
+void TestAlarmReview::failedTemplateWriteChangesNothing()
+{
+    CammerWidget* v = f->view(0);
+    TemplateSet& set = v->engine.templates[1];
+    QVERIFY(CammerWidget::WriteTemplateFile(0, 1, 0, set.images[0]));
+    // Slot 1's file cannot be written: a folder stands in its place.
+    QVERIFY(QDir().mkpath(CammerWidget::TemplatePath(0, 1, 1)));
+    const QByteArray before = [] {
+        QFile file(CammerWidget::TemplatePath(0, 1, 0));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!before.isEmpty());
+    win->viewState = 3;
+    win->curDetect = 1;
+    win->curCamera = 0;
+    panel->Reset(false);
+    win->editDetect = 1;
+    v->ngRing[1][0] = Picture(v, 77);
+    v->ngRingCount[1] = 1;
+    panel->setSource(SourceRecentNg);
+    const int records = f->records().size();
+
+    ModalScript::instance().queueAnswer(1);
+    panel->SlotAddTemp();
+    QCOMPARE(ModalScript::instance().shown().size(), 2);
+    QCOMPARE(ModalScript::instance().shown().last().text, LanStr(1130).arg(CammerWidget::TemplatePath(0, 1, 1)));
+    QCOMPARE(set.count, 1);
+    QCOMPARE(set.present[1], uint8_t(0));
+    QVERIFY(!panel->retrain[0]);
+    QCOMPARE(f->records().size(), records);
+    QFile file(CammerWidget::TemplatePath(0, 1, 0));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    // No half-written file is left beside them.
+    QCOMPARE(QDir(QStringLiteral("cammer12")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList { "template0.bmp", "template1.bmp" }));
 }
 
 void TestAlarmReview::addTemplateRefusals_data()
