@@ -100,7 +100,9 @@ void DrawROIWidget::SlotNoCheckCur()
         return;
 
     if (win->curCamera == numCamera) {
-        if (!Ask(LanStr(102)))
+        // The safety door may have released the alarm while the question
+        // was open.
+        if (!Ask(LanStr(102)) || win->viewState != 2)
             return;
         SlotSaveData();
         gSource = SourceMonitoring;
@@ -122,7 +124,7 @@ void DrawROIWidget::SlotNoCheckCur()
         return;
     }
     const int c = v->slot;
-    if (!Ask(LanStr(105).arg(c + 1)))
+    if (!Ask(LanStr(105).arg(c + 1)) || win->viewState != 2)
         return;
     v->alarmHandled[d] = true;
     if (win->imageState[c][d] == 3)

@@ -162,6 +162,10 @@ void DrawROIWidget::SlotAddTemp()
     CammerWidget* v = CurrentView();
     if (v == nullptr || t < 0 || t >= gDNum || t >= kDetections)
         return;
+    // The safety door may have released the alarm while the question was
+    // open: the live picture of the review is gone then.
+    if (liveReview && (win->viewState != 2 || gSource != SourceLive))
+        return;
     if (win->viewState == 2 && gSource != SourceLive && gSource != SourceRecentNg)
         return;
     if (win->viewState == 3 && gSource != SourceRecentNg)
