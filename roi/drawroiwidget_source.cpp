@@ -48,7 +48,8 @@ void DrawROIWidget::SlotChangeSource(int n)
     // changes: a refusal leaves the source and the combo box as they were.
     if (win->viewState == 2 && n == SourceTemplate && win->CheckPassword() == 0) {
         const QSignalBlocker block(comboSource);
-        comboSource->setCurrentIndex(gSource >= SourceTemplate && gSource <= SourceNgRecord ? gSource : SourceLive);
+        comboSource->setCurrentIndex(
+            gSource >= SourceTemplate && gSource <= SourceNgRecord ? gSource : SourceLive);
         return;
     }
     gSource = n;

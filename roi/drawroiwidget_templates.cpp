@@ -82,7 +82,8 @@ bool DrawROIWidget::DoorOpenedWhenNeeded()
 QList<int> DrawROIWidget::TemplateFileNumbers(const QString& folder)
 {
     QList<int> numbers;
-    const QStringList names = QDir(folder).entryList({ QStringLiteral("template*.bmp") }, QDir::Files, QDir::Name);
+    const QStringList names
+        = QDir(folder).entryList({ QStringLiteral("template*.bmp") }, QDir::Files, QDir::Name);
     for (const QString& name : names) {
         const QRegularExpressionMatch m = TemplateName().match(name);
         if (m.hasMatch())

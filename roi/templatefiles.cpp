@@ -191,7 +191,8 @@ bool CammerWidget::WriteTemplateFile(int slot, int d, int k, const cv::Mat& imag
 {
     if (image.empty() || (image.type() != CV_8UC1 && image.type() != CV_8UC4))
         return false;
-    return SavePicture(image.type() == CV_8UC4 ? ColourImage(image) : GreyImage(image), TemplatePath(slot, d, k));
+    return SavePicture(
+        image.type() == CV_8UC4 ? ColourImage(image) : GreyImage(image), TemplatePath(slot, d, k));
 }
 
 void CammerWidget::SaveReTrainImage(int d)

@@ -56,8 +56,10 @@ void TestLatchedRedetect::blockedWhileJudged_data()
     QTest::newRow("standard, mould, clamp pulse") << 0 << 1 << "clampPulse" << false << false;
     QTest::newRow("standard, product: ejection blocked") << 0 << 0 << "" << false << true;
     QTest::newRow("standard, product without ejector control") << 0 << 0 << "noEjector" << false << false;
-    QTest::newRow("standard, product pulses instead of stopping") << 0 << 0 << "stopNoAlarm" << false << false;
-    QTest::newRow("standard, product alarm cuts the ejector signal") << 0 << 0 << "cutEjector" << false << false;
+    QTest::newRow("standard, product pulses instead of stopping")
+        << 0 << 0 << "stopNoAlarm" << false << false;
+    QTest::newRow("standard, product alarm cuts the ejector signal")
+        << 0 << 0 << "cutEjector" << false << false;
     QTest::newRow("two stations, right mould counts as mould") << 1 << 3 << "" << true << false;
     QTest::newRow("two stations, right product counts as product") << 1 << 2 << "" << false << true;
     QTest::newRow("multi-detection, last detection") << 4 << 2 << "" << true << false;

@@ -38,7 +38,8 @@ bool Touch(const QString& path, int age)
     file.close();
     if (!file.open(QIODevice::ReadWrite))
         return false;
-    return file.setFileTime(QDateTime::currentDateTime().addSecs(-60 * age), QFileDevice::FileModificationTime);
+    return file.setFileTime(
+        QDateTime::currentDateTime().addSecs(-60 * age), QFileDevice::FileModificationTime);
 }
 
 cv::Mat Picture(const CammerWidget* v, int grey)
@@ -140,7 +141,8 @@ void TestAlarmReview::templateSlotChoice_data()
     QTest::addColumn<QString>("removed");
 
     const QList<int> full = { 1, 1, 1, 1, 1 };
-    QTest::newRow("lowest free slot") << QList<int> { 1, 1, 0, 1, 0 } << QStringList() << 2 << true << QString();
+    QTest::newRow("lowest free slot")
+        << QList<int> { 1, 1, 0, 1, 0 } << QStringList() << 2 << true << QString();
     QTest::newRow("full: the oldest file but the first")
         << full
         << QStringList { "template0.bmp", "template3.bmp", "template1.bmp", "template2.bmp", "template4.bmp" }
@@ -150,14 +152,15 @@ void TestAlarmReview::templateSlotChoice_data()
         << QStringList { "template2.bmp", "template0.bmp", "template3.bmp", "template1.bmp", "template4.bmp" }
         << 2 << false << QString();
     QTest::newRow("full: a file beyond the library is deleted, the last slot taken")
-        << full << QStringList { "template0.bmp", "template7.bmp", "template1.bmp", "template2.bmp" } << 4 << false
-        << QStringLiteral("template7.bmp");
+        << full << QStringList { "template0.bmp", "template7.bmp", "template1.bmp", "template2.bmp" } << 4
+        << false << QStringLiteral("template7.bmp");
     QTest::newRow("full: other names take no part")
         << full
-        << QStringList { "template.bmp", "template01.bmp", "template3.bmp.bak", "templateX.bmp", "template0.bmp",
-               "template2.bmp", "template1.bmp" }
+        << QStringList { "template.bmp", "template01.bmp", "template3.bmp.bak", "templateX.bmp",
+               "template0.bmp", "template2.bmp", "template1.bmp" }
         << 2 << false << QString();
-    QTest::newRow("full: only template0.bmp") << full << QStringList { "template0.bmp" } << 4 << false << QString();
+    QTest::newRow("full: only template0.bmp")
+        << full << QStringList { "template0.bmp" } << 4 << false << QString();
     QTest::newRow("full: no file at all") << full << QStringList() << 4 << false << QString();
 }
 
@@ -294,7 +297,8 @@ void TestAlarmReview::failedTemplateWriteChangesNothing()
     ModalScript::instance().queueAnswer(1);
     panel->SlotAddTemp();
     QCOMPARE(ModalScript::instance().shown().size(), 2);
-    QCOMPARE(ModalScript::instance().shown().last().text, LanStr(1130).arg(CammerWidget::TemplatePath(0, 1, 1)));
+    QCOMPARE(
+        ModalScript::instance().shown().last().text, LanStr(1130).arg(CammerWidget::TemplatePath(0, 1, 1)));
     QCOMPARE(set.count, 1);
     QCOMPARE(set.present[1], uint8_t(0));
     QVERIFY(!panel->retrain[0]);

@@ -117,9 +117,11 @@ bool TestReviewMonitor::PrepareDemo()
 ZuZeWizard* TestReviewMonitor::Start()
 {
     const QByteArray cameras = QByteArray(R"({"cameras": [
-        {"family": "mindvision", "serial": ")") + kSteadyCamera + R"(", "width": 1280, "height": 1024,
+        {"family": "mindvision", "serial": ")")
+        + kSteadyCamera + R"(", "width": 1280, "height": 1024,
          "frameRate": 5, "images": "simcam/images/empty"},
-        {"family": "mindvision", "serial": ")" + kWatchedCamera + R"(", "width": 1280, "height": 1024,
+        {"family": "mindvision", "serial": ")"
+        + kWatchedCamera + R"(", "width": 1280, "height": 1024,
          "frameRate": 5, "images": "simcam/images/empty"}]})";
     if (!cameras_->load(cameras))
         return nullptr;
