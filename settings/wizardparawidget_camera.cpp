@@ -20,6 +20,7 @@
 
 #include <glog/logging.h>
 
+#include <QEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -162,10 +163,68 @@ constexpr int kAutoExposeMs = 2000;
 constexpr int kAutoExposeTarget = 120;
 constexpr double kAutoExposeMaxMicroseconds = 100000;
 
+// Leaving the screen without Confirm (a latched alarm takes it away) must
+// not leave unconfirmed values on the cameras: the live ones go back. A
+// sub-screen opened from here (keepPage) keeps them for the way back, and
+// after Confirm the blocks agree, so nothing is set then.
+class PreviewGuard : public QObject {
+public:
+    PreviewGuard(WizardParaWidget* screen, ZuZeWizard* win)
+        : QObject(screen)
+        , screen_(screen)
+        , win_(win)
+    {
+        screen->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == screen_ && event->type() == QEvent::Hide && !screen_->keepPage)
+            PutLiveValuesBack();
+        return false;
+    }
+
+private:
+    void PutLiveValuesBack()
+    {
+        if (win_ == nullptr || gpWPara == nullptr || gpWParaBak == nullptr)
+            return;
+        const WizardPara& shown = *gpWParaBak;
+        const WizardPara& live = *gpWPara;
+        // The setters read the live block once the screen is hidden.
+        const bool exposureMode
+            = shown.auto_expose != live.auto_expose || shown.auto_shading != live.auto_shading;
+        for (int c = 0; c < 8; ++c) {
+            CammerWidget* w = win_->cammerWidget[c];
+            if (w == nullptr)
+                continue;
+            if (exposureMode || shown.exposeTime[c] != live.exposeTime[c])
+                w->SetExposeTime();
+            if (shown.adjustPlus[c] != live.adjustPlus[c])
+                w->SetAdjustPlus();
+            if (shown.sharp[c] != live.sharp[c])
+                w->SetSharp();
+            if (shown.contrast[c] != live.contrast[c])
+                w->SetContrast();
+            if (shown.gamma[c] != live.gamma[c])
+                w->SetGamma();
+            if (shown.hMirror[c] != live.hMirror[c])
+                w->SetHMirror();
+            if (shown.vMirror[c] != live.vMirror[c])
+                w->SetVMirror();
+        }
+    }
+
+    WizardParaWidget* screen_;
+    ZuZeWizard* win_;
+};
+
 } // namespace
 
 void WizardParaWidget::ConnectCameraAdjustment()
 {
+    new PreviewGuard(this, win_);
+
     connect(exposureBox, &EditBox::valueChanged, this, &WizardParaWidget::SetExposeTime);
     connect(gainBox, &EditBox::valueChanged, this, &WizardParaWidget::SetAdjust);
     connect(clarityBox, &EditBox::valueChanged, this, &WizardParaWidget::SetSharp);

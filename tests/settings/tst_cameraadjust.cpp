@@ -36,8 +36,8 @@ QByteArray Cameras(int count, const QByteArray& extra = QByteArray())
     for (int i = 1; i <= count; ++i) {
         if (!list.isEmpty())
             list += ",";
-        list += "{\"family\": \"mindvision\", \"color\": false, \"serial\": \"MV000000" + QByteArray::number(i)
-            + "\"" + extra + "}";
+        list += "{\"family\": \"mindvision\", \"color\": false, \"serial\": \"MV000000"
+            + QByteArray::number(i) + "\"" + extra + "}";
     }
     return "{\"cameras\": [" + list + "]}";
 }
@@ -133,6 +133,8 @@ private slots:
     void liveValueReachesTheCurrentCamera_data();
     void liveValueReachesTheCurrentCamera();
     void shadingReachesEveryCamera();
+    void leavingWithoutConfirm_data();
+    void leavingWithoutConfirm();
     void switchCamera_data();
     void switchCamera();
     void autoExposure_data();
@@ -152,34 +154,40 @@ void TestCameraAdjust::liveValueReachesTheCurrentCamera_data()
 
     for (int camera : { 0, 1 }) {
         const QByteArray name = camera == 0 ? "camera 1, " : "camera 2, ";
-        QTest::newRow(name + "exposure") << camera << Touch([](WizardParaWidget& s) { s.exposureBox->setValue(33); })
-                                         << "CameraSetExposureTime(%1, 33000)"
-                                         << Field([](const WizardPara& p, int c) { return p.exposeTime[c]; }) << 33;
+        QTest::newRow(name + "exposure")
+            << camera << Touch([](WizardParaWidget& s) { s.exposureBox->setValue(33); })
+            << "CameraSetExposureTime(%1, 33000)"
+            << Field([](const WizardPara& p, int c) { return p.exposeTime[c]; }) << 33;
         // 0..64 over the analog range 16..128.
         QTest::newRow(name + "gain") << camera << Touch([](WizardParaWidget& s) { s.gainBox->setValue(40); })
                                      << "CameraSetAnalogGain(%1, 86)"
-                                     << Field([](const WizardPara& p, int c) { return p.adjustPlus[c]; }) << 40;
-        QTest::newRow(name + "clarity") << camera << Touch([](WizardParaWidget& s) { s.clarityBox->setValue(70); })
-                                        << "CameraSetSharpness(%1, 70)"
-                                        << Field([](const WizardPara& p, int c) { return p.sharp[c]; }) << 70;
-        QTest::newRow(name + "contrast") << camera << Touch([](WizardParaWidget& s) { s.truthBox->setValue(150); })
-                                         << "CameraSetContrast(%1, 150)"
-                                         << Field([](const WizardPara& p, int c) { return p.contrast[c]; }) << 150;
-        QTest::newRow(name + "gamma") << camera << Touch([](WizardParaWidget& s) { s.gammaBox->setValue(200); })
-                                      << "CameraSetGamma(%1, 200)"
-                                      << Field([](const WizardPara& p, int c) { return p.gamma[c]; }) << 200;
-        QTest::newRow(name + "exposure above the box") << camera
-                                                       << Touch([](WizardParaWidget& s) { s.exposureBox->setValue(500); })
-                                                       << "CameraSetExposureTime(%1, 1e+05)"
-                                                       << Field([](const WizardPara& p, int c) { return p.exposeTime[c]; })
-                                                       << 100;
+                                     << Field([](const WizardPara& p, int c) { return p.adjustPlus[c]; })
+                                     << 40;
+        QTest::newRow(name + "clarity")
+            << camera << Touch([](WizardParaWidget& s) { s.clarityBox->setValue(70); })
+            << "CameraSetSharpness(%1, 70)" << Field([](const WizardPara& p, int c) { return p.sharp[c]; })
+            << 70;
+        QTest::newRow(name + "contrast")
+            << camera << Touch([](WizardParaWidget& s) { s.truthBox->setValue(150); })
+            << "CameraSetContrast(%1, 150)" << Field([](const WizardPara& p, int c) { return p.contrast[c]; })
+            << 150;
+        QTest::newRow(name + "gamma")
+            << camera << Touch([](WizardParaWidget& s) { s.gammaBox->setValue(200); })
+            << "CameraSetGamma(%1, 200)" << Field([](const WizardPara& p, int c) { return p.gamma[c]; })
+            << 200;
+        QTest::newRow(name + "exposure above the box")
+            << camera << Touch([](WizardParaWidget& s) { s.exposureBox->setValue(500); })
+            << "CameraSetExposureTime(%1, 1e+05)"
+            << Field([](const WizardPara& p, int c) { return p.exposeTime[c]; }) << 100;
         QTest::newRow(name + "horizontal mirror")
-            << camera << Touch([](WizardParaWidget& s) { s.hMirrorBox->click(); }) << "CameraSetMirror(%1, 0, 1)"
-            << Field([](const WizardPara& p, int c) { return p.hMirror[c]; }) << 1;
+            << camera << Touch([](WizardParaWidget& s) { s.hMirrorBox->click(); })
+            << "CameraSetMirror(%1, 0, 1)" << Field([](const WizardPara& p, int c) { return p.hMirror[c]; })
+            << 1;
         // The stored 1 leaves the sensor's own vertical read-out.
         QTest::newRow(name + "vertical mirror")
-            << camera << Touch([](WizardParaWidget& s) { s.vMirrorBox->click(); }) << "CameraSetMirror(%1, 1, 0)"
-            << Field([](const WizardPara& p, int c) { return p.vMirror[c]; }) << 1;
+            << camera << Touch([](WizardParaWidget& s) { s.vMirrorBox->click(); })
+            << "CameraSetMirror(%1, 1, 0)" << Field([](const WizardPara& p, int c) { return p.vMirror[c]; })
+            << 1;
     }
 }
 
@@ -225,6 +233,39 @@ void TestCameraAdjust::shadingReachesEveryCamera()
     QCOMPARE(p.edit().auto_shading, 0);
     for (int c = 0; c < 3; ++c)
         QCOMPARE(p.feature(c, "AwdrEnable"), 0.0);
+}
+
+void TestCameraAdjust::leavingWithoutConfirm_data()
+{
+    QTest::addColumn<bool>("subScreen"); // hidden for a sub-screen opened from the page
+    QTest::addColumn<double>("exposure"); // camera 2's afterwards, microseconds
+    QTest::addColumn<double>("gain");
+
+    QTest::newRow("taken away") << false << 10000.0 << 16.0;
+    QTest::newRow("for a sub-screen") << true << 33000.0 << 86.0;
+}
+
+void TestCameraAdjust::leavingWithoutConfirm()
+{
+    QFETCH(bool, subScreen);
+    QFETCH(double, exposure);
+    QFETCH(double, gain);
+    Page p(2);
+    p.screen->switchCameraButton->click();
+    p.screen->exposureBox->setValue(33);
+    p.screen->gainBox->setValue(40);
+    QCOMPARE(p.feature(1, "ExposureTime"), 33000.0);
+    p.f.cameras.hub().ClearCallLog();
+
+    // As a latched alarm takes the screen away.
+    p.screen->keepPage = subScreen;
+    p.screen->hide();
+
+    QCOMPARE(p.feature(1, "ExposureTime"), exposure);
+    QCOMPARE(p.feature(1, "AnalogGain"), gain);
+    // The other camera had nothing to put back.
+    QCOMPARE(p.calls(QStringLiteral("CameraSetExposureTime"), 0), QStringList());
+    QCOMPARE(p.live().exposeTime[1], 10);
 }
 
 void TestCameraAdjust::switchCamera_data()
@@ -288,10 +329,10 @@ void TestCameraAdjust::autoExposure()
     QFETCH(int, exposure);
     QFETCH(int, mean);
 
-    const QByteArray extra = ", \"exposureResponse\": true, \"pattern\": \"solid\", \"rgb\": [" + QByteArray::number(grey)
-        + ", " + QByteArray::number(grey) + ", " + QByteArray::number(grey)
-        + "], \"frameRate\": 50, \"features\": {\"ExposureTime\": {\"value\": " + QByteArray::number(configured)
-        + ", \"min\": 1, \"max\": 10000000}}";
+    const QByteArray extra = ", \"exposureResponse\": true, \"pattern\": \"solid\", \"rgb\": ["
+        + QByteArray::number(grey) + ", " + QByteArray::number(grey) + ", " + QByteArray::number(grey)
+        + "], \"frameRate\": 50, \"features\": {\"ExposureTime\": {\"value\": "
+        + QByteArray::number(configured) + ", \"min\": 1, \"max\": 10000000}}";
     Page p(1, extra);
     CammerWidget* w = p.f.slot(0);
     QVERIFY(w != nullptr && w->IsOpen());
@@ -302,7 +343,8 @@ void TestCameraAdjust::autoExposure()
 
     QStringList started;
     for (const QString& line : p.f.cameras.calls()) {
-        if (line.startsWith(QLatin1String("CameraSetAe")) || line.startsWith(QLatin1String("CameraSetAntiFlick")))
+        if (line.startsWith(QLatin1String("CameraSetAe"))
+            || line.startsWith(QLatin1String("CameraSetAntiFlick")))
             started << line;
     }
     QCOMPARE(started,

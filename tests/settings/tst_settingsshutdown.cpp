@@ -42,8 +42,8 @@ using Touch = std::function<void(WizardParaWidget&)>;
 
 QString Stored(const QString& row)
 {
-    return MainConnections::rows(QStringLiteral("dbIn"),
-        QStringLiteral("select value from sysparam where name='%1'").arg(row))
+    return MainConnections::rows(
+        QStringLiteral("dbIn"), QStringLiteral("select value from sysparam where name='%1'").arg(row))
         .value(0);
 }
 
@@ -182,8 +182,7 @@ void TestSettingsShutdown::slotTable_data()
                                    << QStringList() << QStringList() << 1 << true;
     // The process ends without closing the databases; nothing is run.
     QTest::newRow("exit") << exit << QList<int> { 1 } << QList<int> { 294, 296 } << QStringList()
-                          << QStringList { En(295) } << QStringList { "end 0" } << 1
-                          << false;
+                          << QStringList { En(295) } << QStringList { "end 0" } << 1 << false;
 
     QTest::newRow("same language") << ChooseLanguage(1) << QList<int>() << QList<int>() << QStringList()
                                    << QStringList() << QStringList() << 1 << true;
@@ -202,22 +201,19 @@ void TestSettingsShutdown::slotTable_data()
 
     QTest::newRow("time dialog cancelled") << modifyTime << QList<int> { 0 } << QList<int> { -1 }
                                            << QStringList() << QStringList() << QStringList() << 1 << true;
-    QTest::newRow("time question declined")
-        << modifyTime << QList<int> { 1, 0 } << QList<int> { -1, 402 } << QStringList() << QStringList()
-        << QStringList() << 1 << true;
-    QTest::newRow("time set and restart")
-        << modifyTime << QList<int> { 1, 1 } << QList<int> { -1, 402 }
-        << QStringList { "date", "hwclock --systohc", "reboot" } << QStringList { En(401) } << kDown << 1
-        << false;
-    QTest::newRow("time that cannot be set")
-        << Touch([](WizardParaWidget& s) {
-               CommandResult failed;
-               failed.exitCode = 1;
-               CommandRunner::instance().queueResult(QStringLiteral("date"), failed);
-               s.modifyTimeButton->click();
-           })
-        << QList<int> { 1, 1 } << QList<int> { -1, 402, 1150 } << QStringList { "date" } << QStringList()
-        << QStringList() << 1 << true;
+    QTest::newRow("time question declined") << modifyTime << QList<int> { 1, 0 } << QList<int> { -1, 402 }
+                                            << QStringList() << QStringList() << QStringList() << 1 << true;
+    QTest::newRow("time set and restart") << modifyTime << QList<int> { 1, 1 } << QList<int> { -1, 402 }
+                                          << QStringList { "date", "hwclock --systohc", "reboot" }
+                                          << QStringList { En(401) } << kDown << 1 << false;
+    QTest::newRow("time that cannot be set") << Touch([](WizardParaWidget& s) {
+        CommandResult failed;
+        failed.exitCode = 1;
+        CommandRunner::instance().queueResult(QStringLiteral("date"), failed);
+        s.modifyTimeButton->click();
+    }) << QList<int> { 1, 1 } << QList<int> { -1, 402, 1150 }
+                                             << QStringList { "date" } << QStringList() << QStringList() << 1
+                                             << true;
 }
 
 void TestSettingsShutdown::slotTable()
@@ -342,11 +338,16 @@ void TestSettingsShutdown::changePassword_data()
     QTest::addColumn<QString>("stored"); // the password afterwards
 
     const QString old = QStringLiteral("1234");
-    QTest::newRow("both empty") << "" << "" << 278 << old;
-    QTest::newRow("confirmation empty") << "5678" << "" << 278 << old;
-    QTest::newRow("entry empty") << "" << "5678" << 278 << old;
-    QTest::newRow("not the same") << "5678" << "5679" << 280 << old;
-    QTest::newRow("changed") << "5678" << "5678" << 279 << "5678";
+    QTest::newRow("both empty") << ""
+                                << "" << 278 << old;
+    QTest::newRow("confirmation empty") << "5678"
+                                        << "" << 278 << old;
+    QTest::newRow("entry empty") << ""
+                                 << "5678" << 278 << old;
+    QTest::newRow("not the same") << "5678"
+                                  << "5679" << 280 << old;
+    QTest::newRow("changed") << "5678"
+                             << "5678" << 279 << "5678";
     const QString forty = QStringLiteral("1234567890").repeated(4);
     QTest::newRow("40 characters") << forty << forty << 279 << forty.left(32);
     const QString chinese = QStringLiteral("密码修改");
