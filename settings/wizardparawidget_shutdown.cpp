@@ -16,6 +16,7 @@
 #include "app/processstart.h"
 #include "app/wizardpara.h"
 #include "camera/cameraloss.h"
+#include "camera/cammerwidget.h"
 #include "inspection/mojuwizard.h"
 #include "platform/commandrunner.h"
 #include "widgets/checkbox.h"
@@ -97,7 +98,20 @@ QString FirstCharacters(const QString& text, int count)
 
 } // namespace
 
-std::function<void(int)> WizardParaWidget::endProcess = [](int status) { Exit(status); };
+std::function<void(int)> WizardParaWidget::endProcess = [](int status) {
+    // The capture threads use OpenCV on every frame: the library's teardown
+    // at the end of the process must not find them running (it aborts the
+    // process instead of ending it).
+    if (gpWin != nullptr) {
+        for (CammerWidget* w : gpWin->cammerWidget) {
+            if (w != nullptr && w->IsOpen()) {
+                w->CameraStop();
+                w->CameraClose();
+            }
+        }
+    }
+    Exit(status);
+};
 
 void WizardParaWidget::ConnectSystemActions()
 {
