@@ -156,8 +156,10 @@ void WidgetChangeCamera::SlotOK()
     }
     // The new numbering is stored; whether the machine goes down now or
     // later, the next start binds the cameras by it.
-    if (win_ != nullptr && win_->wizardParaWidget != nullptr)
-        QMetaObject::invokeMethod(win_->wizardParaWidget, "SlotShutDown", Qt::DirectConnection);
+    if (win_ != nullptr && win_->wizardParaWidget != nullptr
+        && !QMetaObject::invokeMethod(win_->wizardParaWidget, "SlotShutDown", Qt::DirectConnection))
+        qWarning("renumbering: the settings screen cannot shut down; the numbering takes effect at the next "
+                 "start");
 }
 
 bool WidgetChangeCamera::SaveSN()
