@@ -3,7 +3,11 @@
 // CameraCheck and CameraRestart (camera/mojuwizard_camera.cpp), and what they
 // take from the detection cycle.
 
+#include <QByteArray>
+
 #include <functional>
+
+class CammerWidget;
 
 // 1 while a camera loss is being handled (all cameras closed, clamping
 // blocked); set by CameraCheck, cleared when every camera is back.
@@ -13,6 +17,13 @@ extern int gLost;
 // Camera renumbering: the slot the camera now open in slot i shall be bound
 // to; read by SaveSN(0).
 extern int gCamNO[8];
+
+// True for the camera families whose cameras tell their serial numbers
+// (uEye, MindVision, Hikvision): only their cameras can be bound to slots.
+bool CameraFamilyTellsSerials();
+// The serial number of the camera open in a camera widget's slot, read from
+// the camera; empty when the family or the device tells none.
+QByteArray ReadCameraSerial(CammerWidget* w);
 
 // Texts of the operation log.
 constexpr const char* kCameraRestartRecord = "Camera Restart";

@@ -46,8 +46,14 @@ void SetSerial(int slot, const QByteArray& serial)
     std::memcpy(gSerialNB[slot], serial.constData(), size_t(std::min<int>(serial.size(), kParaTextSize - 1)));
 }
 
-// The serial number of the camera open in a slot, read from the camera.
-QByteArray ReadSerial(CammerWidget* w)
+} // namespace
+
+bool CameraFamilyTellsSerials()
+{
+    return gCameraID == kCameraUeye || gCameraID == kCameraMind || gCameraID == kCameraHik;
+}
+
+QByteArray ReadCameraSerial(CammerWidget* w)
 {
     if (!w)
         return QByteArray();
@@ -75,8 +81,6 @@ QByteArray ReadSerial(CammerWidget* w)
         return QByteArray();
     }
 }
-
-} // namespace
 
 void ZuZeWizard::CreateCameraSlots()
 {
@@ -246,7 +250,7 @@ void ZuZeWizard::SaveSN(int flag)
 {
     // Galaxy and V4L2 cameras cannot tell their serial numbers: storing the
     // used' cameras keeps the binding there is rather than erasing it.
-    const bool readable = gCameraID == kCameraUeye || gCameraID == kCameraMind || gCameraID == kCameraHik;
+    const bool readable = CameraFamilyTellsSerials();
     if (flag != 0 || readable) {
         for (int s = 0; s < 8; ++s)
             SetSerial(s, QByteArrayLiteral("0"));
@@ -256,7 +260,7 @@ void ZuZeWizard::SaveSN(int flag)
             const int target = gCamNO[i];
             if (target < 0 || target >= 8)
                 continue;
-            SetSerial(target, ReadSerial(cammerWidget[i]));
+            SetSerial(target, ReadCameraSerial(cammerWidget[i]));
         }
     }
     QSqlDatabase db = QSqlDatabase::database(QStringLiteral("dbT"), false);

@@ -517,6 +517,8 @@ public:
     WizardParaWidget* wizardParaWidget = nullptr;
     HelpWidget* helpWidget = nullptr;
     HardwareConfigurationWidget* hardwareConfigurationWidget = nullptr;
+    // The camera renumbering screen, hidden until the settings show it.
+    class WidgetChangeCamera* widgetChangeCamera = nullptr;
 
 
     // --- User accounts (accounts/) ---

@@ -1,7 +1,8 @@
 // The main window's part of the settings screens: creating them at start-up
-// (the settings screen, the help viewer and the hardware-configuration viewer)
-// and making them known to the commands, the camera setters and the
-// detection cycle, which hides them when an alarm latches.
+// (the settings screen, the help viewer, the hardware-configuration viewer and
+// the camera renumbering screen) and making them known to the commands, the
+// camera setters and the detection cycle, which hides them when an alarm
+// latches.
 
 #include "inspection/mojuwizard.h"
 
@@ -10,6 +11,7 @@
 #include "inspection/mainscreenlinks.h"
 #include "settings/hardwareconfigurationwidget.h"
 #include "settings/helpwidget.h"
+#include "settings/widgetchangecamera.h"
 #include "settings/wizardparawidget.h"
 
 void ZuZeWizard::CreateSettingsScreen()
@@ -25,6 +27,10 @@ void ZuZeWizard::CreateSettingsScreen()
     gMainScreenLinks.helpScreen = helpWidget;
     hardwareConfigurationWidget = new HardwareConfigurationWidget(this);
     hardwareConfigurationWidget->hide();
+    // One choice per camera open now; the cameras are counted by now.
+    widgetChangeCamera = new WidgetChangeCamera(this);
+    widgetChangeCamera->hide();
+    gMainScreenLinks.cameraRenumbering = widgetChangeCamera;
 
     CycleCalls& calls = CycleLink();
     calls.settingsVisible = [screen] { return screen->isVisible(); };

@@ -15,6 +15,7 @@
 #include "platform/kolv.h"
 #include "settings/settingslayout.h"
 #include "widgets/checkbox.h"
+#include "widgets/choosecalinumwidget.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
 #include "widgets/edit.h"
@@ -68,6 +69,7 @@ WizardParaWidget::WizardParaWidget(ZuZeWizard* parent)
     BuildAdvancedPage(m);
     BuildRecordPage(m);
     ConnectHardwareButton();
+    ConnectDisplayButtons();
 
     // The parameter groups live in "./paraGroup".
     groupDir = QDir(QStringLiteral("./paraGroup"));
@@ -83,6 +85,7 @@ WizardParaWidget::WizardParaWidget(ZuZeWizard* parent)
 WizardParaWidget::~WizardParaWidget()
 {
     CloseRecordBrowser();
+    delete calibrationDialog;
     if (gpSettingsScreen == this)
         gpSettingsScreen = nullptr;
 }
@@ -194,6 +197,7 @@ void WizardParaWidget::DoChangePage()
     default:
         break;
     }
+    ApplyDisplayMode();
     update();
 }
 
@@ -260,17 +264,6 @@ bool WizardParaWidget::checkOutputNum(int index)
 void WizardParaWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     QWidget::mouseReleaseEvent(event);
-}
-
-void WizardParaWidget::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    if (gpPixmapBG != nullptr && !gpPixmapBG->isNull())
-        painter.drawPixmap(rect(), *gpPixmapBG);
-    else
-        painter.fillRect(rect(), QColor(0, 0, 64));
-    // The title bar, the page heading and the labels beside the controls
-    // are drawn here.
 }
 
 void WizardParaWidget::showEvent(QShowEvent* event)

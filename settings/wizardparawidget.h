@@ -375,6 +375,50 @@ private:
     void ApplyToDetection(const WizardPara& old);
     void FinishConfirmation();
 
+    // --- Drawing, display mode, calibration and the screens opened from
+    // here (wizardparawidget_display.cpp) ---
+public slots:
+    // "Simplely D" / "Completely D": the simple display keeps only the
+    // camera's number boxes and buttons over the main window's view of the
+    // current camera; the complete display brings the rest back.
+    void SlotChangeShowMode();
+    // "calibrate touch screen": asks for the number of points, runs the
+    // calibration program with it and reboots.
+    void SlotCalibration();
+    // "Edit the cavity": leaves this screen for the cavity names, which
+    // start again from the saved names and return here.
+    void SlotShowEditcavityWidget();
+
+public:
+    // The dialog of SlotCalibration; no parent.
+    class ChooseCaliNumWidget* calibrationDialog = nullptr;
+    // One thing paintEvent draws in rect: a text or a separator line.
+    struct PaintItem {
+        enum Kind { Text, Line } kind;
+        QRect rect;
+        QString text;
+        QColor color;
+        int pixelSize;
+    };
+    // What paintEvent draws for a page below the title bar: its section
+    // labels, field labels, unit notes and separators.
+    QList<PaintItem> PageItems(int page) const;
+
+private:
+    // Enables and connects the display-mode, calibration and cavity buttons
+    // and creates the calibration dialog. "reordering" stays disabled for
+    // camera families without serial numbers: their cameras cannot be bound
+    // to slots.
+    void ConnectDisplayButtons();
+    // The controls the simple display hides; DoChangePage keeps them hidden
+    // while it lasts and sets the display-mode button's caption.
+    QList<QWidget*> SimpleDisplayHidden() const;
+    void ApplyDisplayMode();
+    void PaintTitleBar(class QPainter& painter);
+    // Set while the calibration program runs.
+    bool calibrating_ = false;
+    // --- end of drawing and display mode ---
+
     ZuZeWizard* win_;
     bool multiDetection_;
     QList<ParamBinding> bindings_;

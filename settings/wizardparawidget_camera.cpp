@@ -7,6 +7,7 @@
 
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
+#include "camera/cameraloss.h"
 #include "camera/cameraprobe.h"
 #include "camera/cammerwidget.h"
 #include "inspection/mainscreenlinks.h"
@@ -137,8 +138,9 @@ void WizardParaWidget::ShowCameraPage()
     exposureBox->show();
     gainBox->show();
     renumberButton->show();
-    // Only where the renumbering screen is there to open.
-    renumberButton->setEnabled(!gMainScreenLinks.cameraRenumbering.isNull());
+    // Only where the renumbering screen is there to open and the camera
+    // family tells its serial numbers.
+    renumberButton->setEnabled(!gMainScreenLinks.cameraRenumbering.isNull() && CameraFamilyTellsSerials());
     if (!factoryParamBox->value())
         return;
     for (QWidget* control : QList<QWidget*> { clarityBox, truthBox, gammaBox, speedBox, colorCameraBox,
