@@ -9,6 +9,7 @@
 // reboots, or says why it cannot and does not. While an export runs, the
 // monitor keeps answering the machine's cycles.
 
+#include "support/boardfixture.h"
 #include "support/programdir.h"
 #include "support/simcameras.h"
 #include "support/startupfixture.h"
@@ -34,8 +35,10 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <memory>

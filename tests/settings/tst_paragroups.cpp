@@ -20,6 +20,7 @@
 #include "platform/commandrunner.h"
 #include "settings/paragroups.h"
 #include "settings/wizardparawidget.h"
+#include "widgets/checkbox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
 #include "widgets/edit.h"
@@ -184,7 +185,15 @@ WizardParaWidget* TestParaGroups::Start()
     if (win == nullptr)
         return nullptr;
     screen_ = win->wizardParaWidget;
+    // A set-up as Confirm leaves it: a detection function, exposure times
+    // within the camera page's range.
+    gpWPara->enable_defect_detect = 1;
+    for (int32_t& exposure : gpWPara->exposeTime)
+        exposure = 10;
+    if (!gpWPara->SaveDatatoFile())
+        return nullptr;
     *gpWParaBak = *gpWPara;
+    win->show();
     screen_->show();
     win->accessLevel = AccessMaster;
     screen_->tabButtons[WizardParaWidget::PageAdvanced]->click();
@@ -290,7 +299,7 @@ void TestParaGroups::backupThenRestoreAfterARestart()
     QCOMPARE(gMainScreenLinks.parameterGroups(), QStringList({ "default", "mouldA" }));
     QCOMPARE(gpWPara->para_group_index, 1);
     QCOMPARE(Read(QStringLiteral("sysadd.txt")), QByteArray("1\n"));
-    QCOMPARE(Read(QStringLiteral(kSelectedGroupFile)), QByteArray("mouldA\n"));
+    QCOMPARE(Read(QLatin1String(kSelectedGroupFile)), QByteArray("mouldA\n"));
 
     // The working set changes after the backup.
     QVERIFY(SaveDelay(222));
@@ -311,7 +320,8 @@ void TestParaGroups::backupThenRestoreAfterARestart()
     QVERIFY(!QSqlDatabase::database(QStringLiteral("dbIn"), false).isOpen());
     QCOMPARE(Read(QStringLiteral("cammer11/template0.bmp")), QByteArray("saved 11"));
     QCOMPARE(Read(QStringLiteral("cammer32/ignorepoint.bmp")), QByteArray("saved 32"));
-    QVERIFY(!QFileInfo::exists(QStringLiteral("cammer12")));
+    // A folder of a detection in use that the group does not hold is emptied.
+    QCOMPARE(Read(QStringLiteral("cammer12/template0.bmp")), QByteArray("<missing>"));
     QCOMPARE(Read(QStringLiteral("cammer13/template0.bmp")), QByteArray("not in use"));
     QCOMPARE(StoredFirst(QStringLiteral("PARAM.db"), QStringLiteral("trigInDelay")), 111);
     QVERIFY(LogRemarks().contains(LanStr(286).arg(QStringLiteral("mouldA"))));
@@ -439,7 +449,7 @@ void TestParaGroups::deleteKeepsTheSelectedGroup()
     QCOMPARE(gpWPara->para_group_index, 1);
     QCOMPARE(gpWParaBak->para_group_index, 1);
     QCOMPARE(Read(QStringLiteral("sysadd.txt")), QByteArray("1\n"));
-    QCOMPARE(Read(QStringLiteral(kSelectedGroupFile)), QByteArray("c\n"));
+    QCOMPARE(Read(QLatin1String(kSelectedGroupFile)), QByteArray("c\n"));
     QVERIFY(QTest::qWaitFor([] { return QDir(QStringLiteral("paraGroup")).entryList(QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).size() == 3; }, 5000));
     QVERIFY(!QFileInfo::exists(QStringLiteral("paraGroup/a")));
 
@@ -525,7 +535,7 @@ void TestParaGroups::restoreCutByPowerLeavesOneSet()
 
     QVERIFY(Write(QStringLiteral("paraGroup/g/cammer11/template0.bmp"), "group 11"));
     QVERIFY(QFile::copy(QStringLiteral("paraGroup/default/PARAM.db"), QStringLiteral("paraGroup/g/PARAM.db")));
-    QVERIFY(SetFirst(QStringLiteral("paraGroup/g/PARAM.db"), QStringLiteral("trigInDelay"), 555));
+    QVERIFY(SetFirst(QStringLiteral("paraGroup/g/PARAM.db"), QStringLiteral("system8"), 555));
     QVERIFY(Write(QStringLiteral("cammer11/template0.bmp"), "working 11"));
     QVERIFY(Write(QStringLiteral("cammer21/template0.bmp"), "working 21"));
     QVERIFY(Write(QStringLiteral("PARAM.db-journal"), "a journal of the old PARAM.db"));
