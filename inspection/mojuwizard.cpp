@@ -27,6 +27,7 @@
 #include "platform/clock.h"
 #include "platform/commandrunner.h"
 #include "platform/kolv.h"
+#include "settings/paragroups.h"
 #include "statistics/myxls.h"
 #include "statistics/resstatisticsparam.h"
 #include "statistics/statisticswidget.h"
@@ -107,6 +108,9 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     setFixedSize(gShowW, gShowH);
 
     runUpdateScript();
+    // A parameter-group restore that a power cut interrupted is finished
+    // before PARAM.db is opened.
+    FinishParaGroupRestore();
 
     gpWPara = nullptr;
     gpResStatisticsParam = nullptr;

@@ -75,6 +75,8 @@ WizardParaWidget::WizardParaWidget(ZuZeWizard* parent)
     groupDir = QDir(QStringLiteral("./paraGroup"));
     if (!groupDir.exists())
         groupDir.mkpath(QStringLiteral("."));
+    ConnectParaGroups();
+    ConnectTransfer();
 
     for (int page = 0; page < 6; ++page) {
         for (QWidget* control : pageControls_[page])

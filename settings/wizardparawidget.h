@@ -424,6 +424,60 @@ private:
     QList<ParamBinding> bindings_;
     QList<QWidget*> pageControls_[6];
     QList<QWidget*> inactive_;
+
+    // --- Parameter groups, factory reset, program update and data export
+    // (wizardparawidget_paragroups.cpp, wizardparawidget_transfer.cpp) ---
+public:
+    // Refills the group list from the folders of "./paraGroup" in name order
+    // (item data: the position) and finds the selected group in it by name.
+    void ParaGroupUpdateList();
+    // True while a backup, restore, factory reset, update or export works on
+    // its files; the buttons of these do nothing meanwhile.
+    bool fileJobRunning() const { return fileJob_; }
+    // Runs the update's file dialog and returns its result; unset, the
+    // dialog runs modally. Tests answer the dialog here.
+    static std::function<int(class QFileDialog&)> updateFileDialog;
+
+public slots:
+    // The group list's current entry: its name goes into the name edit.
+    void SlotParaGroupChange(int index);
+    // "Backup": confirms the settings, then saves the working set under the
+    // name typed (a safe folder name), replacing a group of that name only
+    // after a yes and only by a complete new one.
+    void SlotParaGroupBackup();
+    // "Restore": copies the current group aside and checks it, then puts it
+    // in place of the working set, logs it and reboots.
+    void SlotParaGroupRestore();
+    // "Delete": removes the current group ("default" stays); the selected
+    // group stays what it was.
+    void SlotParaGroupDelete();
+    // "restore factory set": places the factory package as the update
+    // package and reboots.
+    void SlotRestoreFactorySet();
+    // "Export DT": copies the program directory to the USB drive, then
+    // clears the unannotated detection images that were copied.
+    void SlotExportData();
+    // "Update PG": places a package chosen on the USB drive as the update
+    // package and reboots.
+    void SlotUpdateApp();
+
+private:
+    void ConnectParaGroups();
+    void ConnectTransfer();
+    // The selected group becomes name (stored by name and by position).
+    void SelectParaGroup(const QString& name);
+    // Finds the stored selected group's position in the list.
+    void FindSelectedParaGroup();
+    // Looks for the USB drive off the GUI thread; without one asks whether
+    // to try again. found gets the drive; a "no" ends the file job.
+    void LookForDrive(const std::function<void(const QString& drive)>& found);
+    void UpdateWithDrive(const QString& drive);
+    void ExportToDrive(const QString& drive);
+    // Lets the disk settle ("sync", on a worker) and reboots; the file job
+    // counts as running until then.
+    void SyncAndReboot();
+
+    bool fileJob_ = false;
 };
 
 template <typename T> T* WizardParaWidget::Add(int page, T* control, const char* name)
