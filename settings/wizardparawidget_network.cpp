@@ -460,9 +460,10 @@ void WizardParaWidget::PaintNetworkPage(QPainter& painter)
         label(hostNameEdit, LanStr(363));
         label(videoTypeCombo, LanStr(416));
         label(transferRateCombo, LanStr(417));
+        // The test's status line has the row below its button to itself.
         const QRect test = testButton->geometry();
-        painter.drawText(QRect(test.right() + 2 * m.gap, test.top(), width() - test.right() - 3 * m.gap, test.height()),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, pingText);
+        painter.drawText(QRect(labelX, test.bottom() + m.gap, width() - labelX - m.gap, m.row),
+            Qt::AlignLeft | Qt::AlignVCenter, pingText);
     }
     painter.restore();
 }
