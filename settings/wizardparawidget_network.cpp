@@ -178,8 +178,8 @@ void WizardParaWidget::ShowNetworkPage()
 
 void WizardParaWidget::ShowNetworkGroup(bool show)
 {
-    for (QWidget* control : QList<QWidget*> { hostNameEdit, transferRateCombo, videoTypeCombo, useCardBox,
-             testButton, otherNetworkButton })
+    for (QWidget* control : QList<QWidget*> {
+             hostNameEdit, transferRateCombo, videoTypeCombo, useCardBox, testButton, otherNetworkButton })
         control->setVisible(show);
 }
 
@@ -325,16 +325,17 @@ void WizardParaWidget::SlotCheckPing()
     auto outcome = std::make_shared<Outcome>();
     QThread* worker = QThread::create([outcome] {
         CommandRunner& runner = CommandRunner::instance();
-        const CommandResult routes
-            = runner.run(QStringLiteral("ip"), { QStringLiteral("route"), QStringLiteral("show") }, kCommandTimeoutMs);
+        const CommandResult routes = runner.run(
+            QStringLiteral("ip"), { QStringLiteral("route"), QStringLiteral("show") }, kCommandTimeoutMs);
         const QString gateway = NetworkFiles::GatewayOfRoutes(OutputText(routes));
         if (gateway.isEmpty())
             return;
         outcome->gateway = true;
-        outcome->lan = NetworkFiles::PingAnswered(OutputText(runner.run(
-            QStringLiteral("ping"), { gateway, QStringLiteral("-w"), QStringLiteral("2") }, kCommandTimeoutMs)));
+        outcome->lan = NetworkFiles::PingAnswered(OutputText(runner.run(QStringLiteral("ping"),
+            { gateway, QStringLiteral("-w"), QStringLiteral("2") }, kCommandTimeoutMs)));
         outcome->internet = NetworkFiles::PingAnswered(OutputText(runner.run(QStringLiteral("ping"),
-            { QLatin1String(kInternetAddress), QStringLiteral("-w"), QStringLiteral("3") }, kCommandTimeoutMs)));
+            { QLatin1String(kInternetAddress), QStringLiteral("-w"), QStringLiteral("3") },
+            kCommandTimeoutMs)));
     });
     connect(worker, &QThread::finished, this, [this, outcome] {
         pingRunning_ = false;
@@ -376,7 +377,8 @@ int WizardParaWidget::SaveNetParam()
     int changes = 0;
 
     if (gpNet != nullptr && gpNet->editNetCard.cards != gpNet->curNetCard.cards) {
-        if (!WriteFileAtomically(kNetplanFile, NetworkFiles::NetplanText(gpNet->editNetCard, gpNet->curNetCard)))
+        if (!WriteFileAtomically(
+                kNetplanFile, NetworkFiles::NetplanText(gpNet->editNetCard, gpNet->curNetCard)))
             failed = true;
         changes |= 1;
     }

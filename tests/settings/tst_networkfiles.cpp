@@ -126,9 +126,8 @@ void TestNetworkFiles::hostsRewrite_data()
     QTest::newRow("no own line: added after localhost")
         << QByteArray("127.0.0.1 localhost\n::1 ip6-localhost\n") << "press-1"
         << QByteArray("127.0.0.1 localhost\n127.0.1.1\tpress-7\n::1 ip6-localhost\n");
-    QTest::newRow("old name localhost is never renamed")
-        << QByteArray("127.0.0.1 localhost\n") << "localhost"
-        << QByteArray("127.0.0.1 localhost\n127.0.1.1\tpress-7\n");
+    QTest::newRow("old name localhost is never renamed") << QByteArray(
+        "127.0.0.1 localhost\n") << "localhost" << QByteArray("127.0.0.1 localhost\n127.0.1.1\tpress-7\n");
     QTest::newRow("empty file gets localhost and the own line")
         << QByteArray() << "press-1" << QByteArray("127.0.0.1\tlocalhost\n127.0.1.1\tpress-7\n");
     QTest::newRow("no line end at the end")
@@ -191,9 +190,11 @@ void TestNetworkFiles::markedCards_data()
     QTest::addColumn<QStringList>("cards");
 
     QTest::newRow("two cards") << QByteArray("eth0;eth1") << QStringList { "eth0", "eth1" };
-    QTest::newRow("empty parts and line end") << QByteArray(";eth0;;eth1;\n") << QStringList { "eth0", "eth1" };
+    QTest::newRow("empty parts and line end")
+        << QByteArray(";eth0;;eth1;\n") << QStringList { "eth0", "eth1" };
     QTest::newRow("up to the zero byte") << QByteArray("eth0\0eth1;", 10) << QStringList { "eth0" };
-    QTest::newRow("UTF-8 name") << QByteArray("enp1s0;网口1") << QStringList { "enp1s0", QString::fromUtf8("网口1") };
+    QTest::newRow("UTF-8 name") << QByteArray("enp1s0;网口1")
+                                << QStringList { "enp1s0", QString::fromUtf8("网口1") };
     QTest::newRow("empty file") << QByteArray() << QStringList();
 }
 
@@ -214,17 +215,26 @@ void TestNetworkFiles::gatewayOfRoutes_data()
            "192.168.1.0/24 dev eth0 proto kernel scope link src 192.168.1.5 metric 100\n"
         << "192.168.1.1";
     QTest::newRow("first of two routes through a gateway")
-        << "10.8.0.0/16 via 10.0.0.254 dev eth1\ndefault via 10.0.0.1 dev eth1\n" << "10.0.0.254";
-    QTest::newRow("tabs and blanks") << "default\tvia  172.16.0.1 dev eth0\n" << "172.16.0.1";
+        << "10.8.0.0/16 via 10.0.0.254 dev eth1\ndefault via 10.0.0.1 dev eth1\n"
+        << "10.0.0.254";
+    QTest::newRow("tabs and blanks") << "default\tvia  172.16.0.1 dev eth0\n"
+                                     << "172.16.0.1";
     QTest::newRow("no route through a gateway")
-        << "192.168.1.0/24 dev eth0 proto kernel scope link src 192.168.1.5\n" << "";
-    QTest::newRow("no output") << "" << "";
-    QTest::newRow("via with one word after it") << "default via 10.0.0.1" << "";
+        << "192.168.1.0/24 dev eth0 proto kernel scope link src 192.168.1.5\n"
+        << "";
+    QTest::newRow("no output") << ""
+                               << "";
+    QTest::newRow("via with one word after it") << "default via 10.0.0.1"
+                                                << "";
     QTest::newRow("a card named via0 is no via")
-        << "10.0.0.0/8 dev via0 scope link\ndefault via 10.0.0.1 dev via0\n" << "10.0.0.1";
-    QTest::newRow("an option is no gateway") << "default via -c dev eth0 metric 5\n" << "";
-    QTest::newRow("an IPv6 gateway is not pinged") << "default via fe80::1 dev eth0 metric 5\n" << "";
-    QTest::newRow("octet above 255") << "default via 10.0.0.256 dev eth0\n" << "";
+        << "10.0.0.0/8 dev via0 scope link\ndefault via 10.0.0.1 dev via0\n"
+        << "10.0.0.1";
+    QTest::newRow("an option is no gateway") << "default via -c dev eth0 metric 5\n"
+                                             << "";
+    QTest::newRow("an IPv6 gateway is not pinged") << "default via fe80::1 dev eth0 metric 5\n"
+                                                   << "";
+    QTest::newRow("octet above 255") << "default via 10.0.0.256 dev eth0\n"
+                                     << "";
 }
 
 void TestNetworkFiles::gatewayOfRoutes()
@@ -247,14 +257,12 @@ void TestNetworkFiles::pingAnswered_data()
                              << true;
     QTest::newRow("BusyBox") << "64 bytes from 10.0.0.1: seq=0 ttl=64 time=1.234 ms\n" << true;
     QTest::newRow("whole milliseconds") << "64 bytes from 8.8.8.8: icmp_seq=1 ttl=117 time=31 ms\n" << true;
-    QTest::newRow("every time 0.000 ms")
-        << "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=0.000 ms\n"
-           "64 bytes from 10.0.0.1: icmp_seq=2 ttl=64 time=0.000 ms\n"
-        << false;
-    QTest::newRow("a later answer counts")
-        << "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=0.000 ms\n"
-           "64 bytes from 10.0.0.1: icmp_seq=2 ttl=64 time=0.21 ms\n"
-        << true;
+    QTest::newRow("every time 0.000 ms") << "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=0.000 ms\n"
+                                            "64 bytes from 10.0.0.1: icmp_seq=2 ttl=64 time=0.000 ms\n"
+                                         << false;
+    QTest::newRow("a later answer counts") << "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=0.000 ms\n"
+                                              "64 bytes from 10.0.0.1: icmp_seq=2 ttl=64 time=0.21 ms\n"
+                                           << true;
     QTest::newRow("unreachable")
         << "PING 10.0.0.1 (10.0.0.1) 56(84) bytes of data.\n"
            "From 10.0.0.5 icmp_seq=1 Destination Host Unreachable\n"

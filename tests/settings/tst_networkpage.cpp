@@ -183,7 +183,8 @@ void TestNetworkPage::showCard_data()
     QTest::addColumn<QString>("mac");
     QTest::addColumn<int>("inUse");
 
-    QTest::newRow("eth0") << int(Eth0) << "eth0" << QStringList { "192.168.1.5", "255.255.255.0", "192.168.1.1" }
+    QTest::newRow("eth0") << int(Eth0) << "eth0"
+                          << QStringList { "192.168.1.5", "255.255.255.0", "192.168.1.1" }
                           << "00:1b:21:aa:bb:01" << 0;
     QTest::newRow("eth1, the card in use, no MAC")
         << int(Eth1) << "eth1" << QStringList { "0.0.0.0", "0.0.0.0", "0.0.0.0" } << "" << 1;
@@ -227,12 +228,15 @@ void TestNetworkPage::editCard_data()
     QTest::addColumn<int>("entry"); // 0 address, 1 mask, 2 gateway
     QTest::addColumn<QStringList>("stored"); // the card's settings afterwards
 
-    QTest::newRow("address") << int(Eth0) << 0 << QStringList { "192.168.1.77", "255.255.255.0", "192.168.1.1" };
+    QTest::newRow("address") << int(Eth0) << 0
+                             << QStringList { "192.168.1.77", "255.255.255.0", "192.168.1.1" };
     QTest::newRow("mask") << int(Eth0) << 1 << QStringList { "192.168.1.5", "255.255.255.77", "192.168.1.1" };
-    QTest::newRow("gateway") << int(Eth0) << 2 << QStringList { "192.168.1.5", "255.255.255.0", "192.168.1.77" };
+    QTest::newRow("gateway") << int(Eth0) << 2
+                             << QStringList { "192.168.1.5", "255.255.255.0", "192.168.1.77" };
     QTest::newRow("a wireless card is not edited here")
         << int(Wlan0) << 0 << QStringList { "10.1.1.7", "255.255.0.0", "0.0.0.0" };
-    QTest::newRow("a card without three settings") << int(Usb0) << 0 << QStringList { "10.2.0.1", "255.0.0.0" };
+    QTest::newRow("a card without three settings")
+        << int(Usb0) << 0 << QStringList { "10.2.0.1", "255.0.0.0" };
 }
 
 void TestNetworkPage::editCard()
@@ -350,19 +354,18 @@ void TestNetworkPage::changeBits_data()
     QTest::newRow("card address") << Change([](WizardPara&, WizardPara&, CNT_Net& net) {
         net.editNetCard.cards[QStringLiteral("eth0")][0] = QStringLiteral("192.168.1.9");
     }) << 1 << netplan << "press-1";
-    QTest::newRow("data network switched on") << Change([](WizardPara&, WizardPara& live, CNT_Net&) {
-        live.cnt_net_enable = 0;
-    }) << 2 << none << "press-1";
-    QTest::newRow("data network switched off") << Change([](WizardPara& edit, WizardPara&, CNT_Net&) {
-        edit.cnt_net_enable = 0;
-    }) << 2 << none << "press-1";
+    QTest::newRow("data network switched on")
+        << Change([](WizardPara&, WizardPara& live, CNT_Net&) { live.cnt_net_enable = 0; }) << 2 << none
+        << "press-1";
+    QTest::newRow("data network switched off")
+        << Change([](WizardPara& edit, WizardPara&, CNT_Net&) { edit.cnt_net_enable = 0; }) << 2 << none
+        << "press-1";
     QTest::newRow("host name") << hostName(QStringLiteral("press-7")) << 4 << hostFiles << "press-7";
-    QTest::newRow("host name without the data network")
-        << Change([](WizardPara& edit, WizardPara& live, CNT_Net& net) {
-               edit.cnt_net_enable = live.cnt_net_enable = 0;
-               net.editNetCard.hostName = QStringLiteral("press-7");
-           })
-        << 0 << none << "press-1";
+    QTest::newRow("host name without the data network") << Change(
+        [](WizardPara& edit, WizardPara& live, CNT_Net& net) {
+            edit.cnt_net_enable = live.cnt_net_enable = 0;
+            net.editNetCard.hostName = QStringLiteral("press-7");
+        }) << 0 << none << "press-1";
     QTest::newRow("host name refused") << hostName(QStringLiteral("x;reboot")) << 0 << none << "press-1";
     QTest::newRow("card in use") << Change([](WizardPara& edit, WizardPara&, CNT_Net&) {
         WizardPara::SetText(edit.cnt_card_name, QStringLiteral("eth0"));
@@ -376,21 +379,19 @@ void TestNetworkPage::changeBits_data()
     QTest::newRow("NG video") << Change([](WizardPara& edit, WizardPara&, CNT_Net&) {
         edit.ng_video_enable = !edit.ng_video_enable;
     }) << 8 << none << "press-1";
-    QTest::newRow("video type without the data network")
-        << Change([](WizardPara& edit, WizardPara& live, CNT_Net&) {
-               edit.cnt_net_enable = live.cnt_net_enable = 0;
-               edit.video_share_mode = 2;
-           })
-        << 0 << none << "press-1";
+    QTest::newRow("video type without the data network") << Change(
+        [](WizardPara& edit, WizardPara& live, CNT_Net&) {
+            edit.cnt_net_enable = live.cnt_net_enable = 0;
+            edit.video_share_mode = 2;
+        }) << 0 << none << "press-1";
     QTest::newRow("other settings") << Change([](WizardPara&, WizardPara&, CNT_Net& net) {
         net.otherSettingsChanged = true;
     }) << 16 << none << "press-1";
-    QTest::newRow("other settings without the data network")
-        << Change([](WizardPara& edit, WizardPara& live, CNT_Net& net) {
-               edit.cnt_net_enable = live.cnt_net_enable = 0;
-               net.otherSettingsChanged = true;
-           })
-        << 0 << none << "press-1";
+    QTest::newRow("other settings without the data network") << Change(
+        [](WizardPara& edit, WizardPara& live, CNT_Net& net) {
+            edit.cnt_net_enable = live.cnt_net_enable = 0;
+            net.otherSettingsChanged = true;
+        }) << 0 << none << "press-1";
     QTest::newRow("cards, host name and video") << Change([](WizardPara& edit, WizardPara&, CNT_Net& net) {
         net.editNetCard.cards[QStringLiteral("eth1")][2] = QStringLiteral("10.0.0.1");
         net.editNetCard.hostName = QStringLiteral("press-7");
@@ -514,19 +515,20 @@ void TestNetworkPage::reachability_data()
     const QByteArray silent = "2 packets transmitted, 0 received, 100% packet loss, time 1010ms\n";
     const QStringList all { "ip route show", "ping 192.168.1.1 -w 2", "ping 114.114.114.114 -w 3" };
 
-    QTest::newRow("everything answers, no client") << routes << answer << answer << false
-                                                   << QList<int> { 420, 422, 440 } << all;
-    QTest::newRow("server connected") << routes << answer << answer << true << QList<int> { 420, 422, 439 }
-                                      << all;
-    QTest::newRow("gateway answers in 0 ms") << routes << zero << answer << false
-                                             << QList<int> { 421, 422, 440 } << all;
-    QTest::newRow("no internet") << routes << answer << silent << false << QList<int> { 420, 423, 440 } << all;
+    QTest::newRow("everything answers, no client")
+        << routes << answer << answer << false << QList<int> { 420, 422, 440 } << all;
+    QTest::newRow("server connected")
+        << routes << answer << answer << true << QList<int> { 420, 422, 439 } << all;
+    QTest::newRow("gateway answers in 0 ms")
+        << routes << zero << answer << false << QList<int> { 421, 422, 440 } << all;
+    QTest::newRow("no internet") << routes << answer << silent << false << QList<int> { 420, 423, 440 }
+                                 << all;
     QTest::newRow("no route through a gateway")
         << QByteArray("192.168.1.0/24 dev eth0 proto kernel scope link\n") << answer << answer << false
         << QList<int> { 419 } << QStringList { "ip route show" };
     QTest::newRow("a gateway that is no address is not pinged")
-        << QByteArray("default via --flood dev eth0 metric 5\n") << answer << answer << false << QList<int> { 419 }
-        << QStringList { "ip route show" };
+        << QByteArray("default via --flood dev eth0 metric 5\n") << answer << answer << false
+        << QList<int> { 419 } << QStringList { "ip route show" };
     QTest::newRow("output after a zero byte is not read")
         << QByteArray("default dev eth0\0 via 10.0.0.1 dev eth0 x\n", 42) << answer << answer << false
         << QList<int> { 419 } << QStringList { "ip route show" };
@@ -607,7 +609,8 @@ void TestNetworkPage::reachabilityLeavesTheGuiThreadFree()
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.count(), 1);
     QVERIFY(!screen_->pingRunning());
-    QCOMPARE(screen_->pingText, LanStr(420) + QLatin1Char(',') + LanStr(422) + QLatin1Char(',') + LanStr(440));
+    QCOMPARE(
+        screen_->pingText, LanStr(420) + QLatin1Char(',') + LanStr(422) + QLatin1Char(',') + LanStr(440));
     QCOMPARE(CommandRunner::instance().recordedLines().count(QStringLiteral("ip route show")), 1);
     QCOMPARE(pings.load(), 2);
 }
