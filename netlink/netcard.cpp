@@ -1,5 +1,7 @@
 #include "netlink/netcard.h"
 
+#include "platform/commandrunner.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -129,6 +131,17 @@ QMap<QString, QString> ReadMacs(const QString& procNetDev, const QString& sysCla
         macs.insert(name, text);
     }
     return macs;
+}
+
+QMap<QString, QStringList> ReadCards()
+{
+    const QString procNetDev = ReadTextFile(QStringLiteral("/proc/net/dev")).value_or(QString());
+    const auto addresses = ReadInterfaceAddresses();
+    if (!addresses)
+        return {};
+    const CommandResult route = CommandRunner::instance().run(
+        QStringLiteral("ip"), { QStringLiteral("route"), QStringLiteral("show") }, 30000);
+    return BuildCards(procNetDev, addresses, QString::fromLocal8Bit(route.output));
 }
 
 std::optional<QList<NetIfAddr>> ReadInterfaceAddresses()

@@ -64,6 +64,11 @@ QMap<QString, QString> AddressesByCard(const QList<NetIfAddr>& addresses);
 QMap<QString, QString> ReadMacs(
     const QString& procNetDev, const QString& sysClassNet = QStringLiteral("/sys/class/net"));
 
+// The cards map of the running machine: "/proc/net/dev", the interface-address
+// list and "ip route show" (through the command runner, waiting at most
+// 30 s). Uses nothing but the machine, so any thread may call it.
+QMap<QString, QStringList> ReadCards();
+
 // The C library's interface-address list; nullopt when it cannot be read.
 std::optional<QList<NetIfAddr>> ReadInterfaceAddresses();
 

@@ -2,8 +2,6 @@
 
 #include "netlink/network.h"
 
-#include "platform/commandrunner.h"
-
 #include <QHostInfo>
 
 namespace {
@@ -14,13 +12,7 @@ const QString kProcNetDev = QStringLiteral("/proc/net/dev");
 
 QMap<QString, QStringList> CNT_Net::getNewNetCardInfo()
 {
-    const QString procNetDev = NetCardInfo::ReadTextFile(kProcNetDev).value_or(QString());
-    const auto addresses = NetCardInfo::ReadInterfaceAddresses();
-    if (!addresses)
-        return {};
-    const CommandResult route = CommandRunner::instance().run(
-        QStringLiteral("ip"), { QStringLiteral("route"), QStringLiteral("show") }, 30000);
-    return NetCardInfo::BuildCards(procNetDev, addresses, QString::fromLocal8Bit(route.output));
+    return NetCardInfo::ReadCards();
 }
 
 QMap<QString, QString> CNT_Net::getNetMac()

@@ -131,10 +131,7 @@ void WizardParaWidget::WizardParaInit()
     const int language = gLan >= 0 && gLan < 3 ? gLan : 0;
     languageCombo->setCurrentIndex(languageCombo->findData(language));
     testImagesBox->setValue(win_ != nullptr && win_->saveTestImages ? 1 : 0);
-    // The network controls of the data network are filled here; the host
-    // name is read back at confirmation, so it shows the edited one.
-    if (gpNet != nullptr)
-        hostNameEdit->setText(gpNet->editNetCard.hostName);
+    InitCntNetWidget();
 
     // Through index 0 first, so that choosing the selected group always
     // counts as a change of the combo.
@@ -221,8 +218,12 @@ void WizardParaWidget::SlotToCamera()
 
 void WizardParaWidget::SlotToNetwork()
 {
-    // The network page also refreshes the machine's network cards here.
+    if (currentPage == PageNetwork)
+        return;
     ToAdvancedPage(PageNetwork);
+    // Entering the page reads the machine's cards and host name again.
+    if (currentPage == PageNetwork)
+        RefreshNetCards();
 }
 
 void WizardParaWidget::SlotToIO()

@@ -330,6 +330,73 @@ private:
     // camera (each box re-applies its value to the camera).
     void LoadCameraBoxes(bool withSpeed);
 
+    // --- Network page: cards, host name, data network, reachability test
+    // (wizardparawidget_network.cpp) ---
+public:
+    // Fills the network page from the link's edited card record: the cards
+    // in name order (the first one shown) and the host name.
+    void InitCntNetWidget();
+    // Draws the network page's labels: the marked-card dot, the MAC of the
+    // shown card and, while the data network is on, the host-name, status,
+    // video-type and frame-rate labels.
+    void PaintNetworkPage(QPainter& painter);
+    // True while the reachability test runs.
+    bool pingRunning() const { return pingRunning_; }
+
+    // Mirror of "Connecting large data system".
+    bool netUseFlag = false;
+    // Set when the operator pressed "Connecting with this network card".
+    bool cntNamePressed = false;
+    // The MAC of the card shown, from the current record.
+    QString netMac;
+    // Status line of the reachability test.
+    QString pingText;
+    // Cards marked in "./cnt_net/u2rj45name.txt" (read once).
+    QStringList markedCards;
+    // The hosts file the host-name change starts from.
+    QString systemHostsPath = QStringLiteral("/etc/hosts");
+    // The public address the reachability test pings.
+    static constexpr const char* kInternetAddress = "114.114.114.114";
+
+public slots:
+    void SlotCmbCard(int index);
+    void SlotIpTimelyModify(QString text);
+    void SlotMaskTimelyModify(QString text);
+    void SlotWayTimelyModify(QString text);
+    void SlotCBoxIsUseCntNet(int state);
+    void SlotCntClick();
+    void SlotCntName(int state);
+    // "Test connection": gateway, internet and data server, on a worker
+    // thread; the result lands in pingText.
+    void SlotCheckPing();
+
+signals:
+    // The machine's cards were read again for the network page.
+    void netCardsRefreshed();
+    // The reachability test ended; pingText holds its result.
+    void pingFinished();
+
+private:
+    // Stores an edited value (0 address, 1 netmask, 2 gateway) of the shown
+    // card.
+    void EditCardValue(int entry, const QString& text);
+    // Reads the machine's cards and host name into the current record, off
+    // the GUI thread.
+    void RefreshNetCards();
+    // False, after telling the operator, when the host name typed on the
+    // network page cannot be used.
+    bool CheckNetInput();
+    void ShowNetworkGroup(bool show);
+    // Set while SlotCmbCard loads the editors: what they report then is no
+    // edit.
+    bool loadingCard_ = false;
+    bool pingRunning_ = false;
+    // Set by SaveNetParam when it wrote "ls_hostname" and "ls_hosts".
+    bool hostFilesWritten_ = false;
+    // Counts the readings of the cards; a late one is dropped.
+    int netCardsReading_ = 0;
+    // --- end of the network page ---
+
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -126,6 +126,8 @@ void WizardParaWidget::accept()
         ShowNote(LanStr(kNoAlgorithm));
         return;
     }
+    if (!CheckNetInput())
+        return;
 
     if (gpNet != nullptr && gpNet->otherSettingsChanged) {
         gpNet->CNT_ReStart();
@@ -208,7 +210,8 @@ void WizardParaWidget::ReadBack()
     }
     if (win_ != nullptr)
         win_->saveTestImages = testImagesBox->value() != 0;
-    if (gpNet != nullptr)
+    // The host name belongs to the data network: without it the name stays.
+    if (gpNet != nullptr && edit.cnt_net_enable)
         gpNet->editNetCard.hostName = hostNameEdit->text();
 }
 
@@ -290,7 +293,8 @@ void WizardParaWidget::ApplyNetworkChange(int changes)
     qInfo() << "(change serverinfo) 'NetClinet' will restart...";
 
     QPointer<CNT_Net> net = gpNet;
-    if ((changes & 4) == 0) {
+    // Only host files written by this confirmation go into the system.
+    if ((changes & 4) == 0 || !hostFilesWritten_) {
         net->CNT_ReStart();
         return;
     }

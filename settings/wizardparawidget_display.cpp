@@ -224,7 +224,9 @@ QList<WizardParaWidget::PaintItem> WizardParaWidget::PageItems(int page) const
         const QString card = cardCombo->currentText();
         const QString mac = gpNet != nullptr ? gpNet->curNetCard.macs.value(card) : QString();
         const QString macLine = QStringLiteral("MAC:         %1").arg(mac);
-        const int macX = cardCombo->geometry().right() + 1 + m.gap;
+        // Right of the combo, after the dot that marks a card named on the
+        // machine's case (PaintNetworkPage).
+        const int macX = cardCombo->geometry().right() + 1 + 3 * m.gap + 20;
         const int macW = useCardBox->x() - m.gap - macX;
         items << Text(QRect(macX, cardCombo->y(), macW, cardCombo->height()), macLine, kYellow,
             FittingPx(macLine, notePx, macW));
@@ -317,6 +319,8 @@ void WizardParaWidget::paintEvent(QPaintEvent*)
             break;
         }
     }
+    if (!simpleDisplay && currentPage == PageNetwork)
+        PaintNetworkPage(painter);
     if (!simpleDisplay)
         PaintTitleBar(painter);
 }

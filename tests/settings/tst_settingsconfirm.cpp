@@ -491,7 +491,8 @@ void TestSettingsConfirm::networkChanges_data()
     QTest::newRow("host name") << 1 << "press-7" << 1 << true << true << "press-7";
     QTest::newRow("video mode") << 1 << "press-1" << 2 << false << true << "press-1";
     QTest::newRow("no network change") << 1 << "press-1" << 1 << false << false << "press-1";
-    QTest::newRow("host name without the data network") << 0 << "press-7" << 1 << true << true << "press-1";
+    // Without the data network the host name is neither taken nor written.
+    QTest::newRow("host name without the data network") << 0 << "press-7" << 1 << false << false << "press-1";
 }
 
 void TestSettingsConfirm::networkChanges()
