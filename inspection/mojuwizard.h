@@ -517,6 +517,8 @@ public:
     WizardParaWidget* wizardParaWidget = nullptr;
     HelpWidget* helpWidget = nullptr;
     HardwareConfigurationWidget* hardwareConfigurationWidget = nullptr;
+    // The custom I/O names of the multi-detection mode, after the settings.
+    class CustomIONameWidget* customIONameWidget = nullptr;
 
 
     // --- User accounts (accounts/) ---
