@@ -8,6 +8,9 @@
 #include "support/boardfixture.h"
 #include "support/camerafixture.h"
 #include "support/cyclefixture.h"
+#include "support/programdir.h"
+#include "support/simcameras.h"
+#include "support/startupfixture.h"
 #include "support/testmain.h"
 
 #include "app/lanstr.h"
@@ -18,7 +21,9 @@
 #include "inspection/controlport.h"
 #include "inspection/cyclecalls.h"
 #include "inspection/failimage.h"
+#include "inspection/mainscreenlinks.h"
 #include "inspection/mojuwizard.h"
+#include "netlink/network.h"
 #include "platform/clock.h"
 #include "platform/kolv.h"
 #include "settings/customionamewidget.h"
@@ -245,9 +250,11 @@ private slots:
     void namesPerLanguage_data();
     void namesPerLanguage();
     void confirmedNamesReachTheStatusPanel();
+    void pageEditsSurviveTheNamesScreen();
     void storedSetUpOutOfRange();
     void storedNameIndexesOutOfRange();
     void setUpConfirmedOnScreenRunsOnTheBoard();
+    void startUpWiresTheScreens();
 };
 
 void TestIOWidget::assignmentRules_data()
@@ -577,6 +584,22 @@ void TestIOWidget::confirmedNamesReachTheStatusPanel()
     QCOMPARE(DetectionOutputLabel(3, 4), gaName[9]);
 }
 
+void TestIOWidget::pageEditsSurviveTheNamesScreen()
+{
+    // Showing the settings again refills the page from the edit block: what
+    // was changed on the page before "IO name" must be there.
+    IOScreens s;
+    s.openIO();
+    s.io().confirmButton->click();
+    s.settings->okNgPulseBox->setValue(1);
+    s.settings->ioNameButton->click();
+    s.names->confirmButton->click();
+    QVERIFY(s.settings->isVisible());
+    QCOMPARE(s.settings->okNgPulseBox->value(), 1);
+    s.settingsConfirm(1);
+    QCOMPARE(s.live().ok_ng_pulse, 1);
+}
+
 void TestIOWidget::storedSetUpOutOfRange()
 {
     // A damaged PARAM.db: a row, an input, a cut mode and a count outside
@@ -744,6 +767,42 @@ void TestIOWidget::setUpConfirmedOnScreenRunsOnTheBoard()
     ClearFailImageQueue();
     ResetCycleLink();
     Clock::reset();
+}
+
+void TestIOWidget::startUpWiresTheScreens()
+{
+    // The real start-up: the names screen exists, is known to the commands
+    // and is reached from the settings' input-output page.
+    auto dir = std::make_unique<ProgramDir>();
+    QCOMPARE(dir->createDatabases(), QString());
+    auto cameras = std::make_unique<SimCameras>();
+    auto startup = std::make_unique<StartupFixture>();
+    ModalScript::instance().queueAnswer(0);
+    ZuZeWizard* win = startup->start();
+    QVERIFY(win);
+    QVERIFY(win->wizardParaWidget != nullptr && win->wizardParaWidget->ioWidget != nullptr);
+    QVERIFY(win->customIONameWidget != nullptr);
+    QCOMPARE(gMainScreenLinks.customIONames.data(), static_cast<QWidget*>(win->customIONameWidget));
+    QVERIFY(win->customIONameWidget->ioWidget == win->wizardParaWidget->ioWidget);
+
+    win->show();
+    *gpWParaBak = *gpWPara;
+    win->wizardParaWidget->show();
+    win->wizardParaWidget->ioNameButton->click();
+    const bool namesShown = win->customIONameWidget->isVisible() && !win->wizardParaWidget->isVisible();
+    win->customIONameWidget->confirmButton->click();
+    const bool settingsBack = !win->customIONameWidget->isVisible() && win->wizardParaWidget->isVisible();
+    win->wizardParaWidget->customIOButton->click();
+    const bool ioShown = win->wizardParaWidget->ioWidget->isVisible();
+
+    startup.reset();
+    delete gpNet;
+    gpNet = nullptr;
+    cameras.reset();
+    dir.reset();
+    QVERIFY(namesShown);
+    QVERIFY(settingsBack);
+    QVERIFY(ioShown);
 }
 
 MONITOR_TEST_MAIN(TestIOWidget)
