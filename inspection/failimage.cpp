@@ -1,6 +1,7 @@
 #include "inspection/failimage.h"
 
 #include "app/lanstr.h"
+#include "app/waitcondition.h"
 #include "platform/kolv.h"
 
 #include <QDebug>
@@ -317,7 +318,7 @@ bool TakeFailImageJob(FailImageJob& job, int timeoutMs)
     FailQueue& queue = Queue();
     QMutexLocker lock(CreateSaveFailMutex());
     if (queue.jobs.empty())
-        queue.ready.wait(CreateSaveFailMutex(), QDeadlineTimer(timeoutMs));
+        WaitLocked(queue.ready, CreateSaveFailMutex(), QDeadlineTimer(timeoutMs));
     if (queue.jobs.empty())
         return false;
     job = std::move(queue.jobs.front());

@@ -1,4 +1,5 @@
 #include "netlink/cnt_thread.h"
+#include "app/waitcondition.h"
 
 #include "netlink/network.h"
 
@@ -136,7 +137,7 @@ void CNT_Thread::run()
             return;
         if (!CanSendLocked()) {
             // Nothing to do until a frame, a client or its life shows up.
-            changed_.wait(&queueMutex_);
+            WaitLocked(changed_, &queueMutex_);
             continue;
         }
         if (sendTries_ >= 2) {
@@ -165,13 +166,13 @@ void CNT_Thread::run()
         // both waits run on the monotonic clock and release the mutex.
         QDeadlineTimer writeDeadline(timing_.writeTimeoutMs);
         while (!stop_ && !written_ && !acked_ && connection == connection_ && !writeDeadline.hasExpired())
-            changed_.wait(&queueMutex_, writeDeadline);
+            WaitLocked(changed_, &queueMutex_, writeDeadline);
         // A client that stopped showing life ("/reline/", no heartbeat)
         // acknowledges nothing: the wait ends and the frame waits for it.
         QDeadlineTimer ackDeadline(timing_.ackTimeoutMs);
         while (!stop_ && !acked_ && connection == connection_ && owner_->isClientConnected()
             && !ackDeadline.hasExpired())
-            changed_.wait(&queueMutex_, ackDeadline);
+            WaitLocked(changed_, &queueMutex_, ackDeadline);
 
         if (stop_)
             return;

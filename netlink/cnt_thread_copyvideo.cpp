@@ -1,4 +1,5 @@
 #include "netlink/cnt_thread_copyvideo.h"
+#include "app/waitcondition.h"
 
 #include <QDeadlineTimer>
 
@@ -100,7 +101,7 @@ bool CNT_Thread_CopyVideo::WaitIdle(int timeoutMs)
             pending = pending || slot->fresh;
         if (!pending || stop_ || !isRunning())
             return !pending;
-        if (!idle_.wait(&mutex_, deadline))
+        if (!WaitLocked(idle_, &mutex_, deadline))
             return false;
     }
 }
@@ -124,7 +125,7 @@ void CNT_Thread_CopyVideo::run()
         reset_ = false;
         if (due.isEmpty() && !reset) {
             idle_.wakeAll();
-            changed_.wait(&mutex_);
+            WaitLocked(changed_, &mutex_);
             continue;
         }
         busy_ = true;

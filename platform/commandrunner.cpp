@@ -111,8 +111,15 @@ bool CommandRunner::startDetached(const QString& program, const QStringList& arg
 
 QList<RecordedCommand> CommandRunner::recorded() const
 {
+    // Copied element by element under the lock: a copy sharing the list's
+    // memory would be read here while record() on another thread, finding
+    // the memory no longer shared, moves the elements out of it.
     QMutexLocker lock(&mutex_);
-    return recorded_;
+    QList<RecordedCommand> copy;
+    copy.reserve(recorded_.size());
+    for (const RecordedCommand& c : recorded_)
+        copy.append(c);
+    return copy;
 }
 
 QStringList CommandRunner::recordedLines() const

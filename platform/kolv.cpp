@@ -1,5 +1,7 @@
 #include "platform/kolv.h"
 
+#include <opencv2/imgproc.hpp>
+
 int gImageW = 0;
 int gImageH = 0;
 int gShowW = 0;
@@ -76,11 +78,12 @@ void Gray2RGBA(const unsigned char* gray, int* rgba, int w, int h)
 {
     if (!gray || !rgba)
         return;
-    const int n = Pixels(w, h);
-    for (int i = 0; i < n; ++i) {
-        const uint32_t g = gray[i];
-        rgba[i] = static_cast<int>(0xFF000000u | (g << 16) | (g << 8) | g);
-    }
+    if (Pixels(w, h) == 0)
+        return;
+    // 0xFFgggggg in memory order is g, g, g, 255: OpenCV's grey to BGRA.
+    const cv::Mat src(h, w, CV_8UC1, const_cast<unsigned char*>(gray));
+    cv::Mat dst(h, w, CV_8UC4, rgba);
+    cv::cvtColor(src, dst, cv::COLOR_GRAY2BGRA);
 }
 
 unsigned char F75111_GetDigitalInput()

@@ -243,6 +243,8 @@ constexpr int kSamplePoints = 400;
 constexpr int kCandidates = 3;
 constexpr int kSeeds = 8;
 constexpr int kFullAngleEvery = 4;
+// The widest band by which a found pattern may stand out of the search image.
+constexpr int kMaxOverhang = 64;
 constexpr float kEdgeStrength = 24.0f;
 
 using EdgePoint = FindShape::EdgePoint;
@@ -482,8 +484,14 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
     const cv::Size box0 = levels_[0].templ.size();
     if (search.cols < box0.width || search.rows < box0.height)
         return false;
+    // The search image widened by the band the pattern may stand out of it;
+    // the band repeats the border and is never scored.
+    const int band = std::min(kMaxOverhang, std::min(box0.width, box0.height) / 4);
+    cv::Mat widened;
+    cv::copyMakeBorder(search, widened, band, band, band, band, cv::BORDER_REPLICATE);
+    const cv::Rect inside(band, band, search.cols, search.rows);
 
-    std::vector<cv::Mat> pyramid{search};
+    std::vector<cv::Mat> pyramid{widened};
     for (size_t l = 1; l < levels_.size(); ++l) {
         const cv::Mat& below = pyramid.back();
         if (below.cols / 2 < levels_[l].templ.cols || below.rows / 2 < levels_[l].templ.rows)
@@ -497,7 +505,7 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
     // The full-size level smoothed once; the directions are then taken from
     // it only where they are compared.
     cv::Mat smooth0;
-    cv::GaussianBlur(search, smooth0, cv::Size(3, 3), 0, 0, cv::BORDER_REPLICATE);
+    cv::GaussianBlur(widened, smooth0, cv::Size(3, 3), 0, 0, cv::BORDER_REPLICATE);
     auto smoothed = [&](int level) -> const cv::Mat& { return level == 0 ? smooth0 : pyramid[size_t(level)]; };
     const int top = int(pyramid.size()) - 1;
     const Level& topLevel = levels_[size_t(top)];
@@ -670,8 +678,10 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
             const cv::Vec2f& mv = mrow[xx];
             const bool modelEdge = mv[0] != 0.0f || mv[1] != 0.0f;
             modelCount += modelEdge;
+            // A model point in the band counts as not found.
+            const cv::Point at(best.loc.x + xx, best.loc.y + yy);
             int gx, gy;
-            if (!vrow[xx] || !Gradient(smooth0, best.loc.x + xx, best.loc.y + yy, gx, gy))
+            if (!vrow[xx] || !inside.contains(at) || !Gradient(smooth0, at.x, at.y, gx, gy))
                 continue;
             imageCount += 1.0;
             if (modelEdge) {
@@ -691,9 +701,9 @@ bool FindShape::Find(const cv::Mat& search, int, int* x, int* y, double* score, 
     if (result < leastMatch_ || result <= 0.0)
         return false;
     if (x)
-        *x = best.loc.x;
+        *x = best.loc.x - band;
     if (y)
-        *y = best.loc.y;
+        *y = best.loc.y - band;
     if (angle)
         *angle = total;
     return true;

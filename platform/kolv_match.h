@@ -165,8 +165,12 @@ private:
 // score on the full size is one integer pass over the box (the gradient's
 // length is compared squared, the direction only divided out where the model
 // has a point). Nothing is kept between searches.
-// Every place searched keeps the pattern's box inside the search image: a
-// pattern that moved partly out of it is not found.
+// The pattern's box may stand out of the search image by a band of a quarter
+// of the box's smaller side, at most 64 pixels (the search image is widened
+// by repeating its border): a pattern next to the frame's edge, as the
+// default box of the motion correction is, is still found after a small move
+// towards that edge. Model points in the band count as not found, so the
+// score falls with the part outside, and (x, y) may then be negative.
 //
 // Angles are in degrees, positive counter-clockwise on the screen (as
 // cv::getRotationMatrix2D), about the centre (w / 2, h / 2) of the pattern's

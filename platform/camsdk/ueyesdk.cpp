@@ -12,6 +12,19 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SANITIZE_THREAD__)
+// The real driver fills the image memory by DMA, which no sanitizer sees; the
+// simulated one hides its writes from ThreadSanitizer in the same way, since
+// the capture side reads the memory without a lock by design.
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+#define DRIVER_WRITES_BEGIN() AnnotateIgnoreWritesBegin(__FILE__, __LINE__)
+#define DRIVER_WRITES_END() AnnotateIgnoreWritesEnd(__FILE__, __LINE__)
+#else
+#define DRIVER_WRITES_BEGIN()
+#define DRIVER_WRITES_END()
+#endif
+
 namespace {
 
 struct Memory {
@@ -119,8 +132,10 @@ void UeyeDriverFillsMemory(Camera* c)
         const int lineBytes = m.width * m.bits / 8;
         const int rows = std::min(m.height, gray.rows);
         const int bytes = std::min(lineBytes, gray.cols);
+        DRIVER_WRITES_BEGIN();
         for (int y = 0; y < rows; ++y)
             std::memcpy(m.data.get() + size_t(y) * size_t(lineBytes), gray.ptr(y), size_t(bytes));
+        DRIVER_WRITES_END();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <vector>
 
 class TestCapture : public QObject {
     Q_OBJECT
@@ -51,6 +52,18 @@ bool TakeWithin(CammerWidget* w, int timeoutMs = 3000)
         QTest::qWait(5);
     }
     return true;
+}
+
+// Whether every pixel of a frame buffer is the expected one, in one
+// comparison (a loop over the pixels is slow under the thread sanitizer).
+bool Same(const unsigned char* frame, int colour, unsigned pixel)
+{
+    if (colour) {
+        const std::vector<unsigned> words(size_t(gImageLen), pixel);
+        return std::memcmp(frame, words.data(), words.size() * sizeof(unsigned)) == 0;
+    }
+    const std::vector<unsigned char> bytes(size_t(gImageLen), static_cast<unsigned char>(pixel));
+    return std::memcmp(frame, bytes.data(), bytes.size()) == 0;
 }
 
 // The first pixel of a frame buffer that differs from the expected one.
@@ -108,13 +121,13 @@ void TestCapture::framesLandByteExact()
     QVERIFY(f.win()->cameraOpen[0]);
     // A uEye reader may catch a frame half written by the driver; the next
     // pass publishes the whole one. Every family must come to the exact frame.
-    QString last = QStringLiteral("no frame");
+    bool took = false;
     while (TakeWithin(w)) {
-        last = Mismatch(w->frameWork, colour, pixel);
-        if (last.isEmpty())
+        took = true;
+        if (Same(w->frameWork, colour, pixel))
             return;
     }
-    QFAIL(qPrintable(last));
+    QFAIL(took ? qPrintable(Mismatch(w->frameWork, colour, pixel)) : "no frame");
 }
 
 void TestCapture::copyChecksSizes_data()

@@ -640,10 +640,15 @@ void TestCammerRecong::correctionBringsPictureBack_data()
     QTest::addColumn<int>("dy");
     QTest::addColumn<double>("angle");
     QTest::addColumn<int>("rotateAngle");
+    QTest::addColumn<bool>("positionRoi");
 
-    QTest::newRow("shifted (+7, -4)") << 7 << -4 << 0.0 << 0;
-    QTest::newRow("turned 5 degrees") << 0 << 0 << 5.0 << 10;
-    QTest::newRow("shifted and turned") << 7 << -4 << -5.0 << 10;
+    QTest::newRow("shifted (+7, -4)") << 7 << -4 << 0.0 << 0 << true;
+    QTest::newRow("turned 5 degrees") << 0 << 0 << 5.0 << 10 << true;
+    QTest::newRow("shifted and turned") << 7 << -4 << -5.0 << 10 << true;
+    // The default box reaches the image's right and bottom edges: a move
+    // towards them takes part of it out of view.
+    QTest::newRow("no Position ROI, shifted (+9, +6)") << 9 << 6 << 0.0 << 0 << false;
+    QTest::newRow("no Position ROI, shifted (-9, +6)") << -9 << 6 << 0.0 << 0 << false;
 }
 
 void TestCammerRecong::correctionBringsPictureBack()
@@ -652,6 +657,7 @@ void TestCammerRecong::correctionBringsPictureBack()
     QFETCH(int, dy);
     QFETCH(double, angle);
     QFETCH(int, rotateAngle);
+    QFETCH(bool, positionRoi);
 
     EngineFixture f(W, H);
     f.para.enable_correct = 0;
@@ -659,7 +665,8 @@ void TestCammerRecong::correctionBringsPictureBack()
     f.para.rotate_angle = rotateAngle;
     const cv::Mat templ = Texture(W, H, 3, 3.0);
     f.setTemplate(0, 0, templ);
-    f.addRect(0, cv::Rect(40, 40, 100, 80), 3, 50, 0, 0);
+    if (positionRoi)
+        f.addRect(0, cv::Rect(40, 40, 100, 80), 3, 50, 0, 0);
     const int defect = f.addRect(0, cv::Rect(180, 120, 110, 90), 0, 3, 30, 10);
 
     // The part moves by (dx, dy) and turns about the image centre.

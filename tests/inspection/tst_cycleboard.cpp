@@ -74,7 +74,9 @@ public:
     cv::Mat in;
 };
 
-template <typename Done> bool WaitUntil(Done done, int timeoutMs = 2000)
+// Real time for the I/O thread and the board simulator: generous, since a
+// loaded machine running sanitised tests side by side starves them.
+template <typename Done> bool WaitUntil(Done done, int timeoutMs = 10000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -198,7 +200,11 @@ void TestCycleBoard::Passes(int ms)
 
 bool TestCycleBoard::BoardShows(int mask, int word)
 {
-    return WaitUntil([&] { return (board_->sim.outputs() & mask) == word; });
+    if (WaitUntil([&] { return (board_->sim.outputs() & mask) == word; }))
+        return true;
+    qWarning("the board shows %#x, expected %#x under %#x; records: %s", unsigned(board_->sim.outputs()),
+        unsigned(word), unsigned(mask), qPrintable(Records().join(QStringLiteral(" | "))));
+    return false;
 }
 
 QStringList TestCycleBoard::Records() const

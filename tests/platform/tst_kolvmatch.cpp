@@ -299,9 +299,12 @@ void TestKolvMatch::findShapeShift_data()
     QTest::newRow("right and up") << box << 7 << -5 << true;
     QTest::newRow("left and down") << box << -12 << 9 << true;
     QTest::newRow("to the window's corner") << box << -kMargin << -kMargin << true;
-    // A box at the image's right edge whose part moves partly out of view:
-    // the part no longer lies inside the search window.
-    QTest::newRow("partly out of the image") << QRect(280, 100, 120, 90) << 8 << 3 << false;
+    // A box at the image's right edge (as the correction's default box is)
+    // whose part moves a little out of view is still found; one that moves
+    // further out than a quarter of the box is not.
+    QTest::newRow("at the image's edge, a little out of view") << QRect(280, 100, 120, 90) << 8 << 3 << true;
+    QTest::newRow("at the image's edge, down and out of view") << QRect(280, 210, 120, 90) << 6 << 9 << true;
+    QTest::newRow("at the image's edge, far out of view") << QRect(280, 100, 120, 90) << 40 << 3 << false;
     QTest::newRow("at the image's edge, not moved") << QRect(280, 210, 120, 90) << 0 << 0 << true;
 }
 
@@ -334,12 +337,15 @@ void TestKolvMatch::findShapeShift()
     QCOMPARE(window.x + x - b.x, dx);
     QCOMPARE(window.y + y - b.y, dy);
     QCOMPARE(angle, 0.0);
-    QVERIFY(score > 80.0);
+    // The part out of view counts as not found: the score falls with the
+    // square of the share in view.
+    const cv::Rect visible = b & cv::Rect(0, 0, live.cols - std::max(dx, 0), live.rows - std::max(dy, 0));
+    const double share = double(visible.area()) / double(b.area());
+    QVERIFY2(score > 80.0 * share * share, qPrintable(QString::number(score)));
 
     // Moving the live image back puts the pattern where it was.
     cv::Mat corrected(live.size(), live.type());
     QVERIFY(MoveImage(live, corrected, window.x + x - b.x, window.y + y - b.y));
-    const cv::Rect visible = b & cv::Rect(0, 0, live.cols - std::max(dx, 0), live.rows - std::max(dy, 0));
     QCOMPARE(cv::norm(corrected(visible), reference(visible), cv::NORM_INF), 0.0);
 }
 
