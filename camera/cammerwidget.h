@@ -227,8 +227,13 @@ public:
     void LoadTemplates(int d);
     // Loads the ignore masks of every detection below gDNum.
     void LoadIgnorePoint();
-    // Writes detection d's ignore mask (8-bit with the grey table).
-    void SaveIgnorePoint(int d);
+    // Writes detection d's ignore mask (8-bit with the grey table); false
+    // when it could not be written (the old file stays).
+    bool SaveIgnorePoint(int d);
+    // Writes template k of detection d of the slot from image (8-bit grey
+    // or 32-bit colour), replacing the old file only once the new one is
+    // complete; false when it could not be written.
+    static bool WriteTemplateFile(int slot, int d, int k, const cv::Mat& image);
     // The working frame becomes template 0 of detection d (memory and file).
     void SaveReTrainImage(int d) override;
 

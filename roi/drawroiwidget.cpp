@@ -570,11 +570,3 @@ void DrawROIWidget::SlotDeleteAllROI()
     }
     win->update();
 }
-
-void DrawROIWidget::SlotNoCheckCur() { }
-void DrawROIWidget::SlotReCheck() { }
-void DrawROIWidget::SlotTempDeleteCur() { }
-void DrawROIWidget::SlotShowHideAlarmPoint() { }
-void DrawROIWidget::SlotIgnoreAlarmPoint() { }
-void DrawROIWidget::SlotDeleteIgnorePoint() { }
-void DrawROIWidget::SlotAddTemp() { }

@@ -13,6 +13,8 @@
 
 class CammerWidget;
 class ColorButton;
+class PasswordDialog;
+struct TemplateSet;
 class ComboBox;
 class QVBoxLayout;
 class ZuZeWizard;
@@ -43,6 +45,23 @@ public:
     int EntryDetection(int e) const;
     // The controls in layout order.
     QList<QWidget*> Controls() const;
+
+    // Where a new template of a library goes. A library with a free slot
+    // fills its lowest free slot (fresh). A full one replaces the template
+    // whose file in folder is the oldest, leaving template0.bmp alone; only
+    // files named template<number>.bmp count. A file numbered beyond the
+    // library (the template count was lowered) is deleted instead
+    // (removeFile, removedNumber) and the last slot is replaced. A folder
+    // with no such file but template0.bmp replaces the last slot too.
+    struct TemplateSlot {
+        int slot = -1;
+        bool fresh = false;
+        QString removeFile; // file name in folder, empty for none
+        int removedNumber = -1;
+    };
+    static TemplateSlot ChooseTemplateSlot(const TemplateSet& set, int templates, const QString& folder);
+    // The numbers of the files template<number>.bmp in folder, by name.
+    static QList<int> TemplateFileNumbers(const QString& folder);
 
 public slots:
     void SlotShowHide();
@@ -92,6 +111,10 @@ public:
     bool refreshOnTemplate = false;
     // The camera's templates changed since editing started.
     bool retrain[8] = {};
+    // The panel's own password questions of "Don't Detect" and "Add As
+    // Temp", made on first use.
+    PasswordDialog* noCheckPassword = nullptr;
+    PasswordDialog* addTempPassword = nullptr;
     // The camera's last save to PARAM.db failed: the next save writes its
     // store again even when nothing else changed.
     bool unsaved[8] = {};
@@ -139,4 +162,17 @@ private:
     void StepPicture(int step);
     // Records, copies, saves and marks for retraining one changed camera.
     void SaveCamera(CammerWidget* v);
+    // The panel's own password question (created on first use) when the
+    // action's switch asks for one while password protection is off, else
+    // the login check. True when a level was granted.
+    bool ActionPassword(bool ownQuestion, PasswordDialog*& dialog);
+    // The current camera is one camera whose last evaluation failed; else
+    // the tip to switch to the alarm camera is shown.
+    CammerWidget* AlarmCamera();
+    // The alarm actions need the safety door opened since the last cycle
+    // when that switch is on; else the tip is shown.
+    bool DoorOpenedWhenNeeded();
+    // The template library's network notices go out only while the link is
+    // on, ready and its client connected.
+    static bool LinkTakesNotices();
 };

@@ -44,13 +44,19 @@ void ShowPicture(CammerWidget* v, const cv::Mat& picture)
 
 void DrawROIWidget::SlotChangeSource(int n)
 {
+    // In an alarm review the templates need a login, asked before anything
+    // changes: a refusal leaves the source and the combo box as they were.
+    if (win->viewState == 2 && n == SourceTemplate && win->CheckPassword() == 0) {
+        const QSignalBlocker block(comboSource);
+        comboSource->setCurrentIndex(
+            gSource >= SourceTemplate && gSource <= SourceNgRecord ? gSource : SourceLive);
+        return;
+    }
     gSource = n;
     panelAtLeft = false;
     win->copyAreaMode = false;
 
     if (win->viewState == 2) {
-        if (n == SourceTemplate && win->CheckPassword() == 0)
-            return;
         if (n != SourceLive && gpControlIO != nullptr) {
             gpControlIO->IOSetOut(kOutAlarm, 0);
             gpControlIO->IOFlashOut();

@@ -24,6 +24,9 @@ void ZuZeWizard::CreateRoiEditor()
     CycleCalls& calls = CycleLink();
     calls.roiReset = [panel](bool page) { panel->Reset(page); };
     calls.roiRestart = [panel] { panel->Restart(); };
+    // The machine's reset of a latched alarm presses the panel's re-detect
+    // command.
+    calls.roiRedetect = [panel] { panel->SlotReCheck(); };
     calls.fromTrain = [] { return gFromTrain; };
     calls.setFromTrain = [](bool on) { gFromTrain = on; };
 }

@@ -19,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QSaveFile>
 
 #include <cstring>
 
@@ -53,11 +54,16 @@ QImage ColourImage(const cv::Mat& frame)
     return image;
 }
 
-// Writes the picture; a failure goes to the technical log.
+// Writes the picture completely into a temporary file beside it, which then
+// replaces the old file: a reader (training, the network client) never sees
+// half a picture, and a failed write leaves the old file whole. A failure
+// goes to the technical log.
 bool SavePicture(const QImage& image, const QString& path)
 {
-    if (image.save(path))
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && image.save(&file, "BMP") && file.commit())
         return true;
+    file.cancelWriting();
     LOG(ERROR) << "could not write " << path.toStdString();
     return false;
 }
@@ -167,16 +173,26 @@ void CammerWidget::LoadIgnorePoint()
     }
 }
 
-void CammerWidget::SaveIgnorePoint(int d)
+bool CammerWidget::SaveIgnorePoint(int d)
 {
     if (d < 0 || d >= kDetections)
-        return;
+        return false;
     const cv::Mat& mask = engine.ignorePoints[d];
     if (mask.empty() || mask.type() != CV_8UC1)
-        return;
+        return false;
     const QString path = IgnorePointPath(slot, d);
-    if (SavePicture(GreyImage(mask), path))
-        ReportPicture(path);
+    if (!SavePicture(GreyImage(mask), path))
+        return false;
+    ReportPicture(path);
+    return true;
+}
+
+bool CammerWidget::WriteTemplateFile(int slot, int d, int k, const cv::Mat& image)
+{
+    if (image.empty() || (image.type() != CV_8UC1 && image.type() != CV_8UC4))
+        return false;
+    return SavePicture(
+        image.type() == CV_8UC4 ? ColourImage(image) : GreyImage(image), TemplatePath(slot, d, k));
 }
 
 void CammerWidget::SaveReTrainImage(int d)
@@ -192,8 +208,6 @@ void CammerWidget::SaveReTrainImage(int d)
         set.set(0, engine.frameWork);
     else
         engine.frameWork.copyTo(set.images[0]);
-    const cv::Mat& image = set.images[0];
-    const QString path = TemplatePath(slot, d, 0);
-    if (SavePicture(engine.colour ? ColourImage(image) : GreyImage(image), path))
-        ReportPicture(path);
+    if (WriteTemplateFile(slot, d, 0, set.images[0]))
+        ReportPicture(TemplatePath(slot, d, 0));
 }

@@ -273,6 +273,72 @@ public slots:
     // hardware-configuration viewer.
     void SlotShowHardwareConfigurationWidget();
 
+    // --- Shutdown, exit, language and time; camera live adjustment, count
+    // reset and password change (wizardparawidget_shutdown.cpp,
+    // wizardparawidget_camera.cpp) ---
+    // "Shut Down": asks, confirms the settings, saves, records, stops the
+    // watchdog, closes the databases and reboots or powers off as answered.
+    void SlotShutDown();
+    // "Exit": asks, records, confirms the settings, saves and ends the
+    // process with status 0.
+    void SlotExit();
+    // The language combo: asks, records in the old language, confirms the
+    // settings in the new one, saves and reboots. A refusal puts the combo
+    // back.
+    void SlotChangeLan(int lan);
+    // "Modify Time": the date-time dialog, a question, the clocks, then
+    // confirm, save, record and reboot. A clock that could not be set is
+    // reported and nothing restarts.
+    void SlotModifyTime();
+    // The camera page's values of the current camera: each writes the edit
+    // block and puts the value on the camera at once.
+    void SetExposeTime(int value);
+    void SetAdjust(int value);
+    void SetSharp(int value);
+    void SetContrast(int value);
+    void SetGamma(int value);
+    void SetHMirror();
+    void SetVMirror();
+    // Automatic shading and automatic exposure, for all cameras: the
+    // exposure of every camera slot is set again.
+    void SetAutoWDR(int state);
+    void SetAutoExp(int value);
+    // "Switch C": the next camera, shown on the main screen and the page.
+    void SlotChangeCamera();
+    // "AutoExpos": two seconds of the camera's own automatic exposure
+    // (MindVision), then its exposure and gain are taken over.
+    void SlotAutoExposeTime();
+    void SlotAutoExposeTimeTimeout();
+    // "Restore": the camera's defaults after a yes, shown on the page.
+    void SlotRestoreDefaultSettings();
+    // "reordering": leaves this screen for the camera renumbering screen.
+    void SlotTuneCamera();
+    // "Reset Count": every camera's total and NG count and the camera-loss
+    // count go to 0; recorded and written to count.txt.
+    void ResetTotal();
+    // "Change PWD": the typed password, confirmed, into the edit block.
+    void ChangePwd();
+
+public:
+    // The date-time dialog of "Modify Time" (no parent; deleted with this
+    // screen) and the two-second timer of "AutoExpos".
+    class ModifyTimeWidget* modifyTimeWidget = nullptr;
+    class QTimer* autoExposeTimer = nullptr;
+    // Ends the process: after "Exit", and after a reboot or power-off that
+    // was only recorded because the monitor does not run on the panel.
+    // Tests replace it.
+    static std::function<void(int status)> endProcess;
+
+private:
+    void ConnectSystemActions();
+    void ConnectCameraAdjustment();
+    void ConnectAdvancedActions();
+    // Runs "reboot" or "init 0" through the command runner.
+    void RestartMachine(const QString& command);
+    // The camera page's boxes from the edit block's fields of the current
+    // camera (each box re-applies its value to the camera).
+    void LoadCameraBoxes(bool withSpeed);
+
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -162,11 +162,15 @@ void WizardParaWidget::BuildAdvancedPage(const SettingsMetrics& m)
     twoRows.setHeight(2 * m.row + m.gap);
     FitButton(calibrateButton, twoRows);
 
-    for (QWidget* control :
-        QList<QWidget*> { groupNameEdit, groupCombo, newPasswordEdit, confirmPasswordEdit })
+    for (QWidget* control : QList<QWidget*> { groupNameEdit, groupCombo })
         Inactive(control);
-    for (ColorButton* button : rowButtons + groupRowButtons)
-        Inactive(button);
+    // The password change, "Exit" and "Modify Time" work.
+    const QList<ColorButton*> working { changePasswordButton, exitButton, modifyTimeButton };
+    for (ColorButton* button : rowButtons + groupRowButtons) {
+        if (!working.contains(button))
+            Inactive(button);
+    }
+    ConnectAdvancedActions();
 }
 
 void WizardParaWidget::ShowAdvancedPage()

@@ -6,10 +6,24 @@
 #include "settings/wizardparawidget.h"
 
 #include "app/lanstr.h"
+#include "app/wizardpara.h"
+#include "camera/cameraprobe.h"
+#include "camera/cammerwidget.h"
+#include "inspection/mainscreenlinks.h"
+#include "inspection/mojuwizard.h"
+#include "platform/camsdk/mindvisionsdk.h"
 #include "settings/settingslayout.h"
 #include "widgets/checkbox.h"
+#include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/editbox.h"
+
+#include <glog/logging.h>
+
+#include <QEvent>
+#include <QTimer>
+
+#include <cmath>
 
 void WizardParaWidget::BuildCameraPage(const SettingsMetrics& m)
 {
@@ -110,9 +124,8 @@ void WizardParaWidget::BuildCameraPage(const SettingsMetrics& m)
         FitButton(buttons[i], m.cell(kLeftX + (i % 3) * (buttonW + m.gap), 7 + i / 3, buttonW));
     FitButton(renumberButton, m.cell(kLeftX + buttonW + m.gap, 8, buttonW));
 
-    for (ColorButton* button : buttons)
-        Inactive(button);
-    Inactive(renumberButton);
+    Inactive(showModeButton);
+    ConnectCameraAdjustment();
 }
 
 void WizardParaWidget::ShowCameraPage()
@@ -124,6 +137,8 @@ void WizardParaWidget::ShowCameraPage()
     exposureBox->show();
     gainBox->show();
     renumberButton->show();
+    // Only where the renumbering screen is there to open.
+    renumberButton->setEnabled(!gMainScreenLinks.cameraRenumbering.isNull());
     if (!factoryParamBox->value())
         return;
     for (QWidget* control : QList<QWidget*> { clarityBox, truthBox, gammaBox, speedBox, colorCameraBox,
@@ -131,4 +146,296 @@ void WizardParaWidget::ShowCameraPage()
              displayAllBox, whiteAreaBox, blackAreaBox, whiteNumberBox, similarityBox, distanceBox,
              externalTriggerBox, hMirrorBox, vMirrorBox })
         control->show();
+}
+
+// ---- Live adjustment of the current camera ----
+//
+// Every value the camera page changes goes into the edit block and at once
+// onto the camera through the camera slot's setter, which reads the edit
+// block while this screen is visible. Confirm makes the values live; a
+// declined Confirm puts the live ones back on the cameras.
+
+namespace {
+
+constexpr int kRestoreQuestion = 527;
+constexpr int kAutoExposeMs = 2000;
+// What the camera's own automatic exposure aims at and may use.
+constexpr int kAutoExposeTarget = 120;
+constexpr double kAutoExposeMaxMicroseconds = 100000;
+
+// Leaving the screen without Confirm (a latched alarm takes it away) must
+// not leave unconfirmed values on the cameras: the live ones go back. A
+// sub-screen opened from here (keepPage) keeps them for the way back, and
+// after Confirm the blocks agree, so nothing is set then.
+class PreviewGuard : public QObject {
+public:
+    PreviewGuard(WizardParaWidget* screen, ZuZeWizard* win)
+        : QObject(screen)
+        , screen_(screen)
+        , win_(win)
+    {
+        screen->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == screen_ && event->type() == QEvent::Hide && !screen_->keepPage)
+            PutLiveValuesBack();
+        return false;
+    }
+
+private:
+    void PutLiveValuesBack()
+    {
+        if (win_ == nullptr || gpWPara == nullptr || gpWParaBak == nullptr)
+            return;
+        const WizardPara& shown = *gpWParaBak;
+        const WizardPara& live = *gpWPara;
+        // The setters read the live block once the screen is hidden.
+        const bool exposureMode
+            = shown.auto_expose != live.auto_expose || shown.auto_shading != live.auto_shading;
+        for (int c = 0; c < 8; ++c) {
+            CammerWidget* w = win_->cammerWidget[c];
+            if (w == nullptr)
+                continue;
+            if (exposureMode || shown.exposeTime[c] != live.exposeTime[c])
+                w->SetExposeTime();
+            if (shown.adjustPlus[c] != live.adjustPlus[c])
+                w->SetAdjustPlus();
+            if (shown.sharp[c] != live.sharp[c])
+                w->SetSharp();
+            if (shown.contrast[c] != live.contrast[c])
+                w->SetContrast();
+            if (shown.gamma[c] != live.gamma[c])
+                w->SetGamma();
+            if (shown.hMirror[c] != live.hMirror[c])
+                w->SetHMirror();
+            if (shown.vMirror[c] != live.vMirror[c])
+                w->SetVMirror();
+        }
+    }
+
+    WizardParaWidget* screen_;
+    ZuZeWizard* win_;
+};
+
+} // namespace
+
+void WizardParaWidget::ConnectCameraAdjustment()
+{
+    new PreviewGuard(this, win_);
+
+    connect(exposureBox, &EditBox::valueChanged, this, &WizardParaWidget::SetExposeTime);
+    connect(gainBox, &EditBox::valueChanged, this, &WizardParaWidget::SetAdjust);
+    connect(clarityBox, &EditBox::valueChanged, this, &WizardParaWidget::SetSharp);
+    connect(truthBox, &EditBox::valueChanged, this, &WizardParaWidget::SetContrast);
+    connect(gammaBox, &EditBox::valueChanged, this, &WizardParaWidget::SetGamma);
+    connect(hMirrorBox, &QCheckBox::clicked, this, &WizardParaWidget::SetHMirror);
+    connect(vMirrorBox, &QCheckBox::clicked, this, &WizardParaWidget::SetVMirror);
+    connect(autoShadingBox, &QCheckBox::stateChanged, this, &WizardParaWidget::SetAutoWDR);
+    connect(switchCameraButton, &QPushButton::clicked, this, &WizardParaWidget::SlotChangeCamera);
+    connect(autoExposeButton, &QPushButton::clicked, this, &WizardParaWidget::SlotAutoExposeTime);
+    connect(restoreCameraButton, &QPushButton::clicked, this, &WizardParaWidget::SlotRestoreDefaultSettings);
+    connect(renumberButton, &QPushButton::clicked, this, &WizardParaWidget::SlotTuneCamera);
+
+    autoExposeTimer = new QTimer(this);
+    autoExposeTimer->setSingleShot(true);
+    autoExposeTimer->setInterval(kAutoExposeMs);
+    connect(autoExposeTimer, &QTimer::timeout, this, &WizardParaWidget::SlotAutoExposeTimeTimeout);
+}
+
+namespace {
+
+// The camera slot of camera c; null when there is none.
+CammerWidget* CameraSlot(ZuZeWizard* win, int c)
+{
+    return win != nullptr && c >= 0 && c < 8 ? win->cammerWidget[c] : nullptr;
+}
+
+} // namespace
+
+void WizardParaWidget::SetExposeTime(int value)
+{
+    if (gpWParaBak == nullptr)
+        return;
+    *CameraField(gpWParaBak->exposeTime) = value;
+    if (CammerWidget* w = CameraSlot(win_, currentCamera))
+        w->SetExposeTime();
+}
+
+void WizardParaWidget::SetAdjust(int value)
+{
+    if (gpWParaBak == nullptr)
+        return;
+    *CameraField(gpWParaBak->adjustPlus) = value;
+    if (CammerWidget* w = CameraSlot(win_, currentCamera))
+        w->SetAdjustPlus();
+}
+
+void WizardParaWidget::SetSharp(int value)
+{
+    if (gpWParaBak == nullptr)
+        return;
+    *CameraField(gpWParaBak->sharp) = value;
+    if (CammerWidget* w = CameraSlot(win_, currentCamera))
+        w->SetSharp();
+}
+
+void WizardParaWidget::SetContrast(int value)
+{
+    if (gpWParaBak == nullptr)
+        return;
+    *CameraField(gpWParaBak->contrast) = value;
+    if (CammerWidget* w = CameraSlot(win_, currentCamera))
+        w->SetContrast();
+}
+
+void WizardParaWidget::SetGamma(int value)
+{
+    if (gpWParaBak == nullptr)
+        return;
+    *CameraField(gpWParaBak->gamma) = value;
+    if (CammerWidget* w = CameraSlot(win_, currentCamera))
+        w->SetGamma();
+}
+
+void WizardParaWidget::SetHMirror()
+{
+    if (gpWParaBak == nullptr)
+        return;
+    *CameraField(gpWParaBak->hMirror) = hMirrorBox->value();
+    if (CammerWidget* w = CameraSlot(win_, currentCamera))
+        w->SetHMirror();
+}
+
+void WizardParaWidget::SetVMirror()
+{
+    if (gpWParaBak == nullptr)
+        return;
+    *CameraField(gpWParaBak->vMirror) = vMirrorBox->value();
+    if (CammerWidget* w = CameraSlot(win_, currentCamera))
+        w->SetVMirror();
+}
+
+void WizardParaWidget::SetAutoWDR(int state)
+{
+    if (gpWParaBak == nullptr)
+        return;
+    gpWParaBak->auto_shading = state != 0 ? 1 : 0;
+    // Every slot: a slot without an open camera does nothing.
+    for (int c = 0; c < 8; ++c) {
+        if (CammerWidget* w = CameraSlot(win_, c))
+            w->SetExposeTime();
+    }
+}
+
+void WizardParaWidget::SetAutoExp(int value)
+{
+    if (gpWParaBak == nullptr)
+        return;
+    gpWParaBak->auto_expose = value;
+    for (int c = 0; c < 8; ++c) {
+        if (CammerWidget* w = CameraSlot(win_, c))
+            w->SetExposeTime();
+    }
+}
+
+void WizardParaWidget::LoadCameraBoxes(bool withSpeed)
+{
+    if (gpWParaBak == nullptr)
+        return;
+    WizardPara& p = *gpWParaBak;
+    // Each box clamps its value and puts it on the camera (valueChanged).
+    exposureBox->setValue(*CameraField(p.exposeTime));
+    gainBox->setValue(*CameraField(p.adjustPlus));
+    clarityBox->setValue(*CameraField(p.sharp));
+    truthBox->setValue(*CameraField(p.contrast));
+    gammaBox->setValue(*CameraField(p.gamma));
+    if (withSpeed)
+        speedBox->setValue(p.capture_speed);
+    hMirrorBox->setValue(*CameraField(p.hMirror));
+    vMirrorBox->setValue(*CameraField(p.vMirror));
+    update();
+}
+
+void WizardParaWidget::SlotChangeCamera()
+{
+    // Nothing to switch to with one camera (or none).
+    if (numCamera <= 1)
+        return;
+    currentCamera = currentCamera + 1 >= numCamera || currentCamera < 0 ? 0 : currentCamera + 1;
+    if (win_ != nullptr) {
+        win_->curCamera = currentCamera;
+        win_->ChangeCammer();
+    }
+    LoadCameraBoxes(false);
+}
+
+void WizardParaWidget::SlotAutoExposeTime()
+{
+    autoExposeTimer->start();
+    CammerWidget* w = CameraSlot(win_, currentCamera);
+    if (gCameraID != kCameraMind || w == nullptr || !w->IsOpen())
+        return;
+    CameraSetAeState(w->mvCamera, 1);
+    CameraSetAeTarget(w->mvCamera, kAutoExposeTarget);
+    CameraSetAeExposureRange(w->mvCamera, 0, kAutoExposeMaxMicroseconds);
+    CameraSetAntiFlick(w->mvCamera, 1);
+}
+
+void WizardParaWidget::SlotAutoExposeTimeTimeout()
+{
+    autoExposeTimer->stop();
+    CammerWidget* w = CameraSlot(win_, currentCamera);
+    if (gCameraID != kCameraMind || w == nullptr || !w->IsOpen() || gpWParaBak == nullptr)
+        return;
+    CameraSetAeState(w->mvCamera, 0);
+    double microseconds = 0;
+    int gain = 0;
+    int gainMin = 0;
+    int gainMax = 0;
+    if (CameraGetExposureTime(w->mvCamera, &microseconds) != kMvOk
+        || CameraGetAnalogGain(w->mvCamera, &gain) != kMvOk) {
+        // The camera keeps what the boxes say.
+        LOG(WARNING) << "settings: the automatic exposure of camera " << currentCamera + 1
+                     << " could not be read back";
+        LoadCameraBoxes(false);
+        return;
+    }
+    *CameraField(gpWParaBak->exposeTime) = int(std::trunc(microseconds / 1000));
+    // The gain box's 0..64 is spread over the camera's analog-gain range
+    // (SetAdjustPlus); the camera's value goes back the same way.
+    int gain64 = *CameraField(gpWParaBak->adjustPlus);
+    if (CameraGetAeAnalogGainRange(w->mvCamera, &gainMin, &gainMax) == kMvOk && gainMax > gainMin)
+        gain64 = int(std::lround((gain - gainMin) * 64.0 / (gainMax - gainMin)));
+    *CameraField(gpWParaBak->adjustPlus) = gain64;
+    // The boxes clamp (exposure 1..100 ms, gain 0..64) and apply.
+    exposureBox->setValue(*CameraField(gpWParaBak->exposeTime));
+    gainBox->setValue(*CameraField(gpWParaBak->adjustPlus));
+    update();
+}
+
+void WizardParaWidget::SlotRestoreDefaultSettings()
+{
+    if (gpChooseBox == nullptr)
+        return;
+    gpChooseBox->setText(LanStr(kRestoreQuestion));
+    if (gpChooseBox->exec() != 1)
+        return;
+    if (CammerWidget* w = CameraSlot(win_, currentCamera))
+        w->RestoreDefaultSettings();
+    LoadCameraBoxes(true);
+}
+
+void WizardParaWidget::SlotTuneCamera()
+{
+    QWidget* renumbering = gMainScreenLinks.cameraRenumbering;
+    if (renumbering == nullptr) {
+        LOG(WARNING) << "settings: there is no camera renumbering screen";
+        return;
+    }
+    keepPage = true;
+    hide();
+    renumbering->show();
+    renumbering->raise();
 }

@@ -106,18 +106,16 @@ void WizardParaWidget::BuildSystemPage(const SettingsMetrics& m)
 
     resetCountButton = Add(PageSystem, new ColorButton(LanStr(172), this, 3), "resetCount");
     FitButton(resetCountButton, m.cell(x, 1, buttonW));
-    Inactive(resetCountButton);
 
     languageCombo = Add(PageSystem, new ComboBox(this), "language");
     for (int column = 0; column < 3; ++column)
         languageCombo->addItem(LanStr(317, column), column);
     languageCombo->setItemHeight(50);
     languageCombo->setGeometry(m.cell(x, 2, buttonW));
-    Inactive(languageCombo);
 
     shutDownButton = Add(PageSystem, new ColorButton(LanStr(209), this, 3), "shutDown");
     FitButton(shutDownButton, m.cell(x + buttonW + m.gap, 1, buttonW));
-    Inactive(shutDownButton);
+    ConnectSystemActions();
 }
 
 void WizardParaWidget::ResetEBoxTrigDelayPos(int count)

@@ -4,6 +4,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -22,6 +23,8 @@ struct Camera {
 };
 
 std::mutex mvMutex;
+// The automatic exposure's steps against the exposure settings.
+std::mutex aeMutex;
 bool mvInit = false;
 // Never destroyed: callbacks may run while the process ends.
 auto& mvOpen = *new std::map<MvHandle, std::shared_ptr<Camera>>;
@@ -103,6 +106,44 @@ double Value(int session, const char* name)
 {
     SimFeature f;
     return SimCameraHub::instance().GetFeature(session, name, &f) == kSimOk ? f.value : 0;
+}
+
+double Configured(const SimDevice& d, const char* name)
+{
+    const auto it = d.configured.find(name);
+    return it == d.configured.end() ? 0 : it->second.value;
+}
+
+// A device that responds to light: the picture scaled by the exposure and
+// gain against the configured ones; then, with automatic exposure on, the
+// exposure time the next frame gets.
+void ExposeToLight(int session, cv::Mat& rgb)
+{
+    SimCameraHub& hub = SimCameraHub::instance();
+    const SimDevice d = hub.DeviceAt(hub.SessionDevice(session));
+    if (!d.exposureResponse || rgb.empty())
+        return;
+    const double reference = Configured(d, "ExposureTime") * Configured(d, "AnalogGain");
+    const double exposure = Value(session, "ExposureTime");
+    const double now = exposure * Value(session, "AnalogGain");
+    if (reference > 0)
+        rgb.convertTo(rgb, -1, now / reference);
+    // Switching the automatic exposure off, or setting the exposure, waits
+    // for a step under way: the step never overwrites them.
+    std::lock_guard<std::mutex> lock(aeMutex);
+    if (Value(session, "AeState") == 0)
+        return;
+    cv::Mat gray;
+    cv::cvtColor(rgb, gray, cv::COLOR_RGB2GRAY);
+    const double mean = std::max(1.0, cv::mean(gray)[0]);
+    SimFeature range;
+    hub.GetFeature(session, "ExposureTime", &range);
+    const double low = std::max(range.min, Value(session, "AeExposureMin"));
+    const double high = std::min(range.max, Value(session, "AeExposureMax"));
+    if (low > high)
+        return;
+    const double wanted = exposure * Value(session, "AeTarget") / mean;
+    hub.SetFeature(session, "ExposureTime", std::clamp(wanted, low, high));
 }
 
 // The preset resolutions of a sensor: as configured, else the whole sensor,
@@ -388,11 +429,13 @@ int CameraCommonCall(MvHandle handle, const char* command, char* result, unsigne
 
 int CameraSetAeState(MvHandle handle, int automatic)
 {
+    std::lock_guard<std::mutex> lock(aeMutex);
     return Set("CameraSetAeState", handle, std::to_string(automatic), "AeState", automatic ? 1 : 0);
 }
 
 int CameraSetExposureTime(MvHandle handle, double microseconds)
 {
+    std::lock_guard<std::mutex> lock(aeMutex);
     return Set("CameraSetExposureTime", handle, SimCameraHub::FormatDouble(microseconds), "ExposureTime",
         microseconds);
 }
@@ -542,7 +585,8 @@ int CameraGetImageBuffer(MvHandle handle, MvFrameHead* head, unsigned char** buf
     // The sensor is read out bottom row first: upright with the vertical
     // mirror on.
     r.mirrorV = Value(c->session, "MirrorV") == 0;
-    const cv::Mat rgb = hub.Render(hub.SessionDevice(c->session), number, r);
+    cv::Mat rgb = hub.Render(hub.SessionDevice(c->session), number, r);
+    ExposeToLight(c->session, rgb);
     std::lock_guard<std::mutex> lock(mvMutex);
     c->raw.assign(rgb.data, rgb.data + rgb.total() * rgb.elemSize());
     c->rawOut = true;

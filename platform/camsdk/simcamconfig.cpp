@@ -126,7 +126,7 @@ std::map<std::string, SimFeature> DefaultFeatures(const SimDevice& d)
         add("FrameSpeed", 0, 0, 3);
         add("AeState", 1, 0, 1);
         add("AeTarget", 120, 0, 255);
-        add("AeExposureMin", 100, 1, 10000000);
+        add("AeExposureMin", 100, 0, 10000000);
         add("AeExposureMax", 100000, 1, 10000000);
         add("AntiFlick", 0, 0, 1);
         add("ExposureTime", 10000, 1, 10000000);
@@ -285,6 +285,7 @@ bool SimCameraHub::LoadJson(const QByteArray& text, const QString& baseDir, QStr
         d.color = JsonBool(cam, "color", true);
         d.frameRate = std::max(0.0, JsonNumber(cam, "frameRate", 10));
         d.busy = JsonBool(cam, "busy", false);
+        d.exposureResponse = JsonBool(cam, "exposureResponse", false);
         const std::string transport = JsonText(cam, "transport", "usb");
         if (transport != "usb" && transport != "gige") {
             reason = where + QStringLiteral("\"transport\" is \"usb\" or \"gige\"");

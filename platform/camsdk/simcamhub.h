@@ -25,6 +25,14 @@
 //   the frame rate, plus one per TriggerFrame(). With the feature
 //   "TriggerMode" not 0 (or a frame rate of 0) only TriggerFrame() makes
 //   frames.
+// - Light (MindVision devices with "exposureResponse"): the picture is as
+//   stored at the configured exposure time and analog gain and grows
+//   brighter or darker in proportion to their product. While the feature
+//   "AeState" is 1 the camera's automatic exposure measures each frame it
+//   delivers and sets the exposure time for the next one so that the mean
+//   grey comes to "AeTarget", within "AeExposureMin" to "AeExposureMax";
+//   the gain stays. A device without it shows the same picture whatever
+//   the exposure, and its automatic exposure leaves the exposure alone.
 // - The call log holds one line per SDK call: "Function(serial, arg, ...)"
 //   with the handle shown as the device's serial number ("-" when the call
 //   has no device); integers in decimal, floating-point values in their
@@ -100,6 +108,7 @@ struct SimDevice {
     std::vector<cv::Mat> images; // RGB, sensor size; empty: drawn frames
     cv::Vec3b drawColor { 0, 0, 0 }; // pattern "solid": one colour; else bars
     bool solid = false;
+    bool exposureResponse = false; // MindVision: brightness follows exposure and gain
     std::map<std::string, SimFeature> configured; // as loaded
     std::map<std::string, SimFeature> features; // current
 
@@ -135,6 +144,7 @@ public:
     //     with "rgb": [r, g, b]
     //   "features": {"Name": {"value": v, "min": a, "max": b}, ...} overrides
     //   "busy": true  (held by another program)
+    //   "exposureResponse": true  (MindVision: see Light above; false)
     //   MindVision: "presets": [[w, h], ...] preset resolutions, each centred
     //     on the sensor (default: the whole sensor, the centred half, and the
     //     whole sensor read out at half size)
