@@ -519,6 +519,8 @@ public:
     HardwareConfigurationWidget* hardwareConfigurationWidget = nullptr;
     // The camera renumbering screen, hidden until the settings show it.
     class WidgetChangeCamera* widgetChangeCamera = nullptr;
+    // The custom I/O names of the multi-detection mode, after the settings.
+    class CustomIONameWidget* customIONameWidget = nullptr;
 
 
     // --- User accounts (accounts/) ---

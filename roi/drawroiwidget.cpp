@@ -12,6 +12,7 @@
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
 #include "roi/editorstate.h"
+#include "settings/ionames.h"
 #include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
@@ -165,8 +166,12 @@ void DrawROIWidget::ChangeDetectNum(int n)
 {
     const QSignalBlocker block(comboDetect);
     comboDetect->clear();
-    for (int k = 0; k < n && k < 8; ++k)
-        comboDetect->addItem(LanStr(46).arg(LanStr(477 + k)), 0);
+    // Each detection with the name of the output it drives.
+    for (int k = 0; k < n && k < 8; ++k) {
+        const QString output = DetectionOutputLabel(k, n);
+        const QString name = LanStr(46).arg(LanStr(477 + k));
+        comboDetect->addItem(output.isEmpty() ? name : name + QStringLiteral(" (%1)").arg(output), 0);
+    }
 }
 
 CammerWidget* DrawROIWidget::CurrentView() const

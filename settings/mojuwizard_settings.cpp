@@ -9,6 +9,7 @@
 #include "camera/cammerwidget.h"
 #include "inspection/cyclecalls.h"
 #include "inspection/mainscreenlinks.h"
+#include "settings/customionamewidget.h"
 #include "settings/hardwareconfigurationwidget.h"
 #include "settings/helpwidget.h"
 #include "settings/widgetchangecamera.h"
@@ -21,6 +22,12 @@ void ZuZeWizard::CreateSettingsScreen()
     wizardParaWidget = screen;
     gpSettingsScreen = screen;
     gMainScreenLinks.settingsScreen = screen;
+
+    // The custom I/O names take the settings screen's I/O settings screen.
+    customIONameWidget = new CustomIONameWidget(this);
+    customIONameWidget->init();
+    customIONameWidget->hide();
+    gMainScreenLinks.customIONames = customIONameWidget;
 
     helpWidget = new HelpWidget(this);
     helpWidget->hide();

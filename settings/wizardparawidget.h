@@ -173,6 +173,15 @@ public:
     CheckBox* cutEjectorAlarmBox = nullptr;
     CheckBox* cutClampAlarmBox = nullptr;
 
+    // --- Multi-detection I/O screens: the I/O settings and the custom names ---
+    // The I/O settings screen, shown over the input-output page.
+    class IOWidget* ioWidget = nullptr;
+    // "Custom IO": shows the I/O settings screen over this screen.
+    void SlotShowIOWidget();
+    // "IO name": takes the edits made so far into the edit block, keeps the
+    // page, hides this screen and shows the main window's custom names.
+    void SlotShowCustomIONameWidget();
+
     // --- Page 4: advanced ---
     ColorButton* exportButton = nullptr;
     ColorButton* updateButton = nullptr;

@@ -12,6 +12,7 @@
 #include "detection/cammerrecongnize.h"
 #include "detection/cammersingleton.h"
 #include "inspection/indexbutton.h"
+#include "inspection/iostatus.h"
 #include "inspection/mojuwizard.h"
 #include "netlink/network.h"
 #include "platform/commandrunner.h"
@@ -261,6 +262,9 @@ void WizardParaWidget::SetUpChosenMode(bool* restartNote)
             }
         }
         edit.LoadTerminalLabels();
+        // The ROI panel names each detection by its output's label.
+        if (win_ != nullptr && win_->drawROIWidget != nullptr)
+            win_->drawROIWidget->ChangeDetectNum(gDNum);
         return;
     }
 
@@ -379,4 +383,8 @@ void WizardParaWidget::FinishConfirmation()
         win_->indexButton->ResetComboChooseManualTrig();
     for (CammerWidget* v : OpenViews(win_))
         v->update();
+    // The panel's terminal labels may have changed with the machine mode or
+    // the custom names.
+    if (win_ != nullptr && win_->ioStatusWidget != nullptr)
+        win_->ioStatusWidget->update();
 }

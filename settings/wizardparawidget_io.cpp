@@ -5,6 +5,9 @@
 #include "settings/wizardparawidget.h"
 
 #include "app/lanstr.h"
+#include "inspection/mojuwizard.h"
+#include "settings/customionamewidget.h"
+#include "settings/iowidget.h"
 #include "settings/settingslayout.h"
 #include "widgets/checkbox.h"
 #include "widgets/colorbutton.h"
@@ -103,14 +106,15 @@ void WizardParaWidget::BuildIOPage(const SettingsMetrics& m)
     const int buttonW = (leftW - modeW - 2 * m.gap) / 2;
     customIOButton = Add(PageIO, new ColorButton(LanStr(473), this, 3), "customIO");
     FitButton(customIOButton, m.cell(choiceX, 7, buttonW));
-    Inactive(customIOButton);
+    connect(customIOButton, &QPushButton::clicked, this, &WizardParaWidget::SlotShowIOWidget);
+    ioWidget = new IOWidget(this);
 
     check(noEjectorControlBox, 192, "noEjectorControl", 2,
         [](WizardPara& p) { return &p.prod_no_ejector_ctrl; });
 
     ioNameButton = Add(PageIO, new ColorButton(LanStr(498), this, 3), "ioName");
     FitButton(ioNameButton, m.cell(choiceX + buttonW + m.gap, 7, buttonW));
-    Inactive(ioNameButton);
+    connect(ioNameButton, &QPushButton::clicked, this, &WizardParaWidget::SlotShowCustomIONameWidget);
 
     check(
         ejectorPulseNGBox, 190, "ejectorPulseNG", 3, [](WizardPara& p) { return &p.enable_stop_not_alarm; });
@@ -147,4 +151,23 @@ void WizardParaWidget::ShowIOPage()
         customIOButton->show();
         ioNameButton->show();
     }
+}
+
+void WizardParaWidget::SlotShowIOWidget()
+{
+    ioWidget->show();
+    ioWidget->raise();
+}
+
+void WizardParaWidget::SlotShowCustomIONameWidget()
+{
+    CustomIONameWidget* names = win_ != nullptr ? win_->customIONameWidget : nullptr;
+    if (names == nullptr)
+        return;
+    // Showing this screen again refills its controls from the edit block.
+    if (gpWParaBak != nullptr)
+        ReadControls(*gpWParaBak);
+    keepPage = true;
+    hide();
+    names->show();
 }

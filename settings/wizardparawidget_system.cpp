@@ -18,10 +18,11 @@ namespace {
 const int kMultiDelayRows[8] = { 508, 509, 485, 486, 487, 488, 489, 490 };
 constexpr int kLeftX = 30;
 
-// The label of the re-detection box in the multi-detection mode.
+// The label of the re-detection box in the multi-detection mode: the last
+// detection by its ordinal ("2nd" to "8th"), as the I/O settings set it.
 QString MultiReDetectText(int count)
 {
-    return LanStr(511).arg(LanStr(476).arg(count));
+    return LanStr(511).arg(LanStr(476 + qBound(2, count, 8)));
 }
 
 // y of the delay box of detection k (0-based): one label row below the top.
