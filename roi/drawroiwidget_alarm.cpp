@@ -23,18 +23,6 @@
 
 namespace {
 
-void Warn(const QString& text)
-{
-    gpWarnBox->setText(text);
-    gpWarnBox->exec();
-}
-
-bool Ask(const QString& text)
-{
-    gpChooseBox->setText(text);
-    return gpChooseBox->exec() == 1;
-}
-
 // A failing ROI whose alarm area is larger than this cannot be ignored.
 constexpr int kMaxIgnoredArea = 2000;
 
@@ -44,7 +32,7 @@ CammerWidget* DrawROIWidget::AlarmCamera()
 {
     CammerWidget* v = CurrentView();
     if (v == nullptr || v->engine.result.detectOk) {
-        Warn(LanStr(107));
+        ShowWarning(LanStr(107));
         return nullptr;
     }
     return v;
@@ -102,7 +90,7 @@ void DrawROIWidget::SlotNoCheckCur()
     if (win->curCamera == numCamera) {
         // The safety door may have released the alarm while the question
         // was open.
-        if (!Ask(LanStr(102)) || win->viewState != 2)
+        if (!AskYes(LanStr(102)) || win->viewState != 2)
             return;
         SlotSaveData();
         gSource = SourceMonitoring;
@@ -120,11 +108,11 @@ void DrawROIWidget::SlotNoCheckCur()
     if (v == nullptr)
         return;
     if (v->engine.result.detectOk && win->lastResultNG) {
-        Warn(LanStr(107));
+        ShowWarning(LanStr(107));
         return;
     }
     const int c = v->slot;
-    if (!Ask(LanStr(105).arg(c + 1)) || win->viewState != 2)
+    if (!AskYes(LanStr(105).arg(c + 1)) || win->viewState != 2)
         return;
     v->alarmHandled[d] = true;
     if (win->imageState[c][d] == 3)
@@ -150,7 +138,7 @@ void DrawROIWidget::SlotIgnoreAlarmPoint()
         return;
     if (gpWPara->ignore_pass_protect && win->CheckPassword() == 0)
         return;
-    if (!Ask(LanStr(113)))
+    if (!AskYes(LanStr(113)))
         return;
     const int d = win->curDetect;
     if (d < 0 || d >= kDetections)
@@ -168,7 +156,7 @@ void DrawROIWidget::SlotIgnoreAlarmPoint()
         if (r.roiOk[d][i])
             continue;
         if (r.roiValue[d][i] > kMaxIgnoredArea)
-            Warn(LanStr(115).arg(kMaxIgnoredArea));
+            ShowWarning(LanStr(115).arg(kMaxIgnoredArea));
         else
             rois << i;
     }
@@ -197,7 +185,7 @@ void DrawROIWidget::SlotIgnoreAlarmPoint()
     }
     v->update();
     if (!v->SaveIgnorePoint(d))
-        Warn(LanStr(1130).arg(CammerWidget::IgnorePointPath(v->slot, d)));
+        ShowWarning(LanStr(1130).arg(CammerWidget::IgnorePointPath(v->slot, d)));
     if (v->recong != nullptr)
         v->recong->VarTrain(d);
 }
@@ -207,7 +195,7 @@ void DrawROIWidget::SlotDeleteIgnorePoint()
     CammerWidget* v = AlarmCamera();
     if (v == nullptr)
         return;
-    if (!Ask(LanStr(116)))
+    if (!AskYes(LanStr(116)))
         return;
     win->InsertRecord(LanStr(117).arg(v->slot + 1));
     const int d = win->curDetect;
@@ -219,7 +207,7 @@ void DrawROIWidget::SlotDeleteIgnorePoint()
         v->editIgnorePoints[d].setTo(0);
     v->update();
     if (!v->SaveIgnorePoint(d))
-        Warn(LanStr(1130).arg(CammerWidget::IgnorePointPath(v->slot, d)));
+        ShowWarning(LanStr(1130).arg(CammerWidget::IgnorePointPath(v->slot, d)));
     if (v->recong != nullptr)
         v->recong->VarTrain(d);
 }

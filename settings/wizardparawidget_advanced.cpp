@@ -164,7 +164,10 @@ void WizardParaWidget::BuildAdvancedPage(const SettingsMetrics& m)
 
     for (QWidget* control : QList<QWidget*> { groupNameEdit, groupCombo })
         Inactive(control);
-    // The password change, "Exit" and "Modify Time" work.
+    // Every other button waits disabled until the code that connects its
+    // command enables it (parameter groups, update and export, calibration,
+    // cavity names, hardware); the password change, "Exit" and "Modify Time"
+    // are connected here.
     const QList<ColorButton*> working { changePasswordButton, exitButton, modifyTimeButton };
     for (ColorButton* button : rowButtons + groupRowButtons) {
         if (!working.contains(button))

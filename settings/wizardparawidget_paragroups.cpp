@@ -24,18 +24,7 @@ namespace {
 
 void ShowRow(int row)
 {
-    if (gpWarnBox == nullptr)
-        return;
-    gpWarnBox->setText(LanStr(row));
-    gpWarnBox->exec();
-}
-
-bool Agreed(const QString& question)
-{
-    if (gpChooseBox == nullptr)
-        return false;
-    gpChooseBox->setText(question);
-    return gpChooseBox->exec() == 1;
+    ShowWarning(LanStr(row));
 }
 
 } // namespace
@@ -130,12 +119,12 @@ void WizardParaWidget::SlotParaGroupBackup()
         ShowRow(1160);
         return;
     }
-    if (!Agreed(LanStr(283)))
+    if (!AskYes(LanStr(283)))
         return;
     // Pending edits are confirmed and saved before PARAM.db is copied; the
     // backup goes on whatever Confirm decided.
     accept();
-    if (groupCombo->findText(name) >= 0 && !Agreed(LanStr(284)))
+    if (groupCombo->findText(name) >= 0 && !AskYes(LanStr(284)))
         return;
 
     fileJob_ = true;
@@ -161,7 +150,7 @@ void WizardParaWidget::SlotParaGroupRestore()
     if (index < 0)
         return;
     const QString name = groupCombo->itemText(index);
-    if (!Agreed(LanStr(285)))
+    if (!AskYes(LanStr(285)))
         return;
 
     fileJob_ = true;
@@ -198,7 +187,7 @@ void WizardParaWidget::SlotParaGroupDelete()
         ShowRow(1161);
         return;
     }
-    if (!Agreed(LanStr(287)))
+    if (!AskYes(LanStr(287)))
         return;
     QString hidden;
     if (!HideParaGroup(name, &hidden)) {
@@ -220,7 +209,7 @@ void WizardParaWidget::SlotRestoreFactorySet()
 {
     if (fileJob_)
         return;
-    if (!Agreed(LanStr(551) + QLatin1Char('?')))
+    if (!AskYes(LanStr(551) + QLatin1Char('?')))
         return;
     fileJob_ = true;
     RunInBackground(

@@ -59,10 +59,7 @@ constexpr int kPasswordCharacters = 32;
 
 bool Ask(int row)
 {
-    if (gpChooseBox == nullptr)
-        return false;
-    gpChooseBox->setText(LanStr(row));
-    return gpChooseBox->exec() == 1;
+    return AskYes(LanStr(row));
 }
 
 void Tell(const QString& text)

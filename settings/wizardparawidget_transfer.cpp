@@ -29,18 +29,7 @@ namespace {
 
 void ShowRow(int row)
 {
-    if (gpWarnBox == nullptr)
-        return;
-    gpWarnBox->setText(LanStr(row));
-    gpWarnBox->exec();
-}
-
-bool Agreed(const QString& question)
-{
-    if (gpChooseBox == nullptr)
-        return false;
-    gpChooseBox->setText(question);
-    return gpChooseBox->exec() == 1;
+    ShowWarning(LanStr(row));
 }
 
 // Lets go of the drive on a worker; nothing waits for it.
@@ -75,7 +64,7 @@ void WizardParaWidget::LookForDrive(const std::function<void(const QString& driv
                 found(drive);
                 return;
             }
-            if (Agreed(LanStr(320))) {
+            if (AskYes(LanStr(320))) {
                 LookForDrive(found);
                 return;
             }
@@ -87,7 +76,7 @@ void WizardParaWidget::SlotExportData()
 {
     if (fileJob_)
         return;
-    if (!Agreed(LanStr(324)))
+    if (!AskYes(LanStr(324)))
         return;
     fileJob_ = true;
     LookForDrive([this](const QString& drive) { ExportToDrive(drive); });
@@ -154,7 +143,7 @@ void WizardParaWidget::UpdateWithDrive(const QString& drive)
         Release(this, drive);
         fileJob_ = false;
     };
-    if (answer != QDialog::Accepted || path.size() <= 2 || !Agreed(LanStr(323))) {
+    if (answer != QDialog::Accepted || path.size() <= 2 || !AskYes(LanStr(323))) {
         end();
         return;
     }

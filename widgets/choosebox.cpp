@@ -10,6 +10,14 @@
 
 ChooseBox* gpChooseBox = nullptr;
 
+bool AskYes(const QString& question)
+{
+    if (gpChooseBox == nullptr)
+        return false;
+    gpChooseBox->setText(question);
+    return gpChooseBox->exec() == 1;
+}
+
 ChooseBox::ChooseBox(QWidget* parent)
     : QDialog(parent)
 {

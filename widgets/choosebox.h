@@ -31,3 +31,7 @@ protected:
 };
 
 extern ChooseBox* gpChooseBox;
+
+// Asks the question in the shared box; true when the operator answers yes
+// (false without a box).
+bool AskYes(const QString& question);

@@ -15,6 +15,14 @@
 #include "widgets/toolkitstyle.h"
 
 WarnBox* gpWarnBox = nullptr;
+
+void ShowWarning(const QString& text)
+{
+    if (gpWarnBox == nullptr)
+        return;
+    gpWarnBox->setText(text);
+    gpWarnBox->exec();
+}
 LostComWarnBox* gpLostComWarnBox = nullptr;
 LostCameraWarnBox* gpLostCameraWarnBox = nullptr;
 ReconnectCameraWarnBox* gpReconnectCameraWarnBox = nullptr;

@@ -71,6 +71,10 @@ public:
 };
 
 extern WarnBox* gpWarnBox;
+
+// Shows the message in the shared box until the operator closes it (nothing
+// without a box).
+void ShowWarning(const QString& text);
 extern LostComWarnBox* gpLostComWarnBox;
 extern LostCameraWarnBox* gpLostCameraWarnBox;
 extern ReconnectCameraWarnBox* gpReconnectCameraWarnBox;
