@@ -28,6 +28,7 @@
 #include "platform/commandrunner.h"
 #include "platform/kolv.h"
 #include "settings/paragroups.h"
+#include "settings/wizardparawidget.h"
 #include "statistics/myxls.h"
 #include "statistics/resstatisticsparam.h"
 #include "statistics/statisticswidget.h"
@@ -302,6 +303,11 @@ void ZuZeWizard::openDatabases()
 
 ZuZeWizard::~ZuZeWizard()
 {
+    // The settings screen puts the live camera values back when it is
+    // hidden. Hidden with this window's other children once this destructor
+    // has run, it would reach a window that is already gone: it goes first.
+    delete wizardParaWidget;
+    wizardParaWidget = nullptr;
     // Nothing may reach this window through the links any more.
     gMainScreenLinks = MainScreenLinks {};
     ResetCycleLink();
