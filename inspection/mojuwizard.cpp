@@ -306,7 +306,10 @@ ZuZeWizard::~ZuZeWizard()
     // The settings screen puts the live camera values back when it is
     // hidden. Hidden with this window's other children once this destructor
     // has run, it would reach a window that is already gone: it goes first.
-    delete wizardParaWidget;
+    // It is found among the children: the member may name a screen that
+    // another owner has already deleted.
+    for (WizardParaWidget* screen : findChildren<WizardParaWidget*>())
+        delete screen;
     wizardParaWidget = nullptr;
     // Nothing may reach this window through the links any more.
     gMainScreenLinks = MainScreenLinks {};
