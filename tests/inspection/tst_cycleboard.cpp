@@ -128,8 +128,8 @@ void TestCycleBoard::init()
 {
     InitLanStr();
     gLan = 1;
+    dir_ = std::make_unique<ProgramDir>(); // returns the clocks to real time
     Clock::freezeMonotonic(); // the cycle's time moves only by the passes
-    dir_ = std::make_unique<ProgramDir>();
     QCOMPARE(dir_->createDatabases(), QString());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
     db.setDatabaseName(dir_->filePath(QStringLiteral("RECORD.db")));

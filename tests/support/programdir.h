@@ -2,6 +2,10 @@
 // A fresh temporary program directory for one test: made on construction,
 // made the working directory (the system addresses its files as "./..."),
 // and removed with everything in it on destruction.
+//
+// Construction and destruction also return the clocks to real time and the
+// command runner to recording: a test freezes or sets the clock after it has
+// made its directory.
 
 #include <QString>
 #include <QTemporaryDir>
