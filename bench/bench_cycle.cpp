@@ -25,6 +25,7 @@
 #include "inspection/failimage.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
+#include "tests/support/cyclescene.h"
 #include "tools/boardsim/boardsimulator.h"
 
 #include <QApplication>
@@ -51,13 +52,7 @@ constexpr int kFrames = 4; // live frames, taken in turn
 // A mould-like picture: smooth texture with bright and dark parts.
 cv::Mat Scene(unsigned seed)
 {
-    cv::RNG rng(seed);
-    cv::Mat noise(H, W, CV_32FC1);
-    rng.fill(noise, cv::RNG::UNIFORM, 0.0, 1.0);
-    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 6.0);
-    cv::normalize(noise, noise, 60.0, 190.0, cv::NORM_MINMAX);
-    cv::Mat out;
-    noise.convertTo(out, CV_8UC1);
+    cv::Mat out = SmoothNoise(W, H, seed, 6.0, 60.0, 190.0);
     for (int i = 0; i < 12; ++i) {
         const cv::Point c(80 + (i % 6) * 210, 150 + (i / 6) * 600);
         cv::circle(out, c, 40, cv::Scalar(i % 2 ? 235 : 25), cv::FILLED);
@@ -66,48 +61,22 @@ cv::Mat Scene(unsigned seed)
     return out;
 }
 
-cv::Mat Moved(const cv::Mat& src, double dx, double dy, unsigned seed, double sigma)
-{
-    cv::Mat moved;
-    const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, dx, 0, 1, dy);
-    cv::warpAffine(src, moved, shift, src.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-    cv::Mat noise(src.size(), CV_16SC1);
-    cv::RNG(seed).fill(noise, cv::RNG::NORMAL, 0, sigma);
-    cv::Mat out;
-    moved.convertTo(out, CV_16SC1);
-    out += noise;
-    out.convertTo(out, CV_8UC1);
-    return out;
-}
-
 // One camera slot: buffers, stores, the trained engine and its live frames.
-struct BenchCamera : CycleCamera {
-    EngineView record;
-    CammerSingleton work;
-    CammerSingleton edit;
-    std::unique_ptr<CammerRecong> engine;
-    QMutex mutex;
-    cv::Mat in;
+struct BenchCamera : EngineSlotCamera {
     std::vector<cv::Mat> live;
 
     BenchCamera(int cameraSlot, const cv::Mat& scene)
-        : work(cameraSlot)
-        , edit(cameraSlot)
+        : EngineSlotCamera(cameraSlot, W, H, kTemplates)
     {
-        slot = cameraSlot;
-        record.Allocate(cameraSlot, W, H, false, kTemplates);
-        record.workStore = &work;
-        record.editStore = &edit;
         // 20 ROIs on a 5 x 4 grid: every function code twice.
         const int cw = W / 5, ch = H / 4;
         for (int d = 0; d < 2; ++d) {
             for (int k = 0; k < kTemplates; ++k)
-                record.templates[d].set(k, Moved(scene, 0.4 * k, -0.3 * k, 10u + unsigned(k), 2.0));
+                record.templates[d].set(k, Shifted(scene, 0.4 * k, -0.3 * k, 10u + unsigned(k), 2.0));
             for (int i = 0; i < 20; ++i) {
                 const int code = i % 10;
                 const cv::Rect r((i % 5) * cw + cw / 8, (i / 5) * ch + ch / 8, cw * 6 / 8, ch * 6 / 8);
-                const int j = work.count[d]++;
-                work.algorithm[d][j] = code;
+                const int j = addRect(d, r, code);
                 switch (code) {
                 case 0: // defect: differences from the templates
                     work.min_size[d][j] = 3;
@@ -146,28 +115,11 @@ struct BenchCamera : CycleCamera {
                 default: // ignore area, position
                     break;
                 }
-                work.roi_type[d][j] = RoiRect;
-                work.rect[d][j] = ClustomRect(r.x, r.y, r.x + r.width - 1, r.y + r.height - 1);
-                work.rect[d][j].setImageRect();
-                record.roiMasks[d][j] = work.rect[d][j].UpdateMask();
             }
         }
-        engine = std::make_unique<CammerRecong>(&work, &record);
-        view = &record;
-        recong = engine.get();
-        frameMutex = &mutex;
-        in = scene.clone();
-        frameIn = in.data;
-        frameBytes = W * H;
+        build(scene.clone());
         for (int f = 0; f < kFrames; ++f)
-            live.push_back(Moved(scene, 3 + f % 3 + cameraSlot % 2, -2 - f % 2, 100u * unsigned(cameraSlot) + unsigned(f), 4.0));
-    }
-
-    void Deliver(int round)
-    {
-        QMutexLocker lock(&mutex);
-        live[size_t(round) % live.size()].copyTo(in);
-        frameReady = true;
+            live.push_back(Shifted(scene, 3 + f % 3 + cameraSlot % 2, -2 - f % 2, 100u * unsigned(cameraSlot) + unsigned(f), 4.0));
     }
 };
 
@@ -219,7 +171,7 @@ Figures Bench(int cameras, int threads, int rounds, BoardSimulator& sim, const c
     std::vector<double> done;
     for (int r = 0; r < rounds + 2; ++r) {
         for (auto& cam : cams)
-            cam->Deliver(r);
+            cam->Deliver(cam->live[size_t(r) % cam->live.size()]);
         sim.setInput(kInOpen, false);
         QElapsedTimer wait;
         wait.start();

@@ -10,12 +10,12 @@
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
 #include "bench/benchcamera.h"
+#include "bench/benchsupport.h"
 #include "detection/cammerrecongnize.h"
 #include "detection/engineview.h"
 #include "platform/kolv.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -25,37 +25,6 @@
 #include <opencv2/imgproc.hpp>
 
 namespace {
-
-cv::Mat Texture(int width, int height, unsigned seed)
-{
-    cv::RNG rng(seed);
-    cv::Mat noise(height, width, CV_32FC1);
-    rng.fill(noise, cv::RNG::UNIFORM, 0.0, 1.0);
-    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 4.0);
-    cv::normalize(noise, noise, 0.0, 255.0, cv::NORM_MINMAX);
-    cv::Mat out;
-    noise.convertTo(out, CV_8UC1);
-    return out;
-}
-
-// Milliseconds per call: the best and the median of `reps` calls.
-struct Timing {
-    double best = 0.0;
-    double median = 0.0;
-};
-
-Timing Time(int reps, const std::function<void()>& fn)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < reps; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        const auto end = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return { ms.front(), ms[ms.size() / 2] };
-}
 
 void Report(const char* what, Timing t, double baseline)
 {
@@ -84,11 +53,7 @@ double PlainPass(const cv::Mat& live, const cv::Mat& templ, const std::vector<cv
 
 void Bench(int width, int height, int reps, WizardPara& para)
 {
-    gImageW = width;
-    gImageH = height;
-    gShowW = width;
-    gShowH = height;
-    gShowAW = gShowAH = 1.0f;
+    SetGeometry(width, height);
     std::printf("%d x %d\n", width, height);
 
     const cv::Mat templ = Texture(width, height, 1);
@@ -110,42 +75,28 @@ void Bench(int width, int height, int reps, WizardPara& para)
         for (size_t k = 0; k < templates.size(); ++k)
             cam.view.templates[0].set(int(k), templates[k]);
         const int codes[10] = { 0, 1, 0, 4, 0, 5, 0, 6, 7, 0 };
-        const int cw = width / 10, ch = height / 5;
-        std::vector<cv::Rect> rects;
+        // Minimum size, sensibility and maximum area of each code's ROIs
+        // (codes 2 and 3 are not used here).
+        const int limits[10][3] = {
+            { 3, 25, 100 }, // defect
+            { 40 | 90 << 8, 10, 5000 }, // spot
+            {},
+            {},
+            { 0, 30, 5000 }, // black area
+            { 0, 220, 5000 }, // white area
+            { 0, 80, 0 }, // similarity
+            { 3, 200, 20 }, // white count
+            { 0, 100, 20000 }, // direction
+            { 0, 20, 100 }, // distance
+        };
+        const std::vector<cv::Rect> rects = GridOf50(width, height);
         for (int i = 0; i < 50; ++i) {
-            const cv::Rect r((i % 10) * cw + cw / 10, (i / 10) * ch + ch / 10, cw * 8 / 10, ch * 8 / 10);
             int code = codes[i % 10];
             if (i == 12 || i == 33)
                 code = 8; // direction
             if (i == 25 || i == 46)
                 code = 9; // distance
-            switch (code) {
-            case 0:
-                cam.add(0, r, 0, 3, 25, 100);
-                break;
-            case 1:
-                cam.add(0, r, 1, 40 | 90 << 8, 10, 5000);
-                break;
-            case 4:
-                cam.add(0, r, 4, 0, 30, 5000);
-                break;
-            case 5:
-                cam.add(0, r, 5, 0, 220, 5000);
-                break;
-            case 6:
-                cam.add(0, r, 6, 0, 80, 0);
-                break;
-            case 7:
-                cam.add(0, r, 7, 3, 200, 20);
-                break;
-            case 8:
-                cam.add(0, r, 8, 0, 100, 20000);
-                break;
-            default:
-                cam.add(0, r, 9, 0, 20, 100);
-                break;
-            }
-            rects.push_back(r);
+            cam.add(0, rects[size_t(i)], code, limits[code][0], limits[code][1], limits[code][2]);
         }
         cam.engine = std::make_unique<CammerRecong>(&cam.work, &cam.view);
         cam.engine->VarTrain(0);
@@ -193,31 +144,21 @@ void Bench(int width, int height, int reps, WizardPara& para)
     };
     for (const Case& c : cases) {
         Camera cam(width, height);
-        cam.view.templates[0].set(0, templ);
         para.enable_correct = 0;
         para.location_adge = c.margin;
         para.rotate_angle = c.rotate;
         const cv::Rect box(width / 3, height / 3, 200, 150);
         if (c.positionBox)
             cam.add(0, box, 3, 50, 0, 0);
-        cam.engine = std::make_unique<CammerRecong>(&cam.work, &cam.view);
-        cam.engine->CreateShape(0);
-        moved.copyTo(cam.view.frameWork);
-        const cv::Rect window = cam.engine->searchRect[0];
-        int sink = 0;
-        cv::Mat diff, bin, copy;
-        const double base = Time(reps, [&] {
-            cv::absdiff(moved(window), templ(window), diff);
-            cv::threshold(diff, bin, 25, 255, cv::THRESH_BINARY);
-            sink += cv::countNonZero(bin);
-            moved.copyTo(copy);
-        }).best;
+        const cv::Rect window = cam.ReadyCorrection(templ, moved);
+        CorrectionFloor floor(moved, templ, window);
+        const double base = Time(reps, [&] { floor.run(); }).best;
         Report(c.name, Time(reps, [&] { cam.engine->ShapeMatch(0); }), base);
         // The corrected frame should match the template again.
         const cv::Rect inner(20, 20, width - 40, height - 40);
         std::printf("    window %d x %d, largest difference after correction %.0f%s\n", window.width,
             window.height, cv::norm(cam.view.corrected(inner), templ(inner), cv::NORM_INF),
-            sink == -1 ? " " : "");
+            floor.sink == -1 ? " " : "");
     }
     para.enable_correct = -1;
 }
@@ -229,14 +170,8 @@ int main(int argc, char** argv)
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     cv::setNumThreads(1);
     WizardPara para;
-    para.enable_correct = -1;
-    para.enable_display_detail = 1;
-    para.minimum_size = 3;
-    para.minimum_area = 100;
-    para.min_spot = 3;
+    InstallEngineParameters(para);
     para.location_adge = 8000;
-    gpWPara = &para;
-    gTempNum = 10;
     std::printf("detection engine, %d repetitions, one thread, 3 templates\n", reps);
     Bench(1280, 1024, reps, para);
     Bench(2592, 1944, reps, para);

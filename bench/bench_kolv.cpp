@@ -5,9 +5,9 @@
 //
 // Run a build without sanitizers: bench_kolv [repetitions]
 
+#include "bench/benchsupport.h"
 #include "platform/kolv.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -17,29 +17,10 @@
 
 namespace {
 
-cv::Mat Texture(int width, int height, unsigned seed)
-{
-    cv::RNG rng(seed);
-    cv::Mat noise(height, width, CV_32FC1);
-    rng.fill(noise, cv::RNG::UNIFORM, 0.0, 1.0);
-    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 4.0);
-    cv::normalize(noise, noise, 0.0, 255.0, cv::NORM_MINMAX);
-    cv::Mat out;
-    noise.convertTo(out, CV_8UC1);
-    return out;
-}
-
 // Milliseconds per call, the best of `reps` calls.
-double Time(int reps, const std::function<void()>& fn)
+double Best(int reps, const std::function<void()>& fn)
 {
-    double best = 1e30;
-    for (int i = 0; i < reps; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    return best;
+    return Time(reps, fn).best;
 }
 
 void Report(const char* what, double ms, double baseline)
@@ -57,7 +38,7 @@ void Bench(int width, int height, int reps)
     // Baseline: absdiff, threshold, count over the whole image.
     cv::Mat diff, bin;
     int sink = 0;
-    const double baseline = Time(reps, [&] {
+    const double baseline = Best(reps, [&] {
         cv::absdiff(live, templ, diff);
         cv::threshold(diff, bin, 25, 255, cv::THRESH_BINARY);
         sink += cv::countNonZero(bin);
@@ -69,24 +50,24 @@ void Bench(int width, int height, int reps)
     gray.Create(width, height, cv::Mat(), 0);
     gray.AddTemp(templ);
     gray.AddTemp(Texture(width, height, 2));
-    const double train = Time(reps, [&] { gray.Train(25, 0, 100, 150); });
+    const double train = Best(reps, [&] { gray.Train(25, 0, 100, 150); });
     Report("GrayMatch Train (2 templates added)", train, baseline);
     cv::Mat result = cv::Mat::zeros(height, width, CV_8UC1);
-    const double match = Time(reps, [&] {
+    const double match = Best(reps, [&] {
         result.setTo(0);
         sink += gray.Match(live, result);
     });
     Report("GrayMatch Match", match, baseline);
 
     // Blob analysis of the flagged pixels and of a busy binary picture.
-    const double blobs = Time(reps, [&] {
+    const double blobs = Best(reps, [&] {
         CBlobResult found(result, cv::Mat(), 0);
         sink += found.GetNumBlobs();
     });
     Report("CBlobResult on the GrayMatch result", blobs, baseline);
     cv::Mat busy;
     cv::threshold(templ, busy, 160, 255, cv::THRESH_BINARY);
-    const double busyBlobs = Time(reps, [&] {
+    const double busyBlobs = Best(reps, [&] {
         CBlobResult found(busy, cv::Mat(), 0);
         sink += found.GetNumBlobs();
     });
@@ -116,7 +97,7 @@ void Bench(int width, int height, int reps)
         int x = 0, y = 0;
         double s = 0, a = 0;
         bool found = false;
-        const double ms = Time(reps, [&] {
+        const double ms = Best(reps, [&] {
             const cv::Mat search = moved(window).clone();
             found = shape.Find(search, 0, &x, &y, &s, &a);
         });
@@ -127,8 +108,8 @@ void Bench(int width, int height, int reps)
 
     // Moving the image back.
     cv::Mat corrected(height, width, CV_8UC1);
-    Report("MoveImage", Time(reps, [&] { MoveImage(moved, corrected, 9, -6); }), baseline);
-    Report("TransformImage", Time(reps, [&] {
+    Report("MoveImage", Best(reps, [&] { MoveImage(moved, corrected, 9, -6); }), baseline);
+    Report("TransformImage", Best(reps, [&] {
                TransformImage(moved, corrected, cv::Point2d(9, -6), cv::Point2d(width / 2, height / 2), 2.0);
            }),
            baseline);

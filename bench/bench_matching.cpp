@@ -18,12 +18,12 @@
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
 #include "bench/benchcamera.h"
+#include "bench/benchsupport.h"
 #include "detection/cammerrecongnize.h"
 #include "detection/engineview.h"
 #include "platform/kolv.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -36,18 +36,6 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
-
-cv::Mat Texture(unsigned seed, double sigma, double scale, double offset)
-{
-    cv::RNG rng(seed);
-    cv::Mat noise(kHeight, kWidth, CV_32FC1);
-    rng.fill(noise, cv::RNG::UNIFORM, 0.0, 1.0);
-    cv::GaussianBlur(noise, noise, cv::Size(0, 0), sigma);
-    cv::normalize(noise, noise, 0.0, 255.0, cv::NORM_MINMAX);
-    cv::Mat out;
-    noise.convertTo(out, CV_8UC1, scale, offset);
-    return out;
-}
 
 cv::Mat Noisy(const cv::Mat& image, double sigma, unsigned seed)
 {
@@ -67,16 +55,8 @@ struct Figures {
 
 Figures Measure(int runs, const std::function<void()>& fn)
 {
-    std::vector<double> ms;
-    ms.reserve(size_t(runs));
     fn(); // warm the caches and the allocations
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        const auto end = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
+    const std::vector<double> ms = SortedTimes(runs, fn);
     return { ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 9 / 10)], ms.back() };
 }
 
@@ -96,13 +76,10 @@ void Similarity(int runs)
     // Three templates of the same textured part with their own noise; the
     // live picture is the part with noise and a lighting drift, one ROI's
     // surface replaced by a flat one.
-    const cv::Mat part = Texture(1, 4.0, 0.6, 50);
+    const cv::Mat part = Texture(kWidth, kHeight, 1, 4.0, 0.6, 50);
     const std::vector<cv::Mat> templates { Noisy(part, 1.5, 2), Noisy(part, 1.5, 3), Noisy(part, 1.5, 4) };
     cv::Mat live = Noisy(part, 3.0, 5) + cv::Scalar(10);
-    std::vector<cv::Rect> rects;
-    const int cw = kWidth / 10, ch = kHeight / 5;
-    for (int i = 0; i < 50; ++i)
-        rects.emplace_back((i % 10) * cw + cw / 10, (i / 10) * ch + ch / 10, cw * 8 / 10, ch * 8 / 10);
+    const std::vector<cv::Rect> rects = GridOf50(kWidth, kHeight);
     live(rects[17]).setTo(90);
 
     int sink = 0;
@@ -159,7 +136,7 @@ void Correction(int runs, WizardPara& para)
     // A mould-like textured frame with a characteristic patch in the
     // Position box; the live frame moved by (23, -17) and turned by 6 degrees
     // about the box centre, with noise.
-    cv::Mat templ = Texture(7, 4.0, 0.4, 60);
+    cv::Mat templ = Texture(kWidth, kHeight, 7, 4.0, 0.4, 60);
     const cv::Rect box(540, 420, 200, 150);
     cv::Mat patch = templ(box);
     patch.setTo(150);
@@ -188,24 +165,14 @@ void Correction(int runs, WizardPara& para)
         moved = Noisy(moved, 3.0, 9);
 
         Camera cam;
-        cam.view.templates[0].set(0, templ);
         para.enable_correct = 0;
         para.location_adge = 8000;
         para.rotate_angle = c.rotate;
         if (c.positionBox)
             cam.add(0, box, 3, 10, 10, 10);
-        cam.engine = std::make_unique<CammerRecong>(&cam.work, &cam.view);
-        cam.engine->CreateShape(0);
-        moved.copyTo(cam.view.frameWork);
-        const cv::Rect window = cam.engine->searchRect[0];
-        int sink = 0;
-        cv::Mat diff, bin, copy;
-        const Figures plain = Measure(runs, [&] {
-            cv::absdiff(moved(window), templ(window), diff);
-            cv::threshold(diff, bin, 25, 255, cv::THRESH_BINARY);
-            sink += cv::countNonZero(bin);
-            moved.copyTo(copy);
-        });
+        const cv::Rect window = cam.ReadyCorrection(templ, moved);
+        CorrectionFloor floor(moved, templ, window);
+        const Figures plain = Measure(runs, [&] { floor.run(); });
         const Figures corr = Measure(runs, [&] { cam.engine->ShapeMatch(0); });
         Report(c.name, corr, plain);
         // The search alone, without moving or turning the frame.
@@ -221,7 +188,7 @@ void Correction(int runs, WizardPara& para)
         cv::Mat d;
         cv::absdiff(cam.view.corrected(inner), templ(inner), d);
         std::printf("    window %d x %d, mean difference in the box after correction %.1f%s\n", window.width,
-            window.height, cv::mean(d)[0], sink == -1 ? " " : "");
+            window.height, cv::mean(d)[0], floor.sink == -1 ? " " : "");
     }
     para.enable_correct = -1;
 }
@@ -233,18 +200,8 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 200;
     cv::setNumThreads(1);
     WizardPara para;
-    para.enable_correct = -1;
-    para.enable_display_detail = 1;
-    para.minimum_size = 3;
-    para.minimum_area = 100;
-    para.min_spot = 3;
-    gpWPara = &para;
-    gTempNum = 10;
-    gImageW = kWidth;
-    gImageH = kHeight;
-    gShowW = kWidth;
-    gShowH = kHeight;
-    gShowAW = gShowAH = 1.0f;
+    InstallEngineParameters(para);
+    SetGeometry(kWidth, kHeight);
     std::printf("matching on %d x %d, one thread\n", kWidth, kHeight);
     Similarity(runs);
     Correction(std::max(5, runs / 4), para);

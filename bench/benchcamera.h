@@ -5,6 +5,7 @@
 #include "detection/cammerrecongnize.h"
 #include "detection/cammersingleton.h"
 #include "detection/engineview.h"
+#include "tests/support/cyclescene.h"
 
 #include <memory>
 
@@ -27,15 +28,22 @@ struct BenchCamera {
     // its index.
     int add(int d, const cv::Rect& r, int code, int minSize, int sensibility, int maxArea)
     {
-        const int j = work.count[d]++;
-        work.algorithm[d][j] = code;
+        const int j = AddRectRoi(work, view, d, r, code);
         work.min_size[d][j] = minSize;
         work.sensibility[d][j] = sensibility;
         work.max_area[d][j] = maxArea;
-        work.roi_type[d][j] = RoiRect;
-        work.rect[d][j] = ClustomRect(r.x, r.y, r.x + r.width - 1, r.y + r.height - 1);
-        work.rect[d][j].setImageRect();
-        view.roiMasks[d][j] = work.rect[d][j].UpdateMask();
         return j;
+    }
+
+    // Readies the motion correction of detection 0 (its Position box, if
+    // any, added before): templ its template, the engine with the shape
+    // model built, moved the working frame. Returns the search window.
+    cv::Rect ReadyCorrection(const cv::Mat& templ, const cv::Mat& moved)
+    {
+        view.templates[0].set(0, templ);
+        engine = std::make_unique<CammerRecong>(&work, &view);
+        engine->CreateShape(0);
+        moved.copyTo(view.frameWork);
+        return engine->searchRect[0];
     }
 };

@@ -70,15 +70,6 @@ void AnswerLogin(const QString& name, const QString& password)
     });
 }
 
-// Small pictures keep the result-image buffers of the start-up small.
-QByteArray GalaxyCameras(int count)
-{
-    QByteArray list;
-    for (int i = 0; i < count; ++i)
-        list += QByteArray(i ? "," : "") + R"({"family": "galaxy", "width": 160, "height": 120})";
-    return "{\"cameras\": [" + list + "]}";
-}
-
 } // namespace
 
 class TestAccountPanel : public QObject {
@@ -257,7 +248,7 @@ void TestAccountPanel::runningMonitor()
     ProgramDir dir;
     QCOMPARE(dir.createDatabases(), QString());
     SimCameras cameras;
-    QVERIFY(cameras.load(GalaxyCameras(1)));
+    QVERIFY(cameras.loadGalaxy(1));
     StartupFixture startup;
     QVERIFY(startup.boardIsValid());
     ZuZeWizard* win = startup.start();

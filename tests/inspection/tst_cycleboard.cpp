@@ -17,17 +17,16 @@
 #include "platform/clock.h"
 #include "support/boardfixture.h"
 #include "support/cyclefixture.h"
+#include "support/cyclescene.h"
 #include "support/operationlog.h"
 #include "support/enginefixture.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
 
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
-#include <QThread>
 #include <memory>
 
 #include <opencv2/imgproc.hpp>
@@ -51,48 +50,20 @@ cv::Mat PartLeft()
 }
 
 // A camera slot over the engine fixture; the test is its capture side.
-class EngineCamera : public CycleCamera {
+class EngineCamera : public CaptureCamera {
 public:
     explicit EngineCamera(EngineFixture& f)
     {
         slot = 0;
         view = f.view.get();
         recong = f.engine.get();
-        frameMutex = &mutex;
-        in = cv::Mat(H, W, CV_8UC1, cv::Scalar(0));
-        frameIn = in.data;
-        frameBytes = W * H;
+        AttachFrame(cv::Mat(H, W, CV_8UC1, cv::Scalar(0)));
     }
-    // A finished frame, as the capture thread delivers it.
-    void Deliver(const cv::Mat& frame)
-    {
-        QMutexLocker lock(&mutex);
-        frame.copyTo(in);
-        frameReady = true;
-    }
-    QMutex mutex;
-    cv::Mat in;
 };
 
 // Real time for the I/O thread and the board simulator: generous, since a
 // loaded machine running sanitised tests side by side starves them.
-template <typename Done> bool WaitUntil(Done done, int timeoutMs = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::usleep(500);
-    }
-    return true;
-}
-
-int BoardInputs()
-{
-    QMutexLocker lock(pMutexIO);
-    return gDataIn;
-}
+constexpr int kBoardWaitMs = 10000;
 
 } // namespace
 
@@ -186,8 +157,7 @@ void TestCycleBoard::cleanup()
 
 bool TestCycleBoard::Machine(int input, bool on)
 {
-    board_->sim.setInput(input, on);
-    return WaitUntil([&] { return ((BoardInputs() >> input) & 1) == int(on); });
+    return board_->SetInputSeen(input, on, kBoardWaitMs);
 }
 
 void TestCycleBoard::Passes(int ms)
@@ -200,7 +170,7 @@ void TestCycleBoard::Passes(int ms)
 
 bool TestCycleBoard::BoardShows(int mask, int word)
 {
-    if (WaitUntil([&] { return (board_->sim.outputs() & mask) == word; }))
+    if (board_->WaitForOutputs(mask, word, kBoardWaitMs))
         return true;
     qWarning("the board shows %#x, expected %#x under %#x; records: %s", unsigned(board_->sim.outputs()),
         unsigned(word), unsigned(mask), qPrintable(Records().join(QStringLiteral(" | "))));

@@ -7,10 +7,9 @@
 // it; the safety door with the part removed releases the machine.
 
 #include "support/boardfixture.h"
+#include "support/demoprogram.h"
+#include "support/monitorsetup.h"
 #include "support/operationlog.h"
-#include "support/programdir.h"
-#include "support/simcameras.h"
-#include "support/startupfixture.h"
 #include "support/testmain.h"
 
 #include "app/lanstr.h"
@@ -21,34 +20,13 @@
 #include "inspection/mojuwizard.h"
 #include "widgets/modalscript.h"
 
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QProcess>
-#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
-
 #include <memory>
 
 namespace {
-
-const char kSteadyCamera[] = "MV0012345";
-const char kWatchedCamera[] = "MV0012346";
-
-// A picture of the build's simulated cameras, RGB.
-cv::Mat Picture(const QString& name)
-{
-    cv::Mat bgr = cv::imread(QStringLiteral(MONITOR_PROGRAM_DIR "/simcam/images/%1").arg(name).toStdString());
-    cv::Mat rgb;
-    if (!bgr.empty())
-        cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-    return rgb;
-}
 
 // No camera is still to be judged in the running cycle.
 bool CamerasJudged(const ZuZeWizard* win)
@@ -58,13 +36,6 @@ bool CamerasJudged(const ZuZeWizard* win)
             return false;
     }
     return true;
-}
-
-// Waits until the monitor has taken n more frames of camera c.
-bool NewFrames(ZuZeWizard* win, int c, int n)
-{
-    const qint64 target = win->frameCount[c] + n;
-    return QTest::qWaitFor([&] { return win->frameCount[c] >= target; }, 10000);
 }
 
 QStringList Records()
@@ -83,55 +54,27 @@ private slots:
     void goodCycleFreesPartLeftLatchesDoorReleases();
 
 private:
-    // Runs the demonstration tool on the program directory for this screen.
-    bool PrepareDemo();
     ZuZeWizard* Start();
-    int Outputs() { return startup_->board().sim.outputs(); }
+    int Outputs() { return monitor_.startup->board().sim.outputs(); }
 
-    std::unique_ptr<ProgramDir> dir_;
-    std::unique_ptr<SimCameras> cameras_;
-    std::unique_ptr<StartupFixture> startup_;
+    MonitorSetup monitor_;
 };
 
 void TestDemoMonitor::init()
 {
-    dir_ = std::make_unique<ProgramDir>();
-    QCOMPARE(dir_->createDatabases(), QString());
-    cameras_ = std::make_unique<SimCameras>();
-    startup_ = std::make_unique<StartupFixture>();
-    QVERIFY(startup_->boardIsValid());
+    QCOMPARE(monitor_.make(), QString());
 }
 
 void TestDemoMonitor::cleanup()
 {
-    startup_.reset();
-    cameras_.reset();
-    dir_.reset();
-}
-
-bool TestDemoMonitor::PrepareDemo()
-{
-    QDir().mkpath(QStringLiteral("simcam/images/empty"));
-    if (!QFile::copy(QStringLiteral(MONITOR_PROGRAM_DIR "/simcam/images/empty/mould.png"),
-            QStringLiteral("simcam/images/empty/mould.png")))
-        return false;
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    QProcess tool;
-    tool.start(QStringLiteral(MONITOR_MAKEDEMO),
-        { QStringLiteral("."), QString::number(screen.width()), QString::number(screen.height()) });
-    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    monitor_.clear();
 }
 
 ZuZeWizard* TestDemoMonitor::Start()
 {
-    const QByteArray cameras = QByteArray(R"({"cameras": [
-        {"family": "mindvision", "serial": ")") + kSteadyCamera + R"(", "width": 1280, "height": 1024,
-         "frameRate": 5, "images": "simcam/images/empty"},
-        {"family": "mindvision", "serial": ")" + kWatchedCamera + R"(", "width": 1280, "height": 1024,
-         "frameRate": 5, "images": "simcam/images/empty"}]})";
-    if (!cameras_->load(cameras))
+    if (!monitor_.cameras->load(DemoCameras()))
         return nullptr;
-    return startup_->start();
+    return monitor_.startup->start();
 }
 
 void TestDemoMonitor::demoToolPreparesTheProgramDirectory()
@@ -158,7 +101,7 @@ void TestDemoMonitor::goodCycleFreesPartLeftLatchesDoorReleases()
     QVERIFY(PrepareDemo());
     ZuZeWizard* win = Start();
     QVERIFY(win);
-    BoardSimulator& sim = startup_->board().sim;
+    BoardSimulator& sim = monitor_.startup->board().sim;
     constexpr int kClamp = 1 << kOutClamp;
     constexpr int kAlarm = 1 << kOutAlarm; // closed while inactive: 0 means the alarm is on
     QTRY_COMPARE_WITH_TIMEOUT(Outputs() & (kClamp | kAlarm), kAlarm, 5000);
@@ -179,7 +122,7 @@ void TestDemoMonitor::goodCycleFreesPartLeftLatchesDoorReleases()
 
     // A part left in a cavity: the alarm latches, closing stays blocked, the
     // alarm output is on and the alarm is logged.
-    QVERIFY(cameras_->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("cycle/frame11.png")) }));
+    QVERIFY(monitor_.cameras->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("cycle/frame11.png")) }));
     QVERIFY(NewFrames(win, 1, 3)); // the monitor has taken the new picture
     sim.setInput(kInOpen, true);
     QTRY_VERIFY_WITH_TIMEOUT(win->viewState == 2, 10000);
@@ -194,7 +137,7 @@ void TestDemoMonitor::goodCycleFreesPartLeftLatchesDoorReleases()
 
     // The part removed and the safety door opened: the re-detection is OK
     // and releases the machine.
-    QVERIFY(cameras_->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("empty/mould.png")) }));
+    QVERIFY(monitor_.cameras->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("empty/mould.png")) }));
     QVERIFY(NewFrames(win, 1, 3));
     sim.setInput(kInSafety, true);
     QTRY_VERIFY_WITH_TIMEOUT(win->viewState != 2, 10000);

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/kolv.h"
 #include "support/cyclefixture.h"
+#include "support/cyclescene.h"
 #include "support/testmain.h"
 
 #include <QTest>
@@ -33,51 +34,24 @@ constexpr int H = 180;
 
 cv::Mat Texture(unsigned seed)
 {
-    cv::RNG rng(seed);
-    cv::Mat noise(H, W, CV_32FC1);
-    rng.fill(noise, cv::RNG::UNIFORM, 0.0, 1.0);
-    cv::GaussianBlur(noise, noise, cv::Size(0, 0), 3.0);
-    cv::normalize(noise, noise, 20.0, 235.0, cv::NORM_MINMAX);
-    cv::Mat out;
-    noise.convertTo(out, CV_8UC1);
-    return out;
+    return SmoothNoise(W, H, seed, 3.0, 20.0, 235.0);
 }
 
 // The template moved by (dx, dy), with noise, and a dark part left in the
 // mould when part is set.
 cv::Mat Live(const cv::Mat& templ, int dx, int dy, unsigned seed, bool part)
 {
-    cv::Mat moved;
-    const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, dx, 0, 1, dy);
-    cv::warpAffine(templ, moved, shift, templ.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-    cv::Mat noise(templ.size(), CV_16SC1);
-    cv::RNG(seed).fill(noise, cv::RNG::NORMAL, 0, 4);
-    cv::Mat out;
-    moved.convertTo(out, CV_16SC1);
-    out += noise;
-    out.convertTo(out, CV_8UC1);
+    cv::Mat out = Shifted(templ, dx, dy, seed, 4);
     if (part)
         cv::circle(out, cv::Point(W / 2 + 20, H / 2 + 10), 14, cv::Scalar(5), cv::FILLED);
     return out;
 }
 
 // A camera slot with its own trained engine; the test is its capture side.
-struct SceneCamera : CycleCamera {
-    EngineView record;
-    CammerSingleton work;
-    CammerSingleton edit;
-    std::unique_ptr<CammerRecong> engine;
-    QMutex mutex;
-    cv::Mat in;
-
+struct SceneCamera : EngineSlotCamera {
     SceneCamera(int cameraSlot, const cv::Mat& templ, const QList<int>& codes)
-        : work(cameraSlot)
-        , edit(cameraSlot)
+        : EngineSlotCamera(cameraSlot, W, H, 1)
     {
-        slot = cameraSlot;
-        record.Allocate(cameraSlot, W, H, false, 1);
-        record.workStore = &work;
-        record.editStore = &edit;
         const int cols = 5;
         const int cw = W / cols, ch = H / 3;
         for (int d = 0; d < 2; ++d) {
@@ -85,31 +59,13 @@ struct SceneCamera : CycleCamera {
             for (int i = 0; i < codes.size(); ++i) {
                 const int code = codes[i];
                 const cv::Rect r((i % cols) * cw + 4, (i / cols) * ch + 4, cw - 8, ch - 8);
-                const int j = work.count[d]++;
-                work.algorithm[d][j] = code;
+                const int j = addRect(d, r, code);
                 work.min_size[d][j] = code == 7 ? 1 : 2;
                 work.sensibility[d][j] = code == 4 ? 30 : code == 5 || code == 7 ? 225 : 40;
                 work.max_area[d][j] = code == 0 ? 50 : 120;
-                work.roi_type[d][j] = RoiRect;
-                work.rect[d][j] = ClustomRect(r.x, r.y, r.x + r.width - 1, r.y + r.height - 1);
-                work.rect[d][j].setImageRect();
-                record.roiMasks[d][j] = work.rect[d][j].UpdateMask();
             }
         }
-        engine = std::make_unique<CammerRecong>(&work, &record);
-        view = &record;
-        recong = engine.get();
-        frameMutex = &mutex;
-        in = cv::Mat(H, W, CV_8UC1, cv::Scalar(0));
-        frameIn = in.data;
-        frameBytes = W * H;
-    }
-
-    void Deliver(const cv::Mat& frame)
-    {
-        QMutexLocker lock(&mutex);
-        frame.copyTo(in);
-        frameReady = true;
+        build(cv::Mat(H, W, CV_8UC1, cv::Scalar(0)));
     }
 };
 

@@ -12,6 +12,7 @@
 // The run is bounded in time: MONITOR_POWERCUT_SECONDS (default 100) and
 // MONITOR_POWERCUT_SEED (default: random, printed) change it.
 
+#include "support/demoprogram.h"
 #include "support/programdir.h"
 #include "support/resstatisticsdb.h"
 #include "support/testmain.h"
@@ -27,11 +28,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -280,17 +279,7 @@ bool TestPowerCut::prepare()
         QFile::setPermissions(dir_->filePath(c.second), QFile::permissions(dir_->filePath(c.second)) | QFile::WriteOwner);
     }
     // Both cameras see the empty mould: every cycle is good and counted.
-    if (!dir_->writeFile(QStringLiteral("simcameras.json"), R"({"cameras": [
-        {"family": "mindvision", "serial": "MV0012345", "width": 1280, "height": 1024,
-         "frameRate": 5, "images": "simcam/images/empty"},
-        {"family": "mindvision", "serial": "MV0012346", "width": 1280, "height": 1024,
-         "frameRate": 5, "images": "simcam/images/empty"}]})"))
-        return false;
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    QProcess tool;
-    tool.start(QStringLiteral(MONITOR_MAKEDEMO),
-        { dir_->path(), QString::number(screen.width()), QString::number(screen.height()) });
-    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+    if (!dir_->writeFile(QStringLiteral("simcameras.json"), DemoCameras()) || !RunMakeDemo(dir_->path()))
         return false;
 
     // Pictures kept, statistics on, a short detection delay.

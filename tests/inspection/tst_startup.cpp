@@ -5,11 +5,9 @@
 
 #include "support/boardfixture.h"
 #include "support/hotjournal.h"
+#include "support/monitorsetup.h"
 #include "support/operationlog.h"
-#include "support/programdir.h"
 #include "support/resstatisticsdb.h"
-#include "support/simcameras.h"
-#include "support/startupfixture.h"
 #include "support/testmain.h"
 
 #include "app/lanstr.h"
@@ -47,26 +45,6 @@ namespace {
 QStringList RecordRemarks()
 {
     return OperationLogRemarks();
-}
-
-bool SetSerial(int slot, const QString& serial)
-{
-    const QString name = QStringLiteral("snSetup");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral("SN.db"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("UPDATE sysparam SET value = :value WHERE name = :name"));
-            q.bindValue(QStringLiteral(":value"), serial);
-            q.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(slot));
-            ok = q.exec() && q.numRowsAffected() == 1;
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
 }
 
 bool SetParamRow(const QString& row, const QString& value)
@@ -127,15 +105,6 @@ QByteArray FileBytes(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Small pictures keep the result-image buffers of the start-up small.
-QByteArray GalaxyCameras(int count)
-{
-    QByteArray list;
-    for (int i = 0; i < count; ++i)
-        list += QByteArray(i ? "," : "") + R"({"family": "galaxy", "width": 160, "height": 120})";
-    return "{\"cameras\": [" + list + "]}";
-}
-
 } // namespace
 
 class TestStartup : public QObject {
@@ -160,31 +129,23 @@ private slots:
     void statisticsScreenBuilt();
 
 private:
-    std::unique_ptr<ProgramDir> dir_;
-    std::unique_ptr<SimCameras> cameras_;
-    std::unique_ptr<StartupFixture> startup_;
+    MonitorSetup monitor_;
 };
 
 void TestStartup::init()
 {
-    dir_ = std::make_unique<ProgramDir>();
-    QCOMPARE(dir_->createDatabases(), QString());
-    cameras_ = std::make_unique<SimCameras>();
-    startup_ = std::make_unique<StartupFixture>();
-    QVERIFY(startup_->boardIsValid());
+    QCOMPARE(monitor_.make(), QString());
 }
 
 void TestStartup::cleanup()
 {
-    startup_.reset();
-    cameras_.reset();
-    dir_.reset();
+    monitor_.clear();
 }
 
 void TestStartup::withoutCamerasRunsOnTwoCells()
 {
     ModalScript::instance().queueAnswer(0);
-    ZuZeWizard* win = startup_->start();
+    ZuZeWizard* win = monitor_.startup->start();
 
     QCOMPARE(ModalScript::instance().shownRows(), QList<int> { 134 });
     QCOMPARE(gCameraID, 0);
@@ -231,9 +192,9 @@ void TestStartup::clampHeldUntilDetectionStarts()
     QFETCH(int, cutOnTime);
     QFETCH(int, moldPulse);
     QFETCH(int, clampAfter);
-    QVERIFY(cameras_->load(GalaxyCameras(1)));
+    QVERIFY(monitor_.cameras->loadGalaxy(1));
 
-    BoardFixture& board = startup_->board();
+    BoardFixture& board = monitor_.startup->board();
     bool heldDuringStart = false;
     int held = 0;
     gStartupHooks.createCameraSlots = [&](ZuZeWizard*) {
@@ -243,7 +204,7 @@ void TestStartup::clampHeldUntilDetectionStarts()
         gpWPara->is_cut_ontime = cutOnTime;
         gpWPara->mold_pulse = moldPulse;
     };
-    startup_->start();
+    monitor_.startup->start();
 
     QVERIFY(heldDuringStart);
     // Every other output stays at its inactive level.
@@ -252,14 +213,14 @@ void TestStartup::clampHeldUntilDetectionStarts()
 
 void TestStartup::updateScriptRunsOnce()
 {
-    QVERIFY(cameras_->load(GalaxyCameras(1)));
-    QVERIFY(dir_->writeFile(QStringLiteral("update.sh"), "#!/bin/sh\ntrue\n"));
-    startup_->start();
+    QVERIFY(monitor_.cameras->loadGalaxy(1));
+    QVERIFY(monitor_.dir->writeFile(QStringLiteral("update.sh"), "#!/bin/sh\ntrue\n"));
+    monitor_.startup->start();
     QCOMPARE(CommandRunner::instance().recordedLines(), QStringList { QStringLiteral("./update.sh") });
     QVERIFY(!QFile::exists(QStringLiteral("update.sh")));
 
     CommandRunner::instance().clearRecorded();
-    startup_->start();
+    monitor_.startup->start();
     QVERIFY(CommandRunner::instance().recordedLines().isEmpty());
 }
 
@@ -291,7 +252,7 @@ void TestStartup::brokenDatabaseIsRepaired()
     QFETCH(QString, damage);
     QFETCH(int, row);
     QFETCH(QString, copy);
-    QVERIFY(cameras_->load(GalaxyCameras(1)));
+    QVERIFY(monitor_.cameras->loadGalaxy(1));
 
     if (damage == QLatin1String("missing")) {
         QVERIFY(QFile::remove(file));
@@ -300,9 +261,9 @@ void TestStartup::brokenDatabaseIsRepaired()
         QCOMPARE(LeaveHotJournal(file, table), QString());
         QVERIFY(QFile::remove(file));
     } else if (damage == QLatin1String("garbage")) {
-        QVERIFY(dir_->writeFile(file, QByteArray(4096, 'x')));
+        QVERIFY(monitor_.dir->writeFile(file, QByteArray(4096, 'x')));
     } else if (damage == QLatin1String("empty")) {
-        QVERIFY(dir_->writeFile(file, QByteArray()));
+        QVERIFY(monitor_.dir->writeFile(file, QByteArray()));
     } else if (damage == QLatin1String("no table")) {
         QVERIFY(QFile::remove(file));
         {
@@ -327,7 +288,7 @@ void TestStartup::brokenDatabaseIsRepaired()
     const QByteArray damaged = FileBytes(file);
     const QStringList defaultRows = TableRows(copy, table);
 
-    startup_->start();
+    monitor_.startup->start();
 
     const QList<ModalScript::Shown> shown = ModalScript::instance().shown();
     QVERIFY(!shown.isEmpty());
@@ -336,7 +297,7 @@ void TestStartup::brokenDatabaseIsRepaired()
     const QStringList lines = CommandRunner::instance().recordedLines();
     QVERIFY(!lines.isEmpty());
     QCOMPARE(lines.first(), QStringLiteral("reboot"));
-    startup_->stop();
+    monitor_.startup->stop();
 
     // The default copy is in place...
     QVERIFY(DatabaseIsSound(file, table));
@@ -375,7 +336,7 @@ void TestStartup::hotJournalStartsNormally()
 {
     QFETCH(QString, file);
     QFETCH(QString, table);
-    QVERIFY(cameras_->load(GalaxyCameras(1)));
+    QVERIFY(monitor_.cameras->loadGalaxy(1));
     if (file == QLatin1String("RECORD.db")) {
         const QString name = QStringLiteral("recordSetup");
         {
@@ -395,13 +356,13 @@ void TestStartup::hotJournalStartsNormally()
     QCOMPARE(LeaveHotJournal(file, table), QString());
     QVERIFY(QFile::exists(file + QStringLiteral("-journal")));
 
-    startup_->start();
+    monitor_.startup->start();
 
     QCOMPARE(ModalScript::instance().shownRows(), QList<int> {});
     QVERIFY(!CommandRunner::instance().recordedLines().contains(QStringLiteral("reboot")));
-    QVERIFY(startup_->board().WaitForRequests(3));
+    QVERIFY(monitor_.startup->board().WaitForRequests(3));
     const int numCameraAtStart = numCamera;
-    startup_->stop();
+    monitor_.startup->stop();
 
     QVERIFY(!QFile::exists(file + QStringLiteral("-journal")));
     QVERIFY(KeptFiles(file).isEmpty());
@@ -445,14 +406,14 @@ void TestStartup::changedCameraCountAsks()
     QFETCH(bool, reboot);
 
     for (int s = 0; s < bound; ++s)
-        QVERIFY(SetSerial(s, QStringLiteral("GX%1").arg(s, 8, 10, QLatin1Char('0'))));
+        QVERIFY(StoreSerial(s, QStringLiteral("GX%1").arg(s, 8, 10, QLatin1Char('0'))));
     if (found > 0)
-        QVERIFY(cameras_->load(GalaxyCameras(found)));
+        QVERIFY(monitor_.cameras->loadGalaxy(found));
     // The camera views stand in: every camera found opens.
     gStartupHooks.createCameraSlots = [found](ZuZeWizard*) { numCamera = found; };
     ModalScript::instance().queueAnswer(answer);
 
-    startup_->start();
+    monitor_.startup->start();
 
     QCOMPARE(ModalScript::instance().shownRows(), rows);
     // Clearing the binding stores "0" for every slot in SN.db.
@@ -481,10 +442,10 @@ void TestStartup::mainScreenBuilt()
     QFETCH(int, zoomMode);
 
     if (found > 0)
-        QVERIFY(cameras_->load(GalaxyCameras(found)));
+        QVERIFY(monitor_.cameras->loadGalaxy(found));
     gStartupHooks.createCameraSlots = [found](ZuZeWizard*) { numCamera = found; };
     ModalScript::instance().queueAnswer(0);
-    ZuZeWizard* win = startup_->start();
+    ZuZeWizard* win = monitor_.startup->start();
 
     QCOMPARE(win->curCamera, curCamera);
     QCOMPARE(win->zoomMode, zoomMode);
@@ -515,7 +476,7 @@ void TestStartup::statisticsScreenBuilt()
         statistics ? QStringLiteral("0 0 0 0 0 0 0 0 0 1 0 0") : QStringLiteral("0 0 0 0 0 0 0 0 0 0 0 0")));
     gStartupHooks.createCameraSlots = [](ZuZeWizard*) { numCamera = 2; };
     ModalScript::instance().queueAnswer(0);
-    ZuZeWizard* win = startup_->start();
+    ZuZeWizard* win = monitor_.startup->start();
 
     QVERIFY(gpMyxls != nullptr);
     QCOMPARE(gpResStatisticsParam != nullptr, statistics);

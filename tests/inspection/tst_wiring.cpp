@@ -6,12 +6,11 @@
 // a restart.
 
 #include "support/boardfixture.h"
+#include "support/demoprogram.h"
 #include "support/fakenetclient.h"
+#include "support/monitorsetup.h"
 #include "support/netlinkfixture.h"
 #include "support/operationlog.h"
-#include "support/programdir.h"
-#include "support/simcameras.h"
-#include "support/startupfixture.h"
 #include "support/testmain.h"
 
 #include "app/lanstr.h"
@@ -28,11 +27,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -40,9 +36,6 @@
 #include <memory>
 
 namespace {
-
-const char kSteadyCamera[] = "MV0012345";
-const char kWatchedCamera[] = "MV0012346";
 
 QJsonObject Json(const FakeNetClient::Received& r)
 {
@@ -74,53 +67,21 @@ private slots:
     void clientHearsTheRunningCycle();
 
 private:
-    bool PrepareDemo();
-    bool LoadCameras(const char* images);
 
-    std::unique_ptr<ProgramDir> dir_;
-    std::unique_ptr<SimCameras> cameras_;
-    std::unique_ptr<StartupFixture> startup_;
+    MonitorSetup monitor_;
 };
 
 void TestWiring::init()
 {
-    dir_ = std::make_unique<ProgramDir>();
-    QCOMPARE(dir_->createDatabases(), QString());
-    cameras_ = std::make_unique<SimCameras>();
-    startup_ = std::make_unique<StartupFixture>();
-    QVERIFY(startup_->boardIsValid());
+    QCOMPARE(monitor_.make(), QString());
 }
 
 void TestWiring::cleanup()
 {
-    startup_.reset();
+    monitor_.startup.reset();
     delete gpNet;
     gpNet = nullptr;
-    cameras_.reset();
-    dir_.reset();
-}
-
-bool TestWiring::PrepareDemo()
-{
-    QDir().mkpath(QStringLiteral("simcam/images/empty"));
-    if (!QFile::copy(QStringLiteral(MONITOR_PROGRAM_DIR "/simcam/images/empty/mould.png"),
-            QStringLiteral("simcam/images/empty/mould.png")))
-        return false;
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    QProcess tool;
-    tool.start(QStringLiteral(MONITOR_MAKEDEMO),
-        { QStringLiteral("."), QString::number(screen.width()), QString::number(screen.height()) });
-    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
-bool TestWiring::LoadCameras(const char* images)
-{
-    const QByteArray cameras = QByteArray(R"({"cameras": [
-        {"family": "mindvision", "serial": ")") + kSteadyCamera + R"(", "width": 1280, "height": 1024,
-         "frameRate": 5, "images": ")" + images + R"("},
-        {"family": "mindvision", "serial": ")" + kWatchedCamera + R"(", "width": 1280, "height": 1024,
-         "frameRate": 5, "images": ")" + images + R"("}]})";
-    return cameras_->load(cameras);
+    monitor_.clear();
 }
 
 void TestWiring::everyCallHasItsReceiver_data()
@@ -145,21 +106,21 @@ void TestWiring::everyCallHasItsReceiver()
     }
     if (withCameras) {
         QVERIFY(PrepareDemo());
-        QVERIFY(LoadCameras("simcam/images/empty"));
+        QVERIFY(monitor_.cameras->load(DemoCameras()));
     } else {
         ModalScript::instance().queueAnswer(0); // keep the bindings
     }
-    QVERIFY(startup_->start());
+    QVERIFY(monitor_.startup->start());
     QCOMPARE(ZuZeWizard::UnsetLinks(), QStringList());
 }
 
 void TestWiring::lostLinkShownAndLoggedEachTime()
 {
     ModalScript::instance().queueAnswer(0);
-    ZuZeWizard* win = startup_->start();
+    ZuZeWizard* win = monitor_.startup->start();
     QVERIFY(win);
     gpWPara->io_lost_notice = 1;
-    BoardSimulator& sim = startup_->board().sim;
+    BoardSimulator& sim = monitor_.startup->board().sim;
     const QString lost = QStringLiteral("IO通讯异常");
     const QString back = QStringLiteral("IO通讯重新连接");
 
@@ -209,8 +170,8 @@ void TestWiring::resampleKeepsFirstTemplateAndStoresBinding()
             }
         }
     }
-    QVERIFY(LoadCameras("simcam/images/empty"));
-    ZuZeWizard* win = startup_->start();
+    QVERIFY(monitor_.cameras->load(DemoCameras()));
+    ZuZeWizard* win = monitor_.startup->start();
     QVERIFY(win);
     QCOMPARE(numCamera, 2);
 
@@ -241,8 +202,8 @@ void TestWiring::clientHearsTheRunningCycle()
     gpNet = new CNT_Net(TestNetOptions());
     QVERIFY(gpNet->isReady());
     QVERIFY(PrepareDemo());
-    QVERIFY(LoadCameras("simcam/images/empty"));
-    ZuZeWizard* win = startup_->start();
+    QVERIFY(monitor_.cameras->load(DemoCameras()));
+    ZuZeWizard* win = monitor_.startup->start();
     QVERIFY(win);
     FakeNetClient client;
     QVERIFY(client.connectTo(gpNet->serverPort()));
@@ -250,7 +211,7 @@ void TestWiring::clientHearsTheRunningCycle()
     QTRY_VERIFY_WITH_TIMEOUT(win->frameCount[0] > 2 && win->frameCount[1] > 2, 5000);
 
     // Cycles 1.2 s apart, each judged OK.
-    BoardSimulator& sim = startup_->board().sim;
+    BoardSimulator& sim = monitor_.startup->board().sim;
     for (int cycle = 0; cycle < 3; ++cycle) {
         QElapsedTimer started;
         started.start();

@@ -7,10 +7,9 @@
 // once the parts are gone.
 
 #include "support/boardfixture.h"
+#include "support/demoprogram.h"
+#include "support/monitorsetup.h"
 #include "support/operationlog.h"
-#include "support/programdir.h"
-#include "support/simcameras.h"
-#include "support/startupfixture.h"
 #include "support/testmain.h"
 
 #include "app/lanstr.h"
@@ -28,40 +27,16 @@
 #include "widgets/combobox.h"
 #include "widgets/modalscript.h"
 
-#include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
-#include <QScreen>
 #include <QTest>
-
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
 
 #include <memory>
 
 namespace {
 
-const char kSteadyCamera[] = "MV0012345";
-const char kWatchedCamera[] = "MV0012346";
 constexpr int kClamp = 1 << kOutClamp;
 constexpr int kAlarm = 1 << kOutAlarm; // closed while inactive: 0 means the alarm is on
-
-cv::Mat Picture(const QString& name)
-{
-    cv::Mat bgr = cv::imread(QStringLiteral(MONITOR_PROGRAM_DIR "/simcam/images/%1").arg(name).toStdString());
-    cv::Mat rgb;
-    if (!bgr.empty())
-        cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
-    return rgb;
-}
-
-bool NewFrames(ZuZeWizard* win, int c, int n)
-{
-    const qint64 target = win->frameCount[c] + n;
-    return QTest::qWaitFor([&] { return win->frameCount[c] >= target; }, 10000);
-}
 
 } // namespace
 
@@ -73,64 +48,35 @@ private slots:
     void partAcceptedAsTemplateReleasesTheMachine();
 
 private:
-    bool PrepareDemo();
     ZuZeWizard* Start();
-    int Outputs() { return startup_->board().sim.outputs(); }
+    int Outputs() { return monitor_.startup->board().sim.outputs(); }
     // Mould open with the picture of the watched camera; true once the
     // cycle has judged both cameras.
     bool Cycle(ZuZeWizard* win);
 
-    std::unique_ptr<ProgramDir> dir_;
-    std::unique_ptr<SimCameras> cameras_;
-    std::unique_ptr<StartupFixture> startup_;
+    MonitorSetup monitor_;
 };
 
 void TestReviewMonitor::init()
 {
-    dir_ = std::make_unique<ProgramDir>();
-    QCOMPARE(dir_->createDatabases(), QString());
-    cameras_ = std::make_unique<SimCameras>();
-    startup_ = std::make_unique<StartupFixture>();
-    QVERIFY(startup_->boardIsValid());
+    QCOMPARE(monitor_.make(), QString());
 }
 
 void TestReviewMonitor::cleanup()
 {
-    startup_.reset();
-    cameras_.reset();
-    dir_.reset();
-}
-
-bool TestReviewMonitor::PrepareDemo()
-{
-    QDir().mkpath(QStringLiteral("simcam/images/empty"));
-    if (!QFile::copy(QStringLiteral(MONITOR_PROGRAM_DIR "/simcam/images/empty/mould.png"),
-            QStringLiteral("simcam/images/empty/mould.png")))
-        return false;
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    QProcess tool;
-    tool.start(QStringLiteral(MONITOR_MAKEDEMO),
-        { QStringLiteral("."), QString::number(screen.width()), QString::number(screen.height()) });
-    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    monitor_.clear();
 }
 
 ZuZeWizard* TestReviewMonitor::Start()
 {
-    const QByteArray cameras = QByteArray(R"({"cameras": [
-        {"family": "mindvision", "serial": ")")
-        + kSteadyCamera + R"(", "width": 1280, "height": 1024,
-         "frameRate": 5, "images": "simcam/images/empty"},
-        {"family": "mindvision", "serial": ")"
-        + kWatchedCamera + R"(", "width": 1280, "height": 1024,
-         "frameRate": 5, "images": "simcam/images/empty"}]})";
-    if (!cameras_->load(cameras))
+    if (!monitor_.cameras->load(DemoCameras()))
         return nullptr;
-    return startup_->start();
+    return monitor_.startup->start();
 }
 
 bool TestReviewMonitor::Cycle(ZuZeWizard* win)
 {
-    BoardSimulator& sim = startup_->board().sim;
+    BoardSimulator& sim = monitor_.startup->board().sim;
     sim.setInput(kInOpen, false);
     if (!QTest::qWaitFor([win] { return win->viewState != 1; }, 10000))
         return false;
@@ -162,7 +108,7 @@ void TestReviewMonitor::partAcceptedAsTemplateReleasesTheMachine()
 
     // A part left in a cavity latches the alarm; the panel opens on the
     // live image of all cameras.
-    QVERIFY(cameras_->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("cycle/frame11.png")) }));
+    QVERIFY(monitor_.cameras->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("cycle/frame11.png")) }));
     QVERIFY(NewFrames(win, 1, 3));
     QVERIFY(Cycle(win));
     QTRY_VERIFY_WITH_TIMEOUT(win->viewState == 2, 10000);
@@ -212,12 +158,12 @@ void TestReviewMonitor::partAcceptedAsTemplateReleasesTheMachine()
 
     // Parts in every cavity: latched again. With the part gone,
     // "Re-detected" judges the camera again and releases the machine.
-    QVERIFY(cameras_->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("parts/mould.png")) }));
+    QVERIFY(monitor_.cameras->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("parts/mould.png")) }));
     QVERIFY(NewFrames(win, 1, 3));
     QVERIFY(Cycle(win));
     QTRY_VERIFY_WITH_TIMEOUT(win->viewState == 2, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(Outputs() & (kClamp | kAlarm), kClamp, 5000);
-    QVERIFY(cameras_->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("empty/mould.png")) }));
+    QVERIFY(monitor_.cameras->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("empty/mould.png")) }));
     QVERIFY(NewFrames(win, 1, 3));
     ModalScript::instance().clear();
     QTest::mouseClick(panel->buttonReCheck, Qt::LeftButton);

@@ -5,10 +5,8 @@
 // changes nothing, and the cameras opening in their new slots after a
 // restart. The screen's size and places on both screen classes.
 
+#include "support/monitorsetup.h"
 #include "support/operationlog.h"
-#include "support/programdir.h"
-#include "support/simcameras.h"
-#include "support/startupfixture.h"
 #include "support/testmain.h"
 #include "support/toolkitfixture.h"
 
@@ -46,26 +44,6 @@ QByteArray MindCameras(const QStringList& serials)
                     .toLatin1();
     }
     return "{\"cameras\": [" + list + "]}";
-}
-
-bool StoreSerial(int slot, const QString& serial)
-{
-    const QString name = QStringLiteral("snSetup");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral("SN.db"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("UPDATE sysparam SET value = :value WHERE name = :name"));
-            q.bindValue(QStringLiteral(":value"), serial);
-            q.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(slot));
-            ok = q.exec() && q.numRowsAffected() == 1;
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
 }
 
 QStringList StoredSerials(int count)
@@ -115,32 +93,24 @@ private slots:
 private:
     ZuZeWizard* Start(const QStringList& serials);
 
-    std::unique_ptr<ProgramDir> dir_;
-    std::unique_ptr<SimCameras> cameras_;
-    std::unique_ptr<StartupFixture> startup_;
+    MonitorSetup monitor_;
 };
 
 void TestCameraRenumbering::init()
 {
-    dir_ = std::make_unique<ProgramDir>();
-    QCOMPARE(dir_->createDatabases(), QString());
-    cameras_ = std::make_unique<SimCameras>();
-    startup_ = std::make_unique<StartupFixture>();
-    QVERIFY(startup_->boardIsValid());
+    QCOMPARE(monitor_.make(), QString());
 }
 
 void TestCameraRenumbering::cleanup()
 {
-    startup_.reset();
-    cameras_.reset();
-    dir_.reset();
+    monitor_.clear();
 }
 
 ZuZeWizard* TestCameraRenumbering::Start(const QStringList& serials)
 {
-    if (!cameras_->load(MindCameras(serials)))
+    if (!monitor_.cameras->load(MindCameras(serials)))
         return nullptr;
-    ZuZeWizard* win = startup_->start();
+    ZuZeWizard* win = monitor_.startup->start();
     win->show();
     ModalScript::instance().clear();
     CommandRunner::instance().clearRecorded();
@@ -164,10 +134,10 @@ void TestCameraRenumbering::offeredOnlyWithSerialNumbers()
     QFETCH(QByteArray, cameras);
     QFETCH(bool, offered);
     if (!cameras.isEmpty())
-        QVERIFY(cameras_->load(cameras));
+        QVERIFY(monitor_.cameras->load(cameras));
     else
         ModalScript::instance().queueAnswer(0); // no cameras: keep the bindings
-    ZuZeWizard* win = startup_->start();
+    ZuZeWizard* win = monitor_.startup->start();
     win->show();
     WizardParaWidget* settings = win->wizardParaWidget;
     win->SlotSystemPara();
@@ -281,7 +251,7 @@ void TestCameraRenumbering::swappedCamerasOpenInTheirNewSlotsAfterARestart()
     // Until the restart the cameras stay where they are.
     QCOMPARE(OpenedSerials(win), serials);
 
-    win = startup_->start();
+    win = monitor_.startup->start();
     QCOMPARE(numCamera, 3);
     QCOMPARE(OpenedSerials(win), (QStringList { "MV0000003", "MV0000002", "MV0000001" }));
     // The new screen starts from the numbering there is.

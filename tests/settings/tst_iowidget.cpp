@@ -36,11 +36,9 @@
 #include "widgets/editbox.h"
 #include "widgets/modalscript.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -203,24 +201,6 @@ template <typename Apply> void Steps(const QString& steps, Apply apply)
         const QStringList rk = step.mid(1).split(QLatin1Char('.'));
         apply(rk.value(0).toInt(), rk.value(1).toInt(), step.startsWith(QLatin1Char('+')));
     }
-}
-
-template <typename Done> bool WaitUntil(Done done, int timeoutMs = 2000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::usleep(500);
-    }
-    return true;
-}
-
-int BoardInputs()
-{
-    QMutexLocker lock(pMutexIO);
-    return gDataIn;
 }
 
 SetUp NoAssignments(int count)
@@ -709,10 +689,7 @@ void TestIOWidget::setUpConfirmedOnScreenRunsOnTheBoard()
     win->StartDetect();
     win->Run();
 
-    const auto machine = [&](int input, bool on) {
-        board.sim.setInput(input, on);
-        return WaitUntil([&] { return ((BoardInputs() >> input) & 1) == int(on); });
-    };
+    const auto machine = [&](int input, bool on) { return board.SetInputSeen(input, on, 2000); };
     const auto passes = [&](int ms) {
         for (int gone = 0; gone < ms; gone += 10) {
             Clock::advance(10);
@@ -721,7 +698,7 @@ void TestIOWidget::setUpConfirmedOnScreenRunsOnTheBoard()
     };
     // Outputs 0 (clamp, the last detection's cut), 1 (detection 0's), 2
     // (alarm) and 3 (detection 1's).
-    const auto shows = [&](int word) { return WaitUntil([&] { return (board.sim.outputs() & 0xF) == word; }); };
+    const auto shows = [&](int word) { return board.WaitForOutputs(0xF, word, 2000); };
     QVERIFY(shows(0x0));
 
     // Input 1 starts the cycle: "Cut All" cuts every detection to come.

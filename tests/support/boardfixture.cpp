@@ -1,9 +1,11 @@
 #include "support/boardfixture.h"
 
 #include "inspection/comlink.h"
+#include "inspection/controlport.h"
 #include "inspection/posix_qextserialport.h"
 
 #include <QElapsedTimer>
+#include <QMutexLocker>
 #include <QThread>
 
 namespace {
@@ -49,4 +51,20 @@ bool BoardFixture::WaitForBytes(int n, int timeoutMs)
 bool BoardFixture::WaitForRequests(int n, int timeoutMs) const
 {
     return WaitUntil([this, n] { return sim.requestCount() >= n; }, timeoutMs);
+}
+
+bool BoardFixture::SetInputSeen(int input, bool on, int timeoutMs)
+{
+    sim.setInput(input, on);
+    return WaitUntil(
+        [input, on] {
+            QMutexLocker lock(pMutexIO);
+            return ((gDataIn >> input) & 1) == int(on);
+        },
+        timeoutMs);
+}
+
+bool BoardFixture::WaitForOutputs(int mask, int word, int timeoutMs) const
+{
+    return WaitUntil([this, mask, word] { return (sim.outputs() & mask) == word; }, timeoutMs);
 }

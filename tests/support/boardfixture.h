@@ -22,6 +22,11 @@ public:
     static bool WaitForBytes(int n, int timeoutMs = 2000);
     // Waits until the simulator has received n valid requests in all.
     bool WaitForRequests(int n, int timeoutMs = 2000) const;
+    // Sets the machine's input on the simulator and waits until the I/O
+    // thread has reported it (gDataIn).
+    bool SetInputSeen(int input, bool on, int timeoutMs);
+    // Waits until the simulator's outputs under mask are word.
+    bool WaitForOutputs(int mask, int word, int timeoutMs) const;
 
     BoardSimulator sim;
 

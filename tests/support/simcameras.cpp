@@ -56,6 +56,14 @@ bool SimCameras::load(const QByteArray& json)
     return ok;
 }
 
+bool SimCameras::loadGalaxy(int count)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i)
+        list += QByteArray(i ? "," : "") + R"({"family": "galaxy", "width": 160, "height": 120})";
+    return load("{\"cameras\": [" + list + "]}");
+}
+
 QStringList SimCameras::calls() const
 {
     QStringList out;

@@ -22,6 +22,9 @@ public:
     // Adds cameras from a JSON text (see SimCameraHub::LoadJson); images are
     // found relative to the working directory. Fails the test on a bad text.
     bool load(const QByteArray& json);
+    // Adds count Galaxy cameras with small pictures, which keep the
+    // result-image buffers of the start-up small.
+    bool loadGalaxy(int count);
     // The call log as texts.
     QStringList calls() const;
     // Log lines that begin with the function name.

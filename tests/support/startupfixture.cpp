@@ -126,22 +126,46 @@ void DeleteAccountScreens()
     delete UserManager::instance;
 }
 
-QString StoredSerial(int slot)
+namespace {
+
+// Runs use on a connection of its own (name) to SN.db of the current program
+// directory, if it opens; the connection is removed afterwards.
+template <typename Use> void OnSerialDatabase(const QString& name, Use use)
 {
-    const QString name = QStringLiteral("storedSerial");
-    QString serial;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(QStringLiteral("SN.db"));
         if (db.open()) {
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT value FROM sysparam WHERE name = :name"));
-            q.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(slot));
-            if (q.exec() && q.next())
-                serial = q.value(0).toString();
+            use(q);
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+QString StoredSerial(int slot)
+{
+    QString serial;
+    OnSerialDatabase(QStringLiteral("storedSerial"), [&](QSqlQuery& q) {
+        q.prepare(QStringLiteral("SELECT value FROM sysparam WHERE name = :name"));
+        q.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(slot));
+        if (q.exec() && q.next())
+            serial = q.value(0).toString();
+    });
     return serial;
+}
+
+bool StoreSerial(int slot, const QString& serial)
+{
+    bool ok = false;
+    OnSerialDatabase(QStringLiteral("snSetup"), [&](QSqlQuery& q) {
+        q.prepare(QStringLiteral("UPDATE sysparam SET value = :value WHERE name = :name"));
+        q.bindValue(QStringLiteral(":value"), serial);
+        q.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(slot));
+        ok = q.exec() && q.numRowsAffected() == 1;
+    });
+    return ok;
 }

@@ -40,3 +40,6 @@ void DeleteAccountScreens();
 // The serial number stored for slot in SN.db of the current program
 // directory; empty when there is none.
 QString StoredSerial(int slot);
+// Stores serial for slot in SN.db of the current program directory; false
+// when the row is missing or the write fails.
+bool StoreSerial(int slot, const QString& serial);

@@ -1,0 +1,29 @@
+#pragma once
+// The demonstration as the tests of the whole monitor use it: the tool that
+// puts it into a program directory, its two simulated cameras, the build's
+// camera pictures and waiting for the monitor's next frames.
+
+#include <QByteArray>
+#include <QString>
+
+#include <opencv2/core.hpp>
+
+class ZuZeWizard;
+
+// The serial numbers of the demonstration's cameras: the first keeps seeing
+// the empty mould, the tests change the pictures of the second.
+inline constexpr char kSteadyCamera[] = "MV0012345";
+inline constexpr char kWatchedCamera[] = "MV0012346";
+
+// Runs the demonstration tool on the program directory dir for this screen.
+bool RunMakeDemo(const QString& dir);
+// Copies the empty mould picture into the current program directory and runs
+// the demonstration tool on it.
+bool PrepareDemo();
+// The two demonstration cameras (SimCameras::load), both showing the empty
+// mould.
+QByteArray DemoCameras();
+// A picture of the build's simulated cameras, RGB.
+cv::Mat Picture(const QString& name);
+// Waits until the monitor has taken n more frames of camera c.
+bool NewFrames(ZuZeWizard* win, int c, int n);
