@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the monitor and its tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test on the offscreen platform.
-# scripts/tsan.sh runs the threaded parts' tests with ThreadSanitizer.
-#   scripts/test.sh [BUILD_DIR]
+# UndefinedBehaviorSanitizer and runs every test on the offscreen platform;
+# then scripts/tsan.sh builds the tests of the threaded parts (cycle,
+# capture, recorder, I/O thread, network link) with ThreadSanitizer and runs
+# them: any report fails the run.
+#   scripts/test.sh [BUILD_DIR]      (the ThreadSanitizer tree is BUILD_DIR-tsan)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-test}
@@ -18,3 +20,4 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
+bash "$here/scripts/tsan.sh" "$build-tsan"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests of the threaded parts (cycle, capture, recorder, I/O
 # thread, network link) with ThreadSanitizer and runs them: any report fails
-# the run. Not yet part of the test command.
+# the run. scripts/test.sh runs it after the other sanitisers.
 #   scripts/tsan.sh [BUILD_DIR]      (default build-test-tsan)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,12 +9,9 @@ build=${1:-$here/build-test-tsan}
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 lean=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 export QT_QPA_PLATFORM=offscreen
-# ThreadSanitizer: only these tests are built in its tree. The board test
-# (inspection_cycleboard) is not among them yet: slowed down this much and
-# run beside others, its first case now and then finds the outputs a step
-# further than it expects.
+# ThreadSanitizer: only these tests are built in its tree.
 tsan_tests=(
-  inspection_cycle inspection_parallelcycle inspection_iothread
+  inspection_cycle inspection_parallelcycle inspection_cycleboard inspection_iothread
   inspection_recorder camera_capture camera_cameraloss
   netlink_linkserver netlink_sendqueue netlink_eventreports
 )

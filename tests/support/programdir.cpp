@@ -9,12 +9,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 
 void PrepareTestProcess()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     SetPanelOverride(0);
     CommandRunner::instance().setLive(0);
+#if defined(__SANITIZE_THREAD__)
+    // A pool thread idle for 30 s ends, and Qt hands the finished thread's
+    // memory to the thread that restarts or deletes it under locks that
+    // ThreadSanitizer does not see. Slowed down by the sanitizer, a test
+    // program lives that long: its pool threads stay until the end.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
+#endif
 }
 
 namespace {
