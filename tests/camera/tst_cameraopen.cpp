@@ -69,34 +69,19 @@ void TestCameraOpen::conversions_data()
     const QByteArray mind = R"({"family": "mindvision", "serial": "MV0000001"})";
     const QByteArray hik = R"({"family": "mvs", "serial": "HK0000001"})";
 
-    Settings s;
-    s.expose = 50;
-    s.gain = 32;
-    s.gamma = 125;
-    s.sharp = 50;
+    // Settings { expose, gain, contrast, gamma, sharp, speed }
     QTest::newRow("galaxy: percent of the exposure range, gain and gamma ranges")
-        << Cameras(galaxy) << s
+        << Cameras(galaxy) << Settings { 50, 32, 100, 125, 50, 0 }
         << QStringList { "GXSetEnum(GX0000001, 0x30000BC2, 0)", "GXSetFloat(GX0000001, 0x20000BC1, 500020)",
                "GXSetFloat(GX0000001, 0x20001393, 12)", "GXSetFloat(GX0000001, 0x2000178B, 1)",
                "GXSetFloat(GX0000001, 0x20001397, 2.05)" };
-    s = Settings();
-    s.expose = 30;
-    s.gain = 10;
-    s.gamma = 160;
-    s.speed = 20;
     QTest::newRow("ueye: milliseconds, gain, gamma, pixel clock")
-        << Cameras(ueye) << s
+        << Cameras(ueye) << Settings { 30, 10, 100, 160, 0, 20 }
         << QStringList { "is_Exposure(UE0000001, 12, 30)", "is_SetHardwareGain(UE0000001, 10, 10, 10, 10)",
                "is_Gamma(UE0000001, 1, 160)", "is_PixelClock(UE0000001, 6, 20)" };
-    s = Settings();
-    s.expose = 20;
-    s.gain = 32;
-    s.contrast = 100;
-    s.gamma = 100;
-    s.sharp = 50;
-    s.speed = 2;
+    const Settings mindSettings { 20, 32, 100, 100, 50, 2 };
     QTest::newRow("mindvision: microseconds, analog gain range, capability ranges")
-        << Cameras(mind) << s
+        << Cameras(mind) << mindSettings
         << QStringList { "CameraSetAeState(MV0000001, 0)", "CameraSetExposureTime(MV0000001, 20000)",
                "CameraSetAnalogGain(MV0000001, 72)", "CameraSetContrast(MV0000001, 100)",
                "CameraSetGamma(MV0000001, 100)", "CameraSetSharpness(MV0000001, 50)",
@@ -104,22 +89,16 @@ void TestCameraOpen::conversions_data()
     QTest::newRow("mindvision: contrast range narrower than the scale sets its minimum")
         << Cameras(R"({"family": "mindvision", "serial": "MV0000001",
                       "features": {"Contrast": {"value": 100, "min": 0, "max": 199}}})")
-        << s << QStringList { "CameraSetContrast(MV0000001, 0)" };
-    s = Settings();
-    s.expose = 20;
-    s.gain = 32;
-    s.gamma = 125;
-    s.sharp = 50;
-    s.speed = 3;
+        << mindSettings << QStringList { "CameraSetContrast(MV0000001, 0)" };
     QTest::newRow("hikvision: microseconds, gain, gamma, slow speed gives 20")
-        << Cameras(hik) << s
+        << Cameras(hik) << Settings { 20, 32, 100, 125, 50, 3 }
         << QStringList { "MV_CC_SetFloatValue(HK0000001, ExposureTime, 20000)",
                "MV_CC_SetFloatValue(HK0000001, Gain, 8.5)", "MV_CC_SetFloatValue(HK0000001, Gamma, 2)",
                "MV_CC_SetIntValue(HK0000001, Sharpness, 50)",
                "MV_CC_SetFloatValue(HK0000001, AcquisitionFrameRate, 20)" };
-    s.speed = 12;
     QTest::newRow("hikvision: speed 12 gives 12")
-        << Cameras(hik) << s << QStringList { "MV_CC_SetFloatValue(HK0000001, AcquisitionFrameRate, 12)" };
+        << Cameras(hik) << Settings { 20, 32, 100, 125, 50, 12 }
+        << QStringList { "MV_CC_SetFloatValue(HK0000001, AcquisitionFrameRate, 12)" };
 }
 
 void TestCameraOpen::conversions()

@@ -8,6 +8,7 @@
 #include "platform/commandrunner.h"
 #include "support/fakenetclient.h"
 #include "support/linktestsetup.h"
+#include "support/netlinkconnect.h"
 #include "support/netlinkfixture.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
@@ -142,8 +143,7 @@ void TestIncoming::heartMarksAlive()
     auto net = startLink();
     QVERIFY(net);
     FakeNetClient client(Ack::Never);
-    QVERIFY(client.connectTo(net->serverPort()));
-    QTRY_VERIFY(net->isClientConnected());
+    QVERIFY(ConnectedToLink(client, *net));
     // A missed heartbeat (no client script: nothing restarts) stops the sending.
     Clock::advance(60000);
     net->HeartCheck();
@@ -195,8 +195,7 @@ void TestIncoming::relineRestartsClient()
     auto net = startLink();
     QVERIFY(net);
     FakeNetClient client;
-    QVERIFY(client.connectTo(net->serverPort()));
-    QTRY_VERIFY(net->isClientConnected());
+    QVERIFY(ConnectedToLink(client, *net));
 
     Clock::advance(40000);
     const qint64 before = net->LastHeartMs();

@@ -7,6 +7,7 @@
 #include "platform/commandrunner.h"
 #include "support/fakenetclient.h"
 #include "support/linktestsetup.h"
+#include "support/netlinkconnect.h"
 #include "support/netlinkfixture.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
@@ -39,6 +40,16 @@ QStringList Commands()
 int Starts()
 {
     return int(CommandRunner::instance().recordedLines().count(kStartLine));
+}
+
+// A client connects and leaves again; false unless the link saw both.
+bool ClientCameAndWent(CNT_Net& net)
+{
+    FakeNetClient client;
+    if (!ConnectedToLink(client, net))
+        return false;
+    client.disconnectFromServer();
+    return QTest::qWaitFor([&net] { return !net.isClientConnected(); });
 }
 
 } // namespace
@@ -186,11 +197,7 @@ void TestLinkServer::connectAndDisconnect()
 {
     auto net = startLink();
     QVERIFY(net);
-    FakeNetClient client;
-    QVERIFY(client.connectTo(net->serverPort()));
-    QTRY_VERIFY(net->isClientConnected());
-    client.disconnectFromServer();
-    QTRY_VERIFY(!net->isClientConnected());
+    QVERIFY(ClientCameAndWent(*net));
 }
 
 void TestLinkServer::secondClientTakesOver()
@@ -225,8 +232,7 @@ void TestLinkServer::silentClientRestarted()
     auto net = startLink();
     QVERIFY(net);
     FakeNetClient client;
-    QVERIFY(client.connectTo(net->serverPort()));
-    QTRY_VERIFY(net->isClientConnected());
+    QVERIFY(ConnectedToLink(client, *net));
 
     Clock::advance(59000 - 500);
     net->HeartCheck();
@@ -252,8 +258,7 @@ void TestLinkServer::heartbeatingClientNeverRestarted()
     auto net = startLink();
     QVERIFY(net);
     FakeNetClient client;
-    QVERIFY(client.connectTo(net->serverPort()));
-    QTRY_VERIFY(net->isClientConnected());
+    QVERIFY(ConnectedToLink(client, *net));
 
     for (int round = 0; round < 6; ++round) {
         Clock::advance(50000);
@@ -271,11 +276,7 @@ void TestLinkServer::noClientAliveWithoutConnection()
 {
     auto net = startLink();
     QVERIFY(net);
-    FakeNetClient client;
-    QVERIFY(client.connectTo(net->serverPort()));
-    QTRY_VERIFY(net->isClientConnected());
-    client.disconnectFromServer();
-    QTRY_VERIFY(!net->isClientConnected());
+    QVERIFY(ClientCameAndWent(*net));
     // A tick soon after the last sign of life does not bring back a client
     // that is not there.
     net->HeartCheck();

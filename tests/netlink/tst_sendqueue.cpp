@@ -6,6 +6,7 @@
 #include "netlink/network.h"
 #include "support/fakenetclient.h"
 #include "support/linktestsetup.h"
+#include "support/netlinkconnect.h"
 #include "support/netlinkfixture.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
@@ -126,8 +127,7 @@ void TestSendQueue::immediateAckSendsAllInOrder()
     auto net = startLink(3000);
     QVERIFY(net);
     FakeNetClient client(Ack::Always);
-    QVERIFY(client.connectTo(net->serverPort()));
-    QTRY_VERIFY(net->isClientConnected());
+    QVERIFY(ConnectedToLink(client, *net));
 
     QList<QByteArray> expected;
     for (int i = 0; i < 60; ++i) {
@@ -256,8 +256,7 @@ void TestSendQueue::threeThreadsQueueAtOnce()
     auto net = startLink(3000);
     QVERIFY(net);
     FakeNetClient client(Ack::Always);
-    QVERIFY(client.connectTo(net->serverPort()));
-    QTRY_VERIFY(net->isClientConnected());
+    QVERIFY(ConnectedToLink(client, *net));
 
     const int perThread = 80;
     CNT_Net* link = net.get();

@@ -12,6 +12,7 @@
 #include "platform/kolv.h"
 #include "support/fakenetclient.h"
 #include "support/linktestsetup.h"
+#include "support/netlinkconnect.h"
 #include "support/netlinkfixture.h"
 #include "support/programdir.h"
 #include "support/simcameras.h"
@@ -320,8 +321,6 @@ private slots:
 
 private:
     std::unique_ptr<CNT_Net> StartLink(int mode);
-    // Connects the client and waits until the link has it.
-    bool Connect(FakeNetClient& client, CNT_Net& net);
     // Starts the whole monitor in share mode with the program directory's
     // databases and the given cameras, the link first, as main does.
     ZuZeWizard* StartMonitor(int mode, const QByteArray& cameras);
@@ -372,13 +371,6 @@ std::unique_ptr<CNT_Net> TestVideoShare::StartLink(int mode)
     if (!net->isReady())
         return nullptr;
     return net;
-}
-
-bool TestVideoShare::Connect(FakeNetClient& client, CNT_Net& net)
-{
-    if (!client.connectTo(net.serverPort()))
-        return false;
-    return QTest::qWaitFor([&] { return net.isClientConnected(); }, 5000);
 }
 
 ZuZeWizard* TestVideoShare::StartMonitor(int mode, const QByteArray& cameras)
@@ -475,7 +467,7 @@ void TestVideoShare::registration()
     net->CNT_FirstInit();
 
     FakeNetClient client;
-    QVERIFY(Connect(client, *net));
+    QVERIFY(ConnectedToLink(client, *net));
     QTRY_COMPARE(net->QueueSize(), 0);
     const QList<QByteArray> reports = Reports(client);
     if (reported.isEmpty()) {
@@ -598,7 +590,7 @@ void TestVideoShare::knownPixels()
     std::vector<uint32_t> pixels = Picture(size.width(), size.height(), colour, edge);
     net->CNT_AddUseMemory(0, size.width(), size.height(), pixels.data());
     FakeNetClient client;
-    QVERIFY(Connect(client, *net));
+    QVERIFY(ConnectedToLink(client, *net));
 
     net->CNT_UpdateMemory(0, nullptr);
     QVERIFY(net->WaitVideoIdle(5000));
@@ -643,14 +635,14 @@ void TestVideoShare::publishGates()
     FakeNetClient first;
     FakeNetClient second;
     if (situation != QLatin1String("none"))
-        QVERIFY(Connect(first, *net));
+        QVERIFY(ConnectedToLink(first, *net));
     if (situation == QLatin1String("gone") || situation == QLatin1String("back")) {
         QTRY_COMPARE(Reports(first).size(), 1);
         first.disconnectFromServer();
         QTRY_VERIFY(!net->isClientConnected());
     }
     if (situation == QLatin1String("back"))
-        QVERIFY(Connect(second, *net));
+        QVERIFY(ConnectedToLink(second, *net));
     if (situation == QLatin1String("card null"))
         std::strcpy(link_.para.cnt_card_name, "null");
     if (situation == QLatin1String("mode 0"))
@@ -678,7 +670,7 @@ void TestVideoShare::killedHolderCostsOneFrame()
     const VideoShareInfo info = net->VideoSlots().value(0);
     QVERIFY(info.Usable());
     FakeNetClient client;
-    QVERIFY(Connect(client, *net));
+    QVERIFY(ConnectedToLink(client, *net));
     QVERIFY(FillSegment(info.shmid, info.size, char(0xab)));
     const QByteArray marker(info.size, char(0xab));
 
@@ -721,7 +713,7 @@ void TestVideoShare::disconnectFreesSemaphore()
     net->CNT_AddUseMemory(0, 8, 6, pixels.data());
     net->CNT_AddUseMemory(2, 8, 6, pixels.data());
     FakeNetClient client;
-    QVERIFY(Connect(client, *net));
+    QVERIFY(ConnectedToLink(client, *net));
     for (int slot : { 0, 2 })
         SetSemValue(net->VideoSlots().value(slot).semid, before);
 
@@ -863,7 +855,7 @@ void TestVideoShare::screenIsShared()
     QCOMPARE(info.width, gShowW & ~1);
     QCOMPARE(info.height, gShowH & ~1);
     FakeNetClient client;
-    QVERIFY(Connect(client, *gpNet));
+    QVERIFY(ConnectedToLink(client, *gpNet));
     QTRY_VERIFY_WITH_TIMEOUT(gpNet->VideoFramesWritten(0) > 2, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(Reports(client).size(), 1, 10000);
 

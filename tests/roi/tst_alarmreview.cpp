@@ -13,6 +13,7 @@
 #include "inspection/mojuwizard.h"
 #include "roi/drawroiwidget.h"
 #include "roi/editorstate.h"
+#include "support/roipictures.h"
 #include "support/testmain.h"
 #include "support/viewfixture.h"
 #include "widgets/combobox.h"
@@ -40,11 +41,6 @@ bool Touch(const QString& path, int age)
         return false;
     return file.setFileTime(
         QDateTime::currentDateTime().addSecs(-60 * age), QFileDevice::FileModificationTime);
-}
-
-cv::Mat Picture(const CammerWidget* v, int grey)
-{
-    return cv::Mat(v->engine.height, v->engine.width, v->engine.frameType(), cv::Scalar::all(grey));
 }
 
 QStringList TemplateFiles(const QString& folder)
@@ -87,9 +83,7 @@ private:
 void TestAlarmReview::init()
 {
     f = std::make_unique<ViewFixture>(2, 5);
-    QVERIFY(f->simulate(R"({"cameras": [)"
-                        R"({"family": "mvs", "serial": "HK0000001", "width": 64, "height": 48},)"
-                        R"({"family": "mvs", "serial": "HK0000002", "width": 64, "height": 48}]})"));
+    QVERIFY(f->simulate(TwoSmallRoiCameras()));
     win = f->win();
     win->MakeResultDirs(numCamera);
     win->InitCycle();
@@ -193,7 +187,7 @@ void TestAlarmReview::deleteOneOfFourAndRefill()
     CammerWidget* v = f->view(0);
     TemplateSet& set = v->engine.templates[1];
     for (int k = 0; k < 4; ++k) {
-        set.set(k, Picture(v, 10 * (k + 1)));
+        set.set(k, RoiViewPicture(v, 10 * (k + 1)));
         QVERIFY(CammerWidget::WriteTemplateFile(0, 1, k, set.images[size_t(k)]));
     }
     set.count = 4;
@@ -223,7 +217,7 @@ void TestAlarmReview::deleteOneOfFourAndRefill()
     QVERIFY(QFile::exists(CammerWidget::TemplatePath(0, 1, 0)));
 
     // A recent NG picture added as a template refills the free slot.
-    v->ngRing[1][0] = Picture(v, 99);
+    v->ngRing[1][0] = RoiViewPicture(v, 99);
     v->ngRingCount[1] = 1;
     panel->setSource(SourceRecentNg);
     ModalScript::instance().clear();
@@ -246,7 +240,7 @@ void TestAlarmReview::resamplingKeepsOnlyTemplateZero()
         for (int d = 0; d < 2; ++d) {
             TemplateSet& set = v->engine.templates[d];
             for (int k = 0; k < 3; ++k) {
-                set.set(k, Picture(v, 20 + k));
+                set.set(k, RoiViewPicture(v, 20 + k));
                 QVERIFY(CammerWidget::WriteTemplateFile(c, d, k, set.images[size_t(k)]));
             }
             set.count = 3;
@@ -289,7 +283,7 @@ void TestAlarmReview::failedTemplateWriteChangesNothing()
     win->curCamera = 0;
     panel->Reset(false);
     win->editDetect = 1;
-    v->ngRing[1][0] = Picture(v, 77);
+    v->ngRing[1][0] = RoiViewPicture(v, 77);
     v->ngRingCount[1] = 1;
     panel->setSource(SourceRecentNg);
     const int records = f->records().size();
@@ -467,7 +461,7 @@ void TestAlarmReview::dontDetectNeedsTheAlarmCamera()
 void TestAlarmReview::refusedTemplateLoginKeepsTheSource()
 {
     CammerWidget* v = f->view(1);
-    QVERIFY(CammerWidget::WriteTemplateFile(1, 1, 0, Picture(v, 50)));
+    QVERIFY(CammerWidget::WriteTemplateFile(1, 1, 0, RoiViewPicture(v, 50)));
     latch(1);
     gpWPara->isPswUsed = 1;
     win->accessLevel = AccessUnlogged;

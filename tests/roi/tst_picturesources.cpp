@@ -10,6 +10,7 @@
 #include "inspection/mojuwizard.h"
 #include "roi/drawroiwidget.h"
 #include "roi/editorstate.h"
+#include "support/roipictures.h"
 #include "support/testmain.h"
 #include "support/viewfixture.h"
 #include "widgets/colorbutton.h"
@@ -24,12 +25,6 @@
 #include <memory>
 
 namespace {
-
-// A picture of the camera's frame format filled with one grey value.
-cv::Mat Picture(const CammerWidget* v, int grey)
-{
-    return cv::Mat(v->engine.height, v->engine.width, v->engine.frameType(), cv::Scalar::all(grey));
-}
 
 // The grey value the display buffer holds everywhere, or -1 when it is not
 // one value.
@@ -68,9 +63,7 @@ private:
 void TestPictureSources::init()
 {
     f = std::make_unique<ViewFixture>(2, 5);
-    QVERIFY(f->simulate(R"({"cameras": [)"
-                        R"({"family": "mvs", "serial": "HK0000001", "width": 64, "height": 48},)"
-                        R"({"family": "mvs", "serial": "HK0000002", "width": 64, "height": 48}]})"));
+    QVERIFY(f->simulate(TwoSmallRoiCameras()));
     f->win()->MakeResultDirs(numCamera);
     f->win()->CreateRoiEditor();
     panel = f->win()->drawROIWidget;
@@ -98,8 +91,8 @@ void TestPictureSources::open(int source)
 void TestPictureSources::templatesSkipEmptySlots()
 {
     TemplateSet& set = v0->engine.templates[1];
-    set.set(1, Picture(v0, 11));
-    set.set(3, Picture(v0, 33));
+    set.set(1, RoiViewPicture(v0, 11));
+    set.set(3, RoiViewPicture(v0, 33));
     QVERIFY(QDir().mkpath(QStringLiteral("cammer12")));
     {
         QFile file(CammerWidget::TemplatePath(0, 1, 3));
@@ -150,7 +143,7 @@ void TestPictureSources::recentNgPages()
     QFETCH(int, step);
     QFETCH(int, to);
     for (int k = 0; k < 3; ++k)
-        v0->ngRing[1][k] = recorded > k ? Picture(v0, 100 + k) : Picture(v0, 0);
+        v0->ngRing[1][k] = recorded > k ? RoiViewPicture(v0, 100 + k) : RoiViewPicture(v0, 0);
     v0->ngRingCount[1] = recorded;
     open(SourceRecentNg);
     QCOMPARE(v0->ngShown, 0);

@@ -3,7 +3,7 @@
 // the spot grey limits, the NG output, the panel's place and the cavity
 // check boxes. Changes land in the editing store only.
 
-#include "support/roieditfixture.h"
+#include "support/roieditcase.h"
 #include "support/testmain.h"
 
 #include "app/lanstr.h"
@@ -27,12 +27,10 @@ constexpr int kAll = 0x3FF;
 
 } // namespace
 
-class TestRoiPanel : public QObject {
+class TestRoiPanel : public RoiEditCase {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -47,39 +45,21 @@ private slots:
     void panelStandsBesideTheRoi();
     void moveModesHideTheParameters();
     void cavityBoxesEditDetectionOne();
-
-private:
-    std::unique_ptr<RoiEditFixture> f;
-    std::unique_ptr<CammerSingleton> workBefore;
 };
-
-void TestRoiPanel::initTestCase()
-{
-    f = std::make_unique<RoiEditFixture>(0);
-    QVERIFY(f->isValid());
-}
-
-void TestRoiPanel::cleanupTestCase()
-{
-    f.reset();
-}
 
 void TestRoiPanel::init()
 {
-    QVERIFY(f && f->isValid());
-    f->reset(0);
+    QVERIFY(resetView());
     gpWPara->minimum_size = 3;
     gpWPara->minimum_area = 100;
     gpWPara->enable_display_detail = 1;
     EnableFunctions(*gpWPara, kAll);
-    workBefore = std::make_unique<CammerSingleton>(f->work());
+    keepWork();
 }
 
 void TestRoiPanel::cleanup()
 {
-    if (f && f->isValid() && workBefore)
-        QVERIFY2(f->work() == *workBefore, "the working store changed");
-    workBefore.reset();
+    checkWorkKept();
 }
 
 void TestRoiPanel::slidersFollowTheFunction_data()

@@ -2,7 +2,7 @@
 // polygons, deletion with its ignore points, copies, mirroring between
 // detections and the exchange of the mask tables.
 
-#include "support/roieditfixture.h"
+#include "support/roieditcase.h"
 #include "support/testmain.h"
 
 #include "app/wizardpara.h"
@@ -38,12 +38,10 @@ bool SamePixels(const cv::Mat& a, const cv::Mat& b)
 
 } // namespace
 
-class TestRoiSet : public QObject {
+class TestRoiSet : public RoiEditCase {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -65,26 +63,11 @@ private slots:
     void restorMaskByMachineMode_data();
     void restorMaskByMachineMode();
     void masksNeverSharePixels();
-
-private:
-    std::unique_ptr<RoiEditFixture> f;
 };
-
-void TestRoiSet::initTestCase()
-{
-    f = std::make_unique<RoiEditFixture>(0);
-    QVERIFY(f->isValid());
-}
-
-void TestRoiSet::cleanupTestCase()
-{
-    f.reset();
-}
 
 void TestRoiSet::init()
 {
-    QVERIFY(f && f->isValid());
-    f->reset(0);
+    QVERIFY(resetView());
     gpWPara->minimum_size = 3;
     gpWPara->minimum_area = 100;
     EnableFunctions(*gpWPara, 0x001);

@@ -3,7 +3,7 @@
 // buttons. Every edit lands in the editing store; the working store stays
 // as it was.
 
-#include "support/roieditfixture.h"
+#include "support/roieditcase.h"
 #include "support/testmain.h"
 
 #include "app/lanstr.h"
@@ -60,12 +60,10 @@ QString Stroke(int n)
 
 } // namespace
 
-class TestRoiTouch : public QObject {
+class TestRoiTouch : public RoiEditCase {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -85,35 +83,17 @@ private slots:
     void touchOutsideTheTemplateViewEditsNothing();
     void pressWhileMonitoring();
     void pressReportsTheImagePoint();
-
-private:
-    std::unique_ptr<RoiEditFixture> f;
-    std::unique_ptr<CammerSingleton> workBefore;
 };
-
-void TestRoiTouch::initTestCase()
-{
-    f = std::make_unique<RoiEditFixture>(0);
-    QVERIFY(f->isValid());
-}
-
-void TestRoiTouch::cleanupTestCase()
-{
-    f.reset();
-}
 
 void TestRoiTouch::init()
 {
-    QVERIFY(f && f->isValid());
-    f->reset(0);
-    workBefore = std::make_unique<CammerSingleton>(f->work());
+    QVERIFY(resetView());
+    keepWork();
 }
 
 void TestRoiTouch::cleanup()
 {
-    if (f && f->isValid() && workBefore)
-        QVERIFY2(f->work() == *workBefore, "the working store changed");
-    workBefore.reset();
+    checkWorkKept();
 }
 
 void TestRoiTouch::gestures_data()

@@ -314,11 +314,7 @@ void TestTemplateFiles::ignoreMaskRoundTrip()
 
 void TestTemplateFiles::retrainImage_data()
 {
-    QTest::addColumn<bool>("colour");
-    QTest::addColumn<int>("width");
-    QTest::newRow("grey") << false << 40;
-    QTest::newRow("grey, padded rows") << false << 30;
-    QTest::newRow("colour") << true << 40;
+    noFiles_data();
     QTest::newRow("colour, padded rows") << true << 30;
 }
 

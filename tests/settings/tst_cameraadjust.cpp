@@ -5,6 +5,7 @@
 // ranges, and "Restore" puts the camera's defaults on the page after a yes.
 
 #include "support/camerafixture.h"
+#include "support/settingsscreenopen.h"
 #include "support/testmain.h"
 
 #include "app/processglobals.h"
@@ -65,11 +66,7 @@ public:
             QVERIFY(f.probe(Cameras(cameras, extra)));
             f.createSlots();
         }
-        screen = std::make_unique<WizardParaWidget>(f.win());
-        screen->hide();
-        f.win()->show();
-        gpSettingsScreen = screen.get();
-        f.win()->wizardParaWidget = screen.get();
+        screen = LinkedSettingsScreen(f.win());
         f.bak = live;
         screen->currentPage = WizardParaWidget::PageCamera;
         screen->show();

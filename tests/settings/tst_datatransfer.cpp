@@ -11,6 +11,7 @@
 
 #include "support/boardfixture.h"
 #include "support/programdir.h"
+#include "support/settingsfileio.h"
 #include "support/simcameras.h"
 #include "support/startupfixture.h"
 #include "support/testmain.h"
@@ -48,24 +49,14 @@
 
 namespace {
 
+using SettingsFiles::Read;
+using SettingsFiles::Write;
+
 // Set by main: this process has mount namespace of its own.
 bool gPrivateMounts = false;
 
 const QDateTime kExportTime(QDate(2026, 5, 4), QTime(7, 15, 0));
 const char kStamp[] = "2026-05-04_07.15.00";
-
-QByteArray Read(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool Write(const QString& file, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(file).path());
-    QFile f(file);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-}
 
 QStringList Entries(const QString& folder)
 {

@@ -3,6 +3,7 @@
 // only reads (an archived day that is gone is not made again), and clearing
 // today's log behind the advanced login, which keeps the archive.
 
+#include "support/listwidgettexts.h"
 #include "support/mainconnections.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
@@ -43,14 +44,6 @@ QStringList FileRows(const QString& path)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("peek"));
     return rows;
-}
-
-QStringList Texts(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
 }
 
 } // namespace
@@ -194,17 +187,17 @@ void TestOperationRecord::dayList()
     QCOMPARE(screen_->currentPage, int(WizardParaWidget::PageRecord));
     QVERIFY(!screen_->recordList->isHidden());
     QVERIFY(!screen_->recordTable->isHidden());
-    QCOMPARE(Texts(screen_->recordList), days);
+    QCOMPARE(ListWidgetTexts(screen_->recordList), days);
     QCOMPARE(screen_->recordList->currentRow(), 0);
 
     // Entering the page again only counts from another page.
     QVERIFY(dir_->writeFile(QStringLiteral("RECORD/2027-01-01.db"), QByteArray()));
     screen_->SlotToRecord();
-    QCOMPARE(Texts(screen_->recordList), days);
+    QCOMPARE(ListWidgetTexts(screen_->recordList), days);
     screen_->SlotToCommon();
     screen_->SlotToRecord();
-    QCOMPARE(Texts(screen_->recordList).size(), days.size() + 1);
-    QVERIFY(Texts(screen_->recordList).contains(QStringLiteral("2027-01-01")));
+    QCOMPARE(ListWidgetTexts(screen_->recordList).size(), days.size() + 1);
+    QVERIFY(ListWidgetTexts(screen_->recordList).contains(QStringLiteral("2027-01-01")));
 }
 
 void TestOperationRecord::newestRowOnTop_data()
@@ -293,7 +286,8 @@ void TestOperationRecord::archiveIsOnlyRead()
     else
         WriteArchive(QStringLiteral("2026-03-03"), { "11.00.00|gone" });
     screen_->SlotToRecord();
-    QCOMPARE(Texts(screen_->recordList), (QStringList { "2026-03-05", "2026-03-03", "2026-03-02" }));
+    QCOMPARE(ListWidgetTexts(screen_->recordList),
+        (QStringList { "2026-03-05", "2026-03-03", "2026-03-02" }));
 
     // A good day first, so that the connection is open on a file.
     screen_->UpdateRecord(screen_->recordList->item(2));

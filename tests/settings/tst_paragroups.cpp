@@ -9,6 +9,7 @@
 // a power cut leaves the old set or the new one.
 
 #include "support/programdir.h"
+#include "support/settingsfileio.h"
 #include "support/simcameras.h"
 #include "support/startupfixture.h"
 #include "support/testmain.h"
@@ -35,6 +36,9 @@
 #include <memory>
 
 namespace {
+
+using SettingsFiles::Read;
+using SettingsFiles::Write;
 
 // The first value of a sysparam row of a PARAM.db file, read on a connection
 // of its own; -1 when it cannot be read.
@@ -75,19 +79,6 @@ QStringList LogRemarks()
     }
     QSqlDatabase::removeDatabase(name);
     return remarks;
-}
-
-QByteArray Read(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool Write(const QString& file, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(file).path());
-    QFile f(file);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
 }
 
 // Sets the first value of a sysparam row of a PARAM.db file.

@@ -10,6 +10,7 @@
 #include "support/mainconnections.h"
 #include "support/netlinkfixture.h"
 #include "support/programdir.h"
+#include "support/settingsscreenopen.h"
 #include "support/simcameras.h"
 #include "support/startupfixture.h"
 #include "support/testmain.h"
@@ -105,11 +106,7 @@ public:
             QVERIFY(f.probe(MindCameras(cameras)));
             f.createSlots();
         }
-        screen = std::make_unique<WizardParaWidget>(f.win());
-        screen->hide();
-        f.win()->show();
-        gpSettingsScreen = screen.get();
-        f.win()->wizardParaWidget = screen.get();
+        screen = LinkedSettingsScreen(f.win());
         ModalScript::instance().clear();
     }
 

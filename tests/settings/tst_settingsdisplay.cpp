@@ -6,6 +6,7 @@
 // before the reboot, and the cavity names started afresh from the saved
 // names and returning to the settings.
 
+#include "support/parascreencase.h"
 #include "support/programdir.h"
 #include "support/simcameras.h"
 #include "support/startupfixture.h"
@@ -36,21 +37,10 @@
 
 namespace {
 
-const QStringList kCameraBasic { "showMode", "switchCamera", "restoreCamera", "autoExpose", "exposure",
-    "gain", "renumber" };
-const QStringList kCameraFactory { "clarity", "truth", "gamma", "speed", "colorCamera", "grayChannel",
-    "autoShading", "noLens", "defect", "spot", "ignoreArea", "manualLocate", "displayAll", "whiteArea",
-    "blackArea", "whiteNumber", "similarity", "distance", "externalTrigger", "hMirror", "vMirror" };
 // What the simple display keeps of the camera page.
 const QStringList kSimpleBasic { "showMode", "switchCamera", "restoreCamera", "autoExpose", "exposure",
     "gain" };
 const QStringList kSimpleFactory { "clarity", "truth", "gamma" };
-
-QStringList Sorted(QStringList names)
-{
-    names.sort();
-    return names;
-}
 
 QString OneLine(QString text)
 {
@@ -82,7 +72,7 @@ bool HasColour(const QImage& image, const QRect& area, QRgb colour)
 
 } // namespace
 
-class TestSettingsDisplay : public QObject {
+class TestSettingsDisplay : public QObject, private ParaScreenCase {
     Q_OBJECT
 private slots:
     void init();
@@ -102,26 +92,18 @@ private slots:
     void cavityNamesOpenAndReturn();
 
 private:
+    // The screen on the height of its screen class, at its own size.
     void Build(int width, int lan, int mode);
-    QStringList Visible() const;
-
-    std::unique_ptr<ProgramDir> dir_;
-    std::unique_ptr<ToolkitFixture> toolkit_;
-    std::unique_ptr<WizardParaWidget> screen_;
-    WizardPara bak_;
 };
 
 void TestSettingsDisplay::init()
 {
-    dir_ = std::make_unique<ProgramDir>();
-    QVERIFY(dir_->isValid());
+    QVERIFY(makeDir());
 }
 
 void TestSettingsDisplay::cleanup()
 {
-    screen_.reset();
-    toolkit_.reset();
-    gpWParaBak = nullptr;
+    closeScreen();
     CommandRunner::instance().resetScript();
     CommandRunner::instance().clearRecorded();
     dir_.reset();
@@ -129,27 +111,8 @@ void TestSettingsDisplay::cleanup()
 
 void TestSettingsDisplay::Build(int width, int lan, int mode)
 {
-    screen_.reset();
-    toolkit_.reset();
-    toolkit_ = std::make_unique<ToolkitFixture>(width, width > 1024 ? 1080 : 600, lan);
-    toolkit_->para.sys_fun = mode;
-    toolkit_->para.sys_fun_pending = mode;
-    bak_ = toolkit_->para;
-    gpWParaBak = &bak_;
-    screen_ = std::make_unique<WizardParaWidget>(toolkit_->win);
+    ParaScreenCase::Build(width, width > 1024 ? 1080 : 600, lan, mode);
     screen_->resize(screen_->size());
-}
-
-QStringList TestSettingsDisplay::Visible() const
-{
-    QStringList visible;
-    for (int p = 0; p < 6; ++p) {
-        for (QWidget* control : screen_->pageControls(p)) {
-            if (!control->isHidden())
-                visible << control->objectName();
-        }
-    }
-    return Sorted(visible);
 }
 
 void TestSettingsDisplay::simpleDisplay_data()
@@ -290,13 +253,7 @@ void TestSettingsDisplay::pageLabels()
     QFETCH(int, network);
     QFETCH(QStringList, texts);
     Build(800, 1, mode);
-    bak_.multi_det_count = count;
-    bak_.factory_param = factory;
-    bak_.enable_display_detail = displayAll;
-    bak_.cnt_net_enable = network;
-    screen_->WizardParaInit();
-    screen_->currentPage = page;
-    screen_->DoChangePage();
+    ShowPage(page, count, factory, displayAll, network);
 
     QStringList expected;
     for (const QString& text : texts) {

@@ -8,6 +8,7 @@
 
 #include "support/camerafixture.h"
 #include "support/mainconnections.h"
+#include "support/settingsscreenopen.h"
 #include "support/testmain.h"
 
 #include "app/counters.h"
@@ -66,11 +67,7 @@ public:
         CommandRunner::instance().setLive(0);
         CommandRunner::instance().resetScript();
         CommandRunner::instance().clearRecorded();
-        screen = std::make_unique<WizardParaWidget>(f.win());
-        screen->hide();
-        f.win()->show();
-        gpSettingsScreen = screen.get();
-        f.win()->wizardParaWidget = screen.get();
+        screen = LinkedSettingsScreen(f.win());
         f.bak = live;
         screen->show();
         ModalScript::instance().clear();

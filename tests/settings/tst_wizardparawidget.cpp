@@ -6,6 +6,7 @@
 // running main window without touching the live parameters.
 
 #include "support/mainconnections.h"
+#include "support/parascreencase.h"
 #include "support/programdir.h"
 #include "support/simcameras.h"
 #include "support/startupfixture.h"
@@ -196,11 +197,6 @@ WizardPara Sentinel()
 // The names of the controls a page shows on the visibility rules.
 const QStringList kSystem { "delay1", "delay2", "reDetect", "filterSize", "maxArea", "resetCount", "language",
     "shutDown", "enablePassword", "semiAuto", "enableFirst", "twoSame", "motion" };
-const QStringList kCameraBasic { "showMode", "switchCamera", "restoreCamera", "autoExpose", "exposure",
-    "gain", "renumber" };
-const QStringList kCameraFactory { "clarity", "truth", "gamma", "speed", "colorCamera", "grayChannel",
-    "autoShading", "noLens", "defect", "spot", "ignoreArea", "manualLocate", "displayAll", "whiteArea",
-    "blackArea", "whiteNumber", "similarity", "distance", "externalTrigger", "hMirror", "vMirror" };
 const QStringList kNetworkBasic { "dataNetwork", "address", "mask", "gateway", "card" };
 const QStringList kNetworkData { "hostName", "transferRate", "videoType", "useCard", "test", "otherNetwork" };
 const QStringList kIO { "inputTimeout", "input4Sync", "output4Sync", "preCut", "ejectorPulse", "clampPulse",
@@ -234,12 +230,6 @@ QStringList Without(QStringList names, const QStringList& left)
 {
     for (const QString& name : left)
         names.removeAll(name);
-    return names;
-}
-
-QStringList Sorted(QStringList names)
-{
-    names.sort();
     return names;
 }
 
@@ -288,7 +278,7 @@ ShownText TextOf(QWidget* control)
 
 } // namespace
 
-class TestWizardParaWidget : public QObject {
+class TestWizardParaWidget : public QObject, private ParaScreenCase {
     Q_OBJECT
 private slots:
     void init();
@@ -312,42 +302,17 @@ private slots:
     void textsFit_data();
     void textsFit();
     void sideMenuOpensTheScreen();
-
-private:
-    // A screen on a bare main window of the given size, in language lan,
-    // with the live block in machine mode mode.
-    void Build(int width, int height, int lan, int mode);
-
-    std::unique_ptr<ProgramDir> dir_;
-    std::unique_ptr<ToolkitFixture> toolkit_;
-    std::unique_ptr<WizardParaWidget> screen_;
-    WizardPara bak_;
 };
 
 void TestWizardParaWidget::init()
 {
-    dir_ = std::make_unique<ProgramDir>();
-    QVERIFY(dir_->isValid());
+    QVERIFY(makeDir());
 }
 
 void TestWizardParaWidget::cleanup()
 {
-    screen_.reset();
-    toolkit_.reset();
-    gpWParaBak = nullptr;
+    closeScreen();
     dir_.reset();
-}
-
-void TestWizardParaWidget::Build(int width, int height, int lan, int mode)
-{
-    screen_.reset();
-    toolkit_.reset();
-    toolkit_ = std::make_unique<ToolkitFixture>(width, height, lan);
-    toolkit_->para.sys_fun = mode;
-    toolkit_->para.sys_fun_pending = mode;
-    bak_ = toolkit_->para;
-    gpWParaBak = &bak_;
-    screen_ = std::make_unique<WizardParaWidget>(toolkit_->win);
 }
 
 void TestWizardParaWidget::everyControlReadsBackItsField_data()
@@ -582,24 +547,10 @@ void TestWizardParaWidget::visibility()
     QFETCH(int, width);
     QFETCH(QStringList, shown);
     Build(width, width > 1024 ? 1080 : 600, 1, mode);
-    bak_.multi_det_count = count;
     bak_.sys_fun_pending = chosen;
-    bak_.factory_param = factory;
-    bak_.enable_display_detail = displayAll;
-    bak_.cnt_net_enable = network;
-    screen_->WizardParaInit();
+    ShowPage(page, count, factory, displayAll, network);
 
-    screen_->currentPage = page;
-    screen_->DoChangePage();
-
-    QStringList visible;
-    for (int p = 0; p < 6; ++p) {
-        for (QWidget* control : screen_->pageControls(p)) {
-            if (!control->isHidden())
-                visible << control->objectName();
-        }
-    }
-    QCOMPARE(Sorted(visible), Sorted(shown));
+    QCOMPARE(Visible(), Sorted(shown));
     for (ColorButton* tab : screen_->tabButtons)
         QVERIFY(!tab->isHidden() && tab->isEnabled());
     QVERIFY(!screen_->confirmButton->isHidden());

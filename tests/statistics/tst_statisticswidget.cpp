@@ -14,6 +14,7 @@
 #include "statistics/myxls.h"
 #include "statistics/resstatisticsparam.h"
 #include "statistics/statisticswidget.h"
+#include "support/listwidgettexts.h"
 #include "support/programdir.h"
 #include "support/resstatisticsdb.h"
 #include "support/testmain.h"
@@ -47,14 +48,6 @@ QStringList TabTexts(const QTabWidget* tabs)
     QStringList texts;
     for (int i = 0; i < tabs->count(); ++i)
         texts << tabs->tabText(i);
-    return texts;
-}
-
-QStringList ListTexts(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
     return texts;
 }
 
@@ -317,7 +310,7 @@ void TestStatisticsWidget::dayListNewestFirst()
     screen_ = std::make_unique<StatisticsWidget>();
     screen_->show();
 
-    QCOMPARE(ListTexts(screen_->dayList),
+    QCOMPARE(ListWidgetTexts(screen_->dayList),
         (QStringList { "2024-05-06", "2024-03-03", "2024-03-02", "2024-03-01" }));
     QCOMPARE(screen_->dayList->currentRow(), 0);
 }
@@ -364,7 +357,7 @@ void TestStatisticsWidget::choosingADay()
     screen_->dayList->setCurrentRow(1);
     Clock::setNow(kNow.addDays(1));
     AddFromRecorder(11, false, 0, 0);
-    QTRY_COMPARE(ListTexts(screen_->dayList), (QStringList { "2024-05-07", "2024-05-06" }));
+    QTRY_COMPARE(ListWidgetTexts(screen_->dayList), (QStringList { "2024-05-07", "2024-05-06" }));
     QTRY_COMPARE(screen_->tabs.at(1)->pages.at(1)->morningNg->text(), QStringLiteral("1"));
     QCOMPARE(morningOk->text(), QStringLiteral("0"));
 }

@@ -13,6 +13,7 @@
 #include "inspection/mojuwizard.h"
 #include "support/testmain.h"
 #include "support/toolkitfixture.h"
+#include "support/widgetspyvalues.h"
 #include "widgets/colorbutton.h"
 #include "widgets/editbox.h"
 #include "widgets/editparam.h"
@@ -33,14 +34,6 @@ void Type(const QString& keys)
         else
             gpNumPad->digitKeys[(c.digitValue() + 9) % 10]->click();
     }
-}
-
-QList<int> Reported(const QSignalSpy& spy)
-{
-    QList<int> values;
-    for (const QList<QVariant>& args : spy)
-        values << args.at(0).toInt();
-    return values;
 }
 
 } // namespace
@@ -154,7 +147,7 @@ void TestNumberBox::operations()
     }
     QCOMPARE(box.value(), value);
     QCOMPARE(box.paramEdit->text(), text);
-    QCOMPARE(Reported(changes), reported);
+    QCOMPARE(ReportedInts(changes), reported);
 }
 
 void TestNumberBox::typedEntryReports_data()
@@ -190,9 +183,9 @@ void TestNumberBox::typedEntryReports()
     QSignalSpy changes(&box, &EditBox::valueChanged);
 
     Type(keys);
-    QCOMPARE(Reported(changes), whileTyping);
+    QCOMPARE(ReportedInts(changes), whileTyping);
     emit box.paramEdit->focusOut();
-    QCOMPARE(Reported(changes), whileTyping + QList<int> { committed });
+    QCOMPARE(ReportedInts(changes), whileTyping + QList<int> { committed });
     QCOMPARE(box.value(), committed);
 }
 
@@ -307,7 +300,7 @@ void TestNumberBox::heldStepButtonRepeats()
     QTest::mouseRelease(box.plusOneButton, Qt::LeftButton);
     const int steps = changes.count();
     QCOMPARE(box.value(), steps);
-    QCOMPARE(Reported(changes).last(), steps);
+    QCOMPARE(ReportedInts(changes).last(), steps);
     QTest::qWait(120);
     QCOMPARE(changes.count(), steps);
 }

@@ -9,6 +9,7 @@
 #include "inspection/mojuwizard.h"
 #include "support/testmain.h"
 #include "support/toolkitfixture.h"
+#include "support/widgetspyvalues.h"
 #include "widgets/colorbutton.h"
 #include "widgets/edit.h"
 #include "widgets/numberinput.h"
@@ -59,14 +60,6 @@ void Drag(Slider* slider, int x, const QList<int>& xs)
     for (int to : xs)
         QTest::mouseMove(slider, QPoint(to, y));
     QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(xs.isEmpty() ? x : xs.last(), y));
-}
-
-QList<int> Reported(const QSignalSpy& spy)
-{
-    QList<int> values;
-    for (const QList<QVariant>& args : spy)
-        values << args.at(0).toInt();
-    return values;
 }
 
 } // namespace
@@ -143,7 +136,7 @@ void TestSlider::drags()
     if (value == start)
         QCOMPARE(changes.count(), 0);
     else
-        QCOMPARE(Reported(changes).last(), value);
+        QCOMPARE(ReportedInts(changes).last(), value);
     QCOMPARE(slider.pressX, -1);
 }
 
@@ -278,7 +271,7 @@ void TestSlider::valueBoxKeepsValueUntilTyped()
 
     for (QChar c : digits)
         gpNumPad->digitKeys[(c.digitValue() + 9) % 10]->click();
-    QCOMPARE(Reported(changes), reported);
+    QCOMPARE(ReportedInts(changes), reported);
     QCOMPARE(slider.value(), reported.isEmpty() ? 100 : reported.last());
 
     // The next tap empties the field that holds the last entry; the value
@@ -309,7 +302,7 @@ void TestSlider::stepButtonsAtTheEnds()
     QCOMPARE(changes.count(), 0);
     slider.minusButton->click();
     slider.minusButton->click();
-    QCOMPARE(Reported(changes), (QList<int> { 9, 8 }));
+    QCOMPARE(ReportedInts(changes), (QList<int> { 9, 8 }));
     slider.setValue(0);
     changes.clear();
     slider.minusButton->click();
@@ -333,7 +326,7 @@ void TestSlider::resetEndsDrag()
     slider.Reset(0, 40, 1, 60, QStringLiteral("New"));
     QCOMPARE(slider.objectName(), QStringLiteral("New"));
     QCOMPARE(slider.value(), 40);
-    QCOMPARE(Reported(changes), QList<int> { 40 });
+    QCOMPARE(ReportedInts(changes), QList<int> { 40 });
     QCOMPARE(slider.pressX, -1);
     QTest::mouseMove(&slider, QPoint(handleX + 200, y));
     QCOMPARE(slider.value(), 40);
