@@ -13,17 +13,6 @@
 
 namespace {
 
-const WizardPara& Para()
-{
-    static const WizardPara defaults;
-    return gpWPara ? *gpWPara : defaults;
-}
-
-bool Inside(const cv::Rect& r, const cv::Mat& image)
-{
-    return r.width > 0 && r.height > 0 && (r & cv::Rect(0, 0, image.cols, image.rows)) == r;
-}
-
 // A grey header over the first width x height bytes of a frame buffer.
 cv::Mat GreyHeader(const cv::Mat& frame, int width, int height)
 {
@@ -89,7 +78,7 @@ void CammerRecong::VarTrain(int d)
             const cv::Rect r = RoiBox(*store, d, j);
             const cv::Mat& mask = view->roiMasks[d][j];
             // The whole box is overwritten, corners outside the shape included.
-            if (Inside(r, detectMask[d]) && mask.size() == r.size() && mask.type() == CV_8UC1)
+            if (InsideImage(r, detectMask[d]) && mask.size() == r.size() && mask.type() == CV_8UC1)
                 mask.copyTo(detectMask[d](r));
         }
         cv::bitwise_not(detectMask[d], detectMask[d]);
@@ -149,7 +138,7 @@ void CammerRecong::trainRoi(int d, int j, const std::vector<cv::Mat>& greys, con
         return;
     }
     const cv::Mat& roiMask = view->roiMasks[d][j];
-    if (!Inside(r, detectMask[d]) || roiMask.size() != r.size() || roiMask.type() != CV_8UC1)
+    if (!InsideImage(r, detectMask[d]) || roiMask.size() != r.size() || roiMask.type() != CV_8UC1)
         return;
     cv::Mat trainMask;
     cv::bitwise_and(detectMask[d](r), roiMask, trainMask);
@@ -158,7 +147,7 @@ void CammerRecong::trainRoi(int d, int j, const std::vector<cv::Mat>& greys, con
         model.Create(r.width, r.height, trainMask, 0);
         for (const cv::Mat& g : greys)
             model.AddTemp(g(r));
-        model.Train(store->sensibility[d][j], Para().difference_multiplier, 100, 150);
+        model.Train(store->sensibility[d][j], EnginePara().difference_multiplier, 100, 150);
     } else {
         SURF& model = surfModels[d][j];
         model.Create(r.width, r.height, trainMask.clone());
@@ -172,7 +161,7 @@ void CammerRecong::CreateShape(int d)
 {
     if (d < 0 || d >= kDetections || !store)
         return;
-    const WizardPara& para = Para();
+    const WizardPara& para = EnginePara();
     if (para.enable_correct == -1 || view->colour)
         return;
     const int W = view->width, H = view->height;
@@ -206,7 +195,7 @@ void CammerRecong::CreateShape(int d)
 
     shapeModels[d].Clear();
     const cv::Mat templ = templateGray(d, 0);
-    if (templ.empty() || !Inside(box, templ) || mask.size() != box.size() || mask.type() != CV_8UC1)
+    if (templ.empty() || !InsideImage(box, templ) || mask.size() != box.size() || mask.type() != CV_8UC1)
         return; // no model: the frame passes uncorrected
     const int range = (para.rotate_angle >= 1 && para.rotate_angle <= 180) ? para.rotate_angle : 0;
     try {
@@ -227,9 +216,9 @@ void CammerRecong::ShapeMatch(int d)
 {
     if (view->corrected.empty())
         return;
-    const WizardPara& para = Para();
+    const WizardPara& para = EnginePara();
     if (d >= 0 && d < kDetections && para.enable_correct != -1 && !view->colour && shapeModels[d].IsValid()
-        && !liveImage.empty() && !correctedImage.empty() && Inside(searchRect[d], liveImage)) {
+        && !liveImage.empty() && !correctedImage.empty() && InsideImage(searchRect[d], liveImage)) {
         try {
             const cv::Mat search = liveImage(searchRect[d]).clone();
             int x = 0, y = 0;

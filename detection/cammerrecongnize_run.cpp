@@ -16,17 +16,6 @@
 
 namespace {
 
-const WizardPara& Para()
-{
-    static const WizardPara defaults;
-    return gpWPara ? *gpWPara : defaults;
-}
-
-bool Inside(const cv::Rect& r, const cv::Mat& image)
-{
-    return r.width > 0 && r.height > 0 && (r & cv::Rect(0, 0, image.cols, image.rows)) == r;
-}
-
 // Opens the candidate image into the alarm view and sums the blobs' areas;
 // the first 99 boxes go into mark when it is given. Returns the area sum and
 // the number of blobs.
@@ -70,7 +59,7 @@ int GeometryError(const cv::Mat& roiMask, const cv::Mat& detectMask, const cv::R
         return -2;
     if (r.width <= 0 || r.height <= 0)
         return -3;
-    if (!Inside(r, image) || roiMask.size() != r.size() || roiMask.type() != CV_8UC1
+    if (!InsideImage(r, image) || roiMask.size() != r.size() || roiMask.type() != CV_8UC1
         || detectMask.size() != image.size() || detectMask.type() != CV_8UC1)
         return -1;
     return 0;
@@ -126,7 +115,7 @@ void CammerRecong::Run(int d)
         qWarning().noquote() << "Detection picture of" << view->slot << d << e.what();
         image.release();
     }
-    const WizardPara& para = Para();
+    const WizardPara& para = EnginePara();
     const bool report = para.cnt_net_enable != 0 && DetectionLink().detectMethod() != 0;
     runError_ = 0;
 
@@ -170,7 +159,7 @@ void CammerRecong::Run(int d)
 
 void CammerRecong::measureRoi(int d, int i, const cv::Mat& image, bool report)
 {
-    const WizardPara& para = Para();
+    const WizardPara& para = EnginePara();
     DetectResult& res = view->result;
     RoiMark& mark = res.roiMarks[d][i];
     const int code = store->algorithm[d][i];
@@ -343,7 +332,7 @@ void CammerRecong::RunTest(int d, int roi)
         case AlgWhiteNumber: {
             cv::Mat candidate;
             BandCandidate(roiImage, BandOf(code, minSize, sens), detectMask[d](r), roiMask, candidate);
-            int k = Para().min_spot;
+            int k = EnginePara().min_spot;
             if (code == AlgWhiteNumber) {
                 k = std::max(1, minSize);
                 CloseEllipse(candidate, k);

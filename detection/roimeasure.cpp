@@ -1,5 +1,6 @@
 #include "detection/roimeasure.h"
 
+#include "app/wizardpara.h"
 #include "detection/edgepoint.h"
 #include "platform/kolv.h"
 
@@ -9,6 +10,17 @@
 #include <memory>
 
 #include <opencv2/imgproc.hpp>
+
+const WizardPara& EnginePara()
+{
+    static const WizardPara defaults;
+    return gpWPara ? *gpWPara : defaults;
+}
+
+bool InsideImage(const cv::Rect& r, const cv::Mat& image)
+{
+    return r.width > 0 && r.height > 0 && (r & cv::Rect(0, 0, image.cols, image.rows)) == r;
+}
 
 cv::Rect RoiBox(const CammerSingleton& store, int d, int j)
 {

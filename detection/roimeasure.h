@@ -9,6 +9,15 @@
 
 #include <opencv2/core.hpp>
 
+struct WizardPara;
+
+// The system parameters the engine works with: the loaded ones, the defaults
+// while none are loaded.
+const WizardPara& EnginePara();
+
+// True when r is not empty and lies wholly inside the image.
+bool InsideImage(const cv::Rect& r, const cv::Mat& image);
+
 // The image rectangle of ROI j of detection d, from the shape its kind
 // selects (rectangle, ring, any other kind the polygon), as a cv::Rect
 // (right - left + 1 wide; width or height 0 or less when empty).

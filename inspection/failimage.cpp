@@ -234,29 +234,23 @@ void MarkFailImage(int camera, int detection, int kind, int& imageState, int sho
         picture = CopySlot(camera, detection, kind);
     }
 
+    // The state of the picture: the text rows written on it (no method: -1)
+    // and the state it goes to.
+    static constexpr struct {
+        int state;
+        int heading;
+        int method;
+        int next;
+    } kMarks[] = { { 4, 120, 47, 9 }, { 5, 120, 48, 9 }, { 7, 120, 61, 8 }, { 8, 143, -1, 10 } };
     QString heading;
     QString method;
-    switch (imageState) {
-    case 4:
-        heading = LanStr(120);
-        method = LanStr(47);
-        imageState = 9;
-        break;
-    case 5:
-        heading = LanStr(120);
-        method = LanStr(48);
-        imageState = 9;
-        break;
-    case 7:
-        heading = LanStr(120);
-        method = LanStr(61);
-        imageState = 8;
-        break;
-    case 8:
-        heading = LanStr(143);
-        imageState = 10;
-        break;
-    default:
+    for (const auto& mark : kMarks) {
+        if (mark.state != imageState)
+            continue;
+        heading = LanStr(mark.heading);
+        if (mark.method >= 0)
+            method = LanStr(mark.method);
+        imageState = mark.next;
         break;
     }
     if (picture.isNull())

@@ -79,8 +79,7 @@ const DatabaseSpec kDatabases[3] = {
 // Start-up goes on meanwhile.
 void RepairDatabase(const DatabaseSpec& spec)
 {
-    gpWarnBox->setText(LanStr(spec.messageRow, LanEnglish));
-    gpWarnBox->exec();
+    ShowWarning(LanStr(spec.messageRow, LanEnglish));
     RestoreDatabase(QLatin1String(spec.file), QLatin1String(spec.defaultCopy), Clock::now(), nullptr);
     QThread::msleep(static_cast<unsigned long>(spec.pauseMs));
     CommandRunner::instance().runShell(QStringLiteral("reboot"));
@@ -213,10 +212,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     MakePath(QStringLiteral("./ResStatistics"));
 
     if (gisUseStatistics) {
-        OpenResStatistics(numCamera, [](int row) {
-            gpWarnBox->setText(LanStr(row));
-            gpWarnBox->exec();
-        });
+        OpenResStatistics(numCamera, [](int row) { ShowWarning(LanStr(row)); });
         if (gpResStatisticsParam != nullptr)
             gMainScreenLinks.statisticsScreen = new StatisticsWidget(nullptr);
     }
@@ -338,8 +334,7 @@ void ZuZeWizard::askAboutCameras()
     if (gCameraID != kCameraNone && numCamera > 0) {
         const int bound = gpWPara->bound_camera_count;
         if (bound > 0 && bound != gFindCamera) {
-            gpChooseBox->setText(LanStr(360));
-            if (gpChooseBox->exec() == 1) {
+            if (AskYes(LanStr(360))) {
                 SaveSN(1);
                 FLushAll();
                 CommandRunner::instance().runShell(QStringLiteral("reboot"));
@@ -348,8 +343,7 @@ void ZuZeWizard::askAboutCameras()
     } else {
         gCameraID = kCameraNone;
         numCamera = 2;
-        gpChooseBox->setText(LanStr(134));
-        if (gpChooseBox->exec() == 1)
+        if (AskYes(LanStr(134)))
             SaveSN(1);
     }
     curCamera = numCamera == 1 ? 0 : numCamera;

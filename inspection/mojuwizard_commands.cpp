@@ -116,8 +116,7 @@ void ZuZeWizard::SlotStartStop()
     } else if (CheckPassword() == AccessUnlogged) {
         return;
     }
-    gpChooseBox->setText(LanStr(140));
-    if (gpChooseBox->exec() != 1 || screensCover(false))
+    if (!AskYes(LanStr(140)) || screensCover(false))
         return;
     Links().stopDetect();
     InsertRecord(LanStr(141));
@@ -131,8 +130,7 @@ void ZuZeWizard::SlotReTrain()
         return;
     if (CheckPassword() == AccessUnlogged)
         return;
-    gpChooseBox->setText(LanStr(137));
-    if (gpChooseBox->exec() != 1)
+    if (!AskYes(LanStr(137)))
         return;
     if (screensCover(false) || AlarmLatched())
         return;
@@ -186,8 +184,7 @@ void ZuZeWizard::SlotStartSkipDetect()
     QString question = LanStr(skipping ? 578 : 574);
     if (question.contains(QLatin1String("%1")))
         question = question.arg(gpWPara->skip_detect_times);
-    gpChooseBox->setText(question);
-    if (gpChooseBox->exec() != 1 || AlarmLatched())
+    if (!AskYes(question) || AlarmLatched())
         return;
     if (indexButton != nullptr)
         indexButton->skipButton->setText(LanStr(skipping ? 573 : 576));
@@ -235,8 +232,7 @@ void ZuZeWizard::SlotAdjustArea()
     const bool noRoi = view != nullptr && view->editStore != nullptr && detection >= 0
         && detection < kDetections && view->editStore->count[detection] == 0;
     if (noRoi && gpWPara->auto_gen_area) {
-        gpChooseBox->setText(LanStr(354));
-        if (gpChooseBox->exec() == 1 && !MainScreenLinks::Shown(l.settingsScreen) && !AlarmLatched())
+        if (AskYes(LanStr(354)) && !MainScreenLinks::Shown(l.settingsScreen) && !AlarmLatched())
             l.autogenerationRegion(detection);
     }
     if (gpWPara->show_mold_no)
@@ -266,8 +262,7 @@ void ZuZeWizard::SlotManualTrig(int detection)
     if (screensCover(false))
         return;
     if (detection == 0 && !gpWPara->enable_prod_detect) {
-        gpWarnBox->setText(LanStr(145));
-        gpWarnBox->exec();
+        ShowWarning(LanStr(145));
     }
     MainScreenLinks& l = Links();
     l.setManualReq(detection);

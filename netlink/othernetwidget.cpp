@@ -13,6 +13,7 @@
 #include "netlink/othernet.h"
 #include "platform/kolv.h"
 #include "widgets/checkbox.h"
+#include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
 #include "widgets/edit.h"
@@ -337,10 +338,7 @@ void OtherNetWidget::cnt_reset_remind(const QString& body)
 
 void OtherNetWidget::SlotResetStatistics()
 {
-    if (gpChooseBox == nullptr)
-        return;
-    gpChooseBox->setText(LanStr(447));
-    if (gpChooseBox->exec() != 1)
+    if (!AskYes(LanStr(447)))
         return;
     if (link_ != nullptr)
         link_->CNT_ResetStatisticsRecords();
@@ -370,10 +368,7 @@ void OtherNetWidget::SlotCloseWgt()
 void OtherNetWidget::Refuse(int row)
 {
     refusal = row;
-    if (gpWarnBox == nullptr)
-        return;
-    gpWarnBox->setText(LanStr(row));
-    gpWarnBox->exec();
+    ShowWarning(LanStr(row));
 }
 
 void OtherNetWidget::showEvent(QShowEvent* event)

@@ -8,6 +8,7 @@
 #include "app/lanstr.h"
 #include "netlink/network.h"
 #include "netlink/othernet.h"
+#include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/edit.h"
 #include "widgets/editip.h"
@@ -67,10 +68,7 @@ void OtherNetWidget::SlotWifi()
 
 void OtherNetWidget::SlotUpdateWifi()
 {
-    if (gpChooseBox == nullptr)
-        return;
-    gpChooseBox->setText(LanStr(448));
-    if (gpChooseBox->exec() != 1)
+    if (!AskYes(LanStr(448)))
         return;
     const QString ssid = wifiNameEdit->text();
     const QString password = wifiPasswordEdit->text();
@@ -123,10 +121,7 @@ void OtherNetWidget::SlotServer()
 
 void OtherNetWidget::SlotUpdateServer()
 {
-    if (gpChooseBox == nullptr)
-        return;
-    gpChooseBox->setText(LanStr(454));
-    if (gpChooseBox->exec() != 1)
+    if (!AskYes(LanStr(454)))
         return;
     const QString path = QLatin1String(OtherNet::kSysconfDb);
     if (!QFileInfo::exists(path))

@@ -18,22 +18,6 @@ namespace {
 
 constexpr int kMaxCollectedPoints = kMaxPolygonPoints - 1;
 
-void ShowMessage(int row)
-{
-    if (!gpWarnBox)
-        return;
-    gpWarnBox->setText(LanStr(row));
-    gpWarnBox->exec();
-}
-
-bool Confirm(int row)
-{
-    if (!gpChooseBox)
-        return false;
-    gpChooseBox->setText(LanStr(row));
-    return gpChooseBox->exec() == 1;
-}
-
 // Moves slot [d][from] of a store into slot [d][to]: the shape record of its
 // kind and its parameters (the NG output goes with it for detection 0).
 void MoveSlot(CammerSingleton& s, int d, int from, int to)
@@ -126,7 +110,7 @@ void CammerWidget::SavePolygon()
     const int d = EditDetection(win);
     const int n = std::clamp(store->count[d], 0, kMaxRois);
     if (n >= kMaxRois) {
-        ShowMessage(36);
+        ShowWarning(LanStr(36));
         return;
     }
     if (pointCount < 3)
@@ -189,10 +173,10 @@ void CammerWidget::SlotCopyArea(QPoint p)
     const int n = std::clamp(store->count[d], 0, kMaxRois);
     if (n == 0)
         return;
-    if (!Confirm(38))
+    if (!AskYes(LanStr(38)))
         return;
     if (n >= kMaxRois) {
-        ShowMessage(36);
+        ShowWarning(LanStr(36));
         return;
     }
 

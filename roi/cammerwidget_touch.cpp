@@ -50,14 +50,6 @@ bool BeyondDeadZone(const QPoint& from, const QPoint& to)
         || std::abs(to.y() - from.y()) / Factor(gShowAH) >= kDeadZone;
 }
 
-void ShowMessage(int row)
-{
-    if (!gpWarnBox)
-        return;
-    gpWarnBox->setText(LanStr(row));
-    gpWarnBox->exec();
-}
-
 Qt::CursorShape HandleCursor(int handle)
 {
     switch (handle) {
@@ -120,7 +112,7 @@ static void TapPolygonPoint(CammerWidget& v, const QPoint& p)
     EnsurePointBuffer(v);
     if (v.pointCount >= kMaxPolygonPoints) {
         v.pointCount = kMaxPolygonPoints - 1;
-        ShowMessage(35);
+        ShowWarning(LanStr(35));
         return;
     }
     const QPoint first = v.points[0];
@@ -145,7 +137,7 @@ static void AddDrawnShape(CammerWidget& v)
     const int d = EditDetection(v.win);
     const int n = std::clamp(store.count[d], 0, kMaxRois);
     if (n >= kMaxRois) {
-        ShowMessage(36);
+        ShowWarning(LanStr(36));
         return;
     }
     if (v.win->drawTool == RoiRect) {

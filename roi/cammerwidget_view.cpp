@@ -70,12 +70,7 @@ void CammerWidget::BuildView()
 
     // The ROI stores and the engine, which trains the enabled detections.
     engine.workStore = new CammerSingleton(slot);
-    engine.workStore->LoadDatafromFile(engine.roiMasks, [](int row) {
-        if (!gpWarnBox)
-            return;
-        gpWarnBox->setText(LanStr(row));
-        gpWarnBox->exec();
-    });
+    engine.workStore->LoadDatafromFile(engine.roiMasks, [](int row) { ShowWarning(LanStr(row)); });
     engine.editStore = new CammerSingleton(slot);
     recong = new CammerRecong(engine.workStore, &engine);
     view = &engine;

@@ -34,18 +34,6 @@ int ControlHeight()
     return IsLargeScreen() ? 81 : 45;
 }
 
-void Warn(int row)
-{
-    gpWarnBox->setText(LanStr(row));
-    gpWarnBox->exec();
-}
-
-bool Ask(int row)
-{
-    gpChooseBox->setText(LanStr(row));
-    return gpChooseBox->exec() == 1;
-}
-
 } // namespace
 
 DrawROIWidget::DrawROIWidget(ZuZeWizard* parent)
@@ -383,8 +371,6 @@ void DrawROIWidget::SlotAutoChange()
     }
 }
 
-void DrawROIWidget::SlotTimerAutoC() { }
-
 void DrawROIWidget::SlotChangeCamera(int index)
 {
     if (index < 0)
@@ -426,18 +412,18 @@ void DrawROIWidget::SlotChangeDetect(int d)
 
     if (product) {
         if (!p.enable_prod_detect) {
-            Warn(118);
+            ShowWarning(LanStr(118));
             comboDetect->setCurrentIndex(1);
             return;
         }
     } else if (same && gSource == SourceTemplate && p.detect_enable[0] && (mode == 0 || mode == 3)) {
         SelectEditedDetection();
-        Warn(119);
+        ShowWarning(LanStr(119));
         return;
     }
     if (refuseRight) {
         SelectEditedDetection();
-        Warn(371);
+        ShowWarning(LanStr(371));
         return;
     }
 
@@ -449,7 +435,7 @@ void DrawROIWidget::SlotChangeDetect(int d)
     CammerWidget* v = CurrentView();
     if (v != nullptr && v->engine.editStore != nullptr && d < kDetections
         && v->engine.editStore->count[d] == 0 && p.auto_gen_area) {
-        if (Ask(354) && OneCamera() && gSource != SourceMonitoring && gSource != SourceLive)
+        if (AskYes(LanStr(354)) && OneCamera() && gSource != SourceMonitoring && gSource != SourceLive)
             gMainScreenLinks.autogenerationRegion(d);
     }
     if (win->viewState == 3) {
@@ -536,8 +522,8 @@ void DrawROIWidget::SlotDeleteROI()
     win->copyAreaMode = false;
     CammerWidget* v = CurrentView();
     if (v == nullptr || v->engine.selectedRoi < 0) {
-        Warn(65);
-    } else if (Ask(66)) {
+        ShowWarning(LanStr(65));
+    } else if (AskYes(LanStr(66))) {
         v->DeleteROI(v->engine.selectedRoi);
         v->DeselectROI();
         v->engine.selectedRoi = -1;
@@ -551,7 +537,7 @@ void DrawROIWidget::SlotDeleteAllROI()
     if (!ToolAllowed())
         return;
     win->copyAreaMode = false;
-    if (Ask(67)) {
+    if (AskYes(LanStr(67))) {
         CammerWidget* v = CurrentView();
         const int d = win->editDetect;
         if (v != nullptr && v->engine.editStore != nullptr && d >= 0 && d < kDetections) {

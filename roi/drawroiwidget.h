@@ -90,7 +90,6 @@ public slots:
     void SlotIgnoreAlarmPoint();
     void SlotDeleteIgnorePoint();
     void SlotAddTemp();
-    void SlotTimerAutoC();
 
 public:
     ZuZeWizard* win = nullptr;

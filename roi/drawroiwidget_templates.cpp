@@ -30,18 +30,6 @@
 
 namespace {
 
-void Warn(const QString& text)
-{
-    gpWarnBox->setText(text);
-    gpWarnBox->exec();
-}
-
-bool Ask(int row)
-{
-    gpChooseBox->setText(LanStr(row));
-    return gpChooseBox->exec() == 1;
-}
-
 QString Folder(int camera, int d)
 {
     return QStringLiteral("./cammer%1%2").arg(camera + 1).arg(d + 1);
@@ -75,7 +63,7 @@ bool DrawROIWidget::DoorOpenedWhenNeeded()
 {
     if (gisSafeDoorOpen || !gpWPara->enable_disarm_before_open)
         return true;
-    Warn(LanStr(195));
+    ShowWarning(LanStr(195));
     return false;
 }
 
@@ -152,13 +140,13 @@ void DrawROIWidget::SlotAddTemp()
             return;
     }
     if (gTempNum < 2) {
-        Warn(LanStr(258));
+        ShowWarning(LanStr(258));
         return;
     }
     if (!ActionPassword(p.template_pass_protect && !p.isPswUsed, addTempPassword))
         return;
     const int t = liveReview ? win->curDetect : win->editDetect;
-    if (!Ask(108))
+    if (!AskYes(LanStr(108)))
         return;
     CammerWidget* v = CurrentView();
     if (v == nullptr || t < 0 || t >= gDNum || t >= kDetections)
@@ -178,7 +166,7 @@ void DrawROIWidget::SlotAddTemp()
     TemplateSet& set = v->engine.templates[t];
     if (picture.empty() || picture.size() != cv::Size(v->engine.width, v->engine.height)
         || picture.type() != v->engine.frameType() || set.present.empty()) {
-        Warn(LanStr(1131));
+        ShowWarning(LanStr(1131));
         return;
     }
 
@@ -190,7 +178,7 @@ void DrawROIWidget::SlotAddTemp()
     // The file first: a failed write leaves the library as it was.
     QDir().mkpath(folder);
     if (!CammerWidget::WriteTemplateFile(c, t, choice.slot, picture)) {
-        Warn(LanStr(1130).arg(CammerWidget::TemplatePath(c, t, choice.slot)));
+        ShowWarning(LanStr(1130).arg(CammerWidget::TemplatePath(c, t, choice.slot)));
         return;
     }
     win->InsertRecord(LanStr(109).arg(c + 1));
@@ -221,10 +209,10 @@ void DrawROIWidget::SlotTempDeleteCur()
     if (CurrentView() == nullptr)
         return;
     if (CurrentView()->engine.templateIndex == 0) {
-        Warn(LanStr(68));
+        ShowWarning(LanStr(68));
         return;
     }
-    if (!Ask(69))
+    if (!AskYes(LanStr(69)))
         return;
     CammerWidget* v = CurrentView();
     const int d = win->editDetect;

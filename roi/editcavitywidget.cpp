@@ -303,10 +303,7 @@ void EditCavitywidget::leave()
 
 void EditCavitywidget::showSaveFailure()
 {
-    if (!gpWarnBox)
-        return;
-    gpWarnBox->setText(LanStr(1040));
-    gpWarnBox->exec();
+    ShowWarning(LanStr(1040));
 }
 
 void EditCavitywidget::mouseReleaseEvent(QMouseEvent* event)

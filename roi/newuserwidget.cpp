@@ -259,10 +259,7 @@ void NewUserWidget::SlotReturn()
         if (win->drawROIWidget)
             win->drawROIWidget->hide();
     }
-    if (!gpChooseBox)
-        return;
-    gpChooseBox->setText(LanStr(234));
-    if (gpChooseBox->exec() == 1)
+    if (AskYes(LanStr(234)))
         ConfirmDelays();
 }
 
@@ -283,9 +280,8 @@ void NewUserWidget::ConfirmDelays()
     }
     if (gpWPara->SaveDatatoFile()) {
         delaysReplaced_ = false;
-    } else if (gpWarnBox) {
-        gpWarnBox->setText(LanStr(1041));
-        gpWarnBox->exec();
+    } else {
+        ShowWarning(LanStr(1041));
     }
 
     QString record = LanStr(235);

@@ -86,8 +86,7 @@ void DrawROIWidget::SlotSaveData()
     }
 
     if (anyChanged) {
-        gpChooseBox->setText(LanStr(72));
-        if (gpChooseBox->exec() == 1) {
+        if (AskYes(LanStr(72))) {
             for (CammerWidget* v : OpenViews()) {
                 const int c = v->slot;
                 if (changed[c])
@@ -141,8 +140,7 @@ void DrawROIWidget::SaveCamera(CammerWidget* v)
         const QString text = LanStr(1011).arg(c + 1);
         LOG(ERROR) << "ROI save: writing table " << work.tableName().toStdString() << " of PARAM.db failed";
         win->InsertRecord(text);
-        gpWarnBox->setText(text);
-        gpWarnBox->exec();
+        ShowWarning(text);
     }
     retrain[c] = true;
 

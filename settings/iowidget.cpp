@@ -448,10 +448,7 @@ void IOWidget::reset()
 void IOWidget::accept()
 {
     if (!setup.Complete()) {
-        if (gpWarnBox != nullptr) {
-            gpWarnBox->setText(LanStr(kNoLastDetection));
-            gpWarnBox->exec();
-        }
+        ShowWarning(LanStr(kNoLastDetection));
         return;
     }
     if (gpWParaBak != nullptr)

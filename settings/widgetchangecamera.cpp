@@ -138,19 +138,13 @@ void WidgetChangeCamera::SlotOK()
         for (int j = i + 1; j < count_; ++j) {
             if (gCamNO[i] != gCamNO[j])
                 continue;
-            if (gpWarnBox != nullptr) {
-                gpWarnBox->setText(LanStr(361).arg(gCamNO[i] + 1));
-                gpWarnBox->exec();
-            }
+            ShowWarning(LanStr(361).arg(gCamNO[i] + 1));
             return;
         }
     }
     hide();
     if (!SaveSN()) {
-        if (gpWarnBox != nullptr) {
-            gpWarnBox->setText(LanStr(kSaveFailedRow));
-            gpWarnBox->exec();
-        }
+        ShowWarning(LanStr(kSaveFailedRow));
         show();
         return;
     }

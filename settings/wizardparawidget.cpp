@@ -25,6 +25,9 @@
 #include "widgets/numcharinput.h"
 #include "widgets/toolkitpixmaps.h"
 #include "widgets/toolkitstyle.h"
+#include "widgets/warnbox.h"
+
+#include <glog/logging.h>
 
 namespace {
 
@@ -90,6 +93,15 @@ WizardParaWidget::~WizardParaWidget()
     delete calibrationDialog;
     if (gpSettingsScreen == this)
         gpSettingsScreen = nullptr;
+}
+
+void WizardParaWidget::ShowNote(const QString& text)
+{
+    if (gpWarnBox == nullptr) {
+        LOG(WARNING) << "settings: " << text.toStdString();
+        return;
+    }
+    ShowWarning(text);
 }
 
 void WizardParaWidget::Bind(

@@ -413,6 +413,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Shows a note in the shared box; logged instead while there is none.
+    static void ShowNote(const QString& text);
     // Each page's part of the constructor and of DoChangePage.
     void BuildSystemPage(const SettingsMetrics& m);
     void BuildCameraPage(const SettingsMetrics& m);

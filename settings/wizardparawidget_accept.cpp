@@ -41,16 +41,6 @@ constexpr int kNetworkNote = 418;
 constexpr int kSaveFailed = 1041;
 constexpr int kRoiSaveFailed = 1011;
 
-void ShowNote(const QString& text)
-{
-    if (gpWarnBox == nullptr) {
-        LOG(WARNING) << "settings: " << text.toStdString();
-        return;
-    }
-    gpWarnBox->setText(text);
-    gpWarnBox->exec();
-}
-
 bool AnyAlgorithm(const WizardPara& p)
 {
     return p.enable_defect_detect || p.enable_spot_detect || p.enable_white_area || p.enable_white_number
@@ -143,12 +133,7 @@ void WizardParaWidget::accept()
         return;
     }
 
-    int answer = 0;
-    if (gpChooseBox != nullptr) {
-        gpChooseBox->setText(LanStr(kSaveQuestion));
-        answer = gpChooseBox->exec();
-    }
-    if (answer != 1) {
+    if (!AskYes(LanStr(kSaveQuestion))) {
         DeclineEdits();
         FinishConfirmation();
         return;

@@ -419,10 +419,7 @@ void WizardParaWidget::SlotAutoExposeTimeTimeout()
 
 void WizardParaWidget::SlotRestoreDefaultSettings()
 {
-    if (gpChooseBox == nullptr)
-        return;
-    gpChooseBox->setText(LanStr(kRestoreQuestion));
-    if (gpChooseBox->exec() != 1)
+    if (!AskYes(LanStr(kRestoreQuestion)))
         return;
     if (CammerWidget* w = CameraSlot(win_, currentCamera))
         w->RestoreDefaultSettings();

@@ -53,16 +53,6 @@ constexpr int kNetFilesFailed = 1171;
 // Each command of the reachability test gets at most this long.
 constexpr int kCommandTimeoutMs = 30000;
 
-void ShowNetNote(const QString& text)
-{
-    if (gpWarnBox == nullptr) {
-        LOG(WARNING) << "settings: " << text.toStdString();
-        return;
-    }
-    gpWarnBox->setText(text);
-    gpWarnBox->exec();
-}
-
 // Command output as text, up to its first zero byte.
 QString OutputText(const CommandResult& result)
 {
@@ -361,7 +351,7 @@ bool WizardParaWidget::CheckNetInput()
     const QString name = gpNet->editNetCard.hostName;
     if (name == gpNet->curNetCard.hostName || NetworkFiles::IsValidHostName(name))
         return true;
-    ShowNetNote(LanStr(kHostNameRefused));
+    ShowNote(LanStr(kHostNameRefused));
     return false;
 }
 
@@ -426,7 +416,7 @@ int WizardParaWidget::SaveNetParam()
     }
     if (failed) {
         LOG(ERROR) << "settings: the network-settings files in ./cnt_net could not be written";
-        ShowNetNote(LanStr(kNetFilesFailed));
+        ShowNote(LanStr(kNetFilesFailed));
     }
     return changes;
 }

@@ -27,6 +27,28 @@ void ShowRow(int row)
     ShowWarning(LanStr(row));
 }
 
+// The name of the group chosen in the list; false when none is chosen.
+bool ChosenGroup(const QComboBox* combo, QString* name)
+{
+    const int index = combo->currentIndex();
+    if (index < 0)
+        return false;
+    *name = combo->itemText(index);
+    return true;
+}
+
+// Keeps the selected group's position in both parameter blocks and in
+// sysadd.txt: the edit block follows, or Confirm would take the old position
+// back.
+void KeepGroupPosition(int position)
+{
+    gpWPara->para_group_index = position;
+    if (gpWParaBak != nullptr)
+        gpWParaBak->para_group_index = position;
+    if (!gpWPara->SaveAddFile())
+        qWarning() << "parameter group: sysadd.txt was not written";
+}
+
 } // namespace
 
 void WizardParaWidget::ConnectParaGroups()
@@ -38,8 +60,8 @@ void WizardParaWidget::ConnectParaGroups()
     connect(groupRestoreButton, &QPushButton::clicked, this, &WizardParaWidget::SlotParaGroupRestore);
     connect(groupDeleteButton, &QPushButton::clicked, this, &WizardParaWidget::SlotParaGroupDelete);
     connect(factoryResetButton, &QPushButton::clicked, this, &WizardParaWidget::SlotRestoreFactorySet);
-    for (QWidget* control : QList<QWidget*> { groupNameEdit, groupCombo, groupBackupButton, groupRestoreButton,
-             groupDeleteButton, factoryResetButton }) {
+    for (QWidget* control : QList<QWidget*> { groupNameEdit, groupCombo, groupBackupButton,
+             groupRestoreButton, groupDeleteButton, factoryResetButton }) {
         inactive_.removeAll(control);
         control->setEnabled(true);
     }
@@ -76,12 +98,7 @@ void WizardParaWidget::FindSelectedParaGroup()
     const int position = groupCombo->findText(name);
     if (position == gpWPara->para_group_index)
         return;
-    gpWPara->para_group_index = position;
-    // The edit block follows, or Confirm would take the old position back.
-    if (gpWParaBak != nullptr)
-        gpWParaBak->para_group_index = position;
-    if (!gpWPara->SaveAddFile())
-        qWarning() << "parameter group: sysadd.txt was not written";
+    KeepGroupPosition(position);
 }
 
 void WizardParaWidget::SelectParaGroup(const QString& name)
@@ -90,13 +107,8 @@ void WizardParaWidget::SelectParaGroup(const QString& name)
         qWarning() << "parameter group: the selected group's name was not stored";
     const int position = groupCombo->findText(name);
     groupCombo->setCurrentIndex(position);
-    if (gpWPara == nullptr)
-        return;
-    gpWPara->para_group_index = position;
-    if (gpWParaBak != nullptr)
-        gpWParaBak->para_group_index = position;
-    if (!gpWPara->SaveAddFile())
-        qWarning() << "parameter group: sysadd.txt was not written";
+    if (gpWPara != nullptr)
+        KeepGroupPosition(position);
 }
 
 void WizardParaWidget::SlotParaGroupChange(int index)
@@ -144,12 +156,9 @@ void WizardParaWidget::SlotParaGroupBackup()
 
 void WizardParaWidget::SlotParaGroupRestore()
 {
-    if (fileJob_)
+    QString name;
+    if (fileJob_ || !ChosenGroup(groupCombo, &name))
         return;
-    const int index = groupCombo->currentIndex();
-    if (index < 0)
-        return;
-    const QString name = groupCombo->itemText(index);
     if (!AskYes(LanStr(285)))
         return;
 
@@ -177,12 +186,9 @@ void WizardParaWidget::SlotParaGroupRestore()
 
 void WizardParaWidget::SlotParaGroupDelete()
 {
-    if (fileJob_)
+    QString name;
+    if (fileJob_ || !ChosenGroup(groupCombo, &name))
         return;
-    const int index = groupCombo->currentIndex();
-    if (index < 0)
-        return;
-    const QString name = groupCombo->itemText(index);
     if (name == QLatin1String(kDefaultParaGroup)) {
         ShowRow(1161);
         return;
@@ -233,8 +239,8 @@ void WizardParaWidget::SlotRestoreFactorySet()
 void WizardParaWidget::SyncAndReboot()
 {
     fileJob_ = true;
-    RunCommandInBackground(this, QStringLiteral("sync"), {}, CommandRunner::kDefaultTimeoutMs,
-        [this](const CommandResult&) {
+    RunCommandInBackground(
+        this, QStringLiteral("sync"), {}, CommandRunner::kDefaultTimeoutMs, [this](const CommandResult&) {
             CommandRunner::instance().runShell(QStringLiteral("reboot"));
             // Off the panel the reboot is only recorded.
             fileJob_ = false;

@@ -135,8 +135,7 @@ void WizardParaWidget::SlotClearRecord()
 {
     if (win_ == nullptr || win_->CheckRoot() != 1)
         return;
-    gpChooseBox->setText(LanStr(297));
-    if (gpChooseBox->exec() != 1)
+    if (!AskYes(LanStr(297)))
         return;
     if (win_->CheckRoot() != 1)
         return;

@@ -62,16 +62,6 @@ bool Ask(int row)
     return AskYes(LanStr(row));
 }
 
-void Tell(const QString& text)
-{
-    if (gpWarnBox == nullptr) {
-        LOG(WARNING) << "settings: " << text.toStdString();
-        return;
-    }
-    gpWarnBox->setText(text);
-    gpWarnBox->exec();
-}
-
 // Saves the live block; a failure is logged (the caller decides whether to
 // go on).
 bool SaveLive()
@@ -166,7 +156,7 @@ void WizardParaWidget::SlotExit()
         win_->InsertRecord(LanStr(kExitRecord));
     accept();
     SaveLive();
-    Tell(LanStr(kExitNote));
+    ShowNote(LanStr(kExitNote));
     endProcess(0);
 }
 
@@ -192,7 +182,7 @@ void WizardParaWidget::SlotChangeLan(int lan)
     if (!SaveLive()) {
         gLan = old;
         showLanguage(old);
-        Tell(LanStr(kSaveFailed));
+        ShowNote(LanStr(kSaveFailed));
         return;
     }
     ToolkitHooks::StopWTD();
@@ -211,7 +201,7 @@ void WizardParaWidget::SlotModifyTime()
         return;
     // A clock that is not set is not worth a restart into the old time.
     if (!modifyTimeWidget->dateTimeEdit->setSysDateTime()) {
-        Tell(LanStr(kTimeNotSet));
+        ShowNote(LanStr(kTimeNotSet));
         return;
     }
     accept();
@@ -246,18 +236,18 @@ void WizardParaWidget::ChangePwd()
     if (gpNumPad != nullptr)
         gpNumPad->HideUpdate();
     if (typed.isEmpty() || confirmed.isEmpty()) {
-        Tell(LanStr(kPasswordEmpty));
+        ShowNote(LanStr(kPasswordEmpty));
         return;
     }
     if (typed != confirmed) {
-        Tell(LanStr(kPasswordMismatch));
+        ShowNote(LanStr(kPasswordMismatch));
         return;
     }
     // UTF-8, as the password box reads it back; SetText keeps it within the
     // field's bytes without cutting a character.
     if (gpWParaBak != nullptr)
         WizardPara::SetText(gpWParaBak->password, FirstCharacters(typed, kPasswordCharacters));
-    Tell(LanStr(kPasswordChanged));
+    ShowNote(LanStr(kPasswordChanged));
     newPasswordEdit->clear();
     confirmPasswordEdit->clear();
 }

@@ -1,6 +1,7 @@
 #include "statistics/resstatisticsparam.h"
 
 #include "app/atomicfile.h"
+#include "app/daymerge.h"
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
 #include "platform/clock.h"
@@ -66,62 +67,43 @@ bool CopyTemplate()
 // the archive file of the same day, in one transaction.
 bool MergeDayInto(const QString& archive, const QString& source)
 {
-    const QString name = QLatin1String(kMergeConnection);
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(archive);
-        if (db.open()) {
-            QSqlQuery attach(db);
-            attach.prepare(QStringLiteral("ATTACH DATABASE :file AS today"));
-            attach.bindValue(QStringLiteral(":file"), source);
-            if (attach.exec() && db.transaction()) {
-                ok = true;
-                QSqlQuery rows(db);
-                QSqlQuery find(db);
-                QSqlQuery write(db);
-                ok = rows.exec(QStringLiteral("select name, value1, value2 from today.resstatistics"));
-                while (ok && rows.next()) {
-                    const QString row = rows.value(0).toString();
-                    QList<int32_t> okHours = ParseHours(rows.value(1).toString());
-                    QList<int32_t> ngHours = ParseHours(rows.value(2).toString());
-                    find.prepare(
-                        QStringLiteral("select value1, value2 from main.resstatistics where name = :name"));
-                    find.bindValue(QStringLiteral(":name"), row);
-                    ok = find.exec();
-                    const bool present = ok && find.next();
-                    if (present) {
-                        const QList<int32_t> okOld = ParseHours(find.value(0).toString());
-                        const QList<int32_t> ngOld = ParseHours(find.value(1).toString());
-                        for (int h = 0; h < kResHours; ++h) {
-                            okHours[h] += okOld.at(h);
-                            ngHours[h] += ngOld.at(h);
-                        }
-                        write.prepare(QStringLiteral("update main.resstatistics set value1 = :ok, "
-                                                     "value2 = :ng where name = :name"));
-                    } else {
-                        write.prepare(QStringLiteral("insert into main.resstatistics(name, value1, "
-                                                     "value2) values(:name, :ok, :ng)"));
-                    }
-                    find.finish();
-                    write.bindValue(QStringLiteral(":ok"), HoursText(okHours));
-                    write.bindValue(QStringLiteral(":ng"), HoursText(ngHours));
-                    write.bindValue(QStringLiteral(":name"), row);
-                    ok = ok && write.exec();
+    return MergeDayFile(QLatin1String(kMergeConnection), archive, source, [](QSqlDatabase& db) {
+        QSqlQuery rows(db);
+        QSqlQuery find(db);
+        QSqlQuery write(db);
+        bool ok = rows.exec(QStringLiteral("select name, value1, value2 from today.resstatistics"));
+        while (ok && rows.next()) {
+            const QString row = rows.value(0).toString();
+            QList<int32_t> okHours = ParseHours(rows.value(1).toString());
+            QList<int32_t> ngHours = ParseHours(rows.value(2).toString());
+            find.prepare(QStringLiteral("select value1, value2 from main.resstatistics where name = :name"));
+            find.bindValue(QStringLiteral(":name"), row);
+            ok = find.exec();
+            const bool present = ok && find.next();
+            if (present) {
+                const QList<int32_t> okOld = ParseHours(find.value(0).toString());
+                const QList<int32_t> ngOld = ParseHours(find.value(1).toString());
+                for (int h = 0; h < kResHours; ++h) {
+                    okHours[h] += okOld.at(h);
+                    ngHours[h] += ngOld.at(h);
                 }
-                rows.finish();
-                find.finish();
-                write.finish();
-                ok = ok && db.commit();
-                if (!ok)
-                    db.rollback();
-                QSqlQuery(db).exec(QStringLiteral("DETACH DATABASE today"));
+                write.prepare(QStringLiteral("update main.resstatistics set value1 = :ok, "
+                                             "value2 = :ng where name = :name"));
+            } else {
+                write.prepare(QStringLiteral("insert into main.resstatistics(name, value1, "
+                                             "value2) values(:name, :ok, :ng)"));
             }
-            db.close();
+            find.finish();
+            write.bindValue(QStringLiteral(":ok"), HoursText(okHours));
+            write.bindValue(QStringLiteral(":ng"), HoursText(ngHours));
+            write.bindValue(QStringLiteral(":name"), row);
+            ok = ok && write.exec();
         }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+        rows.finish();
+        find.finish();
+        write.finish();
+        return ok;
+    });
 }
 
 // The tag of the last result counted in the file (0: none).
@@ -276,7 +258,8 @@ bool ResStatisticsParam::CountOnce(const QDateTime& time, bool ok, int camera, i
 bool ResStatisticsParam::countInArchive(
     const QString& label, int hour, bool ok, int camera, int detection, quint32 tag)
 {
-    const QString archive = QDir { QLatin1String(kArchiveDir) }.absoluteFilePath(label + QStringLiteral(".db"));
+    const QString archive
+        = QDir { QLatin1String(kArchiveDir) }.absoluteFilePath(label + QStringLiteral(".db"));
     if (!QFile::exists(archive)) {
         qWarning() << "statistics: no file of the day" << label << "for a result of that day";
         return false;
@@ -383,7 +366,8 @@ bool ResStatisticsParam::saveCount(const CountAllCamera& count, QSqlDatabase& db
             saveCountCamera(count.cameras.at(c), c, query);
         saveCountCamera(count, kResCameras, query);
         // The number is made here; a pragma takes no bound value.
-        if (tag != 0 && !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(static_cast<qint32>(tag)))) {
+        if (tag != 0
+            && !query.exec(QStringLiteral("PRAGMA user_version = %1").arg(static_cast<qint32>(tag)))) {
             db.rollback();
             return false;
         }

@@ -331,8 +331,7 @@ void StatisticsWidget::SlotExportData()
     if (exporting)
         return;
     hide();
-    gpChooseBox->setText(LanStr(324));
-    if (gpChooseBox->exec() != 1) {
+    if (!AskYes(LanStr(324))) {
         show();
         return;
     }
@@ -355,8 +354,7 @@ void StatisticsWidget::startExport()
 void StatisticsWidget::finishExport(XlsExport result)
 {
     if (result == XlsExport::NoDrive) {
-        gpChooseBox->setText(LanStr(320));
-        if (gpChooseBox->exec() == 1) {
+        if (AskYes(LanStr(320))) {
             startExport();
             return;
         }
@@ -367,8 +365,7 @@ void StatisticsWidget::finishExport(XlsExport result)
         return;
     }
     const int row = result == XlsExport::Done ? 147 : result == XlsExport::NotWritten ? 1070 : 1071;
-    gpWarnBox->setText(LanStr(row));
-    gpWarnBox->exec();
+    ShowWarning(LanStr(row));
     exporting = false;
     exportButton->setEnabled(true);
     show();

@@ -63,8 +63,3 @@ void ChooseBox::showEvent(QShowEvent* event)
     setGeometry(MessageBoxGeometry());
     QDialog::showEvent(event);
 }
-
-void ChooseBox::hideEvent(QHideEvent* event)
-{
-    QDialog::hideEvent(event);
-}

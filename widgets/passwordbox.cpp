@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <cstring>
 
+#include "accounts/usermanager.h"
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
 #include "inspection/mojuwizard.h"
@@ -18,8 +19,6 @@
 PasswordBox* gpPasswordBox = nullptr;
 
 namespace {
-
-const char* const kMasterPassword = "7391";
 
 QString UserPassword()
 {
@@ -92,7 +91,7 @@ void PasswordBox::SlotTextChanged(const QString& text)
 AccessLevel PasswordBox::CheckEntry(bool alwaysSuffix) const
 {
     const QString typed = passwordEdit->text();
-    QString master = QString::fromLatin1(kMasterPassword);
+    QString master = QString::fromLatin1(UserManager::kMasterPassword);
     if (alwaysSuffix || (gpWPara && gpWPara->isPswUsed != 0))
         master += MasterPasswordSuffix(Clock::now());
     if (typed == master)

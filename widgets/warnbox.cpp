@@ -75,15 +75,9 @@ void WarnBox::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void WarnBox::hideEvent(QHideEvent* event)
-{
-    QDialog::hideEvent(event);
-}
-
 LostComWarnBox::LostComWarnBox(QWidget* parent)
     : WarnBox(parent)
 {
-    confirmButton->setText(LanStr(121));
 }
 
 void LostComWarnBox::hideEvent(QHideEvent* event)
@@ -117,16 +111,11 @@ void LostCameraWarnBox::acceptShutdown()
     accept();
 }
 
-void LostCameraWarnBox::hideEvent(QHideEvent*) { }
-
 ReconnectCameraWarnBox::ReconnectCameraWarnBox(QWidget* parent)
     : WarnBox(parent)
 {
-    confirmButton->setText(LanStr(121));
     setText(LanStr(588));
 }
-
-void ReconnectCameraWarnBox::hideEvent(QHideEvent*) { }
 
 TimingWarnBox::TimingWarnBox(QWidget* parent)
     : WarnBox(parent)

@@ -25,7 +25,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
     QString message;
 };
@@ -50,18 +49,12 @@ public:
 
 public slots:
     void acceptShutdown();
-
-protected:
-    void hideEvent(QHideEvent* event) override;
 };
 
 class ReconnectCameraWarnBox : public WarnBox {
     Q_OBJECT
 public:
     explicit ReconnectCameraWarnBox(QWidget* parent);
-
-protected:
-    void hideEvent(QHideEvent* event) override;
 };
 
 class TimingWarnBox : public WarnBox {
@@ -71,11 +64,11 @@ public:
 };
 
 extern WarnBox* gpWarnBox;
-
-// Shows the message in the shared box until the operator closes it (nothing
-// without a box).
-void ShowWarning(const QString& text);
 extern LostComWarnBox* gpLostComWarnBox;
 extern LostCameraWarnBox* gpLostCameraWarnBox;
 extern ReconnectCameraWarnBox* gpReconnectCameraWarnBox;
 extern TimingWarnBox* gpTimingWarnBox;
+
+// Shows the message in the shared box until the operator closes it (nothing
+// without a box).
+void ShowWarning(const QString& text);

@@ -365,14 +365,31 @@ void SimCameraHub::Close(int session)
     frameCv_.notify_all();
 }
 
-int SimCameraHub::Alive(int session)
+int SimCameraHub::SessionState(int session, Session** out)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
     auto it = sessions_.find(session);
     if (it == sessions_.end())
         return kSimNotFound;
     const SimDevice& d = devices_[it->second.device];
-    return d.plugged && d.generation == it->second.generation ? kSimOk : kSimDisconnected;
+    if (!d.plugged || d.generation != it->second.generation)
+        return kSimDisconnected;
+    if (out != nullptr)
+        *out = &it->second;
+    return kSimOk;
+}
+
+int SimCameraHub::WithSession(int session, const std::function<int(Session&, SimDevice&)>& change)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    Session* s = nullptr;
+    const int state = SessionState(session, &s);
+    return state == kSimOk ? change(*s, devices_[s->device]) : state;
+}
+
+int SimCameraHub::Alive(int session)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return SessionState(session, nullptr);
 }
 
 int SimCameraHub::SessionDevice(int session)
@@ -391,26 +408,18 @@ std::string SimCameraHub::SessionSerial(int session)
 
 int SimCameraHub::GetFeature(int session, const std::string& name, SimFeature* out)
 {
-    const int alive = Alive(session);
-    if (alive != kSimOk)
-        return alive;
-    std::lock_guard<std::mutex> lock(mutex_);
-    const SimDevice& d = devices_[sessions_[session].device];
-    auto it = d.features.find(name);
-    if (it == d.features.end())
-        return kSimNotFound;
-    *out = it->second;
-    return kSimOk;
+    return WithSession(session, [&](Session&, SimDevice& d) -> int {
+        auto it = d.features.find(name);
+        if (it == d.features.end())
+            return kSimNotFound;
+        *out = it->second;
+        return kSimOk;
+    });
 }
 
 int SimCameraHub::SetFeature(int session, const std::string& name, double value)
 {
-    const int alive = Alive(session);
-    if (alive != kSimOk)
-        return alive;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        SimDevice& d = devices_[sessions_[session].device];
+    const int result = WithSession(session, [&](Session&, SimDevice& d) -> int {
         auto it = d.features.find(name);
         if (it == d.features.end())
             return kSimNotFound;
@@ -425,20 +434,19 @@ int SimCameraHub::SetFeature(int session, const std::string& name, double value)
         } else {
             it->second.value = value;
         }
-    }
-    frameCv_.notify_all();
-    return kSimOk;
+        return kSimOk;
+    });
+    if (result == kSimOk)
+        frameCv_.notify_all();
+    return result;
 }
 
 int SimCameraHub::RestoreDefaults(int session)
 {
-    const int alive = Alive(session);
-    if (alive != kSimOk)
-        return alive;
-    std::lock_guard<std::mutex> lock(mutex_);
-    SimDevice& d = devices_[sessions_[session].device];
-    d.features = d.configured;
-    return kSimOk;
+    return WithSession(session, [](Session&, SimDevice& d) -> int {
+        d.features = d.configured;
+        return kSimOk;
+    });
 }
 
 int SimCameraHub::SetAddress(int device, uint32_t ip, uint32_t mask, uint32_t gateway)
@@ -469,37 +477,30 @@ int64_t SimCameraHub::FramesNow(const SimDevice& d) const
 
 int SimCameraHub::StartStream(int session)
 {
-    const int alive = Alive(session);
-    if (alive != kSimOk)
-        return alive;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        Session& s = sessions_[session];
-        SimDevice& d = devices_[s.device];
+    const int result = WithSession(session, [this](Session& s, SimDevice& d) -> int {
         if (!d.streaming) {
             d.streaming = true;
             d.streamStartMs = SteadyMs();
             // The first frame is ready at once.
             d.triggers = std::max<uint64_t>(d.triggers, s.lastFrame) + 1;
         }
-    }
-    frameCv_.notify_all();
-    return kSimOk;
+        return kSimOk;
+    });
+    if (result == kSimOk)
+        frameCv_.notify_all();
+    return result;
 }
 
 int SimCameraHub::StopStream(int session)
 {
-    const int alive = Alive(session);
-    if (alive != kSimOk)
-        return alive;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        SimDevice& d = devices_[sessions_[session].device];
+    const int result = WithSession(session, [this](Session&, SimDevice& d) -> int {
         d.triggers = uint64_t(FramesNow(d));
         d.streaming = false;
-    }
-    frameCv_.notify_all();
-    return kSimOk;
+        return kSimOk;
+    });
+    if (result == kSimOk)
+        frameCv_.notify_all();
+    return result;
 }
 
 int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber)
@@ -507,13 +508,12 @@ int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber)
     const int64_t deadline = SteadyMs() + std::max(0, timeoutMs);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        auto it = sessions_.find(session);
-        if (it == sessions_.end())
-            return kSimNotFound;
-        Session& s = it->second;
+        Session* live = nullptr;
+        const int state = SessionState(session, &live);
+        if (state != kSimOk)
+            return state;
+        Session& s = *live;
         SimDevice& d = devices_[s.device];
-        if (!d.plugged || d.generation != s.generation)
-            return kSimDisconnected;
         if (!d.streaming)
             return kSimNotStreaming;
         const int64_t now = FramesNow(d);

@@ -245,6 +245,12 @@ private:
         uint64_t lastFrame;
     };
     std::map<int, Session> sessions_;
+    // With the lock held: kSimOk and the session while its device is plugged
+    // and not replugged since.
+    int SessionState(int session, Session** out);
+    // Runs change on a live session and its device under the lock; its
+    // result, or the session's state when the session is not live.
+    int WithSession(int session, const std::function<int(Session&, SimDevice&)>& change);
     int nextSession_ = 1;
     std::vector<std::string> log_;
     std::vector<std::string> failing_;
