@@ -10,6 +10,7 @@
 #include "platform/kolv.h"
 #include "widgets/toolkitstyle.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -40,11 +41,19 @@ void DrawLamp(QPainter& p, int x, int y, const PanelSizes& s, int state)
         p.drawPixmap(QRect(x, y, s.lampW, s.lampH), *picture);
 }
 
+// How far a name wider than its lamp reaches beyond each side of the lamp.
+int LabelSpill(const PanelSizes& s, const QString& text)
+{
+    const int w = QFontMetrics(UiFont(s.labelFont)).horizontalAdvance(text);
+    return w > s.lampW ? (w - s.lampW + 1) / 2 : 0;
+}
+
 void DrawLabel(QPainter& p, int x, int y, const PanelSizes& s, const QString& text)
 {
+    const int spill = LabelSpill(s, text);
     p.setPen(QColor(0, 255, 255));
     p.setFont(UiFont(s.labelFont));
-    p.drawText(QRect(x, y, s.lampW, s.labelH), Qt::AlignCenter, text);
+    p.drawText(QRect(x - spill, y, s.lampW + 2 * spill, s.labelH), Qt::AlignCenter, text);
 }
 
 } // namespace
@@ -116,9 +125,13 @@ void IOStatusWidget::paintEvent(QPaintEvent* event)
     const int labelOffset = multi ? 9 : 4;
     int x = 0;
     int lastInputX = -1;
+    // A name wider than its lamp moves the lamps beside it apart, so that
+    // the names stand whole side by side.
+    int spill = 0;
     for (int k = 0; k <= 8; ++k) {
         if (k >= 4 && (!multi || para.io_detect_count < k))
             break;
+        const int own = LabelSpill(s, gaName[k]);
         int at;
         if (k == 0)
             at = 7;
@@ -128,8 +141,10 @@ void IOStatusWidget::paintEvent(QPaintEvent* event)
             at = x + pitch;
         if (!shown[k])
             continue;
+        at = lastInputX < 0 ? qMax(at, own) : qMax(at, lastInputX + pitch + spill + own);
         x = at;
         lastInputX = at;
+        spill = own;
         DrawLamp(p, at, inLampY, s, State(0, k));
         DrawLabel(p, at, inLabelY, s, gaName[k]);
     }
@@ -143,16 +158,24 @@ void IOStatusWidget::paintEvent(QPaintEvent* event)
         for (int k = 4; k <= 8 && para.io_detect_count >= k; ++k)
             last = k;
     }
+    if (twoRows || lastInputX < 0)
+        spill = 0;
     for (int k = 0; k <= last; ++k) {
-        outX += pitch;
+        const QString name = gaName[qMin(k + labelOffset, kTerminalLabels - 1)];
+        const int own = LabelSpill(s, name);
+        outX += pitch + spill + own;
+        spill = own;
         DrawLamp(p, outX, outLampY, s, State(1, k));
-        DrawLabel(p, outX, outLabelY, s, gaName[qMin(k + labelOffset, kTerminalLabels - 1)]);
+        DrawLabel(p, outX, outLabelY, s, name);
     }
     if (para.enable_stop_not_alarm) {
         for (int n = 1; n <= 4; ++n) {
-            outX += pitch;
+            const QString name = QStringLiteral(" N %1 ").arg(n);
+            const int own = LabelSpill(s, name);
+            outX += pitch + spill + own;
+            spill = own;
             DrawLamp(p, outX, outLampY, s, State(1, last + n));
-            DrawLabel(p, outX, outLabelY, s, QStringLiteral(" N %1 ").arg(n));
+            DrawLabel(p, outX, outLabelY, s, name);
         }
     }
 
