@@ -338,13 +338,14 @@ void CammerWidget::PaintLegend(QPainter& painter)
     const int second = top + line + Px(10, 15);
     const QColor blue(Qt::blue);
 
+    // The captions are centred on their lines and drawn whole: a Chinese
+    // caption at the large size is a little taller than its line.
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
     painter.setPen(blue);
-    painter.drawText(QRect(10, top, textW, line), Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("%1 :").arg(LanStr(22)));
+    painter.drawText(QRect(10, top, textW, line), flags, QStringLiteral("%1 :").arg(LanStr(22)));
     painter.fillRect(QRect(boxX, top, line, line), blue);
     painter.setPen(kAreaColour);
-    painter.drawText(QRect(10, second, textW, line), Qt::AlignLeft | Qt::AlignVCenter,
-        QStringLiteral("%1 :").arg(LanStr(24)));
+    painter.drawText(QRect(10, second, textW, line), flags, QStringLiteral("%1 :").arg(LanStr(24)));
     painter.fillRect(QRect(boxX, second, line, line), kAreaColour);
 }
 
