@@ -20,6 +20,8 @@
 #include "widgets/warnbox.h"
 
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -154,11 +156,19 @@ void DrawROIWidget::ChangeDetectNum(int n)
 {
     const QSignalBlocker block(comboDetect);
     comboDetect->clear();
-    // Each detection with the name of the output it drives.
+    // Each detection with the name of the output it drives, where the combo
+    // has room to show both.
+    QStyleOptionComboBox option;
+    option.initFrom(comboDetect);
+    const int room
+        = comboDetect->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, comboDetect)
+              .width();
     for (int k = 0; k < n && k < 8; ++k) {
         const QString output = DetectionOutputLabel(k, n);
         const QString name = LanStr(46).arg(LanStr(477 + k));
-        comboDetect->addItem(output.isEmpty() ? name : name + QStringLiteral(" (%1)").arg(output), 0);
+        const QString both = name + QStringLiteral(" (%1)").arg(output);
+        const bool fits = comboDetect->fontMetrics().horizontalAdvance(both) <= room;
+        comboDetect->addItem(output.isEmpty() || !fits ? name : both, 0);
     }
 }
 
