@@ -79,14 +79,16 @@ struct Allowed {
     const char* reason;
 };
 
-const Allowed kAllowed[] = {
-    { nullptr, FitProblem::OffScreen, nullptr, nullptr },
+const QList<Allowed> kAllowed = {
+    { "change password", FitProblem::TextElided, "ChangePsdDialog.*/Edit$",
+        "the dialog's 550-pixel width, its fields' 25-pixel text and the English hints of its three fields are "
+        "given; the field shows the start of its hint, and the label beside it names the field whole" },
 };
 
 bool IsAllowed(const QString& screen, const FitProblem& p)
 {
     for (const Allowed& a : kAllowed) {
-        if (a.screen == nullptr || a.kind != p.kind)
+        if (a.kind != p.kind)
             continue;
         if (!QRegularExpression(QLatin1String(a.screen)).match(screen).hasMatch())
             continue;
@@ -462,7 +464,7 @@ void ScreenWalk::settingsScreen()
                     continue;
                 dialog->pageButtons[i]->click();
                 settle();
-                look(QStringLiteral("other network settings, page %1 \"%2\"").arg(i + 1).arg(dialog->pageButtons[i]->text()));
+                look(QStringLiteral("other network settings, page %1").arg(i + 1));
                 keyboard(QStringLiteral("other network settings, page %1").arg(i + 1), FirstEdit(dialog));
             }
         });
@@ -562,7 +564,7 @@ void ScreenWalk::roiEditor()
     for (int source = 1; source < panel->comboSource->count(); ++source) {
         panel->comboSource->setCurrentIndex(source);
         settle();
-        look(QStringLiteral("ROI editor, source \"%1\"").arg(panel->comboSource->itemText(source)));
+        look(QStringLiteral("ROI editor, source %1").arg(source));
     }
     panel->Restart();
     settle();
@@ -724,7 +726,7 @@ private:
 void TestScreenFit::initTestCase()
 {
     QVERIFY(configs_.isValid());
-    parallel_ = qBound(1, QThread::idealThreadCount() / 2, 3);
+    parallel_ = qBound(2, QThread::idealThreadCount() / 2, 3);
     for (const QSize& size : { QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080) }) {
         const QString config = configs_.filePath(QStringLiteral("screen-%1x%2.json").arg(size.width()).arg(size.height()));
         QFile file(config);
