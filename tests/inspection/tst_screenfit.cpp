@@ -66,6 +66,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -672,8 +673,16 @@ void ScreenWalk::walkAll()
 
 int RunWalk(int language, int width, int height)
 {
-    Q_UNUSED(width);
-    Q_UNUSED(height);
+    // A screen that does not let the walk go on ends it with its name (the
+    // last one on stderr) rather than at the test's time limit.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        std::fprintf(stderr, "the walk hangs\n");
+        std::fflush(stderr);
+        std::_Exit(3);
+    });
+    watchdog.start(300000);
     QStringList lines;
     for (int mode : { 0, 4 }) {
         ScreenWalk walk(language);
