@@ -1,6 +1,5 @@
 #include "widgets/colorbutton.h"
 
-#include <QFontMetrics>
 #include <QPainter>
 
 #include "app/lanstr.h"
@@ -44,21 +43,6 @@ int ColorButton::CaptionPixelSize(int style)
     return chinese ? 27 : 22;
 }
 
-QFont ColorButton::CaptionFont(const QString& caption, int width, int style)
-{
-    // A caption wider than its button steps down in size, to no less than
-    // four fifths of its style's size, rather than lose its ends.
-    const int full = CaptionPixelSize(style);
-    int px = full;
-    QFont font = UiFont(px);
-    const QRect room(0, 0, 4 * width, 1000);
-    while (px * 5 > full * 4 && QFontMetrics(font).boundingRect(room, Qt::AlignCenter, caption).width() > width) {
-        --px;
-        font = UiFont(px);
-    }
-    return font;
-}
-
 void ColorButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -72,6 +56,6 @@ void ColorButton::paintEvent(QPaintEvent*)
         painter.drawPixmap(whole, *picture);
     // A button that cannot be pressed shows a grey caption.
     painter.setPen(isEnabled() ? QColor(Qt::white) : QColor(Qt::gray));
-    painter.setFont(CaptionFont(text(), whole.width(), textStyle));
+    painter.setFont(UiFont(CaptionPixelSize(textStyle)));
     painter.drawText(whole, Qt::AlignCenter, text());
 }

@@ -21,9 +21,6 @@ public:
     // Caption pixel size for a text style on the current screen class and
     // in the current language.
     static int CaptionPixelSize(int textStyle);
-    // The caption's font: the style's size, or somewhat smaller where the
-    // caption would be wider than width.
-    static QFont CaptionFont(const QString& caption, int width, int textStyle);
 
     int textStyle;
     bool usePixmap;
