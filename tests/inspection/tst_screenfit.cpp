@@ -60,7 +60,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -717,6 +724,8 @@ class TestScreenFit : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void checksFindFaults_data();
+    void checksFindFaults();
     void everyScreenFits_data();
     void everyScreenFits();
 
@@ -766,6 +775,91 @@ void TestScreenFit::startUpTo(int index)
         run.process->setProcessChannelMode(QProcess::SeparateChannels);
         run.process->start(QCoreApplication::applicationFilePath(), run.arguments);
     }
+}
+
+// A widget that paints one caption at its left, as the screens paint their
+// labels.
+class CaptionWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    QString caption;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawText(QRect(10, 10, 300, 30), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    }
+};
+
+// The checks on small windows made for the purpose: each fault is found,
+// and a window without one passes.
+void TestScreenFit::checksFindFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QStringList>("kinds");
+
+    QTest::newRow("none") << "none" << QStringList();
+    QTest::newRow("window beyond the screen") << "window" << QStringList { "off screen" };
+    QTest::newRow("button beyond its frame") << "cut" << QStringList { "cut by parent" };
+    // The later button covers the caption of the first, too.
+    QTest::newRow("buttons on one another") << "overlap" << QStringList { "overlap", "text covered" };
+    QTest::newRow("label text wider than the label") << "label" << QStringList { "text cut" };
+    QTest::newRow("button caption wider than the button") << "button" << QStringList { "text cut" };
+    QTest::newRow("painted caption under an edit") << "covered" << QStringList { "text covered" };
+    QTest::newRow("table heading wider than its column") << "heading" << QStringList { "text cut" };
+    QTest::newRow("hint shortened in its field") << "elided" << QStringList { "text elided" };
+}
+
+void TestScreenFit::checksFindFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, kinds);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    CaptionWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setGeometry(screen.x() + 20, screen.y() + 20, 400, 300);
+    window.caption = QStringLiteral("Caption");
+    auto* frame = new QWidget(&window);
+    frame->setGeometry(10, 50, 380, 120);
+    auto* first = new QPushButton(QStringLiteral("OK"), frame);
+    first->setGeometry(10, 10, 100, 40);
+    auto* second = new QPushButton(QStringLiteral("Cancel"), frame);
+    second->setGeometry(120, 10, 100, 40);
+    auto* label = new QLabel(QStringLiteral("Name"), &window);
+    label->setGeometry(10, 180, 200, 30);
+    auto* edit = new QLineEdit(&window);
+    edit->setGeometry(220, 180, 150, 30);
+
+    if (fault == QLatin1String("window"))
+        window.move(screen.right() - 100, screen.y() + 20);
+    else if (fault == QLatin1String("cut"))
+        second->move(300, 10);
+    else if (fault == QLatin1String("overlap"))
+        second->move(60, 10);
+    else if (fault == QLatin1String("label"))
+        label->setText(QStringLiteral("A name much longer than the room the label has for it"));
+    else if (fault == QLatin1String("button"))
+        first->setText(QStringLiteral("A caption far too long"));
+    else if (fault == QLatin1String("covered"))
+        edit->setGeometry(30, 10, 150, 30);
+    else if (fault == QLatin1String("elided"))
+        edit->setPlaceholderText(QStringLiteral("A hint much longer than the field"));
+    if (fault == QLatin1String("heading")) {
+        auto* t = new QTableWidget(1, 1, &window);
+        t->setGeometry(10, 220, 200, 70);
+        t->setHorizontalHeaderLabels({ QStringLiteral("A heading much wider than its column") });
+        t->horizontalHeader()->resizeSection(0, 80);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QStringList found;
+    for (const FitProblem& p : CheckVisibleWindows())
+        found << FitProblem::KindName(p.kind);
+    found.removeDuplicates();
+    QCOMPARE(found, kinds);
 }
 
 void TestScreenFit::everyScreenFits_data()
