@@ -125,6 +125,10 @@ public:
     // into frameWork under the slot's mutex and clears isImageFill. False
     // when no new frame has come.
     bool TakeFrame() override;
+    // The slot is open, its capture loop runs (Hikvision: the grabbing that
+    // the SDK's callback serves) and a frame has come since it was opened
+    // that the detection loop has not taken yet.
+    bool Delivering() const;
 
 public slots:
     void SetHMirror();

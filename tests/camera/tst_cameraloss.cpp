@@ -29,6 +29,7 @@ private slots:
     void unplugAndReplug_data();
     void unplugAndReplug();
     void partialReturnStaysOneLoss();
+    void returnWithoutFramesStaysLost();
     void stoppedDetectionLeavesClampAlone();
     void hikvisionEventWithAllListedIsNoLoss();
     void saveSerials_data();
@@ -70,6 +71,18 @@ void Restart(ZuZeWizard* win)
         return;
     QTRY_COMPARE_WITH_TIMEOUT(win->ReachCheckState(), 2, 5000);
     win->CameraRestart();
+}
+
+// Tries as the detection loop repeats them until the loss is over: one try
+// reopens the cameras, a later one sees every camera deliver again.
+bool Reconnect(ZuZeWizard* win)
+{
+    return QTest::qWaitFor(
+        [win] {
+            Restart(win);
+            return gisLost == 0;
+        },
+        5000);
 }
 
 } // namespace
@@ -161,7 +174,7 @@ void TestCameraLoss::unplugAndReplug()
     QVERIFY(!win->cameraOpen[0]);
 
     QVERIFY(f->cameras.hub().Replug(unplug.toStdString()));
-    Restart(win);
+    QCOMPARE(Reconnect(win), returns);
     if (!returns) {
         QCOMPARE(gisLost, 1);
         QVERIFY(!CameraFixture::records().contains(kCameraRestartRecord));
@@ -208,12 +221,54 @@ void TestCameraLoss::partialReturnStaysOneLoss()
 
     f->cameras.hub().Replug("MV0000002");
     f->cameras.hub().Unplug("MV0000003");
-    win->CameraRestart();
+    QVERIFY(Reconnect(win));
     QCOMPARE(gisLost, 0);
     QCOMPARE(gLost, 1);
     QVERIFY(win->cameraOpen[0] && win->cameraOpen[1]);
     QCOMPARE(CameraFixture::records().count(kCameraRestartRecord), 1);
     QCOMPARE(CameraFixture::records().count(LossRecord(2, 1)), 0);
+}
+
+void TestCameraLoss::returnWithoutFramesStaysLost()
+{
+    QVERIFY(f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240},
+                                {"family": "mindvision", "serial": "MV0000002", "width": 320, "height": 240})")));
+    f->createSlots();
+    ZuZeWizard* win = f->win();
+    QCOMPARE(numCamera, 2);
+    f->cameras.hub().Unplug("MV0000002");
+    win->CameraCheck(1);
+    QCOMPARE(gisLost, 1);
+    f->cameras.hub().Replug("MV0000002");
+    // Listed and opened again, but no frame comes.
+    f->cameras.hub().FailCall("CameraGetImageBuffer");
+    win->CameraRestart();
+    QVERIFY(win->cameraOpen[0] && win->cameraOpen[1]);
+    QTRY_COMPARE_WITH_TIMEOUT(CameraThread::LoopsRunning(), 2, 3000);
+    QTest::qWait(1000);
+    win->CameraRestart();
+    QCOMPARE(gisLost, 1);
+    QVERIFY(!CameraFixture::records().contains(kCameraRestartRecord));
+    QVERIFY(!gpReconnectCameraWarnBox->isVisible());
+    QCOMPARE(PublishedWord() & 1, 1);
+    // Silent for as long as a running camera may be: closed again, counted
+    // anew, and the loss goes on as one.
+    QVERIFY(QTest::qWaitFor(
+        [win] {
+            win->CameraRestart();
+            return !win->cameraOpen[0] && !win->cameraOpen[1];
+        },
+        10000));
+    QCOMPARE(CameraThread::LoopsRunning(), 0);
+    QCOMPARE(gisLost, 1);
+    QCOMPARE(gLost, 1);
+
+    // Frames come again: the next reopening ends the loss.
+    f->cameras.hub().ClearFailures();
+    QVERIFY(Reconnect(win));
+    QCOMPARE(CameraFixture::records().count(kCameraRestartRecord), 1);
+    QVERIFY(gpReconnectCameraWarnBox->isVisible());
+    QCOMPARE(CameraThread::LoopsRunning(), 2);
 }
 
 void TestCameraLoss::stoppedDetectionLeavesClampAlone()
