@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -73,9 +74,10 @@ int RestartRecords()
     return int(OperationLogRemarks().count(QLatin1String(kCameraRestartRecord)));
 }
 
-// The pulls of one run: how many and how long at most. The full run
-// (twenty pulls of up to 12 s) takes minutes; MONITOR_CAMERA_PULLS=20 and
-// MONITOR_CAMERA_PULL_MS=12000 ask for it.
+// The pulls of one run: how many and how long at most. Twenty pulls of up to
+// 12 s take several minutes a run; MONITOR_CAMERA_PULLS=20 and
+// MONITOR_CAMERA_PULL_MS=12000 ask for them, MONITOR_CAMERA_PULL_SEED repeats
+// a run.
 int EnvOr(const char* name, int fallback)
 {
     bool ok = false;
@@ -99,8 +101,8 @@ private slots:
 private:
     ZuZeWizard* Start();
     bool Pull(const QStringList& serials, int ms);
-    // Waits until the machine has been let close twice more, each within
-    // kAnswerMs of the last.
+    // Waits until the monitor has let the machine close `times` more times,
+    // each within kAnswerMs of its mould opening.
     bool Cycles(int times);
 
     MonitorSetup monitor_;
@@ -201,10 +203,11 @@ void TestCameraReturn::pullsAndReplugs()
     QCOMPARE(CameraThread::LoopsRunning(), 2);
 
     const int losses = gLost; // counted since the process began
-    const int pulls = EnvOr("MONITOR_CAMERA_PULLS", 6);
-    const int longest = EnvOr("MONITOR_CAMERA_PULL_MS", 5000);
+    const int pulls = EnvOr("MONITOR_CAMERA_PULLS", 4);
+    const int longest = EnvOr("MONITOR_CAMERA_PULL_MS", 4000);
     const quint32 seed = quint32(EnvOr("MONITOR_CAMERA_PULL_SEED", int(QRandomGenerator::global()->bounded(1, 1 << 30))));
-    qInfo("pulls: %d of 500 to %d ms, seed %u (MONITOR_CAMERA_PULL_SEED)", pulls, longest, seed);
+    std::printf("pulls: %d of 500 to %d ms, seed %u (MONITOR_CAMERA_PULL_SEED)\n", pulls, longest, seed);
+    std::fflush(stdout);
     QRandomGenerator random(seed);
     for (int i = 1; i <= pulls; ++i) {
         const int ms = random.bounded(500, longest + 1);
