@@ -124,8 +124,7 @@ void ZuZeWizard::CameraCheck(int slot)
     reopened_ = false;
     const bool optimize = gpWPara && gpWPara->camera_lost_optimize;
     if (optimize) {
-        if (gpLostCameraWarnBox)
-            gpLostCameraWarnBox->show();
+        ShowCameraLoss();
         repaint();
         QCoreApplication::processEvents();
     }
@@ -245,8 +244,10 @@ void ZuZeWizard::FinishCameraRestart(int used)
     lossWarningShown_ = false;
     if (gpLostCameraWarnBox)
         gpLostCameraWarnBox->hide();
-    if (gpReconnectCameraWarnBox)
+    if (gpReconnectCameraWarnBox) {
         gpReconnectCameraWarnBox->show();
+        gpReconnectCameraWarnBox->raise();
+    }
     InsertRecord(QLatin1String(kCameraRestartRecord));
     for (int s = 0; s < used; ++s) {
         // The frame watchdog starts afresh with the reopened cameras.
@@ -272,13 +273,21 @@ void ZuZeWizard::CloseCameras(int used)
 void ZuZeWizard::ShowCameraLoss()
 {
     // The operator sees why the machine stands for as long as the loss
-    // lasts, also after closing the box.
+    // lasts, also after closing the box; the box of an earlier return no
+    // longer tells the truth.
+    if (gpReconnectCameraWarnBox)
+        gpReconnectCameraWarnBox->hide();
     if (gpWPara && gpWPara->camera_lost_optimize) {
-        if (gpLostCameraWarnBox && !gpLostCameraWarnBox->isVisible())
+        if (gpLostCameraWarnBox && !gpLostCameraWarnBox->isVisible()) {
             gpLostCameraWarnBox->show();
+            gpLostCameraWarnBox->raise();
+        }
     } else if (gpWarnBox && (!gpWarnBox->isVisible() || lossWarningShown_)) {
         gpWarnBox->setText(LanStr(39));
-        gpWarnBox->show();
+        if (!gpWarnBox->isVisible()) {
+            gpWarnBox->show();
+            gpWarnBox->raise();
+        }
         lossWarningShown_ = true;
     }
 }
