@@ -287,8 +287,9 @@ public:
     void RestorMask();
     // The editor's copies of the ignore masks: a deletion clears ignore
     // points in the copy only; saving the edit writes them (CommitIgnoreEdits
-    // returns the detections whose mask changed, bit d), entering the editor
-    // takes fresh copies (BeginIgnoreEdits).
+    // returns the detections whose mask changed, bit d, and shows a mask it
+    // could not write), entering the editor takes fresh copies
+    // (BeginIgnoreEdits).
     void BeginIgnoreEdits();
     int CommitIgnoreEdits();
     // The ignore mask the template view shows: the editor's copy while it

@@ -14,10 +14,13 @@
 #include "widgets/warnbox.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThreadPool>
 
 #include <cstring>
+
+#include <glog/logging.h>
 
 int gisLost = 0;
 int gLost = 0;
@@ -311,14 +314,24 @@ void ZuZeWizard::SaveSN(int flag)
     }
     QSqlDatabase db = QSqlDatabase::database(QStringLiteral("dbT"), false);
     QSqlQuery query(db);
-    db.transaction();
-    query.prepare(QStringLiteral("update sysparam set value=:value where name=:name"));
-    for (int s = 0; s < 8; ++s) {
+    bool ok = db.isOpen() && db.transaction()
+        && query.prepare(QStringLiteral("update sysparam set value=:value where name=:name"));
+    for (int s = 0; ok && s < 8; ++s) {
         query.bindValue(QStringLiteral(":value"), QString::fromLatin1(gSerialNB[s]));
         query.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(s));
-        query.exec();
+        // A slot without its row would lose its binding.
+        ok = query.exec() && query.numRowsAffected() == 1;
     }
-    db.commit();
+    query.finish();
+    ok = ok && db.commit();
+    if (!ok) {
+        const QString error = query.lastError().isValid() ? query.lastError().text() : db.lastError().text();
+        db.rollback();
+        LOG(ERROR) << "camera serial numbers not stored in SN.db: "
+                   << (error.isEmpty() ? std::string("a serialNB row is missing") : error.toStdString());
+        ShowWarning(LanStr(1130).arg(QStringLiteral("SN.db")));
+        return;
+    }
     for (int s = 0; s < numCamera && s < 8; ++s)
         InsertRecord(QStringLiteral("Save SN %1: %2").arg(s + 1).arg(QString::fromLatin1(gSerialNB[s])));
 }

@@ -117,8 +117,10 @@ void IndexButton::ShowHide(int mode)
     for (QWidget* item :
         { returnButton, startStopButton, systemParaButton, reTrainButton, adjustAreaButton, helpButton })
         item->setVisible(c);
+    // Statistics switch off for the run when their store does not open,
+    // which happens after the menu was made.
     if (statisticsButton != nullptr)
-        statisticsButton->setVisible(c);
+        statisticsButton->setVisible(c && gisUseStatistics);
     accountButton->setVisible(c);
 
     const WizardPara& p = *gpWPara;

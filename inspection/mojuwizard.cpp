@@ -18,6 +18,7 @@
 #include "inspection/savefailimagethread.h"
 #include "inspection/startupdatabase.h"
 #include "inspection/cyclecalls.h"
+#include "inspection/indexbutton.h"
 #include "inspection/mainscreenlinks.h"
 #include "inspection/startuphooks.h"
 #include "camera/cammerwidget.h"
@@ -215,6 +216,8 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
         OpenResStatistics(numCamera, [](int row) { ShowWarning(LanStr(row)); });
         if (gpResStatisticsParam != nullptr)
             gMainScreenLinks.statisticsScreen = new StatisticsWidget(nullptr);
+        else if (indexButton != nullptr && indexButton->statisticsButton != nullptr)
+            indexButton->statisticsButton->hide(); // statistics are off for this run
     }
 
     StartDetect();

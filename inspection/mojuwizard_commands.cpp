@@ -9,6 +9,7 @@
 #include "app/processstart.h"
 #include "app/wizardpara.h"
 #include "camera/cameraprobe.h"
+#include "camera/cammerwidget.h"
 #include "detection/engineview.h"
 #include "inspection/controlport.h"
 #include "inspection/indexbutton.h"
@@ -156,6 +157,7 @@ void ZuZeWizard::StartResampling()
     }
     runState = kRunTraining;
     l.deleteAllTemplates();
+    QString unsaved; // the first ignore mask that was not written
     for (int c = 0; c < cameras; ++c) {
         EngineView* view = l.Engine(c);
         for (int d = 0; d < gDNum && d < kDetections; ++d) {
@@ -163,9 +165,14 @@ void ZuZeWizard::StartResampling()
                 l.setResampleMark(c, d);
             if (view != nullptr && !view->ignorePoints[d].empty())
                 view->ignorePoints[d].setTo(0);
-            l.saveIgnorePoint(c, d);
+            if (!l.saveIgnorePoint(c, d) && unsaved.isEmpty())
+                unsaved = CammerWidget::IgnorePointPath(c, d);
         }
     }
+    // The cleared masks are in use; the file left behind would bring the
+    // old ignored points back at the next start.
+    if (!unsaved.isEmpty())
+        ShowWarning(LanStr(1130).arg(unsaved));
     InsertRecord(LanStr(139));
     SaveSN(0);
     update();

@@ -14,9 +14,12 @@
 #include "support/camerafixture.h"
 #include "support/cyclefixture.h"
 #include "support/testmain.h"
+#include "widgets/modalscript.h"
 #include "widgets/warnbox.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -305,22 +308,33 @@ void TestCameraLoss::saveSerials_data()
     QTest::addColumn<QList<int>>("renumber"); // gCamNO of slots 0, 1
     QTest::addColumn<QStringList>("rows"); // serialNB0..2 afterwards
     QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QString>("fault"); // SQL run on SN.db first
 
     const QByteArray mind = R"({"family": "mindvision", "serial": "MV'0000001", "width": 320, "height": 240},
                                {"family": "mindvision", "serial": "MV0000002", "width": 320, "height": 240})";
     QTest::newRow("renumbered mindvision, quote kept")
         << Cameras(mind) << 0 << QStringList { "0", "0", "0" } << QList<int> { 1, 0 }
         << QStringList { "MV0000002", "MV'0000001", "0" }
-        << QStringList { "Save SN 1: MV0000002", "Save SN 2: MV'0000001" };
+        << QStringList { "Save SN 1: MV0000002", "Save SN 2: MV'0000001" } << QString();
     QTest::newRow("cleared") << Cameras(mind) << 1 << QStringList { "MV'0000001", "MV0000002", "0" }
                              << QList<int> { 0, 1 } << QStringList { "0", "0", "0" }
-                             << QStringList { "Save SN 1: 0", "Save SN 2: 0" };
+                             << QStringList { "Save SN 1: 0", "Save SN 2: 0" } << QString();
     const QByteArray galaxy = R"({"family": "galaxy", "serial": "GX0000001", "color": false},
                                  {"family": "galaxy", "serial": "GX0000002", "color": false})";
     QTest::newRow("galaxy keeps its binding")
         << Cameras(galaxy) << 0 << QStringList { "GX0000002", "GX0000001", "0" } << QList<int> { 1, 0 }
         << QStringList { "GX0000002", "GX0000001", "0" }
-        << QStringList { "Save SN 1: GX0000002", "Save SN 2: GX0000001" };
+        << QStringList { "Save SN 1: GX0000002", "Save SN 2: GX0000001" } << QString();
+    // A write SN.db refuses, or a slot without its row: nothing is stored,
+    // nothing recorded as saved, and the operator is told.
+    QTest::newRow("write refused")
+        << Cameras(mind) << 1 << QStringList { "MV'0000001", "MV0000002", "0" } << QList<int> { 0, 1 }
+        << QStringList { "0", "0", "0" } << QStringList {}
+        << "create trigger refuse before update on sysparam begin select raise(abort, 'disk full'); end";
+    QTest::newRow("row of slot 8 missing")
+        << Cameras(mind) << 0 << QStringList { "0", "0", "0" } << QList<int> { 1, 0 }
+        << QStringList { "0", "0", "0" } << QStringList {}
+        << "delete from sysparam where name = 'serialNB7'";
 }
 
 void TestCameraLoss::saveSerials()
@@ -331,6 +345,7 @@ void TestCameraLoss::saveSerials()
     QFETCH(QList<int>, renumber);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, records);
+    QFETCH(QString, fault);
     QVERIFY(f->probe(cameras));
     for (int s = 0; s < stored.size(); ++s)
         qstrncpy(gSerialNB[s], stored[s].toLatin1().constData(), kParaTextSize);
@@ -338,12 +353,21 @@ void TestCameraLoss::saveSerials()
     QCOMPARE(numCamera, 2);
     gCamNO[0] = renumber[0];
     gCamNO[1] = renumber[1];
+    if (!fault.isEmpty())
+        QVERIFY(QSqlQuery(QSqlDatabase::database(QStringLiteral("dbT"))).exec(fault));
+    ModalScript::instance().clear();
     f->win()->SaveSN(flag);
     for (int s = 0; s < rows.size(); ++s)
         QCOMPARE(CameraFixture::storedSerial(s), rows[s]);
     const QStringList log = CameraFixture::records();
     for (const QString& record : records)
         QVERIFY2(log.contains(record), qPrintable(log.join('\n')));
+    if (records.isEmpty())
+        QVERIFY2(log.filter(QStringLiteral("Save SN")).isEmpty(), qPrintable(log.join('\n')));
+    const QList<ModalScript::Shown> shown = ModalScript::instance().shown();
+    QCOMPARE(shown.size(), records.isEmpty() ? 1 : 0);
+    if (records.isEmpty())
+        QCOMPARE(shown.first().text, LanStr(1130).arg(QStringLiteral("SN.db")));
 }
 
 void TestCameraLoss::commandFileUnplugsAndReplugs()
