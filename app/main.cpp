@@ -8,7 +8,6 @@
 #include "app/mapplication.h"
 #include "app/processglobals.h"
 #include "app/processstart.h"
-#include "app/screenscale.h"
 #include "app/wizardpara.h"
 #include "inspection/mojuwizard.h"
 #include "netlink/network.h"
@@ -27,8 +26,6 @@ int main(int argc, char** argv)
     m_F75111 = 0x9C;
     gfLED = LedDeviceOpen();
 
-    // A large-class panel smaller than the large layout shows it whole.
-    const QSize screen = ChooseScreenScale(argc, argv);
     MApplication app(argc, argv);
     // Qt 6 decodes C strings, the locale and translations as UTF-8 already.
     InstallUiFontSubstitution();
@@ -36,8 +33,6 @@ int main(int argc, char** argv)
     QDir().mkpath(QStringLiteral("./cnt_net/cnt_log_app/"));
     static GLog glog("./cnt_net/cnt_log_app/", argv, &app);
     LOG(INFO) << kMonitorVersion << " release";
-    LOG(INFO) << "screen " << screen.width() << "x" << screen.height() << ", scale factor "
-              << qgetenv("QT_SCALE_FACTOR").constData();
 
     InitProcessLocks();
     InitLanStr();

@@ -30,9 +30,7 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 cd "$program_dir"
 
-# The screen the monitor fills, in pixels: its ROIs are kept in the show size
-# the monitor takes for that screen (makedemo works it out the same way: a
-# large-class screen smaller than 1920x1080 shows that layout scaled).
+# The screen the monitor fills: its ROIs are kept in that screen's layout.
 screen_size() {
   case "$mode" in
     vnc) echo "1024 768" ;;

@@ -4,9 +4,7 @@
 //   makedemo PROGRAM_DIR SCREEN_WIDTH SCREEN_HEIGHT [IMAGE_WIDTH IMAGE_HEIGHT]
 // Writes into PROGRAM_DIR/PARAM.db (which must exist) the ROI tables
 // "cammer1" and "cammer2": one defect ROI over each cavity of detection 1 (the
-// mould detection), in the show size of a screen of the given size in pixels
-// (the monitor's own: a smaller large-class screen shows the 1920 x 1080
-// layout scaled, app/screenscale.h); and the template
+// mould detection), in the screen layout of the given size; and the template
 // "cammer12/template0.bmp" and "cammer22/template0.bmp": the empty mould of
 // "simcam/images/empty/mould.png" in grey. Existing ROIs of detection 1 are
 // replaced. Motion correction is switched off: the demonstration has no
@@ -16,7 +14,6 @@
 // sensor's picture that the monitor reads out. The simulated cameras' 1280 x
 // 1024 sensors are read out as 1120 x 840 (the default).
 
-#include "app/screenscale.h"
 #include "app/wizardpara.h"
 #include "detection/cammersingleton.h"
 #include "platform/kolv.h"
@@ -117,14 +114,12 @@ int main(int argc, char** argv)
     }
     const cv::Point offset((mould.cols - gImageW) / 2, (mould.rows - gImageH) / 2);
     const cv::Mat working = mould(cv::Rect(offset, cv::Size(gImageW, gImageH)));
-    const QSize screen(std::atoi(argv[2]), std::atoi(argv[3]));
-    if (screen.width() <= 0 || screen.height() <= 0) {
+    gShowW = std::atoi(argv[2]);
+    gShowH = std::atoi(argv[3]);
+    if (gShowW <= 0 || gShowH <= 0) {
         std::fprintf(stderr, "makedemo: bad screen size %s x %s\n", argv[2], argv[3]);
         return 2;
     }
-    const QSize show = ShowSizeForScreen(screen);
-    gShowW = show.width();
-    gShowH = show.height();
     gShowAW = float(gShowW) / float(gImageW);
     gShowAH = float(gShowH) / float(gImageH);
 
