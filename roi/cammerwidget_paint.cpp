@@ -34,7 +34,7 @@ const QColor kAreaColour(QStringLiteral("#E9967A"));
 
 bool Large()
 {
-    return gShowW > 1024;
+    return IsLargeScreen();
 }
 
 int Px(int small, int large)

@@ -22,7 +22,7 @@ const QString kCountName = QStringLiteral("Count");
 
 bool LargeScreen()
 {
-    return gShowW > 1024;
+    return IsLargeScreen();
 }
 
 } // namespace

@@ -8,10 +8,18 @@
 #include "platform/kolv.h"
 #include "roi/editorstate.h"
 #include "widgets/colorbutton.h"
+#include "widgets/toolkitstyle.h"
 
 namespace {
 
 bool LargeScreen()
+{
+    return IsLargeScreen();
+}
+
+// The pages are made for a screen of 1024 x 768; a wider screen shows them
+// scaled.
+bool ScalePages()
 {
     return gShowW > 1024;
 }
@@ -64,9 +72,9 @@ QStringList HelpWidget::PageFiles(const QString& folder)
     return files;
 }
 
-QRect HelpWidget::PagePlace(const QSize& page, const QSize& viewer, bool large)
+QRect HelpWidget::PagePlace(const QSize& page, const QSize& viewer, bool scale)
 {
-    if (!large || page.isEmpty())
+    if (!scale || page.isEmpty())
         return QRect(QPoint(0, 0), page);
     const QSize scaled = page.scaled(viewer, Qt::KeepAspectRatio);
     return QRect(
@@ -111,7 +119,7 @@ void HelpWidget::paintEvent(QPaintEvent*)
     // Only a page that exists is drawn.
     if (gHelpC >= 0 && gHelpC < PageCount()) {
         const QPixmap& page = pages_.at(gHelpC);
-        const QRect place = PagePlace(page.size(), size(), LargeScreen());
+        const QRect place = PagePlace(page.size(), size(), ScalePages());
         painter.setRenderHint(QPainter::SmoothPixmapTransform, place.size() != page.size());
         painter.drawPixmap(place, page);
     }

@@ -4,7 +4,7 @@
 
 bool IsLargeScreen()
 {
-    return gShowW > 1024;
+    return gShowW >= kLargeLayoutW && gShowH >= kLargeLayoutH;
 }
 
 void InstallUiFontSubstitution()

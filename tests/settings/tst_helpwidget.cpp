@@ -239,9 +239,9 @@ void TestHelpWidget::pageFillsTheViewer_data()
     QTest::newRow("1024x768: as it is") << QSize(1024, 768) << QRect(0, 0, 1024, 768);
     QTest::newRow("800x600: as it is, from the corner") << QSize(800, 600) << QRect(0, 0, 1024, 768);
     QTest::newRow("1920x1080: the screen's height") << QSize(1920, 1080) << QRect(240, 0, 1440, 1080);
-    QTest::newRow("1280x1024 scaled: the screen's width") << QSize(1920, 1536) << QRect(0, 48, 1920, 1440);
-    QTest::newRow("1366x768 scaled") << QSize(1921, 1080) << QRect(240, 0, 1440, 1080);
-    QTest::newRow("1280x800 scaled") << QSize(1920, 1200) << QRect(160, 0, 1600, 1200);
+    QTest::newRow("1280x1024: the screen's width") << QSize(1280, 1024) << QRect(0, 32, 1280, 960);
+    QTest::newRow("1366x768: centred") << QSize(1366, 768) << QRect(171, 0, 1024, 768);
+    QTest::newRow("1280x800: the screen's height") << QSize(1280, 800) << QRect(107, 0, 1066, 800);
 }
 
 void TestHelpWidget::pageFillsTheViewer()

@@ -1,11 +1,10 @@
-// The interface on the screen sizes of the panels. A large-class screen
-// smaller than 1920 x 1080 gets the scale factor that shows the large layout
-// whole: checked on Qt's off-screen platform with a screen of each size, in a
-// child process (Qt takes the factor once, when the application starts). At
-// the show size each screen then has, the large screens (settings, I/O
-// settings, other network settings, hardware configuration) lie within it
-// with every control they show, and so do the side menu and the zoom
-// buttons, which end above the I/O status panel.
+// The interface on the screen sizes of the panels. The large layout is taken
+// only by a screen that holds it (1920 x 1080 and larger); a smaller wide
+// screen (1280 x 1024, 1366 x 768, 1280 x 800) takes the small one. On every
+// size the large screens (settings, I/O settings, other network settings,
+// hardware configuration) lie within the screen with every control they
+// show, and so do the side menu and the zoom buttons, which end above the
+// I/O status panel.
 
 #include "support/mainscreenfixture.h"
 #include "support/netlinkfixture.h"
@@ -14,7 +13,6 @@
 #include "support/toolkitfixture.h"
 
 #include "app/processglobals.h"
-#include "app/screenscale.h"
 #include "app/wizardpara.h"
 #include "inspection/indexbutton.h"
 #include "inspection/iostatus.h"
@@ -26,30 +24,14 @@
 #include "settings/iowidget.h"
 #include "settings/wizardparawidget.h"
 #include "widgets/colorbutton.h"
+#include "widgets/toolkitstyle.h"
 
 #include <QLabel>
-#include <QProcess>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
-
-constexpr char kProbeArgument[] = "--screen-probe";
-
-// The child process: the monitor's choice of the scale, then the screen as
-// the application sees it.
-int ScreenProbe(int argc, char** argv)
-{
-    ChooseScreenScale(argc, argv);
-    QApplication app(argc, argv);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    std::printf("%dx%d %.6f\n", screen->size().width(), screen->size().height(), screen->devicePixelRatio());
-    return 0;
-}
 
 // A widget's rectangle on the screen (the main window of the fixtures sits
 // at the origin).
@@ -89,26 +71,24 @@ QStringList Outside(const QWidget* screen, const QRect& bounds)
 void AddScreenRows()
 {
     QTest::addColumn<QSize>("screen");
-    QTest::addColumn<QSize>("show");
+    QTest::addColumn<bool>("large"); // takes the large layout
 
-    QTest::newRow("1024x768") << QSize(1024, 768) << QSize(1024, 768);
-    QTest::newRow("800x600") << QSize(800, 600) << QSize(800, 600);
-    QTest::newRow("1280x1024") << QSize(1280, 1024) << QSize(1920, 1536);
-    QTest::newRow("1366x768") << QSize(1366, 768) << QSize(1921, 1080);
-    QTest::newRow("1280x800") << QSize(1280, 800) << QSize(1920, 1200);
-    QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1920, 1080);
-    QTest::newRow("2560x1440") << QSize(2560, 1440) << QSize(2560, 1440);
+    QTest::newRow("1024x768") << QSize(1024, 768) << false;
+    QTest::newRow("800x600") << QSize(800, 600) << false;
+    QTest::newRow("1280x1024") << QSize(1280, 1024) << false;
+    QTest::newRow("1366x768") << QSize(1366, 768) << false;
+    QTest::newRow("1280x800") << QSize(1280, 800) << false;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << true;
+    QTest::newRow("2560x1440") << QSize(2560, 1440) << true;
 }
 
 } // namespace
 
-class TestScreenScale : public QObject {
+class TestPanelSizes : public QObject {
     Q_OBJECT
 private slots:
     void cleanup();
 
-    void scaleOfTheScreen_data();
-    void scaleOfTheScreen();
     void largeScreensWithinTheScreen_data();
     void largeScreensWithinTheScreen();
     void menuAndZoomWithinTheScreen_data();
@@ -118,7 +98,7 @@ private:
     std::unique_ptr<ProgramDir> dir_;
 };
 
-void TestScreenScale::cleanup()
+void TestPanelSizes::cleanup()
 {
     gisUseStatistics = 0;
     gpWParaBak = nullptr;
@@ -126,59 +106,17 @@ void TestScreenScale::cleanup()
     dir_.reset();
 }
 
-void TestScreenScale::scaleOfTheScreen_data()
+void TestPanelSizes::largeScreensWithinTheScreen_data()
 {
     AddScreenRows();
 }
 
-void TestScreenScale::scaleOfTheScreen()
+void TestPanelSizes::largeScreensWithinTheScreen()
 {
     QFETCH(QSize, screen);
-    QFETCH(QSize, show);
+    QFETCH(bool, large);
 
-    QCOMPARE(ShowSizeForScreen(screen), show);
-
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("{ \"screens\": [ { \"name\": \"panel\", \"x\": 0, \"y\": 0, \"width\": %1, "
-                              "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }")
-                   .arg(screen.width())
-                   .arg(screen.height())
-                   .toUtf8());
-    file.close();
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-    env.remove(QStringLiteral("QT_SCALE_FACTOR"));
-    env.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), { QLatin1String(kProbeArgument) });
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitCode(), 0);
-    const QStringList seen
-        = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    QCOMPARE(seen.size(), 2);
-    // The application sees the show size and fills the whole screen with it.
-    QCOMPARE(seen[0], QStringLiteral("%1x%2").arg(show.width()).arg(show.height()));
-    const double ratio = seen[1].toDouble();
-    QCOMPARE(qRound(show.width() * ratio), screen.width());
-    QCOMPARE(qRound(show.height() * ratio), screen.height());
-}
-
-void TestScreenScale::largeScreensWithinTheScreen_data()
-{
-    AddScreenRows();
-}
-
-void TestScreenScale::largeScreensWithinTheScreen()
-{
-    QFETCH(QSize, screen);
-
-    const QSize show = ShowSizeForScreen(screen);
+    const QSize show = screen;
     dir_ = std::make_unique<ProgramDir>();
     QVERIFY(dir_->isValid());
     QCOMPARE(WriteCntNetRow(QStringLiteral("1 0 3 0 0 6 1 10000")), QString());
@@ -187,6 +125,7 @@ void TestScreenScale::largeScreensWithinTheScreen()
     WizardPara bak = toolkit.para;
     gpWParaBak = &bak;
     const QRect bounds(QPoint(0, 0), show);
+    QCOMPARE(IsLargeScreen(), large);
 
     WizardParaWidget settings(toolkit.win);
     for (int page = 0; page < 5; ++page) {
@@ -219,7 +158,7 @@ void TestScreenScale::largeScreensWithinTheScreen()
     gpNet = nullptr;
 }
 
-void TestScreenScale::menuAndZoomWithinTheScreen_data()
+void TestPanelSizes::menuAndZoomWithinTheScreen_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<int>("mode"); // machine mode: 4 has the snapshot with its detection choice
@@ -233,12 +172,12 @@ void TestScreenScale::menuAndZoomWithinTheScreen_data()
     }
 }
 
-void TestScreenScale::menuAndZoomWithinTheScreen()
+void TestPanelSizes::menuAndZoomWithinTheScreen()
 {
     QFETCH(QSize, screen);
     QFETCH(int, mode);
 
-    const QSize show = ShowSizeForScreen(screen);
+    const QSize show = screen;
     // Every row of the menu that parameters can show.
     gisUseStatistics = 1;
     MainScreenFixture f(show.width(), show.height(), 2);
@@ -280,15 +219,6 @@ void TestScreenScale::menuAndZoomWithinTheScreen()
         QCOMPARE(win->zoomButtons[0]->geometry(), QRect(5, 300, 70, 70));
 }
 
-int main(int argc, char** argv)
-{
-    if (argc > 1 && qstrcmp(argv[1], kProbeArgument) == 0)
-        return ScreenProbe(argc, argv);
-    PrepareTestProcess();
-    QApplication app(argc, argv);
-    TestScreenScale tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
-}
+MONITOR_TEST_MAIN(TestPanelSizes)
 
-#include "tst_screenscale.moc"
+#include "tst_panelsizes.moc"
