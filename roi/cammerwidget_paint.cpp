@@ -34,7 +34,7 @@ const QColor kAreaColour(QStringLiteral("#E9967A"));
 
 bool Large()
 {
-    return IsLargeScreen();
+    return gShowW > 1024;
 }
 
 int Px(int small, int large)

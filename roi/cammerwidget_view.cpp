@@ -10,7 +10,6 @@
 #include "inspection/mojuwizard.h"
 #include "netlink/network.h"
 #include "roi/editorstate.h"
-#include "widgets/toolkitstyle.h"
 #include "widgets/warnbox.h"
 
 #include <QTimer>
@@ -155,7 +154,7 @@ void CammerWidget::RepaintCountdown()
     if (!viewBuilt)
         return;
     // The delay stands in the title line.
-    const int large = IsLargeScreen();
+    const int large = gShowW > 1024;
     update(QRect(0, 0, width(), large ? 50 : 26));
 }
 

@@ -22,7 +22,7 @@ const QString kCountName = QStringLiteral("Count");
 
 bool LargeScreen()
 {
-    return IsLargeScreen();
+    return gShowW > 1024;
 }
 
 } // namespace

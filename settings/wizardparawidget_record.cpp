@@ -125,7 +125,7 @@ void WizardParaWidget::UpdateRecord(QListWidgetItem* item)
 
     recordTable->setModel(recordModel);
     recordTable->verticalHeader()->hide();
-    const bool large = IsLargeScreen();
+    const bool large = gShowW > 1024;
     recordTable->setColumnWidth(0, large ? 120 : 70);
     recordTable->setColumnWidth(1, large ? 125 : 65);
     recordTable->setColumnWidth(2, large ? 1330 : 405);

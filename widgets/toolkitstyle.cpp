@@ -4,7 +4,7 @@
 
 bool IsLargeScreen()
 {
-    return gShowW >= kLargeLayoutW && gShowH >= kLargeLayoutH;
+    return gShowW > 1024;
 }
 
 void InstallUiFontSubstitution()

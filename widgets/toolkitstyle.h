@@ -1,15 +1,9 @@
 #pragma once
 // Sizes and fonts of the touch toolkit. Every widget chooses between the two
-// screen classes by the show size at the moment it needs a size. The large
-// layout is made for 1920 x 1080: its settings screens are 1800 x 950. A
-// screen that holds them takes it; every other screen, a panel of 1,024
-// pixels or less and a smaller wide one (1280 x 1024, 1366 x 768,
-// 1280 x 800) alike, takes the small layout, whose screens fit them whole.
+// screen classes by gShowW at the moment it needs a size: up to 1,024 pixels
+// wide is the small class, wider the large class.
 
 #include <QFont>
-
-constexpr int kLargeLayoutW = 1800;
-constexpr int kLargeLayoutH = 950;
 
 bool IsLargeScreen();
 

@@ -545,10 +545,8 @@ void TestMainScreen::screenshot()
     QCOMPARE(shot.pixel(width - 20, 110 + 10), kFixtureButtonUp);
     // The status panel: input 0 lit, input 1 dark, drawn over the views.
     const int panel = IOStatusWidget::PanelHeight();
-    // A wide screen smaller than 1920x1080 has the small lamps.
-    const bool large = width >= 1920;
-    const int lampW = large ? 70 : 30;
-    const int lampH = large ? 80 : 40;
+    const int lampW = width > 1024 ? 70 : 30;
+    const int lampH = width > 1024 ? 80 : 40;
     const int lampY = height - panel + panel - lampH - 5 + lampH / 2;
     QCOMPARE(shot.pixel(7 + lampW / 2, lampY), QColor(Qt::yellow).rgb());
     QCOMPARE(shot.pixel(lampW + 12 + lampW / 2, lampY), QColor(Qt::darkGray).rgb());

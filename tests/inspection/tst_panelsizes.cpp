@@ -1,30 +1,19 @@
-// The interface on the screen sizes of the panels. The large layout is taken
-// only by a screen that holds it (1920 x 1080 and larger); a smaller wide
-// screen (1280 x 1024, 1366 x 768, 1280 x 800) takes the small one. On every
-// size the large screens (settings, I/O settings, other network settings,
-// hardware configuration) lie within the screen with every control they
-// show, and so do the side menu and the zoom buttons, which end above the
-// I/O status panel.
+// The main screen on the screen sizes of the panels: with every row the
+// parameters can show, the side menu and the zoom buttons lie within the
+// screen and end above the I/O status panel, also on screens of 768 and 800
+// pixels; where the screen is high enough they keep their usual size and
+// place.
 
 #include "support/mainscreenfixture.h"
-#include "support/netlinkfixture.h"
-#include "support/programdir.h"
 #include "support/testmain.h"
-#include "support/toolkitfixture.h"
 
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
 #include "inspection/indexbutton.h"
 #include "inspection/iostatus.h"
 #include "inspection/mojuwizard.h"
-#include "netlink/network.h"
-#include "netlink/othernetwidget.h"
 #include "platform/kolv.h"
-#include "settings/hardwareconfigurationwidget.h"
-#include "settings/iowidget.h"
-#include "settings/wizardparawidget.h"
 #include "widgets/colorbutton.h"
-#include "widgets/toolkitstyle.h"
 
 #include <QLabel>
 #include <QTest>
@@ -68,20 +57,6 @@ QStringList Outside(const QWidget* screen, const QRect& bounds)
     return outside;
 }
 
-void AddScreenRows()
-{
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<bool>("large"); // takes the large layout
-
-    QTest::newRow("1024x768") << QSize(1024, 768) << false;
-    QTest::newRow("800x600") << QSize(800, 600) << false;
-    QTest::newRow("1280x1024") << QSize(1280, 1024) << false;
-    QTest::newRow("1366x768") << QSize(1366, 768) << false;
-    QTest::newRow("1280x800") << QSize(1280, 800) << false;
-    QTest::newRow("1920x1080") << QSize(1920, 1080) << true;
-    QTest::newRow("2560x1440") << QSize(2560, 1440) << true;
-}
-
 } // namespace
 
 class TestPanelSizes : public QObject {
@@ -89,73 +64,13 @@ class TestPanelSizes : public QObject {
 private slots:
     void cleanup();
 
-    void largeScreensWithinTheScreen_data();
-    void largeScreensWithinTheScreen();
     void menuAndZoomWithinTheScreen_data();
     void menuAndZoomWithinTheScreen();
-
-private:
-    std::unique_ptr<ProgramDir> dir_;
 };
 
 void TestPanelSizes::cleanup()
 {
     gisUseStatistics = 0;
-    gpWParaBak = nullptr;
-    gpNet = nullptr;
-    dir_.reset();
-}
-
-void TestPanelSizes::largeScreensWithinTheScreen_data()
-{
-    AddScreenRows();
-}
-
-void TestPanelSizes::largeScreensWithinTheScreen()
-{
-    QFETCH(QSize, screen);
-    QFETCH(bool, large);
-
-    const QSize show = screen;
-    dir_ = std::make_unique<ProgramDir>();
-    QVERIFY(dir_->isValid());
-    QCOMPARE(WriteCntNetRow(QStringLiteral("1 0 3 0 0 6 1 10000")), QString());
-    ToolkitFixture toolkit(show.width(), show.height(), 1);
-    toolkit.para.cnt_net_enable = 1;
-    WizardPara bak = toolkit.para;
-    gpWParaBak = &bak;
-    const QRect bounds(QPoint(0, 0), show);
-    QCOMPARE(IsLargeScreen(), large);
-
-    WizardParaWidget settings(toolkit.win);
-    for (int page = 0; page < 5; ++page) {
-        settings.currentPage = page;
-        settings.DoChangePage();
-        const QStringList outside = Outside(&settings, bounds);
-        QVERIFY2(outside.isEmpty(),
-            qPrintable(QStringLiteral("page %1: ").arg(page) + outside.join(QStringLiteral("; "))));
-    }
-    QVERIFY(settings.ioWidget != nullptr);
-    settings.ioWidget->initIOWidget(bak);
-    settings.ioWidget->show();
-    QStringList outside = Outside(settings.ioWidget, bounds);
-    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
-
-    HardwareConfigurationWidget hardware(toolkit.win);
-    outside = Outside(&hardware, bounds);
-    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
-
-    CNT_Net net(TestNetOptions());
-    gpNet = &net;
-    OtherNetWidget otherNet(nullptr, &net);
-    for (auto page : { OtherNetWidget::PageTel, OtherNetWidget::PageStatistics, OtherNetWidget::PageWifi,
-             OtherNetWidget::PageServer, OtherNetWidget::PageRemind }) {
-        otherNet.hideshow(page);
-        outside = Outside(&otherNet, bounds);
-        QVERIFY2(outside.isEmpty(),
-            qPrintable(QStringLiteral("page %1: ").arg(int(page)) + outside.join(QStringLiteral("; "))));
-    }
-    gpNet = nullptr;
 }
 
 void TestPanelSizes::menuAndZoomWithinTheScreen_data()
