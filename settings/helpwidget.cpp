@@ -8,18 +8,10 @@
 #include "platform/kolv.h"
 #include "roi/editorstate.h"
 #include "widgets/colorbutton.h"
-#include "widgets/toolkitstyle.h"
 
 namespace {
 
 bool LargeScreen()
-{
-    return IsLargeScreen();
-}
-
-// The pages are made for a screen of 1024 x 768; a wider screen shows them
-// scaled.
-bool ScalePages()
 {
     return gShowW > 1024;
 }
@@ -119,7 +111,9 @@ void HelpWidget::paintEvent(QPaintEvent*)
     // Only a page that exists is drawn.
     if (gHelpC >= 0 && gHelpC < PageCount()) {
         const QPixmap& page = pages_.at(gHelpC);
-        const QRect place = PagePlace(page.size(), size(), ScalePages());
+        // The pages are made for a screen of 1024 x 768; a wider one shows
+        // them scaled.
+        const QRect place = PagePlace(page.size(), size(), LargeScreen());
         painter.setRenderHint(QPainter::SmoothPixmapTransform, place.size() != page.size());
         painter.drawPixmap(place, page);
     }
