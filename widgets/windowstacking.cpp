@@ -2,25 +2,57 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
 
-// Raises a window as it is shown. The show event comes before the window is
-// mapped, so the window appears on top at once.
-class RaiseWhenShown : public QObject {
+bool TakesFocus(const QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    return (type == Qt::Window || type == Qt::Dialog) && !(window->windowFlags() & Qt::WindowDoesNotAcceptFocus)
+        && !window->testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
+// Raises a window as it is shown, and makes it the active window: without a
+// window manager nobody else does, and the first tap on a window that is not
+// active only activates it, so a field tapped there would get no keyboard.
+// The show event comes before the window is mapped, so the window appears on
+// top at once. When the active window is hidden, the window it belongs to
+// (or the main window) becomes active again.
+class StackOnShow : public QObject {
 public:
-    using QObject::QObject;
+    StackOnShow(QWidget* mainWindow, QObject* parent)
+        : QObject(parent)
+        , mainWindow_(mainWindow)
+    {
+    }
+
+    void setMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType() && !event->spontaneous()) {
-            auto* widget = static_cast<QWidget*>(watched);
-            if (widget->isWindow())
-                widget->raise();
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Hide) || event->spontaneous() || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!widget->isWindow())
+            return false;
+        if (type == QEvent::Show) {
+            widget->raise();
+            if (TakesFocus(widget))
+                widget->activateWindow();
+        } else if (TakesFocus(widget)
+            && (QApplication::activeWindow() == widget || QApplication::activeWindow() == nullptr)) {
+            QWidget* next = widget->parentWidget() != nullptr ? widget->parentWidget()->window() : mainWindow_.data();
+            if (next != nullptr && next != widget && next->isVisible())
+                next->activateWindow();
         }
         return false;
     }
+
+private:
+    QPointer<QWidget> mainWindow_;
 };
 
 } // namespace
@@ -29,11 +61,15 @@ void StackToolkitWindowsAbove(QWidget* mainWindow)
 {
     if (mainWindow != nullptr)
         mainWindow->winId();
-    static RaiseWhenShown* filter = nullptr;
     // The off-screen platform has no stacking of its own to change: there the
     // order in which the windows were made is the stack.
-    if (filter == nullptr && qApp != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        filter = new RaiseWhenShown(qApp);
+    if (qApp == nullptr || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    static StackOnShow* filter = nullptr;
+    if (filter == nullptr) {
+        filter = new StackOnShow(mainWindow, qApp);
         qApp->installEventFilter(filter);
+    } else {
+        filter->setMainWindow(mainWindow);
     }
 }
