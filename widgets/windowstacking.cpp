@@ -18,8 +18,9 @@ bool TakesFocus(const QWidget* window)
 // window manager nobody else does, and the first tap on a window that is not
 // active only activates it, so a field tapped there would get no keyboard.
 // The show event comes before the window is mapped, so the window appears on
-// top at once. When the active window is hidden, the window it belongs to
-// (or the main window) becomes active again.
+// top at once. When the active window is hidden, the dialog still running
+// under it, else the window it belongs to (or the main window), becomes
+// active again.
 class StackOnShow : public QObject {
 public:
     StackOnShow(QWidget* mainWindow, QObject* parent)
@@ -44,7 +45,10 @@ public:
                 widget->activateWindow();
         } else if (TakesFocus(widget)
             && (QApplication::activeWindow() == widget || QApplication::activeWindow() == nullptr)) {
-            QWidget* next = widget->parentWidget() != nullptr ? widget->parentWidget()->window() : mainWindow_.data();
+            // A dialog still running under the box takes the input back.
+            QWidget* next = QApplication::activeModalWidget();
+            if (next == nullptr || next == widget)
+                next = widget->parentWidget() != nullptr ? widget->parentWidget()->window() : mainWindow_.data();
             if (next != nullptr && next != widget && next->isVisible())
                 next->activateWindow();
         }
@@ -65,7 +69,7 @@ void StackToolkitWindowsAbove(QWidget* mainWindow)
     // order in which the windows were made is the stack.
     if (qApp == nullptr || QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
-    static StackOnShow* filter = nullptr;
+    static QPointer<StackOnShow> filter;
     if (filter == nullptr) {
         filter = new StackOnShow(mainWindow, qApp);
         qApp->installEventFilter(filter);
