@@ -40,6 +40,7 @@
 #include "widgets/numcharinput.h"
 #include "widgets/passwordbox.h"
 #include "widgets/warnbox.h"
+#include "widgets/windowstacking.h"
 
 #include <QDebug>
 #include <QDir>
@@ -107,6 +108,9 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     gShowW = screen.width();
     gShowH = screen.height();
     setFixedSize(gShowW, gShowH);
+    // Before the first box is shown: every box, keyboard and dialog comes up
+    // above this window.
+    StackToolkitWindowsAbove(this);
 
     runUpdateScript();
     // A parameter-group restore that a power cut interrupted is finished

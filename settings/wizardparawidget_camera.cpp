@@ -433,7 +433,8 @@ void WizardParaWidget::SlotTuneCamera()
         LOG(WARNING) << "settings: there is no camera renumbering screen";
         return;
     }
-    keepPage = true;
+    // Renumbering ends in a restart or back on the main screen: the settings
+    // open anew on the first page, and the cameras go back to the live values.
     hide();
     renumbering->show();
     renumbering->raise();
