@@ -22,9 +22,20 @@ QString TextOverflow(const QString& text, const QFont& font, const QRect& rect, 
 
 QString CaptionOverflow(const ColorButton* button)
 {
-    // The caption is drawn centred over the whole button.
-    return TextOverflow(
-        button->text(), UiFont(ColorButton::CaptionPixelSize(button->textStyle)), button->rect(), 2);
+    // The caption is drawn centred over the whole button, on more lines
+    // where one is too wide.
+    const QFont font = UiFont(ColorButton::CaptionPixelSize(button->textStyle));
+    const QRect inner = button->rect().adjusted(2, 0, -2, 0);
+    const QRect need = QFontMetrics(font).boundingRect(inner, Qt::AlignCenter | Qt::TextWordWrap, button->text());
+    if (inner.contains(need))
+        return QString();
+    return QStringLiteral("'%1' at %2 px needs %3 x %4 in %5 x %6")
+        .arg(button->text())
+        .arg(font.pixelSize())
+        .arg(need.width())
+        .arg(need.height())
+        .arg(inner.width())
+        .arg(inner.height());
 }
 
 QString HintOverflow(const QWidget* widget)
