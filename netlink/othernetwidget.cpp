@@ -12,7 +12,6 @@
 #include "netlink/network.h"
 #include "netlink/othernet.h"
 #include "platform/kolv.h"
-#include "settings/settingslayout.h"
 #include "widgets/checkbox.h"
 #include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
@@ -94,17 +93,6 @@ Metrics Current()
     return Metrics { large, EditColumnX(large) };
 }
 
-// A page button's caption: on one line where it fits the button, else on
-// two.
-void SetPageCaption(ColorButton* button, const QString& text)
-{
-    const QFont font = UiFont(ColorButton::CaptionPixelSize(button->textStyle));
-    if (QFontMetrics(font).horizontalAdvance(text) <= button->width() - 6)
-        button->setText(text);
-    else
-        button->setText(TwoLines(text, font));
-}
-
 } // namespace
 
 OtherNetWidget::OtherNetWidget(QWidget* parent, CNT_Net* link)
@@ -134,12 +122,11 @@ OtherNetWidget::OtherNetWidget(QWidget* parent, CNT_Net* link)
         &OtherNetWidget::SlotStatistics, &OtherNetWidget::SlotWifi, &OtherNetWidget::SlotServer,
         &OtherNetWidget::SlotRemind, &OtherNetWidget::SlotStartChk };
     for (int i = 0; i < 7; ++i) {
-        pageButtons[i] = new ColorButton(QString(), this, 3);
+        pageButtons[i] = new ColorButton(LanStr(kPageRows[i]), this, 3);
         pageButtons[i]->setObjectName(QStringLiteral("page%1").arg(i + 1));
         // The column is as wide as the room left of the content allows.
         pageButtons[i]->setGeometry(large_ ? 40 : 10, large_ ? 40 + 100 * i : 10 + 55 * i, large_ ? 240 : 130,
             large_ ? 80 : 50);
-        SetPageCaption(pageButtons[i], LanStr(kPageRows[i]));
         connect(pageButtons[i], &QPushButton::clicked, this, pageSlots[i]);
     }
 
