@@ -31,6 +31,9 @@ public:
     // back. Each slot of a camera is written to the operation log.
     bool SaveSN();
 
+    // Where the caption of choice slot is drawn: left of its combo box.
+    QRect captionRect(int slot) const;
+
     ComboBox* cameraCombo[8] = {};
     ColorButton* okButton = nullptr;
 

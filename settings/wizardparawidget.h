@@ -428,6 +428,7 @@ private:
     void ShowIOPage();
     void ShowAdvancedPage();
     void ShowRecordPage();
+    void FitRecordColumns();
     // The record page's part of the destructor: its model and connection.
     void CloseRecordBrowser();
     // The hardware viewer's button works.

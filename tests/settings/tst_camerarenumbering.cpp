@@ -89,6 +89,8 @@ private slots:
     void failedWriteChangesNothing();
     void layout_data();
     void layout();
+    void captionsFitBesideTheirChoices_data();
+    void captionsFitBesideTheirChoices();
 
 private:
     ZuZeWizard* Start(const QStringList& serials);
@@ -330,6 +332,40 @@ void TestCameraRenumbering::layout()
                 yellow = image.pixel(x, y) == qRgb(255, 255, 0);
         }
         QVERIFY2(yellow, qPrintable(QStringLiteral("caption %1").arg(k)));
+    }
+}
+
+void TestCameraRenumbering::captionsFitBesideTheirChoices_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("language");
+    for (int language : { 0, 1, 2 }) {
+        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << language;
+        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << language;
+    }
+}
+
+// "Camera 8 switches to:" ends before its combo box, inside the screen.
+void TestCameraRenumbering::captionsFitBesideTheirChoices()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, language);
+    ToolkitFixture toolkit(width, height, language);
+    numCamera = 8;
+    WidgetChangeCamera screen(toolkit.win);
+    numCamera = 0;
+    QFont font(QStringLiteral("times"));
+    font.setPixelSize(width > 1024 ? 32 : 20);
+    const QFontMetrics metrics(font);
+    for (int k = 0; k < 8; ++k) {
+        const QRect caption = screen.captionRect(k);
+        const QString text = LanStr(395).arg(k + 1);
+        QVERIFY(caption.left() >= 0);
+        QVERIFY2(caption.right() < screen.cameraCombo[k]->x(), qPrintable(text));
+        QVERIFY2(metrics.horizontalAdvance(text) <= caption.width(),
+            qPrintable(QStringLiteral("'%1' needs %2 px in %3").arg(text).arg(metrics.horizontalAdvance(text)).arg(caption.width())));
     }
 }
 
