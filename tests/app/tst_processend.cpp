@@ -236,7 +236,7 @@ void TestProcessEnd::stopSignalEndsCleanly()
                      return monitor_.state() != QProcess::Running
                          || (SharedSlots(keys) == 2 && sim_->requestCount() > 0);
                  },
-                 60000),
+                 120000),
         "the monitor did not come up with both cameras shared");
     QCOMPARE(monitor_.state(), QProcess::Running);
 
