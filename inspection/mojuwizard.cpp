@@ -257,9 +257,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     gpMyxls = new Myxls;
 
     // Every call between the parts has its receiver by now.
-    const QStringList unset = UnsetLinks();
-    if (!unset.isEmpty())
-        qCritical().noquote() << "start-up: link calls without a receiver:" << unset.join(QLatin1String(", "));
+    ReportUnsetLinks(UnsetLinks());
 }
 
 ZuZeWizard::ZuZeWizard(Bare, QWidget* parent)

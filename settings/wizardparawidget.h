@@ -324,8 +324,10 @@ public:
     // screen) and the two-second timer of "AutoExpos".
     class ModifyTimeWidget* modifyTimeWidget = nullptr;
     class QTimer* autoExposeTimer = nullptr;
-    // Ends the process: after "Exit", and after a reboot or power-off that
-    // was only recorded because the monitor does not run on the panel.
+    // Ends the process cleanly: stops the capture threads, closes the
+    // databases, removes the video segments and semaphores and exits. After
+    // "Exit", after a reboot or power-off that was only recorded because the
+    // monitor does not run on the panel, and on SIGTERM or SIGINT.
     // Tests replace it.
     static std::function<void(int status)> endProcess;
 
