@@ -202,6 +202,8 @@ void ZuZeWizard::SlotSystemPara()
     // takes the operator back to the settings it was opened from.
     if (widgetChangeCamera != nullptr && MainScreenLinks::Shown(Links().cameraRenumbering)
         && !screensCover(false)) {
+        if (indexButton != nullptr)
+            indexButton->SlotShowHideTimeout();
         widgetChangeCamera->Leave();
         return;
     }

@@ -339,7 +339,8 @@ private:
     void ConnectCameraAdjustment();
     void ConnectAdvancedActions();
     // The camera page's boxes from the edit block's fields of the current
-    // camera (each box re-applies its value to the camera).
+    // camera (each box re-applies its value to the camera unless filling_
+    // is set).
     void LoadCameraBoxes(bool withSpeed);
 
     // --- Network page: cards, host name, data network, reachability test
