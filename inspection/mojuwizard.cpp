@@ -342,7 +342,7 @@ void ZuZeWizard::askAboutCameras()
             if (AskYes(LanStr(360))) {
                 SaveSN(1);
                 FLushAll();
-                CommandRunner::instance().runShell(QStringLiteral("reboot"));
+                WizardParaWidget::RestartMachine(QStringLiteral("reboot"));
             }
         }
     } else {

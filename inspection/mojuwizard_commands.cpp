@@ -18,6 +18,7 @@
 #include "inspection/mainscreenlinks.h"
 #include "inspection/startuphooks.h"
 #include "netlink/network.h"
+#include "settings/widgetchangecamera.h"
 #include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/passwordbox.h"
@@ -204,6 +205,15 @@ void ZuZeWizard::SlotStartSkipDetect()
 
 void ZuZeWizard::SlotSystemPara()
 {
+    // The camera renumbering has no button of its own to leave by: this one
+    // takes the operator back to the settings it was opened from.
+    if (widgetChangeCamera != nullptr && MainScreenLinks::Shown(Links().cameraRenumbering)
+        && !screensCover(false)) {
+        if (indexButton != nullptr)
+            indexButton->SlotShowHideTimeout();
+        widgetChangeCamera->Leave();
+        return;
+    }
     if (screensCover(true))
         return;
     // A master login does not carry over into the settings.

@@ -155,6 +155,17 @@ void WidgetChangeCamera::SlotOK()
         win_->wizardParaWidget->SlotShutDown();
 }
 
+void WidgetChangeCamera::Leave()
+{
+    // Choices left behind must not be stored by a later save of the
+    // binding either (the resampling stores it by gCamNO).
+    for (int i = 0; i < count_; ++i)
+        cameraCombo[i]->setCurrentIndex(i);
+    hide();
+    if (win_ != nullptr && win_->wizardParaWidget != nullptr)
+        win_->wizardParaWidget->show();
+}
+
 bool WidgetChangeCamera::SaveSN()
 {
     if (!CameraFamilyTellsSerials() || win_ == nullptr)

@@ -54,6 +54,10 @@ public slots:
     // settings screen's shut-down. A numbering that cannot be stored is
     // reported and the screen stays open.
     void SlotOK();
+    // Leaves without storing anything: the choices go back to the slots the
+    // cameras have, and the settings screen it was opened from comes back.
+    // The side menu's "System Parameter" leaves this way.
+    void Leave();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -330,15 +330,19 @@ public:
     // monitor does not run on the panel, and on SIGTERM or SIGINT.
     // Tests replace it.
     static std::function<void(int status)> endProcess;
+    // Runs "reboot" or "init 0" through the command runner. Off the panel,
+    // where the command is only recorded, the process ends in its place
+    // (endProcess): every way of the monitor that reboots or powers off the
+    // machine ends here, after it has closed the databases.
+    static void RestartMachine(const QString& command);
 
 private:
     void ConnectSystemActions();
     void ConnectCameraAdjustment();
     void ConnectAdvancedActions();
-    // Runs "reboot" or "init 0" through the command runner.
-    void RestartMachine(const QString& command);
     // The camera page's boxes from the edit block's fields of the current
-    // camera (each box re-applies its value to the camera).
+    // camera (each box re-applies its value to the camera unless filling_
+    // is set).
     void LoadCameraBoxes(bool withSpeed);
 
     // --- Network page: cards, host name, data network, reachability test
@@ -498,6 +502,9 @@ private:
     void PaintTitleBar(class QPainter& painter);
     // Set while the calibration program runs.
     bool calibrating_ = false;
+    // Set while the controls are filled from a parameter block: the camera
+    // page's live slots then leave the edit block and the cameras alone.
+    bool filling_ = false;
     // --- end of drawing and display mode ---
 
     ZuZeWizard* win_;

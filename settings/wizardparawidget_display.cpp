@@ -156,8 +156,8 @@ void WizardParaWidget::SlotCalibration()
             QTimer::singleShot(500, this, [this] {
                 if (win_ != nullptr)
                     win_->FLushAll();
-                CommandRunner::instance().runShell(QStringLiteral("reboot"));
                 calibrating_ = false;
+                RestartMachine(QStringLiteral("reboot"));
             });
         });
 }

@@ -297,6 +297,9 @@ void TestStartup::brokenDatabaseIsRepaired()
     const QStringList lines = CommandRunner::instance().recordedLines();
     QVERIFY(!lines.isEmpty());
     QCOMPARE(lines.first(), QStringLiteral("reboot"));
+    // The start goes on with the default copy, which is what the reboot
+    // would start with: off the panel the monitor keeps running.
+    QCOMPARE(monitor_.startup->ends.statuses, QList<int>());
     monitor_.startup->stop();
 
     // The default copy is in place...
@@ -420,6 +423,11 @@ void TestStartup::changedCameraCountAsks()
     for (int s = 0; s < bound; ++s)
         QCOMPARE(StoredSerial(s), cleared ? QStringLiteral("0") : QStringLiteral("GX%1").arg(s, 8, 10, QLatin1Char('0')));
     QCOMPARE(CommandRunner::instance().recordedLines().contains(QStringLiteral("reboot")), reboot);
+    // Off the panel the monitor ends in place of the reboot, its databases
+    // closed.
+    QCOMPARE(monitor_.startup->ends.statuses, reboot ? QList<int> { 0 } : QList<int>());
+    if (reboot)
+        QCOMPARE(monitor_.startup->ends.openAtEnd, QStringList());
     QCOMPARE(numCamera, found > 0 ? found : 2);
     QCOMPARE(RecordRemarks().last(), LanStr(150).arg(numCamera));
 }

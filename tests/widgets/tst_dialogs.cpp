@@ -331,6 +331,8 @@ void TestDialogs::lostCameraShutDown_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QStringList>("commands");
 
+    // Off the panel the power-off is only recorded: the monitor ends in its
+    // place, as after "Exit".
     QTest::newRow("camera still lost: power off")
         << 1 << QStringList { "record 因丢失相机手动关闭电源", "stop watchdog", "flush databases" }
         << QStringList { "init 0" };
@@ -355,6 +357,7 @@ void TestDialogs::lostCameraShutDown()
     QVERIFY(!gpLostCameraWarnBox->isVisible());
     QCOMPARE(calls_, calls);
     QCOMPARE(CommandRunner::instance().recordedLines(), commands);
+    QCOMPARE(fx.ends.statuses, commands.isEmpty() ? QList<int>() : QList<int> { 0 });
 }
 
 void TestDialogs::fixedTextsAndCaptions()
