@@ -52,10 +52,8 @@ void FitCheckBox(CheckBox* box, const QRect& place)
     auto fits = [&](const QString& candidate, int px) {
         box->setFont(UiFont(px));
         box->setText(candidate);
-        // The hint's height adds margins around the text that the box can
-        // do without; the lines themselves must fit.
-        const int lines = QFontMetrics(box->font()).size(0, candidate).height();
-        return box->sizeHint().width() <= place.width() && lines <= place.height();
+        const QSize need = box->sizeHint();
+        return need.width() <= place.width() && need.height() <= place.height();
     };
     // The largest size that fits, on one line or else on two.
     for (int px = toolkitPx; px >= smallestPx; --px) {
