@@ -22,15 +22,26 @@ const char* const AccountDialog::kRefusalStyle = "font-size:28px;color:#F44336;f
 const char* const AccountDialog::kTitleStyle = "color:white;background-color:rgb(80,80,80);font-size:32px";
 const char* const AccountDialog::kListTitleStyle = "color:white;background-color:rgb(80,80,80);font-size:28px";
 
+int AccountTitlePixelSize()
+{
+    // 32-pixel captions, smaller where a language's Confirm or Cancel would
+    // not fit its button; both buttons keep one size.
+    int size = 32;
+    for (int row : { 121, 124 }) {
+        while (size > 16 && QFontMetrics(UiFont(size)).horizontalAdvance(LanStr(row)) > 100 - 6)
+            --size;
+    }
+    return size;
+}
+
 QPushButton* AccountTitleButton(int row, const char* colour, QWidget* parent)
 {
     auto* button = new QPushButton(LanStr(row), parent);
     button->setFixedSize(100, 50);
     button->setFocusPolicy(Qt::NoFocus);
-    // 32-pixel captions, smaller where a language's caption would not fit.
-    int size = 32;
-    while (size > 16 && QFontMetrics(UiFont(size)).horizontalAdvance(button->text()) > button->width() - 6)
-        --size;
+    const int size = AccountTitlePixelSize();
+    // The caption is measured in the toolkit's font: the button draws in it.
+    button->setFont(UiFont(size));
     button->setStyleSheet(
         QStringLiteral("outline:0px;border:none;font-size:%1px;color:white;background-color:%2;")
             .arg(size)

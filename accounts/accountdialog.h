@@ -67,6 +67,8 @@ private:
 // A title-bar button: row 121 Confirm (green "#8BC34A") or row 124 Cancel
 // (red "#E91E63"), 100 x 50 pixels.
 QPushButton* AccountTitleButton(int row, const char* colour, QWidget* parent);
+// The caption size both of them use.
+int AccountTitlePixelSize();
 
 // Hides the shared keyboards and forgets the main window's focused edit.
 void HideAccountKeypads(bool forgetFocusedEdit);

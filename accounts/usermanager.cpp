@@ -62,14 +62,13 @@ void UserManager::RepairDamagedFile()
     const QString file = QLatin1String(kFile);
     if (!QFile::exists(file) || DatabaseIsSound(file, QString()))
         return;
-    // The damaged file is kept beside for a look later; the default copy
-    // takes its place. Without a default copy the tables are made afresh.
-    const QString aside = file + QLatin1String(".damaged");
-    QFile::remove(aside);
-    const bool kept = QFile::rename(file, aside);
-    if (!kept)
-        QFile::remove(file);
-    const bool copied = QFile::copy(QLatin1String(kDefaultFile), file);
+    // The damaged file is kept beside for a look later, under a dated name
+    // of its own (a later damage never replaces it), with any journal left
+    // beside it; the default copy takes its place. Without a default copy
+    // the tables are made afresh.
+    bool copied = false;
+    const QString aside = RestoreDatabase(file, QLatin1String(kDefaultFile), Clock::now(), &copied);
+    const bool kept = !aside.isEmpty();
     if (copied)
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     LOG(ERROR) << "accounts: " << kFile << " is damaged; " << (kept ? "kept as " + aside.toStdString() : "removed")

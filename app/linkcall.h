@@ -11,8 +11,11 @@
 #include <type_traits>
 #include <utility>
 
-// Logs, once per name, that the call has no receiver.
+// Logs in the technical log, once per name, that the call has no receiver.
 void ReportUnsetLinkCall(const char* name);
+// Logs in the technical log the calls that the start-up left without a
+// receiver; nothing when names is empty.
+void ReportUnsetLinks(const QStringList& names);
 
 template <typename Sig> class LinkCall;
 

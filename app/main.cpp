@@ -1,7 +1,7 @@
 // Entry of the mould monitor: prepares hardware access and the process-wide
 // state every component takes for granted, creates the network link and the
 // main window, and runs the event loop until the machine is rebooted or
-// powered off.
+// powered off, the operator leaves with "Exit" or a stop signal comes.
 
 #include "app/glogsetup.h"
 #include "app/lanstr.h"
@@ -14,6 +14,7 @@
 #include "platform/ioprivilege.h"
 #include "platform/kolv.h"
 #include "platform/leddevice.h"
+#include "settings/wizardparawidget.h"
 #include "widgets/toolkitstyle.h"
 
 #include <QDir>
@@ -33,6 +34,9 @@ int main(int argc, char** argv)
     QDir().mkpath(QStringLiteral("./cnt_net/cnt_log_app/"));
     static GLog glog("./cnt_net/cnt_log_app/", argv, &app);
     LOG(INFO) << kMonitorVersion << " release";
+    // A service manager or the start command stops the monitor with SIGTERM
+    // or SIGINT: it ends as "Exit" does, and no crash is recorded.
+    RouteStopSignals([](int) { WizardParaWidget::endProcess(0); });
 
     InitProcessLocks();
     InitLanStr();

@@ -6,12 +6,62 @@
 #include "inspection/failimage.h"
 #include "widgets/toolkitpixmaps.h"
 
+#include <QCoreApplication>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <glog/logging.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 bool gisRunWTD = false;
+
+namespace {
+
+// The stop signals reach the event loop through this pair: the handler
+// writes, a socket notifier reads.
+int gStopPipe[2] = { -1, -1 };
+// The first stop signal taken; 0 before.
+std::atomic<int> gStopSignal { 0 };
+std::function<void(int)>* gStop = nullptr;
+
+void OnStopSignal(int signal)
+{
+    int none = 0;
+    if (!gStopSignal.compare_exchange_strong(none, signal)) {
+        // The clean end did not come in time: end as the signal would have.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    const int saved = errno;
+    const char number = char(signal);
+    const ssize_t written = ::write(gStopPipe[1], &number, 1);
+    (void)written;
+    errno = saved;
+}
+
+const char* SignalName(int signal)
+{
+    switch (signal) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    default:
+        return "signal";
+    }
+}
+
+} // namespace
 
 QPixmap* gpPixmapTitle = nullptr;
 QPixmap* gpPixmapLine = nullptr;
@@ -86,4 +136,40 @@ void Exit(int status)
     gisRunWTD = false;
     QThread::sleep(1);
     std::exit(status);
+}
+
+void RouteStopSignals(std::function<void(int signal)> stop)
+{
+    if (gStop == nullptr)
+        gStop = new std::function<void(int)>;
+    *gStop = std::move(stop);
+    if (gStopPipe[0] != -1)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gStopPipe) != 0) {
+        LOG(ERROR) << "no route for the stop signals: " << std::strerror(errno);
+        gStopPipe[0] = gStopPipe[1] = -1;
+        return;
+    }
+    // The handler never waits for the reader.
+    ::fcntl(gStopPipe[1], F_SETFL, ::fcntl(gStopPipe[1], F_GETFL) | O_NONBLOCK);
+
+    auto* notifier = new QSocketNotifier(gStopPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char number = 0;
+        if (::read(gStopPipe[0], &number, 1) != 1)
+            return;
+        const int signal = static_cast<unsigned char>(number);
+        LOG(INFO) << SignalName(signal) << " received: the monitor ends";
+        if (gStop != nullptr && *gStop)
+            (*gStop)(signal);
+    });
+
+    // In place of the failure handler of the technical log, which would
+    // record every stop as a crash.
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : { SIGTERM, SIGINT })
+        sigaction(signal, &action, nullptr);
 }

@@ -8,6 +8,8 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
+
 class QPixmap;
 
 // The frame locks pMutex, the frame-ready flags isImageFill and the camera
@@ -39,3 +41,10 @@ void LoadInterfacePixmaps(const QString& dir = QStringLiteral("./images/"));
 void StopWTD();
 // Clears the watchdog flag, waits one second and ends the process.
 [[noreturn]] void Exit(int status);
+
+// Routes SIGTERM and SIGINT to stop, which the event loop of the calling
+// thread (the GUI thread) runs with the signal's number: the signal handler
+// only writes the number into a pipe. A second signal before the process has
+// ended ends it at once, as the signal would have without the route.
+// Needs the application object; a later call replaces stop.
+void RouteStopSignals(std::function<void(int signal)> stop);

@@ -6,6 +6,7 @@
 #include "inspection/ledlamps.h"
 #include "inspection/mojuwizard.h"
 #include "platform/commandrunner.h"
+#include "settings/wizardparawidget.h"
 
 #include <QMouseEvent>
 #include <QThread>
@@ -41,8 +42,8 @@ void RunCalibrationAndReboot()
     CommandRunner::instance().runShell(QStringLiteral("./tsc"), kCalibrationTimeoutMs);
     QThread::msleep(500);
     gpWin->FLushAll();
-    CommandRunner::instance().runShell(QStringLiteral("reboot"));
     gpWin->isCalibrateArmed = 0;
+    WizardParaWidget::RestartMachine(QStringLiteral("reboot"));
 }
 
 } // namespace

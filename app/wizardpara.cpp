@@ -456,8 +456,23 @@ bool WizardPara::SaveAddFile()
 void WizardPara::LoadDatafromFile()
 {
     LoadGroupIndex();
+    // The settings offer a gamma and an alarm area of 0: one that is stored
+    // stays. A row that is not stored leaves -1, replaced by the default.
+    for (int32_t& g : gamma)
+        g = -1;
+    minimum_area = -1;
     LoadRows();
+    bool zeroGamma[8];
+    for (int c = 0; c < 8; ++c)
+        zeroGamma[c] = gamma[c] == 0;
+    const bool zeroArea = minimum_area == 0;
     ApplyClamps();
+    for (int c = 0; c < 8; ++c) {
+        if (zeroGamma[c])
+            gamma[c] = 0;
+    }
+    if (zeroArea)
+        minimum_area = 0;
     DeriveDetections();
     LoadTerminalLabels();
     LoadSerialNumbers();

@@ -992,6 +992,16 @@ bool CammerWidget::TakeFrame()
     return true;
 }
 
+bool CammerWidget::Delivering() const
+{
+    if (!IsOpen() || !captureThread || !captureThread->running || !captureThread->isRunning())
+        return false;
+    if (!pMutex[slot])
+        return false;
+    QMutexLocker lock(pMutex[slot]);
+    return isImageFill[slot];
+}
+
 bool CammerWidget::CapturePass()
 {
     switch (gCameraID) {

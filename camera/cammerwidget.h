@@ -125,6 +125,10 @@ public:
     // into frameWork under the slot's mutex and clears isImageFill. False
     // when no new frame has come.
     bool TakeFrame() override;
+    // The slot is open, its capture loop runs (Hikvision: the grabbing that
+    // the SDK's callback serves) and a frame has come since it was opened
+    // that the detection loop has not taken yet.
+    bool Delivering() const;
 
 public slots:
     void SetHMirror();
@@ -283,8 +287,9 @@ public:
     void RestorMask();
     // The editor's copies of the ignore masks: a deletion clears ignore
     // points in the copy only; saving the edit writes them (CommitIgnoreEdits
-    // returns the detections whose mask changed, bit d), entering the editor
-    // takes fresh copies (BeginIgnoreEdits).
+    // returns the detections whose mask changed, bit d, and shows a mask it
+    // could not write), entering the editor takes fresh copies
+    // (BeginIgnoreEdits).
     void BeginIgnoreEdits();
     int CommitIgnoreEdits();
     // The ignore mask the template view shows: the editor's copy while it

@@ -14,10 +14,13 @@
 #include "widgets/warnbox.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThreadPool>
 
 #include <cstring>
+
+#include <glog/logging.h>
 
 int gisLost = 0;
 int gLost = 0;
@@ -117,12 +120,14 @@ void ZuZeWizard::CameraCheck(int slot)
     InsertRecord(LanStr(332).arg(gLost).arg(slot + 1));
     // A stopped detection does not hold the clamp for a lost camera.
     const int state = CameraLossHooks::runState ? CameraLossHooks::runState() : runState;
-    if (state != kRunStopped)
+    if (state != kRunStopped) {
         HoldClamp();
+        lossHoldsClamp = true;
+    }
+    reopened_ = false;
     const bool optimize = gpWPara && gpWPara->camera_lost_optimize;
     if (optimize) {
-        if (gpLostCameraWarnBox)
-            gpLostCameraWarnBox->show();
+        ShowCameraLoss();
         repaint();
         QCoreApplication::processEvents();
     }
@@ -142,14 +147,32 @@ void ZuZeWizard::CameraCheck(int slot)
             w->CameraStop();
         w->CameraClose();
     }
-    if (!optimize && gpWarnBox) {
-        gpWarnBox->setText(LanStr(39));
-        gpWarnBox->show();
-    }
+    if (!optimize)
+        ShowCameraLoss();
 }
 
 void ZuZeWizard::CameraRestart()
 {
+    const int used = std::min(numCamera, 8);
+    if (reopened_) {
+        // The cameras were reopened by an earlier try: the loss is over once
+        // every one of them delivers again.
+        bool all = true;
+        for (int s = 0; s < used; ++s)
+            all = all && cammerWidget[s] && cammerWidget[s]->Delivering();
+        if (all) {
+            FinishCameraRestart(used);
+            return;
+        }
+        if (reopenedAt_.elapsed() < kReopenFramesMs)
+            return;
+        // A reopened camera that stays silent is not back (pulled again,
+        // or it never started): close them all and count the cameras anew.
+        CloseCameras(used);
+        ShowCameraLoss();
+        return;
+    }
+    ShowCameraLoss();
     int count = -1;
     switch (gCameraID) {
     case kCameraUeye:
@@ -188,62 +211,88 @@ void ZuZeWizard::CameraRestart()
         count = CheckUSBCameraNum();
         break;
     default:
-        break; // no count: the lost state stays
+        return; // no count: the lost state stays
     }
-    if (count >= 0) {
-        if (count != numCamera)
-            return; // the next try comes 3 s later
-        gisLost = 0;
+    if (count != numCamera)
+        return; // the next try comes 3 s later
+    for (int s = 0; s < used; ++s) {
+        if (!cammerWidget[s])
+            continue;
+        cammerWidget[s]->CameraOpen();
+        cammerWidget[s]->CameraStart();
     }
-    const int used = std::min(numCamera, 8);
-    if (!gisLost) {
-        for (int s = 0; s < used; ++s) {
-            if (!cammerWidget[s])
-                continue;
-            cammerWidget[s]->CameraOpen();
-            cammerWidget[s]->CameraStart();
-        }
-        bool all = true;
-        for (int s = 0; s < used; ++s)
-            all = all && cameraOpen[s];
-        if (!all) {
-            // Not every camera is back (a camera of the list did not open, or
-            // another one took its place): close them again and stay in this
-            // loss; clamping stays blocked and the next try comes later.
-            for (int s = 0; s < used; ++s) {
-                CammerWidget* w = cammerWidget[s];
-                if (w && w->IsOpen()) {
-                    w->CameraStop();
-                    w->CameraClose();
-                }
-            }
-            gisLost = 1;
-            for (int s = 0; s < used; ++s)
-                noFrameSeconds[s] = staleSeconds[s] = 0;
-            return;
-        }
-        if (gpWarnBox)
-            gpWarnBox->hide();
-        if (gpLostCameraWarnBox)
-            gpLostCameraWarnBox->hide();
-        if (gpReconnectCameraWarnBox)
-            gpReconnectCameraWarnBox->show();
-        InsertRecord(QLatin1String(kCameraRestartRecord));
+    bool all = true;
+    for (int s = 0; s < used; ++s)
+        all = all && cameraOpen[s];
+    if (!all) {
+        // Not every camera is back (a camera of the list did not open, or
+        // another one took its place): close them again and stay in this
+        // loss; clamping stays blocked and the next try comes later.
+        CloseCameras(used);
+        return;
     }
-    int closed = -1;
+    // The frame speed restarts the acquisition: the frames that end the
+    // loss come after it.
+    CameraSetSpeed();
+    reopened_ = true;
+    reopenedAt_.start();
+}
+
+void ZuZeWizard::FinishCameraRestart(int used)
+{
+    reopened_ = false;
+    gisLost = 0;
+    if (gpWarnBox && lossWarningShown_)
+        gpWarnBox->hide();
+    lossWarningShown_ = false;
+    if (gpLostCameraWarnBox)
+        gpLostCameraWarnBox->hide();
+    if (gpReconnectCameraWarnBox) {
+        gpReconnectCameraWarnBox->show();
+        gpReconnectCameraWarnBox->raise();
+    }
+    InsertRecord(QLatin1String(kCameraRestartRecord));
     for (int s = 0; s < used; ++s) {
         // The frame watchdog starts afresh with the reopened cameras.
         noFrameSeconds[s] = staleSeconds[s] = 0;
         lastFrameCount[s] = frameCount[s];
-        if (!cameraOpen[s])
-            closed = s;
-    }
-    if (closed >= 0) {
-        CameraCheck(closed);
-        return;
     }
     cameraLost = false;
-    CameraSetSpeed();
+}
+
+void ZuZeWizard::CloseCameras(int used)
+{
+    reopened_ = false;
+    for (int s = 0; s < used; ++s) {
+        CammerWidget* w = cammerWidget[s];
+        if (w && w->IsOpen()) {
+            w->CameraStop();
+            w->CameraClose();
+        }
+        noFrameSeconds[s] = staleSeconds[s] = 0;
+    }
+}
+
+void ZuZeWizard::ShowCameraLoss()
+{
+    // The operator sees why the machine stands for as long as the loss
+    // lasts, also after closing the box; the box of an earlier return no
+    // longer tells the truth.
+    if (gpReconnectCameraWarnBox)
+        gpReconnectCameraWarnBox->hide();
+    if (gpWPara && gpWPara->camera_lost_optimize) {
+        if (gpLostCameraWarnBox && !gpLostCameraWarnBox->isVisible()) {
+            gpLostCameraWarnBox->show();
+            gpLostCameraWarnBox->raise();
+        }
+    } else if (gpWarnBox && (!gpWarnBox->isVisible() || lossWarningShown_)) {
+        gpWarnBox->setText(LanStr(39));
+        if (!gpWarnBox->isVisible()) {
+            gpWarnBox->show();
+            gpWarnBox->raise();
+        }
+        lossWarningShown_ = true;
+    }
 }
 
 void ZuZeWizard::SaveSN(int flag)
@@ -265,14 +314,24 @@ void ZuZeWizard::SaveSN(int flag)
     }
     QSqlDatabase db = QSqlDatabase::database(QStringLiteral("dbT"), false);
     QSqlQuery query(db);
-    db.transaction();
-    query.prepare(QStringLiteral("update sysparam set value=:value where name=:name"));
-    for (int s = 0; s < 8; ++s) {
+    bool ok = db.isOpen() && db.transaction()
+        && query.prepare(QStringLiteral("update sysparam set value=:value where name=:name"));
+    for (int s = 0; ok && s < 8; ++s) {
         query.bindValue(QStringLiteral(":value"), QString::fromLatin1(gSerialNB[s]));
         query.bindValue(QStringLiteral(":name"), QStringLiteral("serialNB%1").arg(s));
-        query.exec();
+        // A slot without its row would lose its binding.
+        ok = query.exec() && query.numRowsAffected() == 1;
     }
-    db.commit();
+    query.finish();
+    ok = ok && db.commit();
+    if (!ok) {
+        const QString error = query.lastError().isValid() ? query.lastError().text() : db.lastError().text();
+        db.rollback();
+        LOG(ERROR) << "camera serial numbers not stored in SN.db: "
+                   << (error.isEmpty() ? std::string("a serialNB row is missing") : error.toStdString());
+        ShowWarning(LanStr(1130).arg(QStringLiteral("SN.db")));
+        return;
+    }
     for (int s = 0; s < numCamera && s < 8; ++s)
         InsertRecord(QStringLiteral("Save SN %1: %2").arg(s + 1).arg(QString::fromLatin1(gSerialNB[s])));
 }

@@ -3,6 +3,7 @@
 #include "app/lanstr.h"
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
+#include "inspection/iostatus.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
 #include "widgets/colorbutton.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int kMenuWidth = 240;
 constexpr int kButtonHeight = 83;
+// The lowest a menu row gets on a low screen: two lines of the caption.
+constexpr int kMinButtonHeight = 36;
 constexpr int kMultiDetectionMode = 4;
 
 ColorButton* MenuButton(int row, QWidget* parent, int width = kMenuWidth)
@@ -117,8 +120,10 @@ void IndexButton::ShowHide(int mode)
     for (QWidget* item :
         { returnButton, startStopButton, systemParaButton, reTrainButton, adjustAreaButton, helpButton })
         item->setVisible(c);
+    // Statistics switch off for the run when their store does not open,
+    // which happens after the menu was made.
     if (statisticsButton != nullptr)
-        statisticsButton->setVisible(c);
+        statisticsButton->setVisible(c && gisUseStatistics);
     accountButton->setVisible(c);
 
     const WizardPara& p = *gpWPara;
@@ -128,6 +133,31 @@ void IndexButton::ShowHide(int mode)
     chooseTrigCombo->setVisible(c && p.snap_shot && multi);
     moldSnapButton->setVisible(c && p.snap_shot && !multi);
     prodSnapButton->setVisible(c && p.snap_shot && p.enable_prod_detect && !multi);
+    FitButtons();
+}
+
+void IndexButton::FitButtons()
+{
+    const QList<QWidget*> rows { returnButton, startStopButton, systemParaButton, reTrainButton,
+        adjustAreaButton, statisticsButton, accountButton, skipButton, helpButton, snapshotButton,
+        moldSnapButton, prodSnapButton };
+    int shown = 0;
+    for (const QWidget* row : rows) {
+        if (row != nullptr && !row->isHidden())
+            ++shown;
+    }
+    // The menu ends above the I/O status panel: the rows share the height
+    // below the logo, one pixel apart, and none is higher than usual.
+    int height = kButtonHeight;
+    if (shown > 0) {
+        const int room = gShowH - IOStatusWidget::PanelHeight() - logo->height();
+        height = qBound(kMinButtonHeight, room / shown - 1, kButtonHeight);
+    }
+    for (QWidget* row : rows) {
+        if (row != nullptr)
+            row->setFixedHeight(height);
+    }
+    chooseTrigCombo->setFixedHeight(height);
 }
 
 void IndexButton::checkShowHide()

@@ -56,6 +56,10 @@ public slots:
     void SlotShowHideTimeout();
 
 protected:
+    // Makes the shown rows low enough for the menu to end above the I/O
+    // status panel.
+    void FitButtons();
+
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -45,8 +45,9 @@ struct MainScreenLinks {
     LinkCall<void(int slot, int d)> setResampleMark { "setResampleMark" };
     // Clears the view's alarm-handled mark of detection d.
     LinkCall<void(int slot, int d)> clearAlarmHandled { "clearAlarmHandled" };
-    // CammerWidget::SaveIgnorePoint(d).
-    LinkCall<void(int slot, int d)> saveIgnorePoint { "saveIgnorePoint" };
+    // CammerWidget::SaveIgnorePoint(d); false when the mask was not written
+    // (true for a slot without a view: there is nothing to write).
+    LinkCall<bool(int slot, int d)> saveIgnorePoint { "saveIgnorePoint" };
     // SetCheckBoxState(1) and ShowHideCheckBox(true) of the view.
     LinkCall<void(int slot)> showCavityBoxes { "showCavityBoxes" };
 

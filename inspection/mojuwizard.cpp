@@ -18,6 +18,7 @@
 #include "inspection/savefailimagethread.h"
 #include "inspection/startupdatabase.h"
 #include "inspection/cyclecalls.h"
+#include "inspection/indexbutton.h"
 #include "inspection/mainscreenlinks.h"
 #include "inspection/startuphooks.h"
 #include "camera/cammerwidget.h"
@@ -39,6 +40,7 @@
 #include "widgets/numcharinput.h"
 #include "widgets/passwordbox.h"
 #include "widgets/warnbox.h"
+#include "widgets/windowstacking.h"
 
 #include <QDebug>
 #include <QDir>
@@ -106,6 +108,9 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     gShowW = screen.width();
     gShowH = screen.height();
     setFixedSize(gShowW, gShowH);
+    // Before the first box is shown: every box, keyboard and dialog comes up
+    // above this window.
+    StackToolkitWindowsAbove(this);
 
     runUpdateScript();
     // A parameter-group restore that a power cut interrupted is finished
@@ -215,6 +220,8 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
         OpenResStatistics(numCamera, [](int row) { ShowWarning(LanStr(row)); });
         if (gpResStatisticsParam != nullptr)
             gMainScreenLinks.statisticsScreen = new StatisticsWidget(nullptr);
+        else if (indexButton != nullptr && indexButton->statisticsButton != nullptr)
+            indexButton->statisticsButton->hide(); // statistics are off for this run
     }
 
     StartDetect();
@@ -250,9 +257,7 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     gpMyxls = new Myxls;
 
     // Every call between the parts has its receiver by now.
-    const QStringList unset = UnsetLinks();
-    if (!unset.isEmpty())
-        qCritical().noquote() << "start-up: link calls without a receiver:" << unset.join(QLatin1String(", "));
+    ReportUnsetLinks(UnsetLinks());
 }
 
 ZuZeWizard::ZuZeWizard(Bare, QWidget* parent)
@@ -337,7 +342,7 @@ void ZuZeWizard::askAboutCameras()
             if (AskYes(LanStr(360))) {
                 SaveSN(1);
                 FLushAll();
-                CommandRunner::instance().runShell(QStringLiteral("reboot"));
+                WizardParaWidget::RestartMachine(QStringLiteral("reboot"));
             }
         }
     } else {

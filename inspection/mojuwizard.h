@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
@@ -274,6 +275,11 @@ public:
 private:
     // Run's parts.
     bool RunInputs();
+    // The safety door's re-detection: the mould detection runs at once, at
+    // most once in 2 s.
+    void DoorRedetect();
+    // A detection's delay is counting.
+    bool DelayRuns() const;
     bool StartsCycle(int pos) const;
     void StartCycle(int pos);
     bool TriggerDetections(int pos);
@@ -463,8 +469,28 @@ public:
     std::atomic<bool> cameraLost { false };
     // Per slot, consecutive one-second checks without a new frame.
     int noFrameSeconds[8] = {};
+    // A camera loss blocked clamping while detection ran. The machine may
+    // close again only after the mould was judged on new pictures: by the
+    // next cycle, or by the safety door's re-detection, which runs for it
+    // whether or not the door is set to trigger detection.
+    bool lossHoldsClamp = false;
 
 private:
+    // The loss is over once every reopened camera delivers: its capture
+    // loop runs and a new frame has come. Reopened cameras that stay silent
+    // for this long are closed again and counted anew.
+    static constexpr qint64 kReopenFramesMs = 6000;
+    // Every camera is reopened and started; the loss ends with their frames.
+    bool reopened_ = false;
+    QElapsedTimer reopenedAt_;
+    // The shared message box shows the loss warning.
+    bool lossWarningShown_ = false;
+    void FinishCameraRestart(int used);
+    void CloseCameras(int used);
+    // The loss box (lost-camera box or the warning), shown again when the
+    // operator closed it while the loss lasts.
+    void ShowCameraLoss();
+
     // The network cameras' reachability check before a reconnection pings
     // them: it runs on a worker, and CameraRestart goes on with the count
     // once it is done. 0 none, 1 running, 2 done.

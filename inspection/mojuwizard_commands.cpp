@@ -9,6 +9,7 @@
 #include "app/processstart.h"
 #include "app/wizardpara.h"
 #include "camera/cameraprobe.h"
+#include "camera/cammerwidget.h"
 #include "detection/engineview.h"
 #include "inspection/controlport.h"
 #include "inspection/indexbutton.h"
@@ -17,6 +18,7 @@
 #include "inspection/mainscreenlinks.h"
 #include "inspection/startuphooks.h"
 #include "netlink/network.h"
+#include "settings/widgetchangecamera.h"
 #include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/passwordbox.h"
@@ -156,6 +158,7 @@ void ZuZeWizard::StartResampling()
     }
     runState = kRunTraining;
     l.deleteAllTemplates();
+    QString unsaved; // the first ignore mask that was not written
     for (int c = 0; c < cameras; ++c) {
         EngineView* view = l.Engine(c);
         for (int d = 0; d < gDNum && d < kDetections; ++d) {
@@ -163,9 +166,14 @@ void ZuZeWizard::StartResampling()
                 l.setResampleMark(c, d);
             if (view != nullptr && !view->ignorePoints[d].empty())
                 view->ignorePoints[d].setTo(0);
-            l.saveIgnorePoint(c, d);
+            if (!l.saveIgnorePoint(c, d) && unsaved.isEmpty())
+                unsaved = CammerWidget::IgnorePointPath(c, d);
         }
     }
+    // The cleared masks are in use; the file left behind would bring the
+    // old ignored points back at the next start.
+    if (!unsaved.isEmpty())
+        ShowWarning(LanStr(1130).arg(unsaved));
     InsertRecord(LanStr(139));
     SaveSN(0);
     update();
@@ -197,6 +205,15 @@ void ZuZeWizard::SlotStartSkipDetect()
 
 void ZuZeWizard::SlotSystemPara()
 {
+    // The camera renumbering has no button of its own to leave by: this one
+    // takes the operator back to the settings it was opened from.
+    if (widgetChangeCamera != nullptr && MainScreenLinks::Shown(Links().cameraRenumbering)
+        && !screensCover(false)) {
+        if (indexButton != nullptr)
+            indexButton->SlotShowHideTimeout();
+        widgetChangeCamera->Leave();
+        return;
+    }
     if (screensCover(true))
         return;
     // A master login does not carry over into the settings.

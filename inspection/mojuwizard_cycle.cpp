@@ -179,6 +179,7 @@ void ZuZeWizard::Run()
         if (runState != 3) {
             SetOut(kOutClamp, 1);
             Flash();
+            lossHoldsClamp = true;
         }
         Call(calls.cameraRestart);
         timerInCheck->stop();
@@ -273,10 +274,46 @@ bool ZuZeWizard::CamerasHaveFrames() const
     return true;
 }
 
+bool ZuZeWizard::DelayRuns() const
+{
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        if (timerUp[d] && timerUp[d]->isActive())
+            return true;
+    }
+    return false;
+}
+
+void ZuZeWizard::DoorRedetect()
+{
+    // An edge inside the lockout of the last re-detection is dropped.
+    if (timerSafeDoor->isActive())
+        return;
+    const int mode = P().sys_fun;
+    timerSafeDoor->start(2000);
+    for (CycleCamera* cam : cycleCameras) {
+        cam->alarmHandled[1] = false;
+        imageState[cam->slot][1] = 1;
+        if (TwoStation(mode)) {
+            cam->alarmHandled[3] = false;
+            imageState[cam->slot][3] = 1;
+        }
+    }
+    if (mode == 2)
+        leftStation = Level(kInOpen);
+    const int door = mode == 4 ? gDNum - 1 : 1;
+    if (!timerUp[door]->isActive()) {
+        delayTenths_[door] = 0;
+        delayEndMs_[door] = Clock::monotonicMs();
+        awaitingFrames_[door] = false;
+    }
+    doorRedetect = 1;
+    TimerUp(door);
+    doorRedetect = 0;
+}
+
 bool ZuZeWizard::RunInputs()
 {
     const WizardPara& p = P();
-    const int mode = p.sys_fun;
 
     // 1. The safety door runs the mould detection at once.
     if (p.enable_trigger_safety) {
@@ -286,29 +323,15 @@ bool ZuZeWizard::RunInputs()
         }
         if (Trigger(kInSafety) || simTrigInput == 1) {
             simTrigInput = -1;
-            if (!timerSafeDoor->isActive()) {
-                timerSafeDoor->start(2000);
-                for (CycleCamera* cam : cycleCameras) {
-                    cam->alarmHandled[1] = false;
-                    imageState[cam->slot][1] = 1;
-                    if (TwoStation(mode)) {
-                        cam->alarmHandled[3] = false;
-                        imageState[cam->slot][3] = 1;
-                    }
-                }
-                if (mode == 2)
-                    leftStation = Level(kInOpen);
-                const int door = mode == 4 ? gDNum - 1 : 1;
-                if (!timerUp[door]->isActive()) {
-                    delayTenths_[door] = 0;
-                    delayEndMs_[door] = Clock::monotonicMs();
-                    awaitingFrames_[door] = false;
-                }
-                doorRedetect = 1;
-                TimerUp(door);
-                doorRedetect = 0;
-            }
+            DoorRedetect();
         }
+    } else if (lossHoldsClamp && runState != 3 && pendingCams[MouldSlot()] == 0 && !DelayRuns()
+        && Trigger(kInSafety)) {
+        // Clamping is still blocked for a camera loss and no cycle is under
+        // way to judge the mould: the operator at the open safety door has
+        // it judged on new pictures.
+        DoorRedetect();
+        return false;
     }
     if (runState == 3) {
         StoppedInputs();
@@ -409,6 +432,7 @@ void ZuZeWizard::StartCycle(int pos)
     }
 
     std::memset(pendingCams, 0, sizeof pendingCams);
+    lossHoldsClamp = false; // this cycle's mould detection decides the clamp
     gisSafeDoorOpen = false;
     std::memset(ngOutputs, 0, sizeof ngOutputs);
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
@@ -600,6 +624,12 @@ void ZuZeWizard::LatchedAlarmInputs()
     const bool back = p.semi_auto && curDetect > 0 && (edge[kInBack] || simTrigInput == 2);
     if (!door && !back)
         return;
+    if (!CamerasHaveFrames()) {
+        // A camera reopened after a loss has no picture of the mould as it
+        // is now: the re-detection waits for it rather than judge an old one.
+        simTrigInput = door ? 1 : 2;
+        return;
+    }
     simTrigInput = -1;
     for (CycleCamera* cam : cycleCameras)
         std::fill(std::begin(cam->alarmHandled), std::end(cam->alarmHandled), false);
@@ -675,6 +705,8 @@ void ZuZeWizard::TimerUp(int s)
     }
     awaitingFrames_[s] = false;
     timerUp[s]->stop();
+    if (s == MouldSlot())
+        lossHoldsClamp = false; // the verdict decides the clamp now
     bool allOk = true;
     QList<int> run;
     for (CycleCamera* cam : cycleCameras)
@@ -765,6 +797,7 @@ void ZuZeWizard::StartDetect()
     }
     viewState = 0;
     reChecking = 0;
+    lossHoldsClamp = false;
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
     ResetRun();
     runState = 1;
@@ -780,6 +813,7 @@ void ZuZeWizard::StopDetect()
             SetOut(kOutClamp, 1);
         Flash();
     }
+    lossHoldsClamp = false;
     if (p.sys_fun == 4) {
         std::memset(pendingCams, 0, sizeof pendingCams);
         curDetect = multiDetIdx = gDNum - 1;

@@ -34,6 +34,32 @@ void PlaceView(int slot, int x, int y, int w, int h)
     }
 }
 
+// The zoom buttons stand in one column at the left edge, 70 pixels square
+// every 75 pixels from y 300. The column ends above the I/O status panel:
+// on a screen too low for that (768 pixels) it starts higher, and on one too
+// low for the whole column its buttons get smaller.
+struct ZoomColumn {
+    int top;
+    int pitch;
+    int size;
+};
+
+ZoomColumn ZoomColumnFor(int screenH)
+{
+    constexpr int kButtons = 7;
+    constexpr int kTop = 300;
+    constexpr int kPitch = 75;
+    constexpr int kGap = 5;
+    const int bottom = screenH - IOStatusWidget::PanelHeight() - kGap;
+    const int top = bottom - (kButtons * kPitch - kGap);
+    if (top >= kTop)
+        return { kTop, kPitch, kPitch - kGap };
+    if (top >= kGap)
+        return { top, kPitch, kPitch - kGap };
+    const int pitch = qMax(kGap + 1, bottom / kButtons);
+    return { kGap, pitch, pitch - kGap };
+}
+
 } // namespace
 
 void ZuZeWizard::CreateMainScreen()
@@ -56,18 +82,19 @@ void ZuZeWizard::CreateZoomButtons()
         bool repeat;
     };
     const Spec specs[7] = {
-        { 5, 300, &ZuZeWizard::MEnlargeScale, true },
-        { 0, 375, &ZuZeWizard::MRecovery, false },
-        { 6, 450, &ZuZeWizard::MReductionScale, true },
-        { 1, 525, &ZuZeWizard::SlotMoveT, true },
-        { 2, 600, &ZuZeWizard::SlotMoveB, true },
-        { 3, 675, &ZuZeWizard::SlotMoveL, true },
-        { 4, 750, &ZuZeWizard::SlotMoveR, true },
+        { 5, 0, &ZuZeWizard::MEnlargeScale, true },
+        { 0, 1, &ZuZeWizard::MRecovery, false },
+        { 6, 2, &ZuZeWizard::MReductionScale, true },
+        { 1, 3, &ZuZeWizard::SlotMoveT, true },
+        { 2, 4, &ZuZeWizard::SlotMoveB, true },
+        { 3, 5, &ZuZeWizard::SlotMoveL, true },
+        { 4, 6, &ZuZeWizard::SlotMoveR, true },
     };
+    const ZoomColumn column = ZoomColumnFor(gShowH);
     for (int i = 0; i < 7; ++i) {
         const QPixmap* picture = gpPixmapMove[specs[i].picture];
         auto* button = new ColorButton(picture != nullptr ? *picture : QPixmap(), this);
-        button->setGeometry(5, specs[i].top, 70, 70);
+        button->setGeometry(5, column.top + specs[i].top * column.pitch, column.size, column.size);
         if (specs[i].repeat)
             button->SetRepeat();
         connect(button, &QPushButton::clicked, this, specs[i].slot);

@@ -10,8 +10,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
 #include <QThreadPool>
@@ -110,27 +112,44 @@ void CNT_Net::Setup()
 
 bool CNT_Net::ReadNetworkSwitch(bool* enabled)
 {
+    const QString file = QStringLiteral("PARAM.db");
+    // Opening a missing file would create it empty: the start-up's repair
+    // puts the default copy in place instead.
+    if (!QFileInfo(file).isFile()) {
+        LOG(WARNING) << "CNT: there is no PARAM.db: networking stays off";
+        return false;
+    }
     const QString name = QStringLiteral("isopen");
-    bool opened = false;
+    bool read = false;
     {
+        // Opened for writing, as the program opens it: the first read rolls
+        // back a journal that a power cut left beside the file. Opened
+        // read-only, SQLite refuses to read such a file at all.
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral("PARAM.db"));
-        // Read-only: a missing PARAM.db must not be created empty here.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        opened = db.open();
-        if (opened) {
+        db.setDatabaseName(file);
+        if (!db.open()) {
+            LOG(ERROR) << "CNT: PARAM.db does not open: " << db.lastError().text().toStdString();
+        } else {
             QSqlQuery query(db);
             query.setForwardOnly(true);
-            if (query.exec(QStringLiteral("select value from sysparam where name='CntNet'"))
-                && query.next()) {
-                const QString first = query.value(0).toString().simplified().section(QLatin1Char(' '), 0, 0);
-                *enabled = first.toInt() != 0;
+            if (!query.exec(QStringLiteral("select value from sysparam where name='CntNet'"))) {
+                LOG(ERROR) << "CNT: the networking switch cannot be read from PARAM.db: "
+                           << query.lastError().text().toStdString();
+            } else {
+                read = true;
+                if (query.next()) {
+                    const QString first
+                        = query.value(0).toString().simplified().section(QLatin1Char(' '), 0, 0);
+                    *enabled = first.toInt() != 0;
+                } else {
+                    LOG(INFO) << "CNT: PARAM.db holds no networking switch: networking stays off";
+                }
             }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return opened;
+    return read;
 }
 
 // --- Client connection ---

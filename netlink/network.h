@@ -292,6 +292,9 @@ private:
     // link follows PARAM.db, which is what made it listen.
     static bool NetworkingOn();
     void Setup();
+    // Reads the switch ("CntNet") from PARAM.db into enabled (left as it is
+    // when there is no row). False, with the cause logged, when the file is
+    // missing or cannot be read.
     bool ReadNetworkSwitch(bool* enabled);
     void WriteFrameNow(quint64 connection, quint64 frame, const QByteArray& bytes);
     void DropClient(QTcpSocket* socket);

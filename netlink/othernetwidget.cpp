@@ -25,9 +25,11 @@
 #include "widgets/warnbox.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
@@ -37,28 +39,6 @@ namespace {
 
 // Page buttons in page order: text row and slot.
 const int kPageRows[7] = { 425, 426, 431, 443, 449, 456, 525 };
-
-// Content row k of the page area.
-struct Metrics {
-    bool large;
-    int rowY(int k) const { return large ? 50 + 90 * k : 10 + 50 * k; }
-    int rowH() const { return large ? 50 : 40; }
-    int labelX() const { return large ? 300 : 150; }
-    int labelW() const { return large ? 300 : 200; }
-    int editX() const { return large ? 550 : 300; }
-    int editW() const { return large ? 300 : 200; }
-    int boxX() const { return large ? 300 : 150; }
-    int boxW() const { return large ? 300 : 200; }
-    int fontPx() const { return large ? 30 : 20; }
-    QRect edit(int k) const { return QRect(editX(), rowY(k), editW(), rowH()); }
-    QRect box(int k) const { return QRect(boxX(), rowY(k), boxW(), rowH()); }
-    QRect label(int k) const { return QRect(labelX(), rowY(k), labelW(), rowH()); }
-};
-
-Metrics Current()
-{
-    return Metrics { IsLargeScreen() };
-}
 
 // The labels each page draws: (content row, text row).
 QList<QPair<int, int>> PageLabels(int page)
@@ -73,6 +53,44 @@ QList<QPair<int, int>> PageLabels(int page)
     default:
         return {};
     }
+}
+
+// The edits stand right of their labels: where the widest label of the
+// language would run into them, the edit column moves right by the rest.
+int EditColumnX(bool large)
+{
+    const int labelX = large ? 300 : 150;
+    const QFontMetrics metrics(UiFont(large ? 30 : 20));
+    int widest = 0;
+    for (int page : { OtherNetWidget::PageTel, OtherNetWidget::PageStatistics, OtherNetWidget::PageWifi }) {
+        for (const auto& label : PageLabels(page))
+            widest = qMax(widest, metrics.horizontalAdvance(LanStr(label.second)));
+    }
+    return qMax(large ? 550 : 300, labelX + widest + (large ? 15 : 10));
+}
+
+// Content row k of the page area.
+struct Metrics {
+    bool large;
+    int editColumn;
+    int rowY(int k) const { return large ? 50 + 90 * k : 10 + 50 * k; }
+    int rowH() const { return large ? 50 : 40; }
+    int labelX() const { return large ? 300 : 150; }
+    int labelW() const { return editColumn - labelX(); }
+    int editX() const { return editColumn; }
+    int editW() const { return large ? 300 : 200; }
+    int boxX() const { return large ? 300 : 150; }
+    int boxW() const { return large ? 300 : 200; }
+    int fontPx() const { return large ? 30 : 20; }
+    QRect edit(int k) const { return QRect(editX(), rowY(k), editW(), rowH()); }
+    QRect box(int k) const { return QRect(boxX(), rowY(k), boxW(), rowH()); }
+    QRect label(int k) const { return QRect(labelX(), rowY(k), labelW(), rowH()); }
+};
+
+Metrics Current()
+{
+    const bool large = IsLargeScreen();
+    return Metrics { large, EditColumnX(large) };
 }
 
 } // namespace
@@ -106,7 +124,8 @@ OtherNetWidget::OtherNetWidget(QWidget* parent, CNT_Net* link)
     for (int i = 0; i < 7; ++i) {
         pageButtons[i] = new ColorButton(LanStr(kPageRows[i]), this, 3);
         pageButtons[i]->setObjectName(QStringLiteral("page%1").arg(i + 1));
-        pageButtons[i]->setGeometry(large_ ? 40 : 10, large_ ? 40 + 100 * i : 10 + 55 * i, large_ ? 200 : 100,
+        // The column is as wide as the room left of the content allows.
+        pageButtons[i]->setGeometry(large_ ? 40 : 10, large_ ? 40 + 100 * i : 10 + 55 * i, large_ ? 240 : 130,
             large_ ? 80 : 50);
         connect(pageButtons[i], &QPushButton::clicked, this, pageSlots[i]);
     }
@@ -145,8 +164,9 @@ OtherNetWidget::OtherNetWidget(QWidget* parent, CNT_Net* link)
     productCombo->setGeometry(m.edit(0));
     productCombo->setItemHeight(large_ ? 50 : 40);
     productCombo->setItemWidth(large_ ? 400 : 300);
+    const int getProductX = qMax(large_ ? 900 : 550, m.editX() + m.editW() + (large_ ? 50 : 10));
     getProductButton
-        = button(433, QRect(large_ ? 900 : 550, m.rowY(0), large_ ? 300 : 150, m.rowH()), "getProduct");
+        = button(433, QRect(getProductX, m.rowY(0), large_ ? 300 : 150, m.rowH()), "getProduct");
     operatorEdit = edit(Edit::kAlphanumeric, 1, "operator");
     cavityEdit = edit(0, 2, "cavity");
     capacityEdit = edit(0, 3, "capacity");
@@ -186,10 +206,10 @@ OtherNetWidget::OtherNetWidget(QWidget* parent, CNT_Net* link)
     memoTable->setObjectName(QStringLiteral("memo"));
     memoTable->setModel(memoModel);
     memoTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    memoTable->setGeometry(large_ ? QRect(300, 50, 1400, 700) : QRect(150, 10, 500, 400));
-    const int widths[5] = { 150, 200, 200, 150, 400 };
-    for (int c = 0; c < 5; ++c)
-        memoTable->setColumnWidth(c, widths[c]);
+    // On the small screen the table reaches to the dialog's right margin,
+    // so that all five columns can be seen at once.
+    memoTable->setGeometry(large_ ? QRect(300, 50, 1400, 700) : QRect(150, 10, w - 160, 400));
+    FitMemoColumns();
 
     // Page 7: the port state, refreshed every 3 s once the page was chosen.
     portTimer = new QTimer(this);
@@ -209,6 +229,49 @@ OtherNetWidget::OtherNetWidget(QWidget* parent, CNT_Net* link)
 }
 
 OtherNetWidget::~OtherNetWidget() = default;
+
+void OtherNetWidget::FitMemoColumns()
+{
+    // The column widths of the memo list; the headers are in a font small
+    // enough that each fits its column, and the columns together fit the
+    // table wherever the cells' texts allow it.
+    const int widths[5] = { 150, 200, 200, 150, 400 };
+    const QFontMetrics cells(UiFont(15));
+    const int padding = 12;
+    // The widest text a cell of the column holds, besides its header.
+    const int content[5] = { 0, cells.horizontalAdvance(QStringLiteral("88-88-88 88:88:88")) + padding,
+        cells.horizontalAdvance(QStringLiteral("88-88-88 88:88:88")) + padding,
+        cells.horizontalAdvance(QStringLiteral("99999")) + padding, 0 };
+    const int view = memoTable->width() - 2 * memoTable->frameWidth()
+        - memoTable->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, memoTable);
+    int sum = 0;
+    for (int width : widths)
+        sum += width;
+
+    int need[5] = {};
+    int px = large_ ? 30 : 20;
+    for (; px > 12; --px) {
+        const QFontMetrics header(UiFont(px));
+        int needed = 0;
+        bool fits = true;
+        for (int c = 0; c < 5; ++c) {
+            const int text = header.horizontalAdvance(memoModel->horizontalHeaderItem(c)->text()) + padding;
+            need[c] = qMax(text, content[c]);
+            needed += need[c];
+            fits = fits && text <= widths[c];
+        }
+        if (fits && (sum <= view || needed <= view))
+            break;
+    }
+    memoTable->horizontalHeader()->setFont(UiFont(px));
+    memoTable->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < 5; ++c) {
+        int width = widths[c];
+        if (sum > view)
+            width = c < 4 ? need[c] : qMax(need[c], view - need[0] - need[1] - need[2] - need[3]);
+        memoTable->setColumnWidth(c, width);
+    }
+}
 
 void OtherNetWidget::hideshow(type page)
 {

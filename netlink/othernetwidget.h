@@ -118,6 +118,7 @@ private:
     void Refuse(int row);
     void PaintPortState(class QPainter& painter);
     QString ProcNetDev() const;
+    void FitMemoColumns();
 
     CNT_Net* link_;
     int curPage = PageNone;

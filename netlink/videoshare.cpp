@@ -130,6 +130,41 @@ bool OwnSemaphore(int semid)
     return true;
 }
 
+// A segment that an earlier run left under the key, smaller than size (the
+// cameras' resolution changed since), would keep the slot from being shared
+// until the machine restarts. It is removed when it is ours and nobody has it
+// attached, so that it can be made again at the new size. True when it is
+// gone.
+bool ReplaceSmallerSegment(key_t key, int size)
+{
+    const int id = shmget(key, 0, 0);
+    if (id == -1)
+        return errno == ENOENT; // gone meanwhile
+    shmid_ds ds {};
+    if (shmctl(id, IPC_STAT, &ds) != 0)
+        return false;
+    if (ds.shm_segsz >= size_t(size))
+        return false;
+    if (ds.shm_perm.uid != geteuid()) {
+        LOG(ERROR) << "video: the smaller shared memory under key 0x" << std::hex << key << std::dec
+                   << " belongs to another user";
+        return false;
+    }
+    if (ds.shm_nattch != 0) {
+        LOG(ERROR) << "video: the smaller shared memory under key 0x" << std::hex << key << std::dec
+                   << " is still attached by " << ds.shm_nattch << " process(es)";
+        return false;
+    }
+    if (shmctl(id, IPC_RMID, nullptr) != 0) {
+        LOG(ERROR) << "video: the smaller shared memory under key 0x" << std::hex << key << std::dec
+                   << " cannot be removed: " << Why();
+        return false;
+    }
+    LOG(INFO) << "video: the shared memory of " << ds.shm_segsz << " bytes left under key 0x" << std::hex
+              << key << std::dec << " is made again with " << size << " bytes";
+    return true;
+}
+
 // Returns the segment's identifier and whether it was made now.
 int GetSegment(key_t key, int size, bool* made)
 {
@@ -144,6 +179,13 @@ int GetSegment(key_t key, int size, bool* made)
         return -1;
     }
     id = shmget(key, size_t(size), kOwnerOnly);
+    if (id == -1 && errno == EINVAL && ReplaceSmallerSegment(key, size)) {
+        id = shmget(key, size_t(size), IPC_CREAT | IPC_EXCL | kOwnerOnly);
+        if (id != -1) {
+            *made = true;
+            return id;
+        }
+    }
     if (id == -1) {
         LOG(ERROR) << "video: the shared memory left under key 0x" << std::hex << key << std::dec
                    << " cannot take " << size << " bytes: " << Why();

@@ -16,8 +16,9 @@
 // Choices of this implementation:
 // - Segments and semaphores are readable and writable by their owner only; an
 //   object left by an earlier run under the same key is taken over (and made
-//   owner-only) when it is ours and large enough; otherwise the slot is
-//   reported with -1 and never written.
+//   owner-only) when it is ours and large enough. A segment of ours that is
+//   too small and that nobody has attached is removed and made again at the
+//   new size. Otherwise the slot is reported with -1 and never written.
 // - I420 needs an even width and height: a picture of odd size is shared
 //   without its last column or row, and the slot reports the even size.
 // - Waiting for the semaphore is bounded. A holder that stays longer costs

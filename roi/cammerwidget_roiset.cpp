@@ -288,6 +288,7 @@ void CammerWidget::BeginIgnoreEdits()
 int CammerWidget::CommitIgnoreEdits()
 {
     int changed = 0;
+    QString unsaved; // the first mask that was not written
     for (int d = 0; d < kDetections; ++d) {
         const cv::Mat& edited = editIgnorePoints[d];
         cv::Mat& working = engine.ignorePoints[d];
@@ -301,9 +302,13 @@ int CammerWidget::CommitIgnoreEdits()
             edited.copyTo(working); // the engine's headers over the mask stay valid
         else
             working = edited.clone();
-        SaveIgnorePoint(d);
+        if (!SaveIgnorePoint(d) && unsaved.isEmpty())
+            unsaved = IgnorePointPath(slot, d);
         changed |= 1 << d;
     }
+    // The edit is in force but not stored: the operator hears of it.
+    if (!unsaved.isEmpty())
+        ShowWarning(LanStr(1130).arg(unsaved));
     return changed;
 }
 

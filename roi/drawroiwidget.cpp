@@ -344,7 +344,7 @@ void DrawROIWidget::SlotChangePage()
     if (panelAtLeft)
         move(0, 0);
     else
-        move(gShowW - (IsLargeScreen() ? 230 : 120), 0);
+        move(gShowW - PanelWidth(), 0);
     update();
 }
 

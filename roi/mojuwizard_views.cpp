@@ -36,8 +36,8 @@ void ZuZeWizard::LinkCameraViews()
             v->alarmHandled[d] = false;
     };
     l.saveIgnorePoint = [this](int slot, int d) {
-        if (CammerWidget* v = View(slot))
-            v->SaveIgnorePoint(d);
+        CammerWidget* v = View(slot);
+        return v == nullptr || v->SaveIgnorePoint(d);
     };
     l.showCavityBoxes = [this](int slot) {
         if (CammerWidget* v = View(slot)) {

@@ -9,6 +9,7 @@
 
 #include "camera/cammerwidget.h"
 
+#include "app/lanstr.h"
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
 #include "camera/cameraprobe.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
+#include <QSet>
 
 #include <cstring>
 
@@ -92,6 +94,23 @@ cv::Mat CentreMask(int w, int h, bool colour)
     return mask;
 }
 
+// A template file that is there but cannot be used leaves its template
+// absent (the first one becomes the centre mask, which alarms on every
+// cycle): the technical log and the operation log name it, once per file and
+// run.
+void ReportUnusableTemplate(int slot, int d, const QString& path, const QString& why)
+{
+    static QSet<QString> reported;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (reported.contains(key))
+        return;
+    reported.insert(key);
+    LOG(ERROR) << "camera " << slot + 1 << ", detection " << d + 1 << ": template file "
+               << path.toStdString() << " cannot be used: " << why.toStdString();
+    if (gpWin)
+        gpWin->InsertRecord(LanStr(1190).arg(slot + 1).arg(d + 1).arg(path));
+}
+
 } // namespace
 
 QString CammerWidget::TemplatePath(int slot, int d, int k)
@@ -120,9 +139,21 @@ void CammerWidget::LoadTemplates(int d)
     set.present.assign(size_t(n), 0);
     set.count = 0;
     for (int k = 0; k < n; ++k) {
-        const QImage file(TemplatePath(slot, d, k));
+        const QString path = TemplatePath(slot, d, k);
+        const QImage file(path);
         const bool fits = !file.isNull() && file.width() == w && file.height() == h
             && qint64(file.depth()) * w * h == qint64(gColorLen) * 8 && file.depth() == depth;
+        if (!fits && QFileInfo::exists(path)) {
+            ReportUnusableTemplate(slot, d, path,
+                file.isNull() ? QStringLiteral("not a readable picture")
+                              : QStringLiteral("%1 x %2 pixels, %3 bits; the camera needs %4 x %5, %6 bits")
+                                    .arg(file.width())
+                                    .arg(file.height())
+                                    .arg(file.depth())
+                                    .arg(w)
+                                    .arg(h)
+                                    .arg(depth));
+        }
         if (!fits) {
             set.images[size_t(k)] = cv::Mat::zeros(h, w, colour ? CV_8UC4 : CV_8UC1);
             continue;

@@ -7,6 +7,7 @@
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
 #include "inspection/mojuwizard.h"
+#include "platform/kolv.h"
 #include "settings/ionames.h"
 #include "settings/iowidget.h"
 #include "settings/wizardparawidget.h"
@@ -23,7 +24,10 @@ struct NameMetrics {
     {
         if (IsLargeScreen())
             return { 180, 60, 30, 180, 70, 10 };
-        return { 90, 32, 13, 90, 38, 6 };
+        // The eight columns share the screen's width: the names need more
+        // than the 90 pixels beside the combo's arrow.
+        const int cellW = qBound(90, (gShowW - 40 - 7 * 6) / 8, 120);
+        return { cellW, 32, 13, cellW, 38, 6 };
     }
 };
 

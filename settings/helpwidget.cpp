@@ -64,6 +64,15 @@ QStringList HelpWidget::PageFiles(const QString& folder)
     return files;
 }
 
+QRect HelpWidget::PagePlace(const QSize& page, const QSize& viewer, bool scale)
+{
+    if (!scale || page.isEmpty())
+        return QRect(QPoint(0, 0), page);
+    const QSize scaled = page.scaled(viewer, Qt::KeepAspectRatio);
+    return QRect(
+        QPoint((viewer.width() - scaled.width()) / 2, (viewer.height() - scaled.height()) / 2), scaled);
+}
+
 void HelpWidget::SlotLast()
 {
     const int count = PageCount();
@@ -100,7 +109,13 @@ void HelpWidget::paintEvent(QPaintEvent*)
     // The screen around a page smaller than it stays dark.
     painter.fillRect(rect(), Qt::black);
     // Only a page that exists is drawn.
-    if (gHelpC >= 0 && gHelpC < PageCount())
-        painter.drawPixmap(0, 0, pages_.at(gHelpC));
+    if (gHelpC >= 0 && gHelpC < PageCount()) {
+        const QPixmap& page = pages_.at(gHelpC);
+        // The pages are made for a screen of 1024 x 768; a wider one shows
+        // them scaled.
+        const QRect place = PagePlace(page.size(), size(), LargeScreen());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, place.size() != page.size());
+        painter.drawPixmap(place, page);
+    }
     painter.fillRect(ButtonBand(), QColor(160, 160, 164));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The help viewer: a full-screen widget that shows one help page at a time.
-// Each page is one PNG picture prepared for the screen, drawn unscaled at the
-// top-left corner; four buttons on a gray band page through them. The pages
+// Each page is one PNG picture made for a screen of 1024 x 768, drawn
+// unscaled at the top-left corner on screens up to 1,024 pixels wide; on a
+// wider screen it is scaled to fill the viewer as far as its shape allows,
+// centred. Four buttons on a gray band page through them. The pages
 // come from "./help/" in Simplified Chinese and from "./help-en/" in the
 // other languages, chosen and loaded once when the viewer is built.
 //
@@ -33,6 +35,11 @@ public:
     static QStringList PageFiles(const QString& folder);
 
     int PageCount() const { return int(pages_.size()); }
+
+    // Where a page of this size is drawn in a viewer of this size: at the
+    // top-left corner, unscaled, or, when scaled, as large as fits with its
+    // shape kept, centred.
+    static QRect PagePlace(const QSize& page, const QSize& viewer, bool scale);
 
     // "pre step", "next step", "Alarm", "Return", left to right.
     ColorButton* lastButton = nullptr;

@@ -6,13 +6,18 @@
 
 namespace {
 
-// The value CheckRange will leave in the box once the entry ends.
-int Settled(const EditBox* box)
+// What the box shows for v: CheckRange's clamp.
+int InBox(const EditBox* box, int v)
 {
-    const int v = box->currentValue;
     if (v < box->minValue)
         return (v == 0 && box->allowZero) ? 0 : box->minValue;
     return v > box->maxValue ? box->maxValue : v;
+}
+
+// The value CheckRange will leave in the box once the entry ends.
+int Settled(const EditBox* box)
+{
+    return InBox(box, box->currentValue);
 }
 
 } // namespace
@@ -60,6 +65,26 @@ void ParamBinding::Read(WizardPara& block) const
         *f = static_cast<CheckBox*>(control)->value() ? 0 : -1;
         break;
     }
+}
+
+bool ParamBinding::Shows(WizardPara& block) const
+{
+    int32_t* f = field(block);
+    if (f == nullptr)
+        return false;
+    switch (kind) {
+    case Number: {
+        const auto* box = static_cast<const EditBox*>(control);
+        return Settled(box) == InBox(box, *f);
+    }
+    case Check:
+        return static_cast<const CheckBox*>(control)->value() == (*f != 0 ? 1 : 0);
+    case Choice:
+        return static_cast<const ComboBox*>(control)->currentIndex() == *f;
+    case Motion:
+        return static_cast<const CheckBox*>(control)->value() == (*f != -1 ? 1 : 0);
+    }
+    return false;
 }
 
 int ParamBinding::Lowest() const

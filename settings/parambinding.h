@@ -32,6 +32,10 @@ struct ParamBinding {
     // being typed into gives the value it will settle on; a combo box that
     // shows no item (the stored index has none) leaves the field as it is.
     void Read(WizardPara& block) const;
+    // True when the control shows what Show would show for the field of
+    // block: a stored value the control cannot hold (an exposure of 0 in a
+    // box of 1 to 100, a flag of 2) is shown as the nearest it can.
+    bool Shows(WizardPara& block) const;
     // The smallest and largest value the control can give.
     int Lowest() const;
     int Highest() const;

@@ -55,12 +55,9 @@ void FitCheckBox(CheckBox* box, const QRect& place)
         const QSize need = box->sizeHint();
         return need.width() <= place.width() && need.height() <= place.height();
     };
+    // The largest size that fits, on one line or else on two.
     for (int px = toolkitPx; px >= smallestPx; --px) {
-        if (fits(text, px))
-            return;
-    }
-    for (int px = toolkitPx; px >= smallestPx; --px) {
-        if (fits(TwoLines(text, UiFont(px)), px))
+        if (fits(text, px) || fits(TwoLines(text, UiFont(px)), px))
             return;
     }
 }

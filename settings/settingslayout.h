@@ -36,8 +36,8 @@ struct SettingsMetrics {
 QString TwoLines(const QString& text, const QFont& font);
 
 // Places box in place. When its text does not fit on one line at the
-// toolkit's size, it gets a smaller font and, if that is still too wide,
-// two lines.
+// toolkit's size, it gets the largest smaller font at which it fits on one
+// line or on two.
 void FitCheckBox(CheckBox* box, const QRect& place);
 
 // Places a button; a caption too wide for one line is broken into two.

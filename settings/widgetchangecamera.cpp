@@ -1,5 +1,6 @@
 #include "settings/widgetchangecamera.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -154,6 +155,17 @@ void WidgetChangeCamera::SlotOK()
         win_->wizardParaWidget->SlotShutDown();
 }
 
+void WidgetChangeCamera::Leave()
+{
+    // Choices left behind must not be stored by a later save of the
+    // binding either (the resampling stores it by gCamNO).
+    for (int i = 0; i < count_; ++i)
+        cameraCombo[i]->setCurrentIndex(i);
+    hide();
+    if (win_ != nullptr && win_->wizardParaWidget != nullptr)
+        win_->wizardParaWidget->show();
+}
+
 bool WidgetChangeCamera::SaveSN()
 {
     if (!CameraFamilyTellsSerials() || win_ == nullptr)
@@ -209,10 +221,19 @@ void WidgetChangeCamera::paintEvent(QPaintEvent*)
         painter.drawPixmap(rect(), *gpPixmapBG);
     else
         painter.fillRect(rect(), QColor(0, 0, 64));
-    const Sizes s = Current();
     painter.setPen(Qt::yellow);
-    painter.setFont(TimesFont(s.captionPx));
+    painter.setFont(TimesFont(Current().captionPx));
     for (int i = 1; i <= count_; ++i)
-        painter.drawText(QRect(s.captionX, s.top(i - 1), s.captionW, s.row), Qt::AlignLeft | Qt::AlignVCenter,
-            LanStr(395).arg(i));
+        painter.drawText(captionRect(i - 1), Qt::AlignLeft | Qt::AlignVCenter, LanStr(395).arg(i));
+}
+
+QRect WidgetChangeCamera::captionRect(int slot) const
+{
+    // Left of the combo box; a caption too long for its place starts
+    // further left, down to the screen's margin.
+    const Sizes s = Current();
+    const int right = s.comboX - s.spacing;
+    const int need = QFontMetrics(TimesFont(s.captionPx)).horizontalAdvance(LanStr(395).arg(slot + 1));
+    const int x = qBound(s.spacing, right - need, s.captionX);
+    return QRect(x, s.top(slot), right - x, s.row);
 }

@@ -31,6 +31,9 @@ public:
     // back. Each slot of a camera is written to the operation log.
     bool SaveSN();
 
+    // Where the caption of choice slot is drawn: left of its combo box.
+    QRect captionRect(int slot) const;
+
     ComboBox* cameraCombo[8] = {};
     ColorButton* okButton = nullptr;
 
@@ -51,6 +54,10 @@ public slots:
     // settings screen's shut-down. A numbering that cannot be stored is
     // reported and the screen stays open.
     void SlotOK();
+    // Leaves without storing anything: the choices go back to the slots the
+    // cameras have, and the settings screen it was opened from comes back.
+    // The side menu's "System Parameter" leaves this way.
+    void Leave();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTableView>
 
 #include "app/lanstr.h"
@@ -137,8 +138,12 @@ void WizardParaWidget::WizardParaInit()
 {
     currentCamera = 0;
     simpleDisplay = false;
-    if (gpWParaBak != nullptr)
+    if (gpWParaBak != nullptr) {
+        // Showing a value is no edit: the camera page's boxes do not write
+        // the edit block or set the camera while they are filled.
+        const QScopedValueRollback<bool> filling(filling_, true);
         FillControls(*gpWParaBak);
+    }
 
     const int language = gLan >= 0 && gLan < 3 ? gLan : 0;
     languageCombo->setCurrentIndex(languageCombo->findData(language));

@@ -324,19 +324,25 @@ public:
     // screen) and the two-second timer of "AutoExpos".
     class ModifyTimeWidget* modifyTimeWidget = nullptr;
     class QTimer* autoExposeTimer = nullptr;
-    // Ends the process: after "Exit", and after a reboot or power-off that
-    // was only recorded because the monitor does not run on the panel.
+    // Ends the process cleanly: stops the capture threads, closes the
+    // databases, removes the video segments and semaphores and exits. After
+    // "Exit", after a reboot or power-off that was only recorded because the
+    // monitor does not run on the panel, and on SIGTERM or SIGINT.
     // Tests replace it.
     static std::function<void(int status)> endProcess;
+    // Runs "reboot" or "init 0" through the command runner. Off the panel,
+    // where the command is only recorded, the process ends in its place
+    // (endProcess): every way of the monitor that reboots or powers off the
+    // machine ends here, after it has closed the databases.
+    static void RestartMachine(const QString& command);
 
 private:
     void ConnectSystemActions();
     void ConnectCameraAdjustment();
     void ConnectAdvancedActions();
-    // Runs "reboot" or "init 0" through the command runner.
-    void RestartMachine(const QString& command);
     // The camera page's boxes from the edit block's fields of the current
-    // camera (each box re-applies its value to the camera).
+    // camera (each box re-applies its value to the camera unless filling_
+    // is set).
     void LoadCameraBoxes(bool withSpeed);
 
     // --- Network page: cards, host name, data network, reachability test
@@ -428,6 +434,7 @@ private:
     void ShowIOPage();
     void ShowAdvancedPage();
     void ShowRecordPage();
+    void FitRecordColumns();
     // The record page's part of the destructor: its model and connection.
     void CloseRecordBrowser();
     // The hardware viewer's button works.
@@ -495,6 +502,9 @@ private:
     void PaintTitleBar(class QPainter& painter);
     // Set while the calibration program runs.
     bool calibrating_ = false;
+    // Set while the controls are filled from a parameter block: the camera
+    // page's live slots then leave the edit block and the cameras alone.
+    bool filling_ = false;
     // --- end of drawing and display mode ---
 
     ZuZeWizard* win_;

@@ -187,7 +187,14 @@ void WizardParaWidget::accept()
 void WizardParaWidget::ReadBack()
 {
     WizardPara& edit = *gpWParaBak;
+    // A control still showing its field's value has not been edited: the
+    // stored value stays, also one the control cannot hold.
+    WizardPara shown = edit;
     ReadControls(edit);
+    for (const ParamBinding& binding : bindings_) {
+        if (binding.Shows(shown))
+            *binding.field(edit) = *binding.field(shown);
+    }
     // A function with parameters of its own shows all the parameters.
     if (edit.enable_spot_detect || edit.enable_black_area || edit.enable_white_area || edit.enable_white_number
         || edit.enable_direction || edit.enable_distance) {
@@ -196,8 +203,9 @@ void WizardParaWidget::ReadBack()
     }
     if (win_ != nullptr)
         win_->saveTestImages = testImagesBox->value() != 0;
-    // The host name belongs to the data network: without it the name stays.
-    if (gpNet != nullptr && edit.cnt_net_enable)
+    // Also with the data network off: the name typed goes into the host
+    // files all the same (SaveNetParam).
+    if (gpNet != nullptr)
         gpNet->editNetCard.hostName = hostNameEdit->text();
 }
 

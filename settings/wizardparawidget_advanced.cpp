@@ -13,8 +13,16 @@
 #include "widgets/edit.h"
 #include "widgets/editbox.h"
 
-void WizardParaWidget::BuildAdvancedPage(const SettingsMetrics& m)
+void WizardParaWidget::BuildAdvancedPage(const SettingsMetrics& screen)
 {
+    // The page holds one row more than the others and two headings with
+    // their lines: its rows are a little closer, and the headings of the
+    // password and the parameter groups take a strip above their rows.
+    SettingsMetrics m = screen;
+    m.row = screen.large ? 48 : 28;
+    m.gap = screen.large ? 8 : 4;
+    const int headingH = screen.large ? 36 : 22;
+    const int afterGroup = screen.large ? 10 : 4;
     constexpr int kLeftX = 10;
     // Number boxes fill rows 0 to boxRows - 1 of the left column; then the
     // password row, the group row and the rows of buttons.
@@ -24,6 +32,11 @@ void WizardParaWidget::BuildAdvancedPage(const SettingsMetrics& m)
     const int leftW = m.large ? 900 : 310;
     const int rightX = kLeftX + leftW + 10;
     const int rightW = m.width - rightX - 10;
+    auto rowY = [&](int r) {
+        return m.y(r) + (r >= passwordRow ? headingH : 0) + (r >= groupRow ? headingH : 0)
+            + (r > groupRow ? afterGroup : 0);
+    };
+    auto cell = [&](int x, int r, int w) { return QRect(x, rowY(r), w, m.row); };
 
     const QList<ColorButton*> actions {
         exportButton = Add(PageAdvanced, new ColorButton(LanStr(326), this, 3), "export"),
@@ -32,13 +45,13 @@ void WizardParaWidget::BuildAdvancedPage(const SettingsMetrics& m)
 
     groupNameEdit = Add(PageAdvanced, new Edit(Edit::kAlphanumeric, this, 1), "groupName");
     const int groupEditW = leftW * 2 / 5;
-    groupNameEdit->setGeometry(m.cell(kLeftX, groupRow, groupEditW));
+    groupNameEdit->setGeometry(cell(kLeftX, groupRow, groupEditW));
     const QList<ColorButton*> groupButtons {
         groupBackupButton = Add(PageAdvanced, new ColorButton(LanStr(182), this, 3), "groupBackup"),
     };
     Add(PageAdvanced, groupCombo, "group");
     groupCombo->setItemHeight(50);
-    groupCombo->setGeometry(m.cell(kLeftX + groupEditW + m.gap, groupRow, leftW - groupEditW - m.gap));
+    groupCombo->setGeometry(cell(kLeftX + groupEditW + m.gap, groupRow, leftW - groupEditW - m.gap));
     const QList<ColorButton*> groupButtons2 {
         groupRestoreButton = Add(PageAdvanced, new ColorButton(LanStr(183), this, 3), "groupRestore"),
         groupDeleteButton = Add(PageAdvanced, new ColorButton(LanStr(184), this, 3), "groupDelete"),
@@ -47,7 +60,7 @@ void WizardParaWidget::BuildAdvancedPage(const SettingsMetrics& m)
     const int groupButtonW = (rightW - 2 * m.gap) / 3;
     const QList<ColorButton*> groupRowButtons = groupButtons + groupButtons2;
     for (int i = 0; i < groupRowButtons.size(); ++i)
-        FitButton(groupRowButtons[i], m.cell(rightX + i * (groupButtonW + m.gap), groupRow, groupButtonW));
+        FitButton(groupRowButtons[i], cell(rightX + i * (groupButtonW + m.gap), groupRow, groupButtonW));
 
     const QStringList titles { LanStr(213), LanStr(188), LanStr(181), LanStr(403), LanStr(243), LanStr(189),
         LanStr(185), LanStr(186), LanStr(187) };
@@ -55,7 +68,7 @@ void WizardParaWidget::BuildAdvancedPage(const SettingsMetrics& m)
     // Rows of the boxes: the offset, shown only on wide displays, last.
     auto number = [&](int min, int max, int title, const char* name, int row) {
         auto* box = Add(PageAdvanced, new EditBox(min, max, this, LanStr(title), QString(), 0, 1), name);
-        PlaceNumberBox(box, kLeftX, m.y(row), titleWidth);
+        PlaceNumberBox(box, kLeftX, rowY(row), titleWidth);
         return box;
     };
     offsetBox = number(1, 8000, 213, "offset", 8);
@@ -85,11 +98,11 @@ void WizardParaWidget::BuildAdvancedPage(const SettingsMetrics& m)
     const int passwordW = (leftW - newLabelW - confirmLabelW - m.gap) / 2;
     newPasswordEdit = Add(PageAdvanced, new Edit(0, this, 1), "newPassword");
     newPasswordEdit->setEchoMode(QLineEdit::Password);
-    newPasswordEdit->setGeometry(m.cell(kLeftX + newLabelW, passwordRow, passwordW));
+    newPasswordEdit->setGeometry(cell(kLeftX + newLabelW, passwordRow, passwordW));
     confirmPasswordEdit = Add(PageAdvanced, new Edit(0, this, 1), "confirmPassword");
     confirmPasswordEdit->setEchoMode(QLineEdit::Password);
     confirmPasswordEdit->setGeometry(
-        m.cell(kLeftX + newLabelW + passwordW + m.gap + confirmLabelW, passwordRow, passwordW));
+        cell(kLeftX + newLabelW + passwordW + m.gap + confirmLabelW, passwordRow, passwordW));
     changePasswordButton = Add(PageAdvanced, new ColorButton(LanStr(171), this, 3), "changePassword");
 
     // The switches, two to a row on the right.
@@ -97,7 +110,7 @@ void WizardParaWidget::BuildAdvancedPage(const SettingsMetrics& m)
     int slot = 0;
     auto check = [&](CheckBox*& box, int text, const char* name) {
         box = Add(PageAdvanced, new CheckBox(this, LanStr(text)), name);
-        FitCheckBox(box, m.cell(rightX + (slot % 2) * (checkW + m.gap), slot / 2, checkW));
+        FitCheckBox(box, cell(rightX + (slot % 2) * (checkW + m.gap), slot / 2, checkW));
         ++slot;
     };
     check(factoryParamBox, 254, "factoryParam");
@@ -157,8 +170,8 @@ void WizardParaWidget::BuildAdvancedPage(const SettingsMetrics& m)
     const int buttonW = (m.width - 20 - calibrateW - perRow * m.gap) / perRow;
     for (int i = 0; i < rowButtons.size() - 1; ++i)
         FitButton(
-            rowButtons[i], m.cell(10 + (i % perRow) * (buttonW + m.gap), groupRow + 1 + i / perRow, buttonW));
-    QRect twoRows = m.cell(10 + perRow * (buttonW + m.gap), groupRow + 1, calibrateW);
+            rowButtons[i], cell(10 + (i % perRow) * (buttonW + m.gap), groupRow + 1 + i / perRow, buttonW));
+    QRect twoRows = cell(10 + perRow * (buttonW + m.gap), groupRow + 1, calibrateW);
     twoRows.setHeight(2 * m.row + m.gap);
     FitButton(calibrateButton, twoRows);
 

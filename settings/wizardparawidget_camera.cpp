@@ -22,6 +22,7 @@
 #include <glog/logging.h>
 
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <cmath>
@@ -57,8 +58,7 @@ void WizardParaWidget::BuildCameraPage(const SettingsMetrics& m)
     Bind(clarityBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.sharp); });
     truthBox = number(1, 200, 242, "truth", 4);
     Bind(truthBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.contrast); });
-    // Loading replaces a gamma below 1, so the box does not offer 0.
-    gammaBox = number(1, 250, 364, "gamma", 5);
+    gammaBox = number(0, 250, 364, "gamma", 5);
     Bind(gammaBox, ParamBinding::Number, [this](WizardPara& p) { return CameraField(p.gamma); });
     speedBox = number(0, 32, 244, "speed", 6);
     Bind(speedBox, ParamBinding::Number, [](WizardPara& p) { return &p.capture_speed; });
@@ -258,7 +258,7 @@ CammerWidget* CameraSlot(ZuZeWizard* win, int c)
 
 void WizardParaWidget::SetExposeTime(int value)
 {
-    if (gpWParaBak == nullptr)
+    if (gpWParaBak == nullptr || filling_)
         return;
     *CameraField(gpWParaBak->exposeTime) = value;
     if (CammerWidget* w = CameraSlot(win_, currentCamera))
@@ -267,7 +267,7 @@ void WizardParaWidget::SetExposeTime(int value)
 
 void WizardParaWidget::SetAdjust(int value)
 {
-    if (gpWParaBak == nullptr)
+    if (gpWParaBak == nullptr || filling_)
         return;
     *CameraField(gpWParaBak->adjustPlus) = value;
     if (CammerWidget* w = CameraSlot(win_, currentCamera))
@@ -276,7 +276,7 @@ void WizardParaWidget::SetAdjust(int value)
 
 void WizardParaWidget::SetSharp(int value)
 {
-    if (gpWParaBak == nullptr)
+    if (gpWParaBak == nullptr || filling_)
         return;
     *CameraField(gpWParaBak->sharp) = value;
     if (CammerWidget* w = CameraSlot(win_, currentCamera))
@@ -285,7 +285,7 @@ void WizardParaWidget::SetSharp(int value)
 
 void WizardParaWidget::SetContrast(int value)
 {
-    if (gpWParaBak == nullptr)
+    if (gpWParaBak == nullptr || filling_)
         return;
     *CameraField(gpWParaBak->contrast) = value;
     if (CammerWidget* w = CameraSlot(win_, currentCamera))
@@ -294,7 +294,7 @@ void WizardParaWidget::SetContrast(int value)
 
 void WizardParaWidget::SetGamma(int value)
 {
-    if (gpWParaBak == nullptr)
+    if (gpWParaBak == nullptr || filling_)
         return;
     *CameraField(gpWParaBak->gamma) = value;
     if (CammerWidget* w = CameraSlot(win_, currentCamera))
@@ -321,7 +321,7 @@ void WizardParaWidget::SetVMirror()
 
 void WizardParaWidget::SetAutoWDR(int state)
 {
-    if (gpWParaBak == nullptr)
+    if (gpWParaBak == nullptr || filling_)
         return;
     gpWParaBak->auto_shading = state != 0 ? 1 : 0;
     // Every slot: a slot without an open camera does nothing.
@@ -370,6 +370,8 @@ void WizardParaWidget::SlotChangeCamera()
         win_->curCamera = currentCamera;
         win_->ChangeCammer();
     }
+    // The camera has these values already.
+    const QScopedValueRollback<bool> filling(filling_, true);
     LoadCameraBoxes(false);
 }
 
@@ -433,7 +435,8 @@ void WizardParaWidget::SlotTuneCamera()
         LOG(WARNING) << "settings: there is no camera renumbering screen";
         return;
     }
-    keepPage = true;
+    // Renumbering ends in a restart or back on the main screen: the settings
+    // open anew on the first page, and the cameras go back to the live values.
     hide();
     renumbering->show();
     renumbering->raise();

@@ -156,8 +156,8 @@ void WizardParaWidget::SlotCalibration()
             QTimer::singleShot(500, this, [this] {
                 if (win_ != nullptr)
                     win_->FLushAll();
-                CommandRunner::instance().runShell(QStringLiteral("reboot"));
                 calibrating_ = false;
+                RestartMachine(QStringLiteral("reboot"));
             });
         });
 }
@@ -258,12 +258,21 @@ QList<WizardParaWidget::PaintItem> WizardParaWidget::PageItems(int page) const
         const int px = m.large ? 25 : 14;
         fieldLabel(10, newPasswordEdit, LanStr(226), px);
         fieldLabel(newPasswordEdit->geometry().right() + 1 + m.gap, confirmPasswordEdit, LanStr(227), px);
-        // Lines above the password row and the group row, and below the
-        // group row, in the gaps between the rows of the left column.
+        // The headings of the password and of the parameter groups in the
+        // strips above their rows, each with its line clear of the row, and
+        // a line in the gap under the group row.
         const int lineW = confirmPasswordEdit->geometry().right() + 1 - 10;
-        items << Line(10, newPasswordEdit->y() - m.gap, lineW);
-        items << Line(10, groupNameEdit->y() - m.gap, lineW);
-        items << Line(10, groupNameEdit->geometry().bottom() + 1, lineW);
+        const int headingPx = m.large ? 28 : 16;
+        auto heading = [&](int top, int bottom, const QString& text) {
+            const int lineY = bottom - 5 - 2;
+            items << Text(QRect(10, top, lineW, lineY - top), text, kCyan, FittingPx(text, headingPx, lineW));
+            items << Line(10, lineY, lineW);
+        };
+        const QWidget* lastBox = m.large ? static_cast<const QWidget*>(offsetBox) : angleBox;
+        heading(lastBox->geometry().bottom() + 1, newPasswordEdit->y(), LanStr(225));
+        heading(newPasswordEdit->geometry().bottom() + 1, groupNameEdit->y(), LanStr(261));
+        const int below = groupNameEdit->geometry().bottom() + 1;
+        items << Line(10, below + (exportButton->y() - below - 5) / 2, lineW);
         break;
     }
     default:

@@ -84,7 +84,12 @@ void WizardParaWidget::BuildIOPage(const SettingsMetrics& m)
 
     auto check = [&](CheckBox*& box, int text, const char* name, int row, int32_t* (*field)(WizardPara&)) {
         box = Add(PageIO, new CheckBox(this, LanStr(text)), name);
-        FitCheckBox(box, m.cell(rightX, row, rightW));
+        // On the small screen the boxes take the gaps between the rows too:
+        // two lines of the toolkit's check-box text need them.
+        QRect place = m.cell(rightX, row, rightW);
+        if (!m.large)
+            place.adjust(0, -m.gap / 2, 0, m.gap - m.gap / 2);
+        FitCheckBox(box, place);
         Bind(box, ParamBinding::Check, field);
     };
     check(stopClampBox, 179, "stopClamp", 0, [](WizardPara& p) { return &p.enable_stop_mold; });

@@ -346,7 +346,7 @@ void WizardParaWidget::SlotCheckPing()
 
 bool WizardParaWidget::CheckNetInput()
 {
-    if (gpNet == nullptr || gpWParaBak == nullptr || !gpWParaBak->cnt_net_enable)
+    if (gpNet == nullptr || gpWParaBak == nullptr)
         return true;
     const QString name = gpNet->editNetCard.hostName;
     if (name == gpNet->curNetCard.hostName || NetworkFiles::IsValidHostName(name))
@@ -375,10 +375,6 @@ int WizardParaWidget::SaveNetParam()
     if (edit.cnt_net_enable != live.cnt_net_enable)
         changes |= 2;
 
-    // Without the data network the monitor keeps its name, and nothing is
-    // written for it.
-    if (gpNet != nullptr && !edit.cnt_net_enable)
-        gpNet->editNetCard.hostName = gpNet->curNetCard.hostName;
     if (gpNet != nullptr && gpNet->editNetCard.hostName != gpNet->curNetCard.hostName) {
         const QString oldName = gpNet->curNetCard.hostName;
         const QString newName = gpNet->editNetCard.hostName;
@@ -405,6 +401,10 @@ int WizardParaWidget::SaveNetParam()
             changes |= 4;
         }
     }
+    // A name typed with the data network off is in the host files for the
+    // next boot, but the running record keeps the name the machine has.
+    if (gpNet != nullptr && !edit.cnt_net_enable)
+        gpNet->editNetCard.hostName = gpNet->curNetCard.hostName;
 
     if (edit.cnt_net_enable) {
         if (WizardPara::Text(edit.cnt_card_name) != WizardPara::Text(live.cnt_card_name)

@@ -241,8 +241,9 @@ void WizardParaWidget::SyncAndReboot()
     fileJob_ = true;
     RunCommandInBackground(
         this, QStringLiteral("sync"), {}, CommandRunner::kDefaultTimeoutMs, [this](const CommandResult&) {
-            CommandRunner::instance().runShell(QStringLiteral("reboot"));
-            // Off the panel the reboot is only recorded.
             fileJob_ = false;
+            // The databases are closed by now: off the panel, where the
+            // reboot is only recorded, the monitor ends in its place.
+            RestartMachine(QStringLiteral("reboot"));
         });
 }

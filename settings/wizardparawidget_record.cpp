@@ -7,6 +7,7 @@
 #include "settings/wizardparawidget.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QScrollBar>
@@ -125,10 +126,29 @@ void WizardParaWidget::UpdateRecord(QListWidgetItem* item)
 
     recordTable->setModel(recordModel);
     recordTable->verticalHeader()->hide();
+    FitRecordColumns();
+}
+
+void WizardParaWidget::FitRecordColumns()
+{
+    // The time and the access level are as wide as their texts need (a
+    // day's rows may hold the level in any of the languages), at least the
+    // usual 70 and 65 (120 and 125) pixels; the content takes the rest of
+    // the table, so that no column runs past its edge.
     const bool large = gShowW > 1024;
-    recordTable->setColumnWidth(0, large ? 120 : 70);
-    recordTable->setColumnWidth(1, large ? 125 : 65);
-    recordTable->setColumnWidth(2, large ? 1330 : 405);
+    const QFontMetrics cells(recordTable->font());
+    const QFontMetrics header(recordTable->horizontalHeader()->font());
+    const int padding = 12;
+    int timeW = qMax(large ? 120 : 70, cells.horizontalAdvance(QStringLiteral("88.88.88")) + padding);
+    timeW = qMax(timeW, header.horizontalAdvance(LanStr(288)) + padding);
+    int levelW = qMax(large ? 125 : 65, header.horizontalAdvance(LanStr(289)) + padding);
+    for (int row : { 154, 155, 156 }) {
+        for (int language = 0; language < 3; ++language)
+            levelW = qMax(levelW, cells.horizontalAdvance(LanStr(row, language)) + padding);
+    }
+    recordTable->setColumnWidth(0, timeW);
+    recordTable->setColumnWidth(1, levelW);
+    recordTable->horizontalHeader()->setStretchLastSection(true);
 }
 
 void WizardParaWidget::SlotClearRecord()

@@ -18,6 +18,7 @@
 #include "camera/cameraloss.h"
 #include "camera/cammerwidget.h"
 #include "inspection/mojuwizard.h"
+#include "netlink/network.h"
 #include "platform/commandrunner.h"
 #include "widgets/checkbox.h"
 #include "widgets/choosebox.h"
@@ -97,6 +98,11 @@ std::function<void(int)> WizardParaWidget::endProcess = [](int status) {
             }
         }
     }
+    // Nothing is left half-written behind a journal.
+    ToolkitHooks::FLushAll();
+    // The video segments and semaphores would outlive the process.
+    if (gpNet != nullptr)
+        gpNet->CNT_FreeShareMemory();
     Exit(status);
 };
 

@@ -73,7 +73,7 @@ void WizardParaWidget::BuildSystemPage(const SettingsMetrics& m)
     Bind(filterSizeBox, ParamBinding::Number, [](WizardPara& p) { return &p.minimum_size; });
 
     // Loading replaces an area below 1, so the box does not offer 0.
-    maxAreaBox = Add(PageSystem, new EditBox(1, 1000, this, LanStr(24), QString(), 0, 1), "maxArea");
+    maxAreaBox = Add(PageSystem, new EditBox(0, 1000, this, LanStr(24), QString(), 0, 1), "maxArea");
     PlaceNumberBox(maxAreaBox, kLeftX, 0, titleWidth);
     Bind(maxAreaBox, ParamBinding::Number, [](WizardPara& p) { return &p.minimum_area; });
 

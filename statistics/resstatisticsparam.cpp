@@ -449,16 +449,26 @@ void ResStatisticsParam::readTime()
     QFile file { QLatin1String(kTimeFile) };
     if (file.open(QIODevice::ReadOnly)) {
         bool ok = false;
-        start_ = file.readAll().trimmed().toUInt(&ok);
+        const QByteArray text = file.readAll().trimmed();
+        start_ = text.toUInt(&ok);
         file.close();
+        // A start later than tomorrow's is no day this clock has run in (it
+        // was written while the clock ran far ahead): believing it would
+        // file today's counts under that day and start the day afresh.
+        const QDateTime now = Clock::now();
+        if (ok && start_ > DayStartOf(ProductionDate(now).addDays(1))) {
+            qWarning() << "statistics:" << kTimeFile << "holds a start in the future:"
+                       << QDateTime::fromSecsSinceEpoch(start_).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            ok = false;
+        }
         if (!ok) {
             // A damaged restime.txt: the day the counts belong to is the one
-            // in which the file was last written.
+            // in which the file was last written (today at the latest).
             const QFileInfo db(DbFile());
-            const QDateTime written = db.exists() ? db.lastModified() : Clock::now();
+            const QDateTime written = db.exists() ? qMin(db.lastModified(), now) : now;
             start_ = DayStartOf(ProductionDate(written));
-            qWarning() << "statistics:" << kTimeFile << "holds no time; taking the day of"
-                       << written.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            qWarning() << "statistics:" << kTimeFile << "holds no usable time (" << text
+                       << "); taking the day of" << written.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
             writeTime();
         }
     } else {

@@ -158,9 +158,10 @@ CameraStatisticsWidget::CameraStatisticsWidget(int cameraIndex, int detectionInd
     auto* grid = new QGridLayout(this);
     grid->setSpacing(1);
     grid->setContentsMargins(30, 10, 30, 10);
-    grid->addLayout(morning, 0, 0, 4, 1, Qt::AlignTop);
-    grid->addLayout(night, 4, 0, 4, 1, Qt::AlignTop);
-    grid->addLayout(day, 8, 0, 4, 1);
+    // Each shift's counts beside its own chart, the day's under the night's.
+    grid->addLayout(morning, 0, 0, 7, 1, Qt::AlignTop);
+    grid->addLayout(night, 7, 0, 4, 1, Qt::AlignTop);
+    grid->addLayout(day, 11, 0, 3, 1, Qt::AlignBottom);
     grid->addWidget(morningChart, 0, 2, 7, 8, Qt::AlignTop);
     grid->addWidget(nightChart, 7, 2, 7, 8, Qt::AlignTop);
     grid->setRowStretch(14, 1);

@@ -13,6 +13,10 @@ public:
 
     ComboBox* pointCombo;
 
+    // Where the question is drawn: above the combo, broken into lines
+    // where it is wider than the box.
+    QRect questionRect() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -57,5 +57,8 @@ void ColorButton::paintEvent(QPaintEvent*)
     // A button that cannot be pressed shows a grey caption.
     painter.setPen(isEnabled() ? QColor(Qt::white) : QColor(Qt::gray));
     painter.setFont(UiFont(CaptionPixelSize(textStyle)));
-    painter.drawText(whole, Qt::AlignCenter, text());
+    // A caption wider than the button goes on to a second line rather than
+    // past the edges.
+    const bool wide = painter.fontMetrics().horizontalAdvance(text()) > whole.width() - 4;
+    painter.drawText(whole, Qt::AlignCenter | (wide ? Qt::TextWordWrap : 0), text());
 }

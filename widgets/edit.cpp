@@ -124,6 +124,34 @@ void Edit::ShowKeyboard()
 
     const int kw = keyboard->width();
     const int kh = keyboard->height();
+
+    // A dialog keeps its fields and buttons clear: the keyboard goes beside
+    // it on the screen, below it or else above it, as a window that belongs
+    // to the dialog (so the dialog's modality lets it be touched).
+    QWidget* dialog = container ? container->window() : nullptr;
+    if (dialog && dialog != gpWin && dialog->isWindow()) {
+        const QRect outside = dialog->frameGeometry();
+        const int gap = 5;
+        int top = -1;
+        if (outside.bottom() + 1 + gap + kh <= gShowH)
+            top = outside.bottom() + 1 + gap;
+        else if (outside.top() - gap - kh >= 0)
+            top = outside.top() - gap - kh;
+        if (top >= 0) {
+            const int left = qBound(0, mapToGlobal(QPoint(0, 0)).x(), qMax(0, gShowW - kw));
+            const Qt::WindowFlags floating
+                = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::CustomizeWindowHint;
+            if (keyboard->parentWidget() != container || !keyboard->isWindow()) {
+                keyboard->setParent(container, floating);
+                keyboard->setAttribute(Qt::WA_ShowWithoutActivating);
+            }
+            keyboard->move(left, top);
+            keyboard->show();
+            keyboard->raise();
+            return;
+        }
+    }
+
     const int cw = container ? container->width() : gShowW;
     const int ch = container ? container->height() : gShowH;
     if (x + kw > cw)
@@ -133,7 +161,7 @@ void Edit::ShowKeyboard()
     if (y + kh > ch)
         y = ch - kh;
 
-    if (keyboard->parentWidget() != container)
+    if (keyboard->parentWidget() != container || keyboard->isWindow())
         keyboard->setParent(container, keyboard->windowFlags() & ~Qt::WindowType_Mask);
     keyboard->move(x, y);
     keyboard->show();

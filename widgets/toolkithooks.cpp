@@ -5,6 +5,7 @@
 #include "inspection/controlport.h"
 #include "inspection/ledlamps.h"
 #include "inspection/mojuwizard.h"
+#include "settings/wizardparawidget.h"
 
 namespace ToolkitHooks {
 
@@ -12,6 +13,7 @@ std::function<void(int)> lcdOnOff;
 std::function<void(const QString&)> insertRecord;
 std::function<void()> stopWTD;
 std::function<void()> flushAll;
+std::function<void()> powerOff;
 std::function<int()> lostCom;
 std::function<int()> cameraLost;
 
@@ -46,6 +48,14 @@ void FLushAll()
         flushAll();
     else if (gpWin)
         gpWin->FLushAll();
+}
+
+void PowerOff()
+{
+    if (powerOff)
+        powerOff();
+    else
+        WizardParaWidget::RestartMachine(QStringLiteral("init 0"));
 }
 
 int IsLostCom()

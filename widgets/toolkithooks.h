@@ -19,6 +19,9 @@ extern std::function<void(const QString& remark)> insertRecord;
 extern std::function<void()> stopWTD;
 // ZuZeWizard::FLushAll: closes the databases before a power-off.
 extern std::function<void()> flushAll;
+// WizardParaWidget::RestartMachine("init 0"): powers the machine off, or
+// off the panel ends the monitor in its place.
+extern std::function<void()> powerOff;
 // gisLostCom: the serial I/O board has stopped answering.
 extern std::function<int()> lostCom;
 // gisLost: a camera loss is being handled (unset: gisLost itself).
@@ -29,6 +32,7 @@ void LCDOnOff(int on);
 void InsertRecord(const QString& remark);
 void StopWTD();
 void FLushAll();
+void PowerOff();
 int IsLostCom();
 int IsCameraLost();
 

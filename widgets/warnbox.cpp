@@ -7,7 +7,6 @@
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
 #include "inspection/mojuwizard.h"
-#include "platform/commandrunner.h"
 #include "widgets/colorbutton.h"
 #include "widgets/dialoglook.h"
 #include "widgets/modalscript.h"
@@ -106,7 +105,7 @@ void LostCameraWarnBox::acceptShutdown()
         ToolkitHooks::StopWTD();
         ToolkitHooks::FLushAll();
         QThread::sleep(1);
-        CommandRunner::instance().runShell(QStringLiteral("init 0"));
+        ToolkitHooks::PowerOff();
     }
     accept();
 }

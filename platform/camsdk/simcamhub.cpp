@@ -638,6 +638,13 @@ void SimCameraHub::EventLoop()
 
 void SimCameraHub::OnUnplug(std::function<void(int)> fn)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    unplugListeners_.push_back(std::move(fn));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        unplugListeners_.push_back(std::move(fn));
+    }
+    // An SDK that reports connection events runs its event thread from its
+    // initialisation on, not from the first event.
+    std::lock_guard<std::mutex> lock(eventMutex_);
+    if (!eventThread_.joinable())
+        eventThread_ = std::thread([this] { EventLoop(); });
 }

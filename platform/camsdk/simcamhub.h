@@ -218,6 +218,7 @@ public:
     // Waits until the event thread has run everything posted so far.
     void DrainEvents();
     // fn(device index) runs after a device was unplugged (hub lock free).
+    // Also starts the event thread, as an SDK starts its own at init.
     void OnUnplug(std::function<void(int)> fn);
 
     static std::string FormatDouble(double v);

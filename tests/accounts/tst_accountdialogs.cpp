@@ -90,6 +90,8 @@ private slots:
     void messageDialogButtons();
     void hidingForgetsTheFocusedEdit();
     void cancelAfterSuccessLeavesTheNextUseOpen();
+    void titleButtonsFit_data();
+    void titleButtonsFit();
 
 private:
     // Logs the store in as name (password pw); empty: stays logged out.
@@ -477,6 +479,53 @@ void TestAccountDialogs::cancelAfterSuccessLeavesTheNextUseOpen()
     QTest::qWait(700);
     QVERIFY(adduserdlg->isVisible());
     adduserdlg->reject();
+}
+
+void TestAccountDialogs::titleButtonsFit_data()
+{
+    // The dialogs have one size on both screen classes.
+    QTest::addColumn<int>("language");
+    QTest::newRow("Simplified Chinese") << 0;
+    QTest::newRow("English") << 1;
+    QTest::newRow("Traditional Chinese") << 2;
+}
+
+// Cancel and Confirm of every account dialog: both captions in one font,
+// each whole inside its button in the font the button draws with.
+void TestAccountDialogs::titleButtonsFit()
+{
+    QFETCH(int, language);
+    const int before = gLan;
+    gLan = language;
+    std::vector<std::unique_ptr<QDialog>> dialogs;
+    dialogs.emplace_back(new AddUserDialog(nullptr));
+    dialogs.emplace_back(new ChangePsdDialog(nullptr));
+    dialogs.emplace_back(new ChangeUserDialog(nullptr));
+    dialogs.emplace_back(new AllocateDialog(nullptr));
+    dialogs.emplace_back(new DeleteUserDialog(nullptr));
+    dialogs.emplace_back(new MessageDialog(QStringLiteral("t"), QStringLiteral("m"), MessageDialog::kLogin, nullptr));
+    gLan = before;
+    for (const auto& dialog : dialogs) {
+        dialog->show();
+        QList<QPushButton*> pair;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+            if (b->text() == LanStr(121, language) || b->text() == LanStr(124, language))
+                pair << b;
+        }
+        QCOMPARE(pair.size(), 2);
+        for (QPushButton* b : pair) {
+            const QFontMetrics metrics(b->font());
+            QVERIFY2(metrics.horizontalAdvance(b->text()) <= b->contentsRect().width(),
+                qPrintable(QStringLiteral("%1 of %2: '%3' needs %4 px at %5 px in %6")
+                               .arg(b->objectName(), QLatin1String(dialog->metaObject()->className()), b->text())
+                               .arg(metrics.horizontalAdvance(b->text()))
+                               .arg(b->font().pixelSize())
+                               .arg(b->contentsRect().width())));
+        }
+        QCOMPARE(pair.at(0)->font().pixelSize(), pair.at(1)->font().pixelSize());
+        QCOMPARE(pair.at(0)->font().family(), pair.at(1)->font().family());
+        dialog->hide();
+    }
 }
 
 MONITOR_TEST_MAIN(TestAccountDialogs)

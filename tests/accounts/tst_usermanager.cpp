@@ -469,31 +469,50 @@ void TestUserManager::failedWritesAreReported()
     QCOMPARE(Permissions(), permissions);
 }
 
+// Two damaged files in a row, the second `later` seconds after the first:
+// each is kept under a name of its own.
 void TestUserManager::damagedDatabaseIsReplaced_data()
 {
     QTest::addColumn<bool>("defaultCopy");
-    QTest::newRow("with the default copy") << true;
-    QTest::newRow("without a default copy") << false;
+    QTest::addColumn<int>("later");
+    QTest::addColumn<QStringList>("kept");
+
+    const QStringList nextDay { QStringLiteral("UserDataBase-damaged-2026-03-05_14.20.00.db"),
+        QStringLiteral("UserDataBase-damaged-2026-03-06_14.20.00.db") };
+    QTest::newRow("with the default copy") << true << 86400 << nextDay;
+    QTest::newRow("without a default copy") << false << 86400 << nextDay;
+    QTest::newRow("twice in the same second") << true << 0
+                                              << QStringList { QStringLiteral("UserDataBase-damaged-2026-03-05_14.20.00-2.db"),
+                                                     QStringLiteral("UserDataBase-damaged-2026-03-05_14.20.00.db") };
 }
 
 void TestUserManager::damagedDatabaseIsReplaced()
 {
     QFETCH(bool, defaultCopy);
+    QFETCH(int, later);
+    QFETCH(QStringList, kept);
 
-    const QByteArray garbage(4096, 'x');
-    QVERIFY(dir_->writeFile(QStringLiteral("UserDataBase.db"), garbage));
     if (defaultCopy)
         QCOMPARE(MakeDatabase(dir_->filePath(QStringLiteral("UserDataBaseNULL.db")),
                      QStringLiteral(MONITOR_SOURCE_DIR "/sql/UserDataBase.sql")),
             QString());
+    const QByteArray garbage[] = { QByteArray(4096, 'x'), QByteArray(4096, 'y') };
+    for (int round = 0; round < 2; ++round) {
+        delete UserManager::instance;
+        Clock::setNow(kNow.addSecs(round * later));
+        QVERIFY(dir_->writeFile(QStringLiteral("UserDataBase.db"), garbage[round]));
 
-    UserManager* store = UserManager::Instance();
-    QString message;
-    QVERIFY(store->changeUser(QStringLiteral("admin"), QStringLiteral("7391"), message));
-    QCOMPARE(Accounts(), QStringList({ "LogOut||0", "admin|7391|1" }));
-    QCOMPARE(Permissions().size(), 2);
-    // What was there is kept aside.
-    QCOMPARE(dir_->readFile(QStringLiteral("UserDataBase.db.damaged")), garbage);
+        UserManager* store = UserManager::Instance();
+        QString message;
+        QVERIFY(store->changeUser(QStringLiteral("admin"), QStringLiteral("7391"), message));
+        QCOMPARE(Accounts(), QStringList({ "LogOut||0", "admin|7391|1" }));
+        QCOMPARE(Permissions().size(), 2);
+    }
+    // What was there each time is kept aside.
+    QCOMPARE(QDir().entryList({ QStringLiteral("UserDataBase-damaged-*") }, QDir::Files, QDir::Name), kept);
+    const int first = later == 0 ? 1 : 0;
+    QCOMPARE(dir_->readFile(kept.at(first)), garbage[0]);
+    QCOMPARE(dir_->readFile(kept.at(1 - first)), garbage[1]);
 }
 
 void TestUserManager::missingTableIsAdded()
@@ -508,7 +527,7 @@ void TestUserManager::missingTableIsAdded()
     QCOMPARE(Permissions(), QStringList({ "LimitUser|0 0 0 0 0 0 0", "operator|0 0 0 0 0 0 0" }));
     // The accounts stay as they were.
     QCOMPARE(Accounts().size(), 4);
-    QVERIFY(!QFile::exists(QStringLiteral("UserDataBase.db.damaged")));
+    QVERIFY(QDir().entryList({ QStringLiteral("UserDataBase-damaged-*") }, QDir::Files).isEmpty());
 }
 
 void TestUserManager::checkPermission_data()

@@ -2,6 +2,7 @@
 // when files appear, what a line looks like, and how the folders are pruned.
 
 #include "app/glogsetup.h"
+#include "app/linkcall.h"
 #include "app/logmanager.h"
 #include "app/wizardpara.h"
 #include "platform/clock.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 
 #include <glog/logging.h>
 
@@ -40,6 +42,30 @@ QStringList Lines(const QString& path)
     return lines;
 }
 
+// Collects the technical log's error lines while it lives.
+class TechnicalLogErrors : public google::LogSink {
+public:
+    TechnicalLogErrors() { google::AddLogSink(this); }
+    ~TechnicalLogErrors() override { google::RemoveLogSink(this); }
+    using google::LogSink::send;
+    void send(google::LogSeverity severity, const char*, const char*, int, const google::LogMessageTime&,
+        const char* message, size_t length) override
+    {
+        QMutexLocker lock(&mutex_);
+        if (severity >= google::GLOG_ERROR)
+            lines_ << QString::fromUtf8(message, int(length));
+    }
+    QStringList all()
+    {
+        QMutexLocker lock(&mutex_);
+        return lines_;
+    }
+
+private:
+    QMutex mutex_;
+    QStringList lines_;
+};
+
 }  // namespace
 
 class TestLogging : public QObject {
@@ -54,6 +80,8 @@ private slots:
     void firstLineCarriesFirstMessageTime();
     void deletedFileIsCreatedAgain();
     void nonAsciiMessagesStayIntact();
+    void unsetLinkCallsReachTechnicalLog_data();
+    void unsetLinkCallsReachTechnicalLog();
 
     void debugLogPruning_data();
     void debugLogPruning();
@@ -162,6 +190,38 @@ void TestLogging::nonAsciiMessagesStayIntact()
     para_.use_log = 1;
     qWarning() << QStringLiteral("相机 %1 断开").arg(2);
     QCOMPARE(Lines(logPath()).value(1), QStringLiteral("[W 2024/03/05-14:07:09.125] \"相机 2 断开\""));
+}
+
+void TestLogging::unsetLinkCallsReachTechnicalLog_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("a call made without a receiver") << "call" << "link call testCallNobodyTakes has no receiver";
+    QTest::newRow("the start-up's list")
+        << "list" << "start-up: link calls without a receiver: firstUnsetCall, secondUnsetCall";
+}
+
+// A call between the parts that has no receiver is a defect: it is written
+// to the technical log, which is always on, also while the debug log is off.
+void TestLogging::unsetLinkCallsReachTechnicalLog()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, line);
+    LogManager log(nullptr, dir_->path());
+    para_.use_log = 0;
+    TechnicalLogErrors errors;
+
+    if (how == QLatin1String("call")) {
+        LinkCall<int(int)> call("testCallNobodyTakes");
+        QCOMPARE(call(5), 0);
+        call(6); // once per name
+    } else {
+        ReportUnsetLinks({});
+        ReportUnsetLinks({QStringLiteral("firstUnsetCall"), QStringLiteral("secondUnsetCall")});
+    }
+    QCOMPARE(errors.all(), QStringList{line});
+    QVERIFY(!QFile::exists(logPath()));
 }
 
 void TestLogging::debugLogPruning_data()

@@ -218,6 +218,9 @@ void TestTouchFilter::holdArmsAndReleaseCalibrates()
         (QStringList { QStringLiteral("./tsc"), QStringLiteral("reboot") }));
     QVERIFY(!gisRunWTD);
     QCOMPARE(win->isCalibrateArmed, 0);
+    // Off the panel the reboot is only recorded: the monitor ends in its
+    // place.
+    QCOMPARE(kit_->ends.statuses, QList<int> { 0 });
 }
 
 void TestTouchFilter::actsOncePerRawEvent()

@@ -534,7 +534,8 @@ void TestWizardPara::clamps_data()
         {"sharpness", "sharp", 1, -1, 0},
         {"contrast 0", "contrast", 1, 0, 100},
         {"contrast 1", "contrast", 1, 1, 1},
-        {"gamma 0", "numAllDetect", 8, 0, 100},
+        {"gamma 0", "numAllDetect", 8, 0, 0}, // offered by the camera page
+        {"gamma -1", "numAllDetect", 8, -1, 100},
         {"multi count 1", "system8", 1, 1, 2},
         {"multi count 9", "system8", 1, 9, 2},
         {"multi count 8", "system8", 1, 8, 8},
@@ -546,7 +547,8 @@ void TestWizardPara::clamps_data()
         {"re-detections", "system1", 7, 10001, 0},
         {"filter size 0", "system4", 14, 0, 3},
         {"filter size 101", "system4", 14, 101, 3},
-        {"alarm area 0", "system4", 15, 0, 100},
+        {"alarm area 0", "system4", 15, 0, 0}, // offered by the system page
+        {"alarm area -1", "system4", 15, -1, 100},
         {"alarm area 100001", "system4", 15, 100001, 100},
         {"templates 0", "system2", 2, 0, 10},
         {"templates 101", "system2", 2, 101, 10},

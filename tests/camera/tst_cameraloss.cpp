@@ -14,9 +14,12 @@
 #include "support/camerafixture.h"
 #include "support/cyclefixture.h"
 #include "support/testmain.h"
+#include "widgets/modalscript.h"
 #include "widgets/warnbox.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -29,6 +32,7 @@ private slots:
     void unplugAndReplug_data();
     void unplugAndReplug();
     void partialReturnStaysOneLoss();
+    void returnWithoutFramesStaysLost();
     void stoppedDetectionLeavesClampAlone();
     void hikvisionEventWithAllListedIsNoLoss();
     void saveSerials_data();
@@ -70,6 +74,18 @@ void Restart(ZuZeWizard* win)
         return;
     QTRY_COMPARE_WITH_TIMEOUT(win->ReachCheckState(), 2, 5000);
     win->CameraRestart();
+}
+
+// Tries as the detection loop repeats them until the loss is over: one try
+// reopens the cameras, a later one sees every camera deliver again.
+bool Reconnect(ZuZeWizard* win)
+{
+    return QTest::qWaitFor(
+        [win] {
+            Restart(win);
+            return gisLost == 0;
+        },
+        5000);
 }
 
 } // namespace
@@ -161,7 +177,7 @@ void TestCameraLoss::unplugAndReplug()
     QVERIFY(!win->cameraOpen[0]);
 
     QVERIFY(f->cameras.hub().Replug(unplug.toStdString()));
-    Restart(win);
+    QCOMPARE(Reconnect(win), returns);
     if (!returns) {
         QCOMPARE(gisLost, 1);
         QVERIFY(!CameraFixture::records().contains(kCameraRestartRecord));
@@ -208,12 +224,54 @@ void TestCameraLoss::partialReturnStaysOneLoss()
 
     f->cameras.hub().Replug("MV0000002");
     f->cameras.hub().Unplug("MV0000003");
-    win->CameraRestart();
+    QVERIFY(Reconnect(win));
     QCOMPARE(gisLost, 0);
     QCOMPARE(gLost, 1);
     QVERIFY(win->cameraOpen[0] && win->cameraOpen[1]);
     QCOMPARE(CameraFixture::records().count(kCameraRestartRecord), 1);
     QCOMPARE(CameraFixture::records().count(LossRecord(2, 1)), 0);
+}
+
+void TestCameraLoss::returnWithoutFramesStaysLost()
+{
+    QVERIFY(f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240},
+                                {"family": "mindvision", "serial": "MV0000002", "width": 320, "height": 240})")));
+    f->createSlots();
+    ZuZeWizard* win = f->win();
+    QCOMPARE(numCamera, 2);
+    f->cameras.hub().Unplug("MV0000002");
+    win->CameraCheck(1);
+    QCOMPARE(gisLost, 1);
+    f->cameras.hub().Replug("MV0000002");
+    // Listed and opened again, but no frame comes.
+    f->cameras.hub().FailCall("CameraGetImageBuffer");
+    win->CameraRestart();
+    QVERIFY(win->cameraOpen[0] && win->cameraOpen[1]);
+    QTRY_COMPARE_WITH_TIMEOUT(CameraThread::LoopsRunning(), 2, 3000);
+    QTest::qWait(1000);
+    win->CameraRestart();
+    QCOMPARE(gisLost, 1);
+    QVERIFY(!CameraFixture::records().contains(kCameraRestartRecord));
+    QVERIFY(!gpReconnectCameraWarnBox->isVisible());
+    QCOMPARE(PublishedWord() & 1, 1);
+    // Silent for as long as a running camera may be: closed again, counted
+    // anew, and the loss goes on as one.
+    QVERIFY(QTest::qWaitFor(
+        [win] {
+            win->CameraRestart();
+            return !win->cameraOpen[0] && !win->cameraOpen[1];
+        },
+        10000));
+    QCOMPARE(CameraThread::LoopsRunning(), 0);
+    QCOMPARE(gisLost, 1);
+    QCOMPARE(gLost, 1);
+
+    // Frames come again: the next reopening ends the loss.
+    f->cameras.hub().ClearFailures();
+    QVERIFY(Reconnect(win));
+    QCOMPARE(CameraFixture::records().count(kCameraRestartRecord), 1);
+    QVERIFY(gpReconnectCameraWarnBox->isVisible());
+    QCOMPARE(CameraThread::LoopsRunning(), 2);
 }
 
 void TestCameraLoss::stoppedDetectionLeavesClampAlone()
@@ -250,22 +308,33 @@ void TestCameraLoss::saveSerials_data()
     QTest::addColumn<QList<int>>("renumber"); // gCamNO of slots 0, 1
     QTest::addColumn<QStringList>("rows"); // serialNB0..2 afterwards
     QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QString>("fault"); // SQL run on SN.db first
 
     const QByteArray mind = R"({"family": "mindvision", "serial": "MV'0000001", "width": 320, "height": 240},
                                {"family": "mindvision", "serial": "MV0000002", "width": 320, "height": 240})";
     QTest::newRow("renumbered mindvision, quote kept")
         << Cameras(mind) << 0 << QStringList { "0", "0", "0" } << QList<int> { 1, 0 }
         << QStringList { "MV0000002", "MV'0000001", "0" }
-        << QStringList { "Save SN 1: MV0000002", "Save SN 2: MV'0000001" };
+        << QStringList { "Save SN 1: MV0000002", "Save SN 2: MV'0000001" } << QString();
     QTest::newRow("cleared") << Cameras(mind) << 1 << QStringList { "MV'0000001", "MV0000002", "0" }
                              << QList<int> { 0, 1 } << QStringList { "0", "0", "0" }
-                             << QStringList { "Save SN 1: 0", "Save SN 2: 0" };
+                             << QStringList { "Save SN 1: 0", "Save SN 2: 0" } << QString();
     const QByteArray galaxy = R"({"family": "galaxy", "serial": "GX0000001", "color": false},
                                  {"family": "galaxy", "serial": "GX0000002", "color": false})";
     QTest::newRow("galaxy keeps its binding")
         << Cameras(galaxy) << 0 << QStringList { "GX0000002", "GX0000001", "0" } << QList<int> { 1, 0 }
         << QStringList { "GX0000002", "GX0000001", "0" }
-        << QStringList { "Save SN 1: GX0000002", "Save SN 2: GX0000001" };
+        << QStringList { "Save SN 1: GX0000002", "Save SN 2: GX0000001" } << QString();
+    // A write SN.db refuses, or a slot without its row: nothing is stored,
+    // nothing recorded as saved, and the operator is told.
+    QTest::newRow("write refused")
+        << Cameras(mind) << 1 << QStringList { "MV'0000001", "MV0000002", "0" } << QList<int> { 0, 1 }
+        << QStringList { "0", "0", "0" } << QStringList {}
+        << "create trigger refuse before update on sysparam begin select raise(abort, 'disk full'); end";
+    QTest::newRow("row of slot 8 missing")
+        << Cameras(mind) << 0 << QStringList { "0", "0", "0" } << QList<int> { 1, 0 }
+        << QStringList { "0", "0", "0" } << QStringList {}
+        << "delete from sysparam where name = 'serialNB7'";
 }
 
 void TestCameraLoss::saveSerials()
@@ -276,6 +345,7 @@ void TestCameraLoss::saveSerials()
     QFETCH(QList<int>, renumber);
     QFETCH(QStringList, rows);
     QFETCH(QStringList, records);
+    QFETCH(QString, fault);
     QVERIFY(f->probe(cameras));
     for (int s = 0; s < stored.size(); ++s)
         qstrncpy(gSerialNB[s], stored[s].toLatin1().constData(), kParaTextSize);
@@ -283,12 +353,21 @@ void TestCameraLoss::saveSerials()
     QCOMPARE(numCamera, 2);
     gCamNO[0] = renumber[0];
     gCamNO[1] = renumber[1];
+    if (!fault.isEmpty())
+        QVERIFY(QSqlQuery(QSqlDatabase::database(QStringLiteral("dbT"))).exec(fault));
+    ModalScript::instance().clear();
     f->win()->SaveSN(flag);
     for (int s = 0; s < rows.size(); ++s)
         QCOMPARE(CameraFixture::storedSerial(s), rows[s]);
     const QStringList log = CameraFixture::records();
     for (const QString& record : records)
         QVERIFY2(log.contains(record), qPrintable(log.join('\n')));
+    if (records.isEmpty())
+        QVERIFY2(log.filter(QStringLiteral("Save SN")).isEmpty(), qPrintable(log.join('\n')));
+    const QList<ModalScript::Shown> shown = ModalScript::instance().shown();
+    QCOMPARE(shown.size(), records.isEmpty() ? 1 : 0);
+    if (records.isEmpty())
+        QCOMPARE(shown.first().text, LanStr(1130).arg(QStringLiteral("SN.db")));
 }
 
 void TestCameraLoss::commandFileUnplugsAndReplugs()

@@ -279,12 +279,25 @@ void TestCommands::reTrain_data()
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<bool>("done");
     QTest::addColumn<int>("lamp");
+    QTest::addColumn<QStringList>("unwritable"); // ignore masks whose save fails
+    QTest::addColumn<QString>("unsaved"); // the file the warning names
 
-    QTest::newRow("while detecting") << 1 << 1 << -1 << QStringList { "1" } << true << -1;
-    QTest::newRow("from stopped starts detection") << 3 << 0 << -1 << QStringList { "1" } << true << 0;
-    QTest::newRow("answered no") << 1 << 0 << -1 << QStringList { "0" } << false << -1;
-    QTest::newRow("alarm latched") << 3 << 2 << -1 << QStringList { "1" } << false << -1;
-    QTest::newRow("cavity names in front") << 1 << 0 << 4 << QStringList() << false << -1;
+    QTest::newRow("while detecting") << 1 << 1 << -1 << QStringList { "1" } << true << -1 << QStringList()
+                                     << QString();
+    QTest::newRow("from stopped starts detection")
+        << 3 << 0 << -1 << QStringList { "1" } << true << 0 << QStringList() << QString();
+    QTest::newRow("answered no") << 1 << 0 << -1 << QStringList { "0" } << false << -1 << QStringList()
+                                 << QString();
+    QTest::newRow("alarm latched") << 3 << 2 << -1 << QStringList { "1" } << false << -1 << QStringList()
+                                   << QString();
+    QTest::newRow("cavity names in front")
+        << 1 << 0 << 4 << QStringList() << false << -1 << QStringList() << QString();
+    QTest::newRow("an ignore mask not written")
+        << 1 << 1 << -1 << QStringList { "1" } << true << -1 << QStringList { "ignore 1 0" }
+        << "./cammer21/ignorepoint.bmp";
+    QTest::newRow("two ignore masks not written: one box")
+        << 1 << 1 << -1 << QStringList { "1" } << true << -1 << QStringList { "ignore 0 1", "ignore 1 1" }
+        << "./cammer12/ignorepoint.bmp";
 }
 
 void TestCommands::reTrain()
@@ -295,7 +308,10 @@ void TestCommands::reTrain()
     QFETCH(QStringList, answers);
     QFETCH(bool, done);
     QFETCH(int, lamp);
+    QFETCH(QStringList, unwritable);
+    QFETCH(QString, unsaved);
 
+    f_->unwritable = unwritable;
     gpWPara->detect_enable[0] = 0;
     gpWPara->detect_enable[1] = 1;
     f_->win->runState = runBefore;
@@ -320,7 +336,9 @@ void TestCommands::reTrain()
         QCOMPARE(int(f_->engines[0]->result.detectOk), 0);
         return;
     }
-    QCOMPARE(QuestionTexts(), Rows({ 137 }));
+    // A mask that was not written is named; resampling goes on.
+    QCOMPARE(QuestionTexts(),
+        Rows({ 137 }) + (unsaved.isEmpty() ? QStringList() : QStringList { LanStr(1130).arg(unsaved) }));
     QCOMPARE(f_->win->runState, 2);
     QCOMPARE(f_->viewState, 0);
     // The binding of the open cameras is stored after the record.

@@ -194,8 +194,9 @@ void TestMainScreen::enlargedCamera()
     QVERIFY(!win->zoomButtons[0]->isHidden());
     QCOMPARE(win->scaleImageW, 800.0f / float(gImageW));
     QCOMPARE(win->scaleShowW, 1.0f);
-    QCOMPARE(Geometry(win->zoomButtons[0]), QStringLiteral("5,300,70,70"));
-    QCOMPARE(Geometry(win->zoomButtons[6]), QStringLiteral("5,750,70,70"));
+    // The column ends 5 pixels above the I/O status panel (50 high).
+    QCOMPARE(Geometry(win->zoomButtons[0]), QStringLiteral("5,25,70,70"));
+    QCOMPARE(Geometry(win->zoomButtons[6]), QStringLiteral("5,475,70,70"));
 }
 
 void TestMainScreen::returnToGrid_data()

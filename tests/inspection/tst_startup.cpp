@@ -297,6 +297,9 @@ void TestStartup::brokenDatabaseIsRepaired()
     const QStringList lines = CommandRunner::instance().recordedLines();
     QVERIFY(!lines.isEmpty());
     QCOMPARE(lines.first(), QStringLiteral("reboot"));
+    // The start goes on with the default copy, which is what the reboot
+    // would start with: off the panel the monitor keeps running.
+    QCOMPARE(monitor_.startup->ends.statuses, QList<int>());
     monitor_.startup->stop();
 
     // The default copy is in place...
@@ -420,6 +423,11 @@ void TestStartup::changedCameraCountAsks()
     for (int s = 0; s < bound; ++s)
         QCOMPARE(StoredSerial(s), cleared ? QStringLiteral("0") : QStringLiteral("GX%1").arg(s, 8, 10, QLatin1Char('0')));
     QCOMPARE(CommandRunner::instance().recordedLines().contains(QStringLiteral("reboot")), reboot);
+    // Off the panel the monitor ends in place of the reboot, its databases
+    // closed.
+    QCOMPARE(monitor_.startup->ends.statuses, reboot ? QList<int> { 0 } : QList<int>());
+    if (reboot)
+        QCOMPARE(monitor_.startup->ends.openAtEnd, QStringList());
     QCOMPARE(numCamera, found > 0 ? found : 2);
     QCOMPARE(RecordRemarks().last(), LanStr(150).arg(numCamera));
 }
@@ -458,19 +466,32 @@ void TestStartup::mainScreenBuilt()
     QCOMPARE(win->zoomScale, 1.0);
 }
 
+// opens: whether the statistics store can open its database (else both the
+// database and its template are garbage).
 void TestStartup::statisticsScreenBuilt_data()
 {
     QTest::addColumn<bool>("statistics");
+    QTest::addColumn<bool>("opens");
 
-    QTest::newRow("result statistics on") << true;
-    QTest::newRow("result statistics off") << false;
+    QTest::newRow("result statistics on") << true << true;
+    QTest::newRow("result statistics off") << false << true;
+    QTest::newRow("result statistics on, the store does not open") << true << false;
 }
 
 void TestStartup::statisticsScreenBuilt()
 {
     QFETCH(bool, statistics);
+    QFETCH(bool, opens);
 
-    QCOMPARE(CreateResStatisticsDb(), QString());
+    if (opens) {
+        QCOMPARE(CreateResStatisticsDb(), QString());
+    } else {
+        for (const char* file : { "ResStatistics.db", "ResStatisticsNULL.db" }) {
+            QFile garbage { QLatin1String(file) };
+            QVERIFY(garbage.open(QIODevice::WriteOnly));
+            garbage.write(QByteArray(4096, 'x'));
+        }
+    }
     // "Enable result statistics" is the tenth number of system6.
     QVERIFY(SetParamRow(QStringLiteral("system6"),
         statistics ? QStringLiteral("0 0 0 0 0 0 0 0 0 1 0 0") : QStringLiteral("0 0 0 0 0 0 0 0 0 0 0 0")));
@@ -478,10 +499,22 @@ void TestStartup::statisticsScreenBuilt()
     ModalScript::instance().queueAnswer(0);
     ZuZeWizard* win = monitor_.startup->start();
 
+    const bool usable = statistics && opens;
     QVERIFY(gpMyxls != nullptr);
-    QCOMPARE(gpResStatisticsParam != nullptr, statistics);
+    QCOMPARE(gpResStatisticsParam != nullptr, usable);
+    QCOMPARE(gisUseStatistics != 0, usable);
+    // The operator is told once why there are no statistics.
+    QCOMPARE(ModalScript::instance().shownRows().count(544), statistics && !opens ? 1 : 0);
     auto* screen = qobject_cast<StatisticsWidget*>(gMainScreenLinks.statisticsScreen.data());
-    QCOMPARE(screen != nullptr, statistics);
+    QCOMPARE(screen != nullptr, usable);
+    // The side menu offers the statistics only when they can be shown, when
+    // it is shown as it was left (back from the area settings) and when it
+    // lays out its items afresh.
+    IndexButton* menu = win->indexButton;
+    menu->show();
+    QCOMPARE(menu->statisticsButton != nullptr && !menu->statisticsButton->isHidden(), usable);
+    menu->ShowHide(2);
+    QCOMPARE(menu->statisticsButton != nullptr && !menu->statisticsButton->isHidden(), usable);
     win->SlotShowStatisticsWidget();
     if (screen != nullptr) {
         QVERIFY(screen->isVisible());

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/commandrunner.h"
 #include "support/fakenetclient.h"
+#include "support/hotjournal.h"
 #include "support/linktestsetup.h"
 #include "support/netlinkconnect.h"
 #include "support/netlinkfixture.h"
@@ -18,6 +19,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <glog/logging.h>
+
+#include <QMutex>
+
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -52,6 +58,30 @@ bool ClientCameAndWent(CNT_Net& net)
     return QTest::qWaitFor([&net] { return !net.isClientConnected(); });
 }
 
+// Collects the technical log's warning and error lines while it lives.
+class TechnicalLogLines : public google::LogSink {
+public:
+    TechnicalLogLines() { google::AddLogSink(this); }
+    ~TechnicalLogLines() override { google::RemoveLogSink(this); }
+    using google::LogSink::send;
+    void send(google::LogSeverity severity, const char*, const char*, int, const google::LogMessageTime&,
+        const char* message, size_t length) override
+    {
+        QMutexLocker lock(&mutex_);
+        if (severity >= google::GLOG_WARNING)
+            lines_ << QString::fromUtf8(message, int(length));
+    }
+    QStringList all()
+    {
+        QMutexLocker lock(&mutex_);
+        return lines_;
+    }
+
+private:
+    QMutex mutex_;
+    QStringList lines_;
+};
+
 } // namespace
 
 class TestLinkServer : public QObject {
@@ -64,6 +94,8 @@ private slots:
     void disabledStaysClosed();
     void enabledListensOnLoopback();
     void failedListenIsNotReady();
+    void damagedParamDb_data();
+    void damagedParamDb();
 
     void sendSwitches_data();
     void sendSwitches();
@@ -164,6 +196,58 @@ void TestLinkServer::failedListenIsNotReady()
     QVERIFY(!net.isReady());
     net.QueueFrame(SendRecord, QStringLiteral("x"));
     QCOMPARE(net.QueueSize(), 0);
+}
+
+void TestLinkServer::damagedParamDb_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<QString>("logged"); // in a warning or error line of the technical log
+
+    QTest::newRow("write cut off by a power cut") << "journal" << true << QString();
+    QTest::newRow("not a database") << "garbage" << false << "networking switch cannot be read";
+    QTest::newRow("no parameter table") << "no table" << false << "networking switch cannot be read";
+    QTest::newRow("missing") << "missing" << false << "no PARAM.db";
+}
+
+// A PARAM.db that a power cut left with the journal of an unfinished write
+// still holds the switch: the link listens. A switch that cannot be read
+// leaves networking off and says why in the technical log.
+void TestLinkServer::damagedParamDb()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, ready);
+    QFETCH(QString, logged);
+
+    QCOMPARE(WriteCntNetRow(QStringLiteral("1 0 3 0 0 6 1 10000")), QString());
+    if (damage == QLatin1String("journal")) {
+        QCOMPARE(LeaveHotJournal(QStringLiteral("PARAM.db"), QStringLiteral("sysparam")), QString());
+    } else if (damage == QLatin1String("garbage")) {
+        QVERIFY(link_.dir->writeFile(QStringLiteral("PARAM.db"), QByteArray(4096, 'x')));
+    } else if (damage == QLatin1String("no table")) {
+        QVERIFY(QFile::remove(QStringLiteral("PARAM.db")));
+        QVERIFY(link_.dir->writeFile(QStringLiteral("PARAM.db"), QByteArray()));
+    } else {
+        QVERIFY(QFile::remove(QStringLiteral("PARAM.db")));
+    }
+
+    TechnicalLogLines log;
+    CNT_Net net(TestNetOptions());
+    QCOMPARE(net.isReady(), ready);
+    QCOMPARE(net.isListening(), ready);
+    const QStringList lines = log.all();
+    if (logged.isEmpty()) {
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+        // Rolled back: the file is as it was before the write.
+        QVERIFY(!QFile::exists(QStringLiteral("PARAM.db-journal")));
+        FakeNetClient client;
+        QVERIFY(ConnectedToLink(client, net));
+    } else {
+        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return l.contains(logged); }),
+            qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+    // A missing file is not made here: the start-up puts the default copy in place.
+    QCOMPARE(QFile::exists(QStringLiteral("PARAM.db")), damage != QLatin1String("missing"));
 }
 
 void TestLinkServer::sendSwitches_data()

@@ -9,8 +9,10 @@
 #include "support/simcameras.h"
 #include "support/startupfixture.h"
 #include "support/testmain.h"
+#include "support/textfit.h"
 #include "support/toolkitfixture.h"
 
+#include "app/lanstr.h"
 #include "app/wizardpara.h"
 #include "inspection/mojuwizard.h"
 #include "netlink/cnt_path_manualstop.h"
@@ -27,9 +29,11 @@
 #include "widgets/edit.h"
 #include "widgets/editip.h"
 #include "widgets/modalscript.h"
+#include "widgets/toolkitstyle.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -151,12 +155,14 @@ private slots:
     void portRates();
     void portPagePaintsTheState();
     void pagesShowTheirControls();
+    void textsFitTheirPlaces_data();
+    void textsFitTheirPlaces();
     void openerRoundTrip_data();
     void openerRoundTrip();
     void runningMonitorFillsTheDialog();
 
 private:
-    void Build(int width = 800, int height = 600);
+    void Build(int width = 800, int height = 600, int language = 1);
 
     std::unique_ptr<ProgramDir> dir_;
     std::unique_ptr<ToolkitFixture> toolkit_;
@@ -183,10 +189,10 @@ void TestOtherNet::cleanup()
     dir_.reset();
 }
 
-void TestOtherNet::Build(int width, int height)
+void TestOtherNet::Build(int width, int height, int language)
 {
     QCOMPARE(WriteCntNetRow(QStringLiteral("1 0 3 0 0 6 1 10000")), QString());
-    toolkit_ = std::make_unique<ToolkitFixture>(width, height, 1);
+    toolkit_ = std::make_unique<ToolkitFixture>(width, height, language);
     toolkit_->para.cnt_net_enable = 1;
     net_ = std::make_unique<CNT_Net>(TestNetOptions());
     QVERIFY(net_->isReady());
@@ -627,6 +633,73 @@ void TestOtherNet::pagesShowTheirControls()
     }
     // Without a client the product and memo buttons only switch the page.
     QCOMPARE(net_->QueueSize(), 0);
+}
+
+void TestOtherNet::textsFitTheirPlaces_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("language");
+    for (int language : { 0, 1, 2 }) {
+        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << language;
+        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << language;
+    }
+}
+
+void TestOtherNet::textsFitTheirPlaces()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, language);
+    Build(width, height, language);
+    OtherNetWidget* d = dialog_.get();
+    const bool large = width > 1024;
+    QStringList faults;
+    auto note = [&faults](const QString& fault) {
+        if (!fault.isEmpty())
+            faults << fault;
+    };
+
+    // The page buttons and the buttons of the pages, inside the dialog.
+    QList<ColorButton*> buttons { d->getProductButton, d->resetStatisticsButton, d->updateWifiButton,
+        d->updateServerButton };
+    for (ColorButton* page : d->pageButtons)
+        buttons << page;
+    for (ColorButton* button : buttons) {
+        note(CaptionOverflow(button));
+        note(OutsideParent(button));
+    }
+    for (QWidget* control : QList<QWidget*> { d->productCombo, d->techNameEdit, d->memoTable })
+        note(OutsideParent(control));
+    // A page button stays left of the content.
+    QVERIFY(d->pageButtons[0]->geometry().right() < (large ? 300 : 150));
+
+    // The labels are drawn from x 300 (150) in the dialog's font and end
+    // before the edit of their row.
+    const QFont labelFont = UiFont(large ? 30 : 20);
+    const int labelX = large ? 300 : 150;
+    const QList<QPair<int, QWidget*>> labels { { 427, d->techNameEdit }, { 428, d->techPhoneEdit },
+        { 432, d->productCombo }, { 434, d->operatorEdit }, { 435, d->cavityEdit }, { 436, d->capacityEdit },
+        { 437, d->batchEdit }, { 445, d->wifiNameEdit }, { 446, d->wifiPasswordEdit } };
+    for (const auto& label : labels) {
+        const QWidget* edit = label.second;
+        note(TextOverflow(LanStr(label.first), labelFont, QRect(labelX, edit->y(), edit->x() - labelX, edit->height())));
+    }
+    for (QWidget* box : QList<QWidget*> { d->alarmSmsBox, d->ngVideoBox })
+        note(HintOverflow(box));
+
+    // The memo list: every header whole in its column, every column in view.
+    QHeaderView* header = d->memoTable->horizontalHeader();
+    int columns = 0;
+    for (int c = 0; c < 5; ++c) {
+        const QString text = d->memoModel->horizontalHeaderItem(c)->text();
+        note(TextOverflow(text, header->font(), QRect(0, 0, header->sectionSize(c), 100), 4));
+        columns += header->sectionSize(c);
+    }
+    const int view = d->memoTable->width() - 2 * d->memoTable->frameWidth();
+    if (columns > view)
+        faults << QStringLiteral("the memo columns need %1 px, the table shows %2").arg(columns).arg(view);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
 }
 
 // --- The opener on the settings screen ---

@@ -28,6 +28,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -414,28 +415,37 @@ void TestVideoShare::registration_data()
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<int>("leftover"); // bytes of a segment an earlier run left under slot 0's key
     QTest::addColumn<int>("leftoverMode");
+    QTest::addColumn<bool>("leftoverAttached"); // another process still has it attached
     QTest::addColumn<QList<int>>("reported"); // in the report, in order
     QTest::addColumn<QSize>("shared");
     QTest::addColumn<bool>("segment");
     QTest::addColumn<bool>("semaphore");
 
     const QList<int> none;
-    QTest::newRow("no sharing") << 0 << none << QSize(40, 30) << 0 << 0 << none << QSize() << false << false;
-    QTest::newRow("screen") << 1 << none << QSize(64, 48) << 0 << 0 << QList<int> { 0 } << QSize(64, 48)
+    QTest::newRow("no sharing") << 0 << none << QSize(40, 30) << 0 << 0 << false << none << QSize() << false
+                                << false;
+    QTest::newRow("screen") << 1 << none << QSize(64, 48) << 0 << 0 << false << QList<int> { 0 } << QSize(64, 48)
                             << true << true;
-    QTest::newRow("cameras 0 and 2") << 2 << QList<int> { 0, 2 } << QSize(40, 30) << 0 << 0
+    QTest::newRow("cameras 0 and 2") << 2 << QList<int> { 0, 2 } << QSize(40, 30) << 0 << 0 << false
                                      << QList<int> { 0, 2 } << QSize(40, 30) << true << true;
     QTest::newRow("cameras in the order they came") << 2 << QList<int> { 2, 0 } << QSize(40, 30) << 0 << 0
-                                                    << QList<int> { 2, 0 } << QSize(40, 30) << true << true;
-    QTest::newRow("odd size") << 2 << QList<int> { 1 } << QSize(41, 31) << 0 << 0 << QList<int> { 1 }
+                                                    << false << QList<int> { 2, 0 } << QSize(40, 30) << true
+                                                    << true;
+    QTest::newRow("odd size") << 2 << QList<int> { 1 } << QSize(41, 31) << 0 << 0 << false << QList<int> { 1 }
                               << QSize(40, 30) << true << true;
-    QTest::newRow("too small") << 2 << QList<int> { 3 } << QSize(1, 1) << 0 << 0 << QList<int> { 3 }
+    QTest::newRow("too small") << 2 << QList<int> { 3 } << QSize(1, 1) << 0 << 0 << false << QList<int> { 3 }
                                << QSize(0, 0) << false << false;
     QTest::newRow("earlier segment large enough, open to all")
-        << 2 << QList<int> { 0 } << QSize(40, 30) << 4000 << 0666 << QList<int> { 0 } << QSize(40, 30) << true
-        << true;
-    QTest::newRow("earlier segment too small") << 2 << QList<int> { 0 } << QSize(40, 30) << 100 << 0600
-                                               << QList<int> { 0 } << QSize(40, 30) << false << true;
+        << 2 << QList<int> { 0 } << QSize(40, 30) << 4000 << 0666 << false << QList<int> { 0 } << QSize(40, 30)
+        << true << true;
+    // The cameras' resolution changed since the earlier run.
+    QTest::newRow("earlier segment too small") << 2 << QList<int> { 0 } << QSize(40, 30) << 100 << 0600 << false
+                                               << QList<int> { 0 } << QSize(40, 30) << true << true;
+    QTest::newRow("earlier segment too small, open to all")
+        << 1 << none << QSize(64, 48) << 100 << 0666 << false << QList<int> { 0 } << QSize(64, 48) << true << true;
+    QTest::newRow("earlier segment too small, still attached")
+        << 2 << QList<int> { 0 } << QSize(40, 30) << 100 << 0600 << true << QList<int> { 0 } << QSize(40, 30)
+        << false << true;
 }
 
 void TestVideoShare::registration()
@@ -445,6 +455,7 @@ void TestVideoShare::registration()
     QFETCH(QSize, picture);
     QFETCH(int, leftover);
     QFETCH(int, leftoverMode);
+    QFETCH(bool, leftoverAttached);
     QFETCH(QList<int>, reported);
     QFETCH(QSize, shared);
     QFETCH(bool, segment);
@@ -456,6 +467,16 @@ void TestVideoShare::registration()
         leftoverId = shmget(VideoShmKey(path, 0), size_t(leftover), IPC_CREAT | IPC_EXCL | leftoverMode);
         QVERIFY(leftoverId != -1);
     }
+    // Attached by this test in place of a client of the earlier run.
+    void* attached = nullptr;
+    if (leftoverAttached) {
+        attached = shmat(leftoverId, nullptr, SHM_RDONLY);
+        QVERIFY(attached != reinterpret_cast<void*>(-1));
+    }
+    const auto detach = qScopeGuard([&] {
+        if (attached != nullptr && attached != reinterpret_cast<void*>(-1))
+            shmdt(attached);
+    });
     gShowW = picture.width();
     gShowH = picture.height();
     std::vector<uint32_t> pixels(size_t(picture.width() * picture.height()), 0xff000000u);
@@ -503,8 +524,12 @@ void TestVideoShare::registration()
             QCOMPARE(shmget(VideoShmKey(path, slot), 0, 0), shmid);
             QCOMPARE(ShmMode(shmid), 0600);
             QVERIFY(ShmBytes(shmid) >= shared.width() * shared.height() * 3 / 2);
-            if (leftoverId != -1)
+            // A leftover large enough is taken over; a smaller one was
+            // removed and made again.
+            if (leftoverId != -1 && leftover >= shared.width() * shared.height() * 3 / 2)
                 QCOMPARE(shmid, leftoverId);
+            else if (leftoverId != -1)
+                QVERIFY(shmid != leftoverId);
         } else {
             QCOMPARE(shmid, -1);
         }
@@ -521,6 +546,7 @@ void TestVideoShare::registration()
     net.reset();
     if (leftoverId != -1 && !segment) {
         QCOMPARE(shmget(VideoShmKey(path, 0), 0, 0), leftoverId); // not ours to take: left alone
+        QCOMPARE(ShmBytes(leftoverId), qint64(leftover));
         shmctl(leftoverId, IPC_RMID, nullptr);
     }
     QVERIFY(KeyDir::Free(path));

@@ -205,8 +205,12 @@ void TestCameraView::linksReachTheViews()
 
     v->engine.ignorePoints[1].at<uchar>(3, 4) = 255;
     QDir().mkpath(QStringLiteral("cammer12"));
-    l.saveIgnorePoint(0, 1);
+    QVERIFY(l.saveIgnorePoint(0, 1));
     QVERIFY(QFile::exists(QStringLiteral("cammer12/ignorepoint.bmp")));
+    QVERIFY(l.saveIgnorePoint(1, 1)); // no view there: nothing to write
+    // A mask that cannot be written is reported.
+    QDir().mkpath(QStringLiteral("cammer11/ignorepoint.bmp"));
+    QVERIFY(!l.saveIgnorePoint(0, 0));
 }
 
 void TestCameraView::sharing_data()

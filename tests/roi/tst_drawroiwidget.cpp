@@ -15,10 +15,12 @@
 #include "roi/editorstate.h"
 #include "support/mainscreenfixture.h"
 #include "support/testmain.h"
+#include "support/textfit.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
 #include "widgets/modalscript.h"
 
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 #include <memory>
@@ -68,13 +70,14 @@ private:
     std::unique_ptr<MainScreenFixture> screen;
     DrawROIWidget* panel = nullptr;
 
-    void open(int cameras, int mode = 0, int showW = 800, int showH = 600);
+    void open(int cameras, int mode = 0, int showW = 800, int showH = 600, int language = 1);
 };
 
-void TestDrawRoiWidget::open(int cameras, int mode, int showW, int showH)
+void TestDrawRoiWidget::open(int cameras, int mode, int showW, int showH, int language)
 {
     screen = std::make_unique<MainScreenFixture>(showW, showH, cameras);
     QVERIFY(screen->isValid());
+    gLan = language;
     gpWPara->sys_fun = mode;
     gpWPara->enable_prod_detect = 1;
     gpWPara->detect_enable[0] = 1;
@@ -170,8 +173,14 @@ void TestDrawRoiWidget::panelPosition_data()
     QTest::addColumn<int>("showH");
     QTest::addColumn<int>("x");
     QTest::addColumn<QSize>("controlSize");
-    QTest::newRow("small screen") << 800 << 600 << 680 << QSize(120, 45);
-    QTest::newRow("large screen") << 1280 << 1024 << 1050 << QSize(240, 81);
+    QTest::addColumn<int>("language");
+    // At the right the panel ends at the screen's edge.
+    QTest::newRow("small screen") << 800 << 600 << 680 << QSize(120, 45) << 1;
+    QTest::newRow("large screen") << 1280 << 1024 << 1040 << QSize(240, 81) << 1;
+    for (int language : { 0, 1, 2 }) {
+        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << 904 << QSize(120, 45) << language;
+        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << 1680 << QSize(240, 81) << language;
+    }
 }
 
 void TestDrawRoiWidget::panelPosition()
@@ -180,13 +189,31 @@ void TestDrawRoiWidget::panelPosition()
     QFETCH(int, showH);
     QFETCH(int, x);
     QFETCH(QSize, controlSize);
+    QFETCH(int, language);
 
-    open(2, 0, showW, showH);
+    open(2, 0, showW, showH, language);
     screen->win->viewState = 3;
     panel->Reset(false);
     QCOMPARE(panel->pos(), QPoint(x, 0));
+    QVERIFY(panel->geometry().right() < showW);
     QCOMPARE(panel->buttonEnd->size(), controlSize);
     QCOMPARE(panel->comboSource->size(), controlSize);
+    // Every choice of the source and camera combos reads whole beside the
+    // combo's arrow.
+    for (ComboBox* combo : { panel->comboSource, panel->comboCamera }) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        for (int i = 0; i < combo->count(); ++i)
+            QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= field.width(),
+                qPrintable(QStringLiteral("'%1' in %2 px").arg(combo->itemText(i)).arg(field.width())));
+    }
+    // So do the captions of its buttons, on two lines where they need them.
+    for (const ColorButton* button : panel->findChildren<ColorButton*>()) {
+        const QString fault = CaptionOverflow(button);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
     QTest::mouseClick(panel->buttonSide, Qt::LeftButton);
     QCOMPARE(panel->pos(), QPoint(0, 0));
     QTest::mouseClick(panel->buttonSide, Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include "support/roieditcase.h"
 #include "support/testmain.h"
 
+#include "app/lanstr.h"
 #include "app/wizardpara.h"
 #include "camera/cameraprobe.h"
 #include "camera/cammerwidget.h"
@@ -251,6 +252,18 @@ void TestRoiSet::deletedIgnorePointsWaitForTheSave()
     QCOMPARE(cv::countNonZero(working), 100 * 100 - 51 * 51);
     QVERIFY(QFile::exists(file));
     QCOMPARE(f->view->CommitIgnoreEdits(), 0);
+
+    // A mask that cannot be written is in force and named to the operator.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkpath(file));
+    ModalScript::instance().clear();
+    working.setTo(0);
+    f->view->BeginIgnoreEdits();
+    f->view->editIgnorePoints[0].setTo(255);
+    QCOMPARE(f->view->CommitIgnoreEdits(), 1);
+    QCOMPARE(cv::countNonZero(working), int(working.total()));
+    QCOMPARE(ModalScript::instance().shown().size(), 1);
+    QCOMPARE(ModalScript::instance().shown().first().text, LanStr(1130).arg(file));
 }
 
 void TestRoiSet::copyAreaLandsOnTheTouch_data()

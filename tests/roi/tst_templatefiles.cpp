@@ -2,6 +2,7 @@
 // depth), the centre mask in place of a missing first template, rows of widths
 // that are not a multiple of four, saving and reloading, and failed saves.
 
+#include "app/lanstr.h"
 #include "camera/cammerwidget.h"
 #include "inspection/mojuwizard.h"
 #include "netlink/network.h"
@@ -10,6 +11,7 @@
 #include "support/testmain.h"
 #include "support/viewfixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QMutex>
@@ -79,6 +81,15 @@ bool Same(const cv::Mat& a, const cv::Mat& b)
     return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
 }
 
+QByteArray BmpBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
 bool Save(const QImage& image, const QString& path)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -96,6 +107,8 @@ private slots:
     void templateFiles_data();
     void templateFiles();
     void missingFirstTemplateOnly();
+    void unusableTemplateIsNamedOnce_data();
+    void unusableTemplateIsNamedOnce();
     void ignoreMaskFiles_data();
     void ignoreMaskFiles();
     void ignoreMaskRoundTrip_data();
@@ -225,6 +238,44 @@ void TestTemplateFiles::missingFirstTemplateOnly()
     QCOMPARE(int(set.images[1].at<uchar>(1, 3)), 10);
     // Nothing is written for the mask.
     QVERIFY(!QFile::exists(CammerWidget::TemplatePath(0, 0, 0)));
+}
+
+// content: the bytes of template 0 of camera 1, detection 2 (40 x 20 grey).
+void TestTemplateFiles::unusableTemplateIsNamedOnce_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("why");
+
+    const QByteArray good = BmpBytes(GreyPicture(40, 20));
+    QTest::newRow("garbage") << QByteArray(2000, '\x5a') << "not a readable picture";
+    QTest::newRow("truncated") << good.left(good.size() / 3) << "not a readable picture";
+    QTest::newRow("wrong size") << BmpBytes(GreyPicture(44, 20)) << "44 x 20 pixels, 8 bits";
+    QTest::newRow("colour file for a grey camera") << BmpBytes(ColourPicture(40, 20)) << "32 bits";
+}
+
+void TestTemplateFiles::unusableTemplateIsNamedOnce()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+    ViewFixture f(2, 3);
+    f.withoutCamera(40, 20);
+    const QString path = CammerWidget::TemplatePath(0, 1, 0);
+    QDir().mkpath(QFileInfo(path).path());
+    QVERIFY(f.dir.writeFile(path, content));
+    const QString record = LanStr(1190).arg(1).arg(2).arg(path);
+
+    ErrorLines errors;
+    CammerWidget* v = f.build(0);
+    v->LoadTemplates(1); // loaded again in the same run: nothing more
+
+    // The template is absent: the centre mask stands in for it.
+    QCOMPARE(int(v->engine.templates[1].images[0].at<uchar>(10, 20)), 255);
+    const QStringList lines = errors.all();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(QStringLiteral("camera 1, detection 2")) && lines[0].contains(path)
+            && lines[0].contains(why),
+        qPrintable(lines[0]));
+    QCOMPARE(CameraFixture::records().filter(record).size(), 1);
 }
 
 void TestTemplateFiles::ignoreMaskFiles_data()

@@ -412,8 +412,9 @@ void TestCameraAdjust::tuneCamera()
 
     QVERIFY(p.screen->isHidden());
     QVERIFY(renumbering.isVisible());
-    // Back from there, the screen opens on the camera page.
-    QCOMPARE(p.screen->currentPage, int(WizardParaWidget::PageCamera));
+    // Renumbering does not come back to the settings: they open anew on the
+    // first page.
+    QCOMPARE(p.screen->currentPage, int(WizardParaWidget::PageSystem));
     gMainScreenLinks.cameraRenumbering = nullptr;
 }
 

@@ -3,7 +3,9 @@
 // numbering stored in SN.db (also when the operator does not power off),
 // the serial numbers of slots no camera moves to kept, a failed write that
 // changes nothing, and the cameras opening in their new slots after a
-// restart. The screen's size and places on both screen classes.
+// restart. The side menu's "System Parameter" leaves the screen for the
+// settings without storing anything. The screen's size and places on both
+// screen classes.
 
 #include "support/monitorsetup.h"
 #include "support/operationlog.h"
@@ -15,6 +17,7 @@
 #include "camera/cameraloss.h"
 #include "camera/cameraprobe.h"
 #include "camera/cammerwidget.h"
+#include "inspection/indexbutton.h"
 #include "inspection/mojuwizard.h"
 #include "platform/commandrunner.h"
 #include "settings/widgetchangecamera.h"
@@ -87,8 +90,12 @@ private slots:
     void confirm();
     void swappedCamerasOpenInTheirNewSlotsAfterARestart();
     void failedWriteChangesNothing();
+    void sideMenuLeavesWithoutSaving_data();
+    void sideMenuLeavesWithoutSaving();
     void layout_data();
     void layout();
+    void captionsFitBesideTheirChoices_data();
+    void captionsFitBesideTheirChoices();
 
 private:
     ZuZeWizard* Start(const QStringList& serials);
@@ -281,6 +288,63 @@ void TestCameraRenumbering::failedWriteChangesNothing()
     QVERIFY(!OperationLogRemarks().contains(QStringLiteral("Save SN 1: MV0000002")));
 }
 
+void TestCameraRenumbering::sideMenuLeavesWithoutSaving_data()
+{
+    QTest::addColumn<bool>("saveFails");
+
+    QTest::newRow("choices made") << false;
+    QTest::newRow("after a numbering that could not be saved") << true;
+}
+
+// The screen has no button of its own to leave by: the side menu's "System
+// Parameter" takes the operator back to the settings' camera page. Nothing
+// is stored, and the choices go back to the numbering there is, so that a
+// later save of the binding does not take them up.
+void TestCameraRenumbering::sideMenuLeavesWithoutSaving()
+{
+    QFETCH(bool, saveFails);
+    ZuZeWizard* win = Start({ "MV0000001", "MV0000002" });
+    QVERIFY(win != nullptr);
+    const QStringList stored = StoredSerials(2);
+    WizardParaWidget* settings = win->wizardParaWidget;
+    WidgetChangeCamera* screen = win->widgetChangeCamera;
+    win->SlotSystemPara();
+    settings->SlotToCamera();
+    settings->renumberButton->click();
+    QVERIFY(screen->isVisible());
+    Choose(screen, { 2, 1 });
+    if (saveFails) {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("dbT")));
+        QVERIFY(q.exec(QStringLiteral("delete from sysparam where name='serialNB1'")));
+        screen->okButton->click();
+        QCOMPARE(ModalScript::instance().shownRows(), QList<int> { 1180 });
+        QVERIFY(screen->isVisible());
+    }
+    ModalScript::instance().clear();
+
+    win->indexButton->show();
+    win->indexButton->systemParaButton->click();
+
+    QVERIFY(screen->isHidden());
+    QVERIFY(settings->isVisible());
+    QCOMPARE(settings->currentPage, int(WizardParaWidget::PageCamera));
+    QCOMPARE(ModalScript::instance().shownRows(), QList<int>());
+    for (int k = 0; k < 2; ++k) {
+        QCOMPARE(gCamNO[k], k);
+        QCOMPARE(screen->cameraCombo[k]->currentIndex(), k);
+    }
+    QCOMPARE(StoredSerial(0), stored[0]);
+    if (!saveFails)
+        QCOMPARE(StoredSerial(1), stored[1]);
+    QVERIFY(!OperationLogRemarks().contains(QStringLiteral("Save SN 1: MV0000002")));
+    QVERIFY(CommandRunner::instance().recordedLines().isEmpty());
+
+    // Opened again, the screen offers the numbering there is.
+    settings->renumberButton->click();
+    QVERIFY(screen->isVisible());
+    QCOMPARE(screen->cameraCombo[0]->currentIndex(), 0);
+}
+
 void TestCameraRenumbering::layout_data()
 {
     QTest::addColumn<int>("width");
@@ -330,6 +394,40 @@ void TestCameraRenumbering::layout()
                 yellow = image.pixel(x, y) == qRgb(255, 255, 0);
         }
         QVERIFY2(yellow, qPrintable(QStringLiteral("caption %1").arg(k)));
+    }
+}
+
+void TestCameraRenumbering::captionsFitBesideTheirChoices_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("language");
+    for (int language : { 0, 1, 2 }) {
+        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << language;
+        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << language;
+    }
+}
+
+// "Camera 8 switches to:" ends before its combo box, inside the screen.
+void TestCameraRenumbering::captionsFitBesideTheirChoices()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, language);
+    ToolkitFixture toolkit(width, height, language);
+    numCamera = 8;
+    WidgetChangeCamera screen(toolkit.win);
+    numCamera = 0;
+    QFont font(QStringLiteral("times"));
+    font.setPixelSize(width > 1024 ? 32 : 20);
+    const QFontMetrics metrics(font);
+    for (int k = 0; k < 8; ++k) {
+        const QRect caption = screen.captionRect(k);
+        const QString text = LanStr(395).arg(k + 1);
+        QVERIFY(caption.left() >= 0);
+        QVERIFY2(caption.right() < screen.cameraCombo[k]->x(), qPrintable(text));
+        QVERIFY2(metrics.horizontalAdvance(text) <= caption.width(),
+            qPrintable(QStringLiteral("'%1' needs %2 px in %3").arg(text).arg(metrics.horizontalAdvance(text)).arg(caption.width())));
     }
 }
 

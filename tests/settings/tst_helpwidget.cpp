@@ -1,7 +1,8 @@
 // The help viewer: which pictures it takes and in which order, paging with
 // wrap-around for no, three and sixty pictures (never dividing by zero or
-// drawing a page that does not exist), the folder per language, and the
-// help buttons of the running monitor that open it.
+// drawing a page that does not exist), the folder per language, the page
+// scaled to a large screen, and the help buttons of the running monitor that
+// open it.
 
 #include "support/programdir.h"
 #include "support/simcameras.h"
@@ -67,6 +68,8 @@ private slots:
     void paging();
     void folderByLanguage_data();
     void folderByLanguage();
+    void pageFillsTheViewer_data();
+    void pageFillsTheViewer();
     void helpButtonsOpenTheViewer();
     void programDirectoryHasPages();
 
@@ -221,8 +224,57 @@ void TestHelpWidget::folderByLanguage()
     // The band reaches (629, 69) on a wide screen.
     const QImage drawn = help.grab().toImage();
     QCOMPARE(drawn.pixelColor(large ? 629 : 354, large ? 69 : 39), QColor(160, 160, 164));
-    QCOMPARE(drawn.pixelColor(large ? 630 : 355, 10), large ? QColor(Qt::black) : PagePicture(0).pixelColor(0, 0));
-    QCOMPARE(drawn.pixelColor(10, large ? 70 : 40), PagePicture(0).pixelColor(0, 0));
+    // Beside the band the page shows; on a wide screen the page, scaled to
+    // the screen's height, leaves a dark margin at the left.
+    QCOMPARE(drawn.pixelColor(large ? 630 : 355, 10), PagePicture(0).pixelColor(0, 0));
+    QCOMPARE(
+        drawn.pixelColor(10, large ? 70 : 40), large ? QColor(Qt::black) : PagePicture(0).pixelColor(0, 0));
+}
+
+void TestHelpWidget::pageFillsTheViewer_data()
+{
+    QTest::addColumn<QSize>("viewer");
+    QTest::addColumn<QRect>("page"); // where the 1024 x 768 page is drawn
+
+    QTest::newRow("1024x768: as it is") << QSize(1024, 768) << QRect(0, 0, 1024, 768);
+    QTest::newRow("800x600: as it is, from the corner") << QSize(800, 600) << QRect(0, 0, 1024, 768);
+    QTest::newRow("1920x1080: the screen's height") << QSize(1920, 1080) << QRect(240, 0, 1440, 1080);
+    QTest::newRow("1280x1024: the screen's width") << QSize(1280, 1024) << QRect(0, 32, 1280, 960);
+    QTest::newRow("1366x768: centred") << QSize(1366, 768) << QRect(171, 0, 1024, 768);
+    QTest::newRow("1280x800: the screen's height") << QSize(1280, 800) << QRect(107, 0, 1066, 800);
+}
+
+void TestHelpWidget::pageFillsTheViewer()
+{
+    QFETCH(QSize, viewer);
+    QFETCH(QRect, page);
+
+    // A page of the build's size, its bottom-right corner marked.
+    const QColor body(30, 60, 90);
+    const QColor corner(250, 120, 0);
+    QImage picture(1024, 768, QImage::Format_RGB32);
+    picture.fill(body);
+    for (int y = 768 - 64; y < 768; ++y)
+        for (int x = 1024 - 64; x < 1024; ++x)
+            picture.setPixelColor(x, y, corner);
+    QDir().mkpath(dir_->filePath(QStringLiteral("help-en")));
+    QVERIFY(picture.save(dir_->filePath(QStringLiteral("help-en/00.png")), "PNG"));
+    toolkit_ = std::make_unique<ToolkitFixture>(viewer.width(), viewer.height(), 1);
+    HelpWidget help(toolkit_->win);
+    QCOMPARE(help.size(), viewer);
+
+    const QImage drawn = help.grab().toImage();
+    const QRect shown = page & QRect(QPoint(0, 0), viewer);
+    QCOMPARE(drawn.pixelColor(shown.center()), body);
+    if (shown == page)
+        QCOMPARE(drawn.pixelColor(page.bottomRight() - QPoint(3, 3)), corner);
+    // The screen beside and below the page stays dark.
+    if (page.left() > 0) {
+        QCOMPARE(drawn.pixelColor(page.left() - 2, page.center().y()), QColor(Qt::black));
+        QCOMPARE(drawn.pixelColor(page.right() + 2, page.center().y()), QColor(Qt::black));
+    }
+    if (page.bottom() < viewer.height() - 1)
+        QCOMPARE(drawn.pixelColor(page.center().x(), page.bottom() + 2), QColor(Qt::black));
 }
 
 void TestHelpWidget::helpButtonsOpenTheViewer()

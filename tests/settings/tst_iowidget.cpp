@@ -8,10 +8,12 @@
 #include "support/boardfixture.h"
 #include "support/camerafixture.h"
 #include "support/cyclefixture.h"
+#include "support/mainconnections.h"
 #include "support/programdir.h"
 #include "support/simcameras.h"
 #include "support/startupfixture.h"
 #include "support/testmain.h"
+#include "support/toolkitfixture.h"
 
 #include "app/lanstr.h"
 #include "app/processglobals.h"
@@ -37,6 +39,7 @@
 #include "widgets/modalscript.h"
 
 #include <QLabel>
+#include <QStyleOptionComboBox>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -235,6 +238,8 @@ private slots:
     void storedNameIndexesOutOfRange();
     void setUpConfirmedOnScreenRunsOnTheBoard();
     void startUpWiresTheScreens();
+    void textsFitTheirPlaces_data();
+    void textsFitTheirPlaces();
 };
 
 void TestIOWidget::assignmentRules_data()
@@ -780,6 +785,70 @@ void TestIOWidget::startUpWiresTheScreens()
     QVERIFY(namesShown);
     QVERIFY(settingsBack);
     QVERIFY(ioShown);
+}
+
+void TestIOWidget::textsFitTheirPlaces_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("language");
+    for (int language : { 0, 1, 2 }) {
+        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << language;
+        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << language;
+    }
+}
+
+// The check boxes of the input-output page keep the toolkit's text size and
+// their lines fit them; every name of the custom names screen reads whole
+// beside its combo's arrow, and the screen fits the display.
+void TestIOWidget::textsFitTheirPlaces()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, language);
+    ProgramDir dir;
+    QCOMPARE(dir.createDatabases(), QString());
+    MainConnections connections;
+    ToolkitFixture toolkit(width, height, language);
+    WizardPara bak = toolkit.para;
+    gpWParaBak = &bak;
+    {
+        WizardParaWidget settings(toolkit.win);
+        toolkit.win->wizardParaWidget = &settings;
+        const int toolkitPx = width > 1024 ? 28 : 14;
+        for (CheckBox* box : { settings.stopClampBox, settings.cutEjectorClampingBox, settings.noEjectorControlBox,
+                 settings.ejectorPulseNGBox, settings.clampPulseNGBox, settings.okNgPulseBox, settings.cutClampFixedBox,
+                 settings.cutEjectorFixedBox, settings.safetyTriggerBox, settings.safetyLiftBox,
+                 settings.cutEjectorAlarmBox, settings.cutClampAlarmBox }) {
+            const QSize lines = QFontMetrics(box->font()).size(0, box->text());
+            QVERIFY2(box->font().pixelSize() == toolkitPx && lines.height() <= box->height()
+                    && box->sizeHint().width() <= box->width(),
+                qPrintable(QStringLiteral("%1: '%2' at %3 px, %4 x %5 in %6 x %7")
+                               .arg(box->objectName(), box->text())
+                               .arg(box->font().pixelSize())
+                               .arg(box->sizeHint().width())
+                               .arg(lines.height())
+                               .arg(box->width())
+                               .arg(box->height())));
+        }
+
+        CustomIONameWidget names(toolkit.win);
+        QVERIFY2(names.width() <= width, qPrintable(QString::number(names.width())));
+        for (int slot = 0; slot < 8; ++slot) {
+            for (ComboBox* combo : { names.inputCombo[slot], names.outputCombo[slot] }) {
+                combo->ensurePolished();
+                QStyleOptionComboBox option;
+                option.initFrom(combo);
+                const QRect field
+                    = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+                for (int i = 0; i < combo->count(); ++i)
+                    QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= field.width(),
+                        qPrintable(QStringLiteral("'%1' in %2 px").arg(combo->itemText(i)).arg(field.width())));
+            }
+        }
+        toolkit.win->wizardParaWidget = nullptr;
+    }
+    gpWParaBak = nullptr;
 }
 
 MONITOR_TEST_MAIN(TestIOWidget)

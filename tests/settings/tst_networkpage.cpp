@@ -91,6 +91,7 @@ private slots:
     void unwritableFilesAreReported();
     void hostNameCheckedAtConfirm_data();
     void hostNameCheckedAtConfirm();
+    void hostNameWithTheDataNetworkOff();
     void reachability_data();
     void reachability();
     void reachabilityLeavesTheGuiThreadFree();
@@ -361,11 +362,13 @@ void TestNetworkPage::changeBits_data()
         << Change([](WizardPara& edit, WizardPara&, CNT_Net&) { edit.cnt_net_enable = 0; }) << 2 << none
         << "press-1";
     QTest::newRow("host name") << hostName(QStringLiteral("press-7")) << 4 << hostFiles << "press-7";
+    // Written for the next boot all the same; the running record keeps the
+    // name the machine has.
     QTest::newRow("host name without the data network") << Change(
         [](WizardPara& edit, WizardPara& live, CNT_Net& net) {
             edit.cnt_net_enable = live.cnt_net_enable = 0;
             net.editNetCard.hostName = QStringLiteral("press-7");
-        }) << 0 << none << "press-1";
+        }) << 4 << hostFiles << "press-1";
     QTest::newRow("host name refused") << hostName(QStringLiteral("x;reboot")) << 0 << none << "press-1";
     QTest::newRow("card in use") << Change([](WizardPara& edit, WizardPara&, CNT_Net&) {
         WizardPara::SetText(edit.cnt_card_name, QStringLiteral("eth0"));
@@ -495,6 +498,38 @@ void TestNetworkPage::hostNameCheckedAtConfirm()
         QCOMPARE(screen_->currentPage, int(WizardParaWidget::PageNetwork));
     }
     QVERIFY(CommandRunner::instance().recordedLines().isEmpty());
+}
+
+// The name typed before the data network is switched off goes into the host
+// files and the system's all the same; the running record keeps the old
+// name, and so does the next Confirm without a change.
+void TestNetworkPage::hostNameWithTheDataNetworkOff()
+{
+    Build();
+    ShowPage(WizardParaWidget::PageNetwork);
+    screen_->hostNameEdit->setText(QStringLiteral("press-7"));
+    screen_->dataNetworkBox->setValue(0);
+    ModalScript::instance().queueAnswer(1);
+
+    screen_->confirmButton->click();
+
+    QCOMPARE(ModalScript::instance().shownRows(), (QList<int> { 234, 418 }));
+    QCOMPARE(f_->toolkit->para.cnt_net_enable, 0);
+    QCOMPARE(f_->dir.readFile(QStringLiteral("cnt_net/ls_hostname")), QByteArray("press-7"));
+    QCOMPARE(f_->dir.readFile(QStringLiteral("cnt_net/ls_hosts")),
+        QByteArray(kHosts).replace("127.0.1.1\tpress-1", "127.0.1.1\tpress-7"));
+    QTRY_VERIFY(CommandRunner::instance().recordedLines().contains(QStringLiteral("cp ./cnt_net/ls_hosts /etc/hosts")));
+    QVERIFY(CommandRunner::instance().recordedLines().contains(QStringLiteral("cp ./cnt_net/ls_hostname /etc/hostname")));
+    QCOMPARE(net_->curNetCard.hostName, QStringLiteral("press-1"));
+    QCOMPARE(net_->editNetCard.hostName, QStringLiteral("press-1"));
+
+    ModalScript::instance().clear();
+    f_->bak = f_->toolkit->para;
+    screen_->show();
+    QCOMPARE(screen_->hostNameEdit->text(), QStringLiteral("press-1"));
+    screen_->confirmButton->click();
+    QCOMPARE(ModalScript::instance().shownRows(), QList<int>());
+    QVERIFY(!screen_->isVisible());
 }
 
 // --- Reachability test ---

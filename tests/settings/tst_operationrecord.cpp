@@ -18,6 +18,7 @@
 #include "widgets/modalscript.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -63,6 +64,8 @@ private slots:
     void archiveIsOnlyRead();
     void clearToday_data();
     void clearToday();
+    void columnsShowTheirTexts_data();
+    void columnsShowTheirTexts();
 
 private:
     // Writes remarks into today's log, one a minute from kMorning on.
@@ -244,10 +247,12 @@ void TestOperationRecord::newestRowOnTop()
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), LanStr(288));
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), LanStr(289));
     QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), LanStr(290));
+    // At least the usual widths for time and level; the content fills the
+    // rest of the table.
     const bool large = width > 1024;
-    QCOMPARE(screen_->recordTable->columnWidth(0), large ? 120 : 70);
-    QCOMPARE(screen_->recordTable->columnWidth(1), large ? 125 : 65);
-    QCOMPARE(screen_->recordTable->columnWidth(2), large ? 1330 : 405);
+    QVERIFY(screen_->recordTable->columnWidth(0) >= (large ? 120 : 70));
+    QVERIFY(screen_->recordTable->columnWidth(1) >= (large ? 125 : 65));
+    QVERIFY(screen_->recordTable->horizontalHeader()->stretchLastSection());
     QCOMPARE(screen_->recordTable->editTriggers(), QAbstractItemView::NoEditTriggers);
     // One model at a time.
     QCOMPARE(screen_->findChildren<QSqlTableModel*>().size(), 1);
@@ -367,6 +372,54 @@ void TestOperationRecord::clearToday()
     for (const ModalScript::Shown& box : script.shown())
         shown << box.row;
     QCOMPARE(shown, rows);
+}
+
+void TestOperationRecord::columnsShowTheirTexts_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("language");
+    for (int language : { 0, 1, 2 }) {
+        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << language;
+        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << language;
+    }
+}
+
+// The level column shows "Unlogged" and its translations whole, and the
+// three columns together end at the table's edge.
+void TestOperationRecord::columnsShowTheirTexts()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, language);
+    screen_.reset();
+    toolkit_.reset();
+    toolkit_ = std::make_unique<ToolkitFixture>(width, height, language);
+    toolkit_->win->InitRecord();
+    screen_ = std::make_unique<WizardParaWidget>(toolkit_->win);
+    WriteToday({ "first", "second" });
+    screen_->SlotToRecord();
+    QTableView* table = screen_->recordTable;
+    toolkit_->win->show();
+    screen_->show();
+    QVERIFY(table->isVisible());
+    QHeaderView* header = table->horizontalHeader();
+    const QFontMetrics metrics(table->font());
+    for (int row : { 154, 155, 156 }) {
+        for (int lan = 0; lan < 3; ++lan) {
+            const QString text = LanStr(row, lan);
+            QVERIFY2(metrics.horizontalAdvance(text) + 6 <= header->sectionSize(1),
+                qPrintable(QStringLiteral("'%1' needs %2 px in %3")
+                               .arg(text)
+                               .arg(metrics.horizontalAdvance(text) + 6)
+                               .arg(header->sectionSize(1))));
+        }
+    }
+    QVERIFY(metrics.horizontalAdvance(QStringLiteral("10.06.05")) + 6 <= header->sectionSize(0));
+    const int columns = header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2);
+    QVERIFY2(columns <= table->viewport()->width(),
+        qPrintable(QStringLiteral("the columns need %1 px, the table shows %2").arg(columns).arg(table->viewport()->width())));
+    QVERIFY(header->sectionSize(2) > header->sectionSize(0));
 }
 
 MONITOR_TEST_MAIN(TestOperationRecord)

@@ -6,7 +6,10 @@
 // the factory reset hands over the factory package. Group names become
 // folder names only when they are safe. No file work goes through a shell:
 // the command runner records only "sync" and "reboot". A restore cut off by
-// a power cut leaves the old set or the new one.
+// a power cut leaves the old set or the new one. Off the panel every way
+// that reboots (restore, factory reset, program update, calibration) ends
+// the monitor with its databases closed, and the next start comes up with
+// what the way put in place.
 
 #include "support/programdir.h"
 #include "support/settingsfileio.h"
@@ -14,10 +17,13 @@
 #include "support/startupfixture.h"
 #include "support/testmain.h"
 
+#include "app/findau.h"
 #include "app/lanstr.h"
+#include "app/processstart.h"
 #include "app/wizardpara.h"
 #include "inspection/mainscreenlinks.h"
 #include "inspection/mojuwizard.h"
+#include "inspection/startupdatabase.h"
 #include "platform/commandrunner.h"
 #include "settings/paragroups.h"
 #include "settings/wizardparawidget.h"
@@ -29,8 +35,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -131,6 +139,8 @@ private slots:
     void restoreCutByPowerLeavesOneSet();
     void interruptedBackupOrDeleteIsTidied_data();
     void interruptedBackupOrDeleteIsTidied();
+    void rebootEndsTheMonitor_data();
+    void rebootEndsTheMonitor();
 
 private:
     // Starts the monitor (no cameras) and opens the settings screen on the
@@ -582,6 +592,100 @@ void TestParaGroups::interruptedBackupOrDeleteIsTidied()
     QCOMPARE(QDir(QStringLiteral("paraGroup")).entryList(QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot), groups);
     if (groups.contains(QStringLiteral("a")))
         QCOMPARE(Read(QStringLiteral("paraGroup/a/PARAM.db")), QByteArray(left.contains(QStringLiteral("a")) ? "a" : ".old-a"));
+}
+
+void TestParaGroups::rebootEndsTheMonitor_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<QList<int>>("rows"); // -1: a question without a row of its own
+    QTest::addColumn<int>("delay"); // trigInDelay[0] of the next start
+    QTest::addColumn<QString>("placed"); // the update package in place for the boot
+
+    QTest::newRow("restore") << "restore" << true << QList<int> { 285 } << 111 << "";
+    QTest::newRow("factory reset") << "factory reset" << true << QList<int> { -1 } << 222 << "newupdate.tar.gz";
+    QTest::newRow("factory reset without the package")
+        << "factory reset without the package" << false << QList<int> { -1, 1165 } << 222 << "";
+    QTest::newRow("program update") << "update" << true << QList<int> { 323 } << 222 << "newupdate.tar.xz";
+    QTest::newRow("calibration") << "calibration" << true << QList<int> { 459 } << 222 << "";
+}
+
+// The whole way on the real start-up: off the panel the reboot is recorded
+// and the monitor ends in its place, its three databases closed and sound;
+// started again it works with what the way put in place. A way that
+// refuses leaves the monitor running on open databases.
+void TestParaGroups::rebootEndsTheMonitor()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, ends);
+    QFETCH(QList<int>, rows);
+    QFETCH(int, delay);
+    QFETCH(QString, placed);
+
+    const QByteArray package("package bytes");
+    if (way == QLatin1String("factory reset"))
+        QVERIFY(Write(QStringLiteral("paraGroup/default/20clearsh.tar.gz"), package));
+    QTemporaryDir drive;
+    QVERIFY(Write(drive.filePath(QStringLiteral("pg-2.5.1.tar.xz")), package));
+    qputenv(kUsbDirVariable, QFile::encodeName(drive.path()));
+    WizardParaWidget::updateFileDialog = [&drive](QFileDialog& dialog) {
+        dialog.selectFile(drive.filePath(QStringLiteral("pg-2.5.1.tar.xz")));
+        return int(QDialog::Accepted);
+    };
+    const auto restoreHooks = qScopeGuard([] {
+        qunsetenv(kUsbDirVariable);
+        WizardParaWidget::updateFileDialog = nullptr;
+    });
+
+    QVERIFY(Start());
+    QVERIFY(SaveDelay(111));
+    Backup(QStringLiteral("mouldA"), { 1 });
+    QVERIFY(SaveDelay(222));
+    ModalScript::instance().clear();
+    CommandRunner::instance().clearRecorded();
+    ModalScript::instance().queueAnswer(1);
+    if (way == QLatin1String("restore")) {
+        ChooseGroup(QStringLiteral("mouldA"));
+        screen_->groupRestoreButton->click();
+    } else if (way.startsWith(QLatin1String("factory reset"))) {
+        screen_->factoryResetButton->click();
+    } else if (way == QLatin1String("update")) {
+        screen_->updateButton->click();
+    } else {
+        screen_->calibrateButton->click();
+    }
+    if (ends)
+        QVERIFY(QTest::qWaitFor([this] { return !startup_->ends.statuses.isEmpty(); }, 20000));
+    WaitForJob();
+    QCOMPARE(ModalScript::instance().shownRows(), rows);
+
+    if (!ends) {
+        QCOMPARE(startup_->ends.statuses, QList<int>());
+        QCOMPARE(Commands(), QStringList());
+        for (const char* name : { "dbIn", "dbRecord", "dbT" })
+            QVERIFY2(QSqlDatabase::database(QLatin1String(name), false).isOpen(), name);
+        // The monitor goes on saving.
+        QVERIFY(SaveDelay(333));
+        QCOMPARE(StoredFirst(QStringLiteral("PARAM.db"), QStringLiteral("trigInDelay")), 333);
+        return;
+    }
+    QCOMPARE(startup_->ends.statuses, QList<int> { 0 });
+    QCOMPARE(startup_->ends.openAtEnd, QStringList());
+    QCOMPARE(Commands().value(Commands().size() - 1), QStringLiteral("reboot"));
+    QVERIFY(DatabaseIsSound(QStringLiteral("PARAM.db"), QStringLiteral("sysparam")));
+    QVERIFY(DatabaseIsSound(QStringLiteral("RECORD.db"), QStringLiteral("RECORD")));
+    QVERIFY(DatabaseIsSound(QStringLiteral("SN.db"), QStringLiteral("sysparam")));
+    if (!placed.isEmpty())
+        QCOMPARE(Read(placed), package);
+
+    // The next start.
+    screen_ = nullptr;
+    ModalScript::instance().queueAnswer(0);
+    QVERIFY(startup_->start());
+    QCOMPARE(gpWPara->trigInDelay[0], delay);
+    QVERIFY(LogRemarks().contains(LanStr(150).arg(numCamera)));
+    if (way == QLatin1String("restore"))
+        QVERIFY(LogRemarks().contains(LanStr(286).arg(QStringLiteral("mouldA"))));
 }
 
 MONITOR_TEST_MAIN(TestParaGroups)

@@ -30,6 +30,7 @@
 #include "widgets/editbox.h"
 #include "widgets/modalscript.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -165,6 +166,8 @@ private slots:
     void networkChanges_data();
     void networkChanges();
     void survivesRestart();
+    void defaultParametersAskNothing_data();
+    void defaultParametersAskNothing();
 };
 
 void TestSettingsConfirm::noChangeAsksNothing_data()
@@ -488,8 +491,9 @@ void TestSettingsConfirm::networkChanges_data()
     QTest::newRow("host name") << 1 << "press-7" << 1 << true << true << "press-7";
     QTest::newRow("video mode") << 1 << "press-1" << 2 << false << true << "press-1";
     QTest::newRow("no network change") << 1 << "press-1" << 1 << false << false << "press-1";
-    // Without the data network the host name is neither taken nor written.
-    QTest::newRow("host name without the data network") << 0 << "press-7" << 1 << false << false << "press-1";
+    // Without the data network the host name typed is written for the next
+    // boot all the same; the running record keeps the old one.
+    QTest::newRow("host name without the data network") << 0 << "press-7" << 1 << true << true << "press-1";
 }
 
 void TestSettingsConfirm::networkChanges()
@@ -580,6 +584,72 @@ void TestSettingsConfirm::survivesRestart()
     QCOMPARE(gpWPara->exposeTime[0], 37);
     QCOMPARE(gpWPara->enable_defect_detect, 1);
     QVERIFY(cameras.callsOf("CameraSetExposureTime").contains("CameraSetExposureTime(MV0000001, 37000)"));
+}
+
+void TestSettingsConfirm::defaultParametersAskNothing_data()
+{
+    QTest::addColumn<Touch>("touch");
+
+    QTest::newRow("opened") << Touch([](WizardParaWidget&) { });
+    QTest::newRow("after Switch C") << Touch([](WizardParaWidget& s) { s.switchCameraButton->click(); });
+    QTest::newRow("after Switch C twice") << Touch([](WizardParaWidget& s) {
+        s.switchCameraButton->click();
+        s.switchCameraButton->click();
+    });
+}
+
+// A fresh installation stores values the camera page's boxes cannot show (an
+// exposure of 0 in a box of 1 to 100): showing them is no edit. Confirm
+// right away hides the screen without a question, records nothing, saves
+// nothing and sets nothing on the cameras.
+void TestSettingsConfirm::defaultParametersAskNothing()
+{
+    QFETCH(Touch, touch);
+    ProgramDir dir;
+    QCOMPARE(dir.createDatabases(), QString());
+    SimCameras cameras;
+    QVERIFY(cameras.load(MindCameras(2)));
+    StartupFixture startup;
+    QVERIFY(startup.boardIsValid());
+    ModalScript::instance().queueAnswer(0); // the camera count changed: keep the bindings
+    ZuZeWizard* win = startup.start();
+    QVERIFY(win);
+    QCOMPARE(numCamera, 2);
+    WizardParaWidget* screen = win->wizardParaWidget;
+    // The defaults with a detection function, as the demonstration stores
+    // them (without one Confirm refuses).
+    gpWPara->enable_defect_detect = 1;
+    QVERIFY(gpWPara->SaveDatatoFile());
+    const WizardPara stored = *gpWPara;
+    QVERIFY(stored.exposeTime[0] < screen->exposureBox->minValue);
+    QVERIFY(stored.exposeTime[1] < screen->exposureBox->minValue);
+    QFile param(QStringLiteral("PARAM.db"));
+    QVERIFY(param.open(QIODevice::ReadOnly));
+    const QByteArray before = param.readAll();
+    param.close();
+    const QStringList recordsBefore = MainConnections::rows(
+        QStringLiteral("dbRecord"), QStringLiteral("select remarks from RECORD"));
+    win->show();
+    win->indexButton->show();
+    win->indexButton->systemParaButton->click();
+    QVERIFY(screen->isVisible());
+    screen->tabButtons[WizardParaWidget::PageCamera]->click();
+    ModalScript::instance().clear();
+    cameras.hub().ClearCallLog();
+
+    touch(*screen);
+    QCOMPARE(WizardPara::Differences(*gpWParaBak, stored), QStringList());
+    screen->confirmButton->click();
+
+    QCOMPARE(ModalScript::instance().shownRows(), QList<int>());
+    QVERIFY(screen->isHidden());
+    QCOMPARE(MainConnections::rows(QStringLiteral("dbRecord"), QStringLiteral("select remarks from RECORD")),
+        recordsBefore);
+    QCOMPARE(WizardPara::Differences(*gpWPara, stored), QStringList());
+    QVERIFY(param.open(QIODevice::ReadOnly));
+    QVERIFY(param.readAll() == before);
+    for (const char* call : { "CameraSetExposureTime", "CameraSetAnalogGain", "CameraSetGamma" })
+        QCOMPARE(cameras.callsOf(QLatin1String(call)), QStringList());
 }
 
 MONITOR_TEST_MAIN(TestSettingsConfirm)

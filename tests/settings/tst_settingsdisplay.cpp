@@ -239,7 +239,7 @@ void TestSettingsDisplay::pageLabels_data()
         << QStringList { "203", "334", "273", "274", "275", "281", "496:5", "496:6", "496:7", "496:8" };
     QTest::newRow("five detections, no factory parameters")
         << 3 << 4 << 5 << 0 << 0 << 0 << QStringList { "203", "334" };
-    QTest::newRow("advanced") << 4 << 0 << 2 << 0 << 0 << 0 << QStringList { "226", "227" };
+    QTest::newRow("advanced") << 4 << 0 << 2 << 0 << 0 << 0 << QStringList { "225", "226", "227", "261" };
     QTest::newRow("operation record") << 5 << 0 << 2 << 0 << 0 << 0 << QStringList();
 }
 

@@ -121,6 +121,14 @@ void TestResStatistics::productionDay_data()
         << StartText(1);
     QTest::newRow("restime.txt empty, same day")
         << QByteArray("") << At(0, 12) << At(0, 13) << QStringList() << Label(0) << StartText(0);
+    QTest::newRow("restime.txt tomorrow: the clock was set back a day")
+        << StartText(1) << At(0, 12) << At(0, 13) << QStringList { Label(1) + ".db" } << Label(0)
+        << StartText(0);
+    QTest::newRow("restime.txt the day after tomorrow: the file's own day")
+        << StartText(2) << At(0, 12) << At(0, 13) << QStringList() << Label(0) << StartText(0);
+    QTest::newRow("restime.txt in 2100: the file's own day")
+        << QByteArray::number(ResStatisticsParam::DayStartOf(QDate(2100, 1, 1))) << At(0, 12) << At(0, 13)
+        << QStringList() << Label(0) << StartText(0);
 }
 
 void TestResStatistics::productionDay()

@@ -550,6 +550,27 @@ void TestStatisticsWidget::screenOnTheDisplay()
     QVERIFY(chart->height() > 200);
     QVERIFY(CountPixels(shot, chartArea.adjusted(0, 40, 0, 0), IsGreen) > 1000);
     QVERIFY(CountPixels(shot, chartArea.adjusted(0, 40, 0, 0), IsRed) > 100);
+
+    // Each shift's counts stand beside the chart of that shift.
+    const CameraStatisticsWidget* page = screen_->tabs.at(0)->pages.at(0);
+    auto rows = [&](const QWidget* w) {
+        const int top = w->mapTo(screen_.get(), QPoint(0, 0)).y();
+        return qMakePair(top, top + w->height());
+    };
+    for (const auto& [count, shiftChart] : { qMakePair<const QWidget*, const QWidget*>(page->morningOk, page->morningChart),
+             qMakePair<const QWidget*, const QWidget*>(page->nightOk, page->nightChart),
+             qMakePair<const QWidget*, const QWidget*>(page->nightNg, page->nightChart) }) {
+        const auto label = rows(count);
+        const auto span = rows(shiftChart);
+        QVERIFY2(label.first >= span.first && label.second <= span.second,
+            qPrintable(QStringLiteral("count at y %1-%2, its chart at y %3-%4")
+                           .arg(label.first)
+                           .arg(label.second)
+                           .arg(span.first)
+                           .arg(span.second)));
+    }
+    // The day's totals follow the night shift's.
+    QVERIFY(rows(page->dayTotal).first >= rows(page->nightNg).second);
 }
 
 MONITOR_TEST_MAIN(TestStatisticsWidget)

@@ -41,9 +41,10 @@ MainScreenFixture::MainScreenFixture(int showW, int showH, int cameras)
 {
     InitProcessLocks();
     dir = std::make_unique<ProgramDir>();
-    // Only the operation log is read back; the other connections open empty
-    // files.
+    // The operation log is read back and the retrain command stores the
+    // serial numbers; the parameter connection opens an empty file.
     dir->createRecordDb();
+    dir->createSnDb();
     toolkit = std::make_unique<ToolkitFixture>(showW, showH, 1);
     connections = std::make_unique<MainConnections>();
     board = std::make_unique<BoardFixture>(0);
@@ -109,7 +110,11 @@ MainScreenFixture::MainScreenFixture(int showW, int showH, int cameras)
     };
     l.setResampleMark = [this](int c, int d) { calls << QStringLiteral("resample %1 %2").arg(c).arg(d); };
     l.clearAlarmHandled = [this](int c, int d) { calls << QStringLiteral("handled %1 %2").arg(c).arg(d); };
-    l.saveIgnorePoint = [this](int c, int d) { calls << QStringLiteral("ignore %1 %2").arg(c).arg(d); };
+    l.saveIgnorePoint = [this](int c, int d) {
+        const QString call = QStringLiteral("ignore %1 %2").arg(c).arg(d);
+        calls << call;
+        return !unwritable.contains(call);
+    };
     l.showCavityBoxes = [this](int c) { calls << QStringLiteral("cavities %1").arg(c); };
     l.resetRoiEditor = [this] {
         calls << QStringLiteral("editor");

@@ -58,6 +58,8 @@ public:
     int editorDetection = 1;
     QStringList groups;
     QStringList calls;
+    // The saveIgnorePoint calls ("ignore <slot> <d>") whose write fails.
+    QStringList unwritable;
 
     // Screens that cover the main screen: settings, ROI editor, camera
     // renumbering, custom I/O names, cavity names; then help, statistics.

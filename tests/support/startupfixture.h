@@ -4,6 +4,9 @@
 // objects it made are deleted, its database connections are removed and the
 // globals go back to null. Modal boxes are answered from the modal script,
 // commands are recorded, and the I/O board is a simulator (BoardFixture).
+// Where the monitor would end its process, ends notes it (ProcessEnds).
+
+#include "processend.h"
 
 #include <QString>
 
@@ -28,6 +31,7 @@ public:
     void stop();
 
     ZuZeWizard* win = nullptr;
+    ProcessEnds ends;
 
 private:
     std::unique_ptr<BoardFixture> board_;

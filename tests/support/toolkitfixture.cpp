@@ -72,6 +72,7 @@ ToolkitFixture::~ToolkitFixture()
     ToolkitHooks::insertRecord = nullptr;
     ToolkitHooks::stopWTD = nullptr;
     ToolkitHooks::flushAll = nullptr;
+    ToolkitHooks::powerOff = nullptr;
     ToolkitHooks::lostCom = nullptr;
     ToolkitHooks::cameraLost = nullptr;
 

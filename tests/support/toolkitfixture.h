@@ -2,13 +2,15 @@
 // The touch toolkit as start-up builds it, for one test: a bare main window of
 // the screen size asked for, the live parameter block, both keyboards, the
 // shared boxes and the password box, with the modal script switched on. The
-// destructor removes all of it and puts the globals back to null.
+// destructor removes all of it and puts the globals back to null. Where the
+// monitor would end its process, ends notes it (ProcessEnds).
 
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
 
 #include "app/wizardpara.h"
+#include "processend.h"
 
 class ZuZeWizard;
 
@@ -28,6 +30,7 @@ public:
     QPixmap background;
     QPixmap buttonUp;
     QPixmap buttonDown;
+    ProcessEnds ends;
 
 private:
     // What the fixture made, in order; a test may have moved a keyboard into

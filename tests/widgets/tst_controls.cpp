@@ -24,6 +24,7 @@ class TestControls : public QObject {
 private slots:
     void interfaceFont();
     void buttonPictures();
+    void wideCaptionStaysInside();
     void captionSize_data();
     void captionSize();
     void buttonRepeatsWhileHeld();
@@ -92,6 +93,27 @@ void TestControls::buttonPictures()
     text.setPixmap(red);
     QVERIFY(!text.usePixmap);
     QCOMPARE(text.grab().toImage().pixel(3, 3), kFixtureButtonUp);
+}
+
+// A caption wider than its button is drawn on two lines inside it: no
+// white at the left and right edges, white in an upper and a lower band.
+void TestControls::wideCaptionStaysInside()
+{
+    ToolkitFixture fx(1920, 1080, 1);
+    ColorButton button(QStringLiteral("Previous Template"), nullptr, 4);
+    button.resize(240, 81);
+    const QImage image = button.grab().toImage();
+    auto whiteIn = [&image](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += qRed(image.pixel(x, y)) > 200 && qGreen(image.pixel(x, y)) > 200 && qBlue(image.pixel(x, y)) > 200;
+        return n;
+    };
+    QCOMPARE(whiteIn(QRect(0, 0, 2, 81)), 0);
+    QCOMPARE(whiteIn(QRect(238, 0, 2, 81)), 0);
+    QVERIFY(whiteIn(QRect(0, 0, 240, 38)) > 20);
+    QVERIFY(whiteIn(QRect(0, 43, 240, 38)) > 20);
 }
 
 void TestControls::captionSize_data()

@@ -16,11 +16,13 @@
 #include "widgets/choosecalinumwidget.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
+#include "widgets/dialoglook.h"
 #include "widgets/editdatetime.h"
 #include "widgets/modalscript.h"
 #include "widgets/modifytimewidget.h"
 #include "widgets/passwordbox.h"
 #include "widgets/toolkithooks.h"
+#include "widgets/toolkitstyle.h"
 #include "widgets/warnbox.h"
 
 namespace {
@@ -62,6 +64,8 @@ private slots:
     void fixedTextsAndCaptions();
     void settingsChoiceBoxes_data();
     void settingsChoiceBoxes();
+    void calibrationQuestionFits_data();
+    void calibrationQuestionFits();
 
 private:
     QStringList calls_;
@@ -327,6 +331,8 @@ void TestDialogs::lostCameraShutDown_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QStringList>("commands");
 
+    // Off the panel the power-off is only recorded: the monitor ends in its
+    // place, as after "Exit".
     QTest::newRow("camera still lost: power off")
         << 1 << QStringList { "record 因丢失相机手动关闭电源", "stop watchdog", "flush databases" }
         << QStringList { "init 0" };
@@ -351,6 +357,7 @@ void TestDialogs::lostCameraShutDown()
     QVERIFY(!gpLostCameraWarnBox->isVisible());
     QCOMPARE(calls_, calls);
     QCOMPARE(CommandRunner::instance().recordedLines(), commands);
+    QCOMPARE(fx.ends.statuses, commands.isEmpty() ? QList<int>() : QList<int> { 0 });
 }
 
 void TestDialogs::fixedTextsAndCaptions()
@@ -383,8 +390,9 @@ void TestDialogs::settingsChoiceBoxes_data()
     QTest::addColumn<int>("showW");
     QTest::addColumn<QRect>("combo");
     QTest::addColumn<QRect>("dateTime");
-    QTest::newRow("small") << 800 << QRect(310, 15, 200, 50) << QRect(0, 0, 150, 40);
-    QTest::newRow("large") << 1280 << QRect(475, 62, 200, 50) << QRect(0, 50, 280, 60);
+    // The combo is centred under the question, above the yes and no buttons.
+    QTest::newRow("small") << 800 << QRect(110, 50, 200, 50) << QRect(0, 0, 150, 40);
+    QTest::newRow("large") << 1280 << QRect(275, 150, 200, 50) << QRect(0, 50, 280, 60);
 }
 
 void TestDialogs::settingsChoiceBoxes()
@@ -413,6 +421,44 @@ void TestDialogs::settingsChoiceBoxes()
     QVERIFY(time.dateTimeEdit->titleLabel->text().isEmpty());
     QCOMPARE(time.yesButton->text(), LanStr(121));
     QCOMPARE(time.noButton->text(), LanStr(124));
+}
+
+void TestDialogs::calibrationQuestionFits_data()
+{
+    QTest::addColumn<int>("showW");
+    QTest::addColumn<int>("showH");
+    QTest::addColumn<int>("language");
+    for (int language : { 0, 1, 2 }) {
+        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << language;
+        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << language;
+    }
+}
+
+// The point-count question is read whole: the combo lies inside the box,
+// below the question and above the buttons, and the question fits its place.
+void TestDialogs::calibrationQuestionFits()
+{
+    QFETCH(int, showW);
+    QFETCH(int, showH);
+    QFETCH(int, language);
+    ToolkitFixture fx(showW, showH, language);
+    ChooseCaliNumWidget cali(nullptr);
+    cali.setText(LanStr(459));
+    const QRect combo = cali.pointCombo->geometry();
+    QVERIFY2(cali.rect().contains(combo), qPrintable(QStringLiteral("combo right edge %1 in a box %2 wide")
+                                                        .arg(combo.right())
+                                                        .arg(cali.width())));
+    const QRect question = cali.questionRect();
+    QVERIFY(cali.rect().contains(question));
+    QVERIFY(!question.intersects(combo));
+    QVERIFY(combo.bottom() < cali.yesButton->y());
+    const QRect need = QFontMetrics(UiFont(DialogTextPixelSize()))
+                           .boundingRect(question, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, LanStr(459));
+    QVERIFY2(question.contains(need), qPrintable(QStringLiteral("the question needs %1 x %2 in %3 x %4")
+                                                     .arg(need.width())
+                                                     .arg(need.height())
+                                                     .arg(question.width())
+                                                     .arg(question.height())));
 }
 
 MONITOR_TEST_MAIN(TestDialogs)

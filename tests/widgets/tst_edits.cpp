@@ -41,32 +41,46 @@ void TestEdits::keyboardPlacement_data()
     QTest::addColumn<QPoint>("editPos");
     QTest::addColumn<QSize>("screenSize");
     QTest::addColumn<QPoint>("expected");
+    // Where the screen is a dialog of its own (a window smaller than the
+    // display) at this place; (-1, -1) for none. A keyboard that fits beside
+    // the dialog becomes a window there, at the expected place on the display.
+    QTest::addColumn<QPoint>("dialogAt");
+    const QPoint none(-1, -1);
 
     // Small screen 800 x 600; keypad 345 x 155, alphanumeric keyboard 450 x 165;
     // fields 100 x 30; a composite sits at (100, 200), an inner one at (30, 40)
     // of an outer one at (50, 50).
     const QSize full(800, 600);
-    QTest::newRow("below the field") << 5 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45);
+    QTest::newRow("below the field") << 5 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45) << none;
     QTest::newRow("alphanumeric below the field")
-        << 6 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45);
+        << 6 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45) << none;
     QTest::newRow("shifted left at the right edge")
-        << 5 << 0 << true << QPoint(700, 10) << full << QPoint(455, 45);
+        << 5 << 0 << true << QPoint(700, 10) << full << QPoint(455, 45) << none;
     QTest::newRow("alphanumeric at the right edge")
-        << 6 << 0 << true << QPoint(700, 10) << full << QPoint(350, 45);
+        << 6 << 0 << true << QPoint(700, 10) << full << QPoint(350, 45) << none;
     QTest::newRow("above the field near the bottom")
-        << 5 << 0 << true << QPoint(10, 450) << full << QPoint(10, 285);
+        << 5 << 0 << true << QPoint(10, 450) << full << QPoint(10, 285) << none;
     QTest::newRow("kept inside a short screen")
-        << 5 << 0 << true << QPoint(10, 100) << QSize(800, 250) << QPoint(10, 95);
+        << 5 << 0 << true << QPoint(10, 100) << QSize(800, 250) << QPoint(10, 95) << none;
     QTest::newRow("composite: placed in the screen")
-        << 9 << 1 << true << QPoint(20, 10) << full << QPoint(120, 245);
+        << 9 << 1 << true << QPoint(20, 10) << full << QPoint(120, 245) << none;
     QTest::newRow("two levels: placed in the screen")
-        << 0x10 << 2 << true << QPoint(10, 5) << full << QPoint(90, 130);
+        << 0x10 << 2 << true << QPoint(10, 5) << full << QPoint(90, 130) << none;
     // A composite flag on a field whose parent is already the outermost
     // widget: the walk stops there.
     QTest::newRow("composite flag without grandparent")
-        << 9 << 0 << false << QPoint(10, 10) << full << QPoint(10, 45);
+        << 9 << 0 << false << QPoint(10, 10) << full << QPoint(10, 45) << none;
     QTest::newRow("two-level flag with one level above")
-        << 0x10 << 1 << false << QPoint(20, 10) << full << QPoint(120, 245);
+        << 0x10 << 1 << false << QPoint(20, 10) << full << QPoint(120, 245) << none;
+    // Dialogs: the keyboard covers neither the field nor the dialog's
+    // buttons. A dialog that leaves no room keeps it inside (the rows above
+    // whose screen has no parent).
+    QTest::newRow("dialog: below the dialog")
+        << 5 << 0 << false << QPoint(140, 40) << QSize(420, 240) << QPoint(330, 425) << QPoint(190, 180);
+    QTest::newRow("dialog low on the display: above it")
+        << 5 << 0 << false << QPoint(140, 40) << QSize(420, 180) << QPoint(330, 240) << QPoint(190, 400);
+    QTest::newRow("alphanumeric beside a dialog at the right edge")
+        << 6 << 0 << false << QPoint(250, 10) << QSize(300, 200) << QPoint(350, 305) << QPoint(500, 100);
 }
 
 void TestEdits::keyboardPlacement()
@@ -77,12 +91,16 @@ void TestEdits::keyboardPlacement()
     QFETCH(QPoint, editPos);
     QFETCH(QSize, screenSize);
     QFETCH(QPoint, expected);
+    QFETCH(QPoint, dialogAt);
+    const bool dialog = dialogAt.x() >= 0;
 
     ToolkitFixture fx;
     QWidget holder;
     holder.resize(800, 600);
     QWidget* screen = screenHasParent ? new QWidget(&holder) : new QWidget;
     screen->resize(screenSize);
+    if (dialog)
+        screen->move(dialogAt);
     QWidget* parent = screen;
     if (depth == 1) {
         parent = new QWidget(screen);
@@ -104,6 +122,7 @@ void TestEdits::keyboardPlacement()
     QVERIFY(keyboard->isVisibleTo(screen));
     QVERIFY(!other->isVisible());
     QCOMPARE(keyboard->parentWidget(), screen);
+    QCOMPARE(keyboard->isWindow(), dialog);
     QCOMPARE(keyboard->pos(), expected);
     QCOMPARE(edit->text(), (flags & Edit::kAlphanumeric) ? QStringLiteral("55") : QString());
 

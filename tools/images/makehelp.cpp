@@ -22,7 +22,8 @@
 namespace {
 
 // The size of the panel's screen class up to 1,024 pixels wide; the viewer
-// draws the pages unscaled from the top-left corner.
+// draws the pages unscaled from the top-left corner there and scales them to
+// a larger screen.
 constexpr int kW = 1024;
 constexpr int kH = 768;
 

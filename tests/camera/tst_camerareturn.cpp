@@ -1,0 +1,305 @@
+// The whole monitor on the simulated cameras and the board simulator, with a
+// machine that keeps its mould open while closing is blocked and whose
+// operator then opens the safety door: cameras pulled and plugged back again
+// and again, a pull while an alarm is latched and while the settings screen
+// is open, and a latched alarm released by the safety door once the part is
+// gone. After every return the machine cycles again, the capture threads run
+// and nothing is left behind.
+
+#include "support/boardfixture.h"
+#include "support/demoprogram.h"
+#include "support/monitorsetup.h"
+#include "support/operationlog.h"
+#include "support/simmachine.h"
+#include "support/testmain.h"
+
+#include "app/lanstr.h"
+#include "app/wizardpara.h"
+#include "camera/cameraloss.h"
+#include "camera/camerathread.h"
+#include "inspection/mojuwizard.h"
+#include "settings/wizardparawidget.h"
+#include "widgets/modalscript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kMachinePeriodMs = 2000;
+constexpr int kOperatorRoundMs = 1500;
+// An opening of the mould is answered when the machine may close again.
+constexpr int kAnswerMs = 10000;
+// A pull is noticed at once (SDK report) or after six silent seconds; the
+// return takes a try to reopen and one to see frames, 3 s apart.
+constexpr int kReturnMs = 30000;
+
+int ProcEntries(const char* folder)
+{
+    return int(QDir(QString::fromLatin1(folder)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+int Threads()
+{
+    return ProcEntries("/proc/self/task");
+}
+
+int Descriptors()
+{
+    return ProcEntries("/proc/self/fd");
+}
+
+int LossRecords()
+{
+    // Text row 332 with the loss number and the slot: its fixed part.
+    const QString head = LanStr(332).section(QLatin1String("%1"), 0, 0);
+    const QString tail = LanStr(332).section(QLatin1String("%1"), 1).section(QLatin1String("%2"), 0, 0);
+    int n = 0;
+    for (const QString& r : OperationLogRemarks()) {
+        if (r.startsWith(head) && r.contains(tail))
+            ++n;
+    }
+    return n;
+}
+
+int RestartRecords()
+{
+    return int(OperationLogRemarks().count(QLatin1String(kCameraRestartRecord)));
+}
+
+// The pulls of one run: how many and how long at most. Twenty pulls of up to
+// 12 s take several minutes a run; MONITOR_CAMERA_PULLS=20 and
+// MONITOR_CAMERA_PULL_MS=12000 ask for them, MONITOR_CAMERA_PULL_SEED repeats
+// a run.
+int EnvOr(const char* name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+} // namespace
+
+class TestCameraReturn : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void pullsAndReplugs_data();
+    void pullsAndReplugs();
+    void pullWhileHeld_data();
+    void pullWhileHeld();
+    void latchedAlarmJudgesNewPicture();
+
+private:
+    ZuZeWizard* Start();
+    bool Pull(const QStringList& serials, int ms);
+    // Waits until the monitor has let the machine close `times` more times,
+    // each within kAnswerMs of its mould opening.
+    bool Cycles(int times);
+
+    MonitorSetup monitor_;
+    std::unique_ptr<SimMachine> machine_;
+    ZuZeWizard* win_ = nullptr;
+};
+
+void TestCameraReturn::init()
+{
+    QCOMPARE(monitor_.make(), QString());
+    QVERIFY(PrepareDemo());
+    // The process's worker pool starts all its threads now and keeps them:
+    // the counts below change only with the monitor's own threads.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    QSemaphore started;
+    QSemaphore release;
+    const int n = pool->maxThreadCount();
+    for (int i = 0; i < n; ++i) {
+        pool->start([&started, &release] {
+            started.release();
+            release.acquire();
+        });
+    }
+    started.acquire(n);
+    release.release(n);
+    pool->waitForDone();
+}
+
+void TestCameraReturn::cleanup()
+{
+    if (machine_)
+        machine_->stop();
+    machine_.reset();
+    win_ = nullptr;
+    monitor_.clear();
+}
+
+ZuZeWizard* TestCameraReturn::Start()
+{
+    if (!monitor_.cameras->load(DemoCameras()))
+        return nullptr;
+    win_ = monitor_.startup->start();
+    if (!win_)
+        return nullptr;
+    machine_ = std::make_unique<SimMachine>(monitor_.startup->board().sim, kMachinePeriodMs, kOperatorRoundMs);
+    // Both cameras deliver before the machine starts.
+    if (!QTest::qWaitFor([this] { return win_->frameCount[0] > 2 && win_->frameCount[1] > 2; }, 10000))
+        return nullptr;
+    machine_->start();
+    return win_;
+}
+
+bool TestCameraReturn::Pull(const QStringList& serials, int ms)
+{
+    for (const QString& s : serials) {
+        if (!monitor_.cameras->hub().Unplug(s.toStdString()))
+            return false;
+    }
+    QTest::qWait(ms);
+    for (const QString& s : serials) {
+        if (!monitor_.cameras->hub().Replug(s.toStdString()))
+            return false;
+    }
+    return true;
+}
+
+bool TestCameraReturn::Cycles(int times)
+{
+    for (int i = 0; i < times; ++i) {
+        const int closings = machine_->closings();
+        if (!QTest::qWaitFor([&] { return machine_->closings() > closings; }, kAnswerMs + kMachinePeriodMs))
+            return false;
+    }
+    return true;
+}
+
+void TestCameraReturn::pullsAndReplugs_data()
+{
+    QTest::addColumn<QStringList>("serials");
+    QTest::addColumn<int>("sdkReports"); // camera_lost_optimize
+
+    QTest::newRow("one camera, the SDK reports the pull")
+        << QStringList { QString::fromLatin1(kWatchedCamera) } << 1;
+    QTest::newRow("both cameras, noticed by missing frames")
+        << QStringList { QString::fromLatin1(kSteadyCamera), QString::fromLatin1(kWatchedCamera) } << 0;
+}
+
+void TestCameraReturn::pullsAndReplugs()
+{
+    QFETCH(QStringList, serials);
+    QFETCH(int, sdkReports);
+    QVERIFY(Start());
+    gpWPara->camera_lost_optimize = sdkReports;
+    QVERIFY(Cycles(2));
+    const int threads = Threads();
+    const int descriptors = Descriptors();
+    QCOMPARE(CameraThread::LoopsRunning(), 2);
+
+    const int losses = gLost; // counted since the process began
+    const int pulls = EnvOr("MONITOR_CAMERA_PULLS", 4);
+    const int longest = EnvOr("MONITOR_CAMERA_PULL_MS", 4000);
+    const quint32 seed = quint32(EnvOr("MONITOR_CAMERA_PULL_SEED", int(QRandomGenerator::global()->bounded(1, 1 << 30))));
+    std::printf("pulls: %d of 500 to %d ms, seed %u (MONITOR_CAMERA_PULL_SEED)\n", pulls, longest, seed);
+    std::fflush(stdout);
+    QRandomGenerator random(seed);
+    for (int i = 1; i <= pulls; ++i) {
+        const int ms = random.bounded(500, longest + 1);
+        QVERIFY2(Pull(serials, ms), qPrintable(QStringLiteral("pull %1").arg(i)));
+        // Noticed once, and over once every camera delivers again.
+        QTRY_VERIFY2_WITH_TIMEOUT(gLost == losses + i && gisLost == 0, qPrintable(QStringLiteral("pull %1 of %2 ms: lost %3, losses %4")
+                                                                     .arg(i).arg(ms).arg(gisLost).arg(gLost)),
+            kReturnMs);
+        QCOMPARE(CameraThread::LoopsRunning(), 2);
+        QCOMPARE(LossRecords(), i);
+        QCOMPARE(RestartRecords(), i);
+        // Every opening of the mould is answered again.
+        QVERIFY2(Cycles(2), qPrintable(QStringLiteral("pull %1 of %2 ms: the machine stands").arg(i).arg(ms)));
+        QTRY_COMPARE_WITH_TIMEOUT(Threads(), threads, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Descriptors(), descriptors, 5000);
+    }
+}
+
+void TestCameraReturn::pullWhileHeld_data()
+{
+    QTest::addColumn<bool>("latched"); // else the settings screen is open
+
+    QTest::newRow("latched alarm") << true;
+    QTest::newRow("settings screen") << false;
+}
+
+void TestCameraReturn::pullWhileHeld()
+{
+    QFETCH(bool, latched);
+    QVERIFY(Start());
+    QVERIFY(Cycles(1));
+    SimCameraHub& hub = monitor_.cameras->hub();
+    if (latched) {
+        QVERIFY(hub.SetPictures(kWatchedCamera, { Picture(QStringLiteral("cycle/frame11.png")) }));
+        QTRY_VERIFY_WITH_TIMEOUT(win_->viewState == 2, kAnswerMs + kMachinePeriodMs);
+    } else {
+        win_->show();
+        win_->SlotSystemPara();
+        QVERIFY(win_->wizardParaWidget->isVisible());
+        win_->wizardParaWidget->SlotToCamera();
+    }
+
+    const int losses = gLost;
+    QVERIFY(Pull({ QString::fromLatin1(kWatchedCamera) }, 2000));
+    QTRY_VERIFY_WITH_TIMEOUT(gLost == losses + 1 && gisLost == 0, kReturnMs);
+    QCOMPARE(CameraThread::LoopsRunning(), 2);
+    if (latched) {
+        // Still latched; the part is taken out and the operator's next door
+        // opening releases the machine.
+        QCOMPARE(win_->viewState, 2);
+        QVERIFY(hub.SetPictures(kWatchedCamera, { Picture(QStringLiteral("empty/mould.png")) }));
+    } else {
+        ModalScript::instance().queueAnswer(0);
+        win_->wizardParaWidget->accept();
+        QTRY_VERIFY(!win_->wizardParaWidget->isVisible());
+    }
+    QVERIFY(Cycles(3));
+    QVERIFY(win_->viewState != 2);
+    QCOMPARE(RestartRecords(), 1);
+}
+
+void TestCameraReturn::latchedAlarmJudgesNewPicture()
+{
+    QVERIFY(Start());
+    QVERIFY(Cycles(1));
+    SimCameraHub& hub = monitor_.cameras->hub();
+    QVERIFY(hub.SetPictures(kWatchedCamera, { Picture(QStringLiteral("cycle/frame11.png")) }));
+    QTRY_VERIFY_WITH_TIMEOUT(win_->viewState == 2, kAnswerMs + kMachinePeriodMs);
+
+    // The part stays: the operator opens the door a few times, each
+    // re-detection fails, and the capture threads keep delivering.
+    const int doors = machine_->doorOpenings();
+    while (machine_->doorOpenings() < doors + 3) {
+        QCOMPARE(CameraThread::LoopsRunning(), 2);
+        QVERIFY(NewFrames(win_, 1, 1));
+    }
+    QCOMPARE(win_->viewState, 2);
+    QVERIFY(machine_->held());
+    const int closings = machine_->closings();
+
+    // The part is gone: once the monitor has the new picture, the next door
+    // opening judges it and lets the machine close.
+    QVERIFY(hub.SetPictures(kWatchedCamera, { Picture(QStringLiteral("empty/mould.png")) }));
+    QVERIFY(NewFrames(win_, 1, 2));
+    const int before = machine_->doorOpenings();
+    QTRY_VERIFY_WITH_TIMEOUT(machine_->closings() > closings, kAnswerMs);
+    QVERIFY2(machine_->doorOpenings() <= before + 1,
+        qPrintable(QStringLiteral("%1 door openings").arg(machine_->doorOpenings() - before)));
+    QVERIFY(win_->viewState != 2);
+    QVERIFY(Cycles(2));
+    QCOMPARE(CameraThread::LoopsRunning(), 2);
+}
+
+MONITOR_TEST_MAIN(TestCameraReturn)
+#include "tst_camerareturn.moc"
