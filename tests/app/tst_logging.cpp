@@ -7,6 +7,7 @@
 #include "app/wizardpara.h"
 #include "platform/clock.h"
 #include "support/programdir.h"
+#include "support/technicallog.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -41,30 +42,6 @@ QStringList Lines(const QString& path)
         lines.removeLast();
     return lines;
 }
-
-// Collects the technical log's error lines while it lives.
-class TechnicalLogErrors : public google::LogSink {
-public:
-    TechnicalLogErrors() { google::AddLogSink(this); }
-    ~TechnicalLogErrors() override { google::RemoveLogSink(this); }
-    using google::LogSink::send;
-    void send(google::LogSeverity severity, const char*, const char*, int, const google::LogMessageTime&,
-        const char* message, size_t length) override
-    {
-        QMutexLocker lock(&mutex_);
-        if (severity >= google::GLOG_ERROR)
-            lines_ << QString::fromUtf8(message, int(length));
-    }
-    QStringList all()
-    {
-        QMutexLocker lock(&mutex_);
-        return lines_;
-    }
-
-private:
-    QMutex mutex_;
-    QStringList lines_;
-};
 
 }  // namespace
 
@@ -210,7 +187,7 @@ void TestLogging::unsetLinkCallsReachTechnicalLog()
     QFETCH(QString, line);
     LogManager log(nullptr, dir_->path());
     para_.use_log = 0;
-    TechnicalLogErrors errors;
+    TechnicalLogLines errors(google::GLOG_ERROR);
 
     if (how == QLatin1String("call")) {
         LinkCall<int(int)> call("testCallNobodyTakes");

@@ -15,7 +15,6 @@
 #include "tools/boardsim/boardsimulator.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -34,21 +33,6 @@
 namespace {
 
 const QString kProgram = QStringLiteral(MONITOR_PROGRAM_DIR "/mouldmonitor");
-
-bool CopyTree(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(it.filePath());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else if (!QFile::copy(it.filePath(), target))
-            return false;
-    }
-    return true;
-}
 
 // The slots of the two demonstration cameras whose segment and semaphore
 // exist under the keys of path.
@@ -173,25 +157,7 @@ void TestProcessEnd::cleanupTestCase()
 bool TestProcessEnd::prepare()
 {
     // A fresh installation with the demonstration, as the start command makes it.
-    const QString from = QStringLiteral(MONITOR_PROGRAM_DIR);
-    for (const char* folder : { "images", "newuser", "paraGroup", "simcam/images/empty" }) {
-        if (!CopyTree(from + QLatin1Char('/') + QLatin1String(folder), dir_->filePath(QLatin1String(folder))))
-            return false;
-    }
-    const QList<QPair<QString, QString>> copies = {
-        { QStringLiteral("RECORDNULL.db"), QStringLiteral("RECORDNULL.db") },
-        { QStringLiteral("ResStatisticsNULL.db"), QStringLiteral("ResStatisticsNULL.db") },
-        { QStringLiteral("paraGroup/default/PARAM.db"), QStringLiteral("PARAM.db") },
-        { QStringLiteral("paraGroup/default/SN.db"), QStringLiteral("SN.db") },
-        { QStringLiteral("RECORDNULL.db"), QStringLiteral("RECORD.db") },
-        { QStringLiteral("paraGroup/default/CavityDatabase.db"), QStringLiteral("CavityDatabase.db") },
-    };
-    for (const auto& c : copies) {
-        if (!QFile::copy(from + QLatin1Char('/') + c.first, dir_->filePath(c.second)))
-            return false;
-        QFile::setPermissions(dir_->filePath(c.second), QFile::permissions(dir_->filePath(c.second)) | QFile::WriteOwner);
-    }
-    if (!dir_->writeFile(QStringLiteral("simcameras.json"), DemoCameras()) || !RunMakeDemo(dir_->path()))
+    if (!LayOutDemoInstallation(dir_->path()))
         return false;
 
     // Networking on, the camera pictures shared.

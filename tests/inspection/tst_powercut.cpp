@@ -43,22 +43,6 @@ namespace {
 
 const QString kProgram = QStringLiteral(MONITOR_PROGRAM_DIR "/mouldmonitor");
 
-bool CopyTree(const QString& from, const QString& to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(it.filePath());
-        if (it.fileInfo().isDir()) {
-            QDir().mkpath(target);
-        } else if (!QFile::copy(it.filePath(), target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The 16 numbers of count.txt; empty when the file does not parse.
 QList<qint64> ParseCounters(const QByteArray& text)
 {
@@ -259,27 +243,9 @@ void TestPowerCut::cleanupTestCase()
 bool TestPowerCut::prepare()
 {
     // The program directory of a fresh installation, as the start command
-    // makes it, with the demonstration put in.
-    const QString from = QStringLiteral(MONITOR_PROGRAM_DIR);
-    for (const char* folder : { "images", "newuser", "paraGroup", "simcam/images/empty" }) {
-        if (!CopyTree(from + QLatin1Char('/') + QLatin1String(folder), dir_->filePath(QLatin1String(folder))))
-            return false;
-    }
-    const QList<QPair<QString, QString>> copies = {
-        { QStringLiteral("RECORDNULL.db"), QStringLiteral("RECORDNULL.db") },
-        { QStringLiteral("ResStatisticsNULL.db"), QStringLiteral("ResStatisticsNULL.db") },
-        { QStringLiteral("paraGroup/default/PARAM.db"), QStringLiteral("PARAM.db") },
-        { QStringLiteral("paraGroup/default/SN.db"), QStringLiteral("SN.db") },
-        { QStringLiteral("RECORDNULL.db"), QStringLiteral("RECORD.db") },
-        { QStringLiteral("paraGroup/default/CavityDatabase.db"), QStringLiteral("CavityDatabase.db") },
-    };
-    for (const auto& c : copies) {
-        if (!QFile::copy(from + QLatin1Char('/') + c.first, dir_->filePath(c.second)))
-            return false;
-        QFile::setPermissions(dir_->filePath(c.second), QFile::permissions(dir_->filePath(c.second)) | QFile::WriteOwner);
-    }
-    // Both cameras see the empty mould: every cycle is good and counted.
-    if (!dir_->writeFile(QStringLiteral("simcameras.json"), DemoCameras()) || !RunMakeDemo(dir_->path()))
+    // makes it, with the demonstration put in: both cameras see the empty
+    // mould, so every cycle is good and counted.
+    if (!LayOutDemoInstallation(dir_->path()))
         return false;
 
     // Pictures kept, statistics on, a short detection delay.

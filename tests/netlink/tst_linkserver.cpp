@@ -11,6 +11,7 @@
 #include "support/netlinkconnect.h"
 #include "support/netlinkfixture.h"
 #include "support/programdir.h"
+#include "support/technicallog.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -57,30 +58,6 @@ bool ClientCameAndWent(CNT_Net& net)
     client.disconnectFromServer();
     return QTest::qWaitFor([&net] { return !net.isClientConnected(); });
 }
-
-// Collects the technical log's warning and error lines while it lives.
-class TechnicalLogLines : public google::LogSink {
-public:
-    TechnicalLogLines() { google::AddLogSink(this); }
-    ~TechnicalLogLines() override { google::RemoveLogSink(this); }
-    using google::LogSink::send;
-    void send(google::LogSeverity severity, const char*, const char*, int, const google::LogMessageTime&,
-        const char* message, size_t length) override
-    {
-        QMutexLocker lock(&mutex_);
-        if (severity >= google::GLOG_WARNING)
-            lines_ << QString::fromUtf8(message, int(length));
-    }
-    QStringList all()
-    {
-        QMutexLocker lock(&mutex_);
-        return lines_;
-    }
-
-private:
-    QMutex mutex_;
-    QStringList lines_;
-};
 
 } // namespace
 

@@ -637,13 +637,7 @@ void TestOtherNet::pagesShowTheirControls()
 
 void TestOtherNet::textsFitTheirPlaces_data()
 {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<int>("language");
-    for (int language : { 0, 1, 2 }) {
-        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << language;
-        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << language;
-    }
+    AddScreenLanguageRows();
 }
 
 void TestOtherNet::textsFitTheirPlaces()

@@ -8,6 +8,7 @@
 #include "netlink/network.h"
 #include "support/fakenetclient.h"
 #include "support/reportlink.h"
+#include "support/technicallog.h"
 #include "support/testmain.h"
 #include "support/viewfixture.h"
 
@@ -22,30 +23,6 @@
 #include <cstring>
 
 namespace {
-
-// Collects the technical log's error lines while it lives.
-class ErrorLines : public google::LogSink {
-public:
-    ErrorLines() { google::AddLogSink(this); }
-    ~ErrorLines() override { google::RemoveLogSink(this); }
-    using google::LogSink::send;
-    void send(google::LogSeverity severity, const char*, const char*, int, const google::LogMessageTime&,
-        const char* message, size_t length) override
-    {
-        QMutexLocker lock(&mutex);
-        if (severity >= google::GLOG_ERROR)
-            lines << QString::fromUtf8(message, int(length));
-    }
-    QStringList all()
-    {
-        QMutexLocker lock(&mutex);
-        return lines;
-    }
-
-private:
-    QMutex mutex;
-    QStringList lines;
-};
 
 QVector<QRgb> Greys()
 {
@@ -264,7 +241,7 @@ void TestTemplateFiles::unusableTemplateIsNamedOnce()
     QVERIFY(f.dir.writeFile(path, content));
     const QString record = LanStr(1190).arg(1).arg(2).arg(path);
 
-    ErrorLines errors;
+    TechnicalLogLines errors(google::GLOG_ERROR);
     CammerWidget* v = f.build(0);
     v->LoadTemplates(1); // loaded again in the same run: nothing more
 
@@ -411,7 +388,7 @@ void TestTemplateFiles::failedSavesAreLogged()
     f.withoutCamera(40, 20);
     CammerWidget* v = f.build(0);
     // The folders are missing: nothing can be written.
-    ErrorLines errors;
+    TechnicalLogLines errors(google::GLOG_ERROR);
     v->SaveIgnorePoint(0);
     v->SaveReTrainImage(1);
     QVERIFY(!QFile::exists(CammerWidget::IgnorePointPath(0, 0)));

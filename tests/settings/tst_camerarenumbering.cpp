@@ -10,6 +10,7 @@
 #include "support/monitorsetup.h"
 #include "support/operationlog.h"
 #include "support/testmain.h"
+#include "support/textfit.h"
 #include "support/toolkitfixture.h"
 
 #include "app/lanstr.h"
@@ -297,8 +298,9 @@ void TestCameraRenumbering::sideMenuLeavesWithoutSaving_data()
 }
 
 // The screen has no button of its own to leave by: the side menu's "System
-// Parameter" takes the operator back to the settings' camera page. Nothing
-// is stored, and the choices go back to the numbering there is, so that a
+// Parameter" takes the operator back to the settings, which open anew on
+// their first page (only the hardware viewer keeps the page). Nothing is
+// stored, and the choices go back to the numbering there is, so that a
 // later save of the binding does not take them up.
 void TestCameraRenumbering::sideMenuLeavesWithoutSaving()
 {
@@ -327,7 +329,7 @@ void TestCameraRenumbering::sideMenuLeavesWithoutSaving()
 
     QVERIFY(screen->isHidden());
     QVERIFY(settings->isVisible());
-    QCOMPARE(settings->currentPage, int(WizardParaWidget::PageCamera));
+    QCOMPARE(settings->currentPage, int(WizardParaWidget::PageSystem));
     QCOMPARE(ModalScript::instance().shownRows(), QList<int>());
     for (int k = 0; k < 2; ++k) {
         QCOMPARE(gCamNO[k], k);
@@ -399,13 +401,7 @@ void TestCameraRenumbering::layout()
 
 void TestCameraRenumbering::captionsFitBesideTheirChoices_data()
 {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<int>("language");
-    for (int language : { 0, 1, 2 }) {
-        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << language;
-        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << language;
-    }
+    AddScreenLanguageRows();
 }
 
 // "Camera 8 switches to:" ends before its combo box, inside the screen.

@@ -13,6 +13,7 @@
 #include "support/simcameras.h"
 #include "support/startupfixture.h"
 #include "support/testmain.h"
+#include "support/textfit.h"
 #include "support/toolkitfixture.h"
 
 #include "app/lanstr.h"
@@ -789,13 +790,7 @@ void TestIOWidget::startUpWiresTheScreens()
 
 void TestIOWidget::textsFitTheirPlaces_data()
 {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<int>("language");
-    for (int language : { 0, 1, 2 }) {
-        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << language;
-        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << language;
-    }
+    AddScreenLanguageRows();
 }
 
 // The check boxes of the input-output page keep the toolkit's text size and

@@ -7,6 +7,7 @@
 #include "support/mainconnections.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
+#include "support/textfit.h"
 #include "support/toolkitfixture.h"
 
 #include "app/lanstr.h"
@@ -376,13 +377,7 @@ void TestOperationRecord::clearToday()
 
 void TestOperationRecord::columnsShowTheirTexts_data()
 {
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<int>("language");
-    for (int language : { 0, 1, 2 }) {
-        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << language;
-        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << language;
-    }
+    AddScreenLanguageRows();
 }
 
 // The level column shows "Unlogged" and its translations whole, and the

@@ -3,6 +3,7 @@
 #include "inspection/mojuwizard.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -18,6 +19,53 @@ bool RunMakeDemo(const QString& dir)
     QProcess tool;
     tool.start(QStringLiteral(MONITOR_MAKEDEMO), { dir, QString::number(screen.width()), QString::number(screen.height()) });
     return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+namespace {
+
+bool CopyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(it.filePath());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else if (!QFile::copy(it.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool LayOutDemoInstallation(const QString& dir)
+{
+    const QString from = QStringLiteral(MONITOR_PROGRAM_DIR);
+    for (const char* folder : { "images", "newuser", "paraGroup", "simcam/images/empty" }) {
+        if (!CopyTree(from + QLatin1Char('/') + QLatin1String(folder), dir + QLatin1Char('/') + QLatin1String(folder)))
+            return false;
+    }
+    const QList<QPair<QString, QString>> copies = {
+        { QStringLiteral("RECORDNULL.db"), QStringLiteral("RECORDNULL.db") },
+        { QStringLiteral("ResStatisticsNULL.db"), QStringLiteral("ResStatisticsNULL.db") },
+        { QStringLiteral("paraGroup/default/PARAM.db"), QStringLiteral("PARAM.db") },
+        { QStringLiteral("paraGroup/default/SN.db"), QStringLiteral("SN.db") },
+        { QStringLiteral("RECORDNULL.db"), QStringLiteral("RECORD.db") },
+        { QStringLiteral("paraGroup/default/CavityDatabase.db"), QStringLiteral("CavityDatabase.db") },
+    };
+    for (const auto& c : copies) {
+        const QString target = dir + QLatin1Char('/') + c.second;
+        if (!QFile::copy(from + QLatin1Char('/') + c.first, target))
+            return false;
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+    }
+    QFile cameras(dir + QStringLiteral("/simcameras.json"));
+    if (!cameras.open(QIODevice::WriteOnly) || cameras.write(DemoCameras()) < 0)
+        return false;
+    cameras.close();
+    return RunMakeDemo(dir);
 }
 
 bool PrepareDemo()

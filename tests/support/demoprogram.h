@@ -17,6 +17,11 @@ inline constexpr char kWatchedCamera[] = "MV0012346";
 
 // Runs the demonstration tool on the program directory dir for this screen.
 bool RunMakeDemo(const QString& dir);
+// Lays out a fresh installation in the program directory dir, as the start
+// command makes it from the build's program directory: pictures, parameter
+// groups, the default databases, the two demonstration cameras and the
+// demonstration's ROIs.
+bool LayOutDemoInstallation(const QString& dir);
 // Copies the empty mould picture into the current program directory and runs
 // the demonstration tool on it.
 bool PrepareDemo();

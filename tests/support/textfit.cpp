@@ -1,6 +1,7 @@
 #include "support/textfit.h"
 
 #include <QFontMetrics>
+#include <QTest>
 #include <QWidget>
 
 #include "widgets/colorbutton.h"
@@ -60,4 +61,15 @@ QString OutsideParent(const QWidget* child)
         .arg(g.height())
         .arg(parent->width())
         .arg(parent->height());
+}
+
+void AddScreenLanguageRows()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("language");
+    for (int language : { 0, 1, 2 }) {
+        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << language;
+        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << language;
+    }
 }

@@ -22,3 +22,7 @@ QString HintOverflow(const QWidget* widget);
 
 // Empty when child lies wholly inside its parent, else where it sticks out.
 QString OutsideParent(const QWidget* child);
+
+// The columns width, height and language of a _data function, with one row
+// per language on each screen class (1024x768 and 1920x1080).
+void AddScreenLanguageRows();

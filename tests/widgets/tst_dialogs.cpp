@@ -11,6 +11,7 @@
 #include "inspection/mojuwizard.h"
 #include "platform/commandrunner.h"
 #include "support/testmain.h"
+#include "support/textfit.h"
 #include "support/toolkitfixture.h"
 #include "widgets/choosebox.h"
 #include "widgets/choosecalinumwidget.h"
@@ -425,23 +426,17 @@ void TestDialogs::settingsChoiceBoxes()
 
 void TestDialogs::calibrationQuestionFits_data()
 {
-    QTest::addColumn<int>("showW");
-    QTest::addColumn<int>("showH");
-    QTest::addColumn<int>("language");
-    for (int language : { 0, 1, 2 }) {
-        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << language;
-        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << language;
-    }
+    AddScreenLanguageRows();
 }
 
 // The point-count question is read whole: the combo lies inside the box,
 // below the question and above the buttons, and the question fits its place.
 void TestDialogs::calibrationQuestionFits()
 {
-    QFETCH(int, showW);
-    QFETCH(int, showH);
+    QFETCH(int, width);
+    QFETCH(int, height);
     QFETCH(int, language);
-    ToolkitFixture fx(showW, showH, language);
+    ToolkitFixture fx(width, height, language);
     ChooseCaliNumWidget cali(nullptr);
     cali.setText(LanStr(459));
     const QRect combo = cali.pointCombo->geometry();
