@@ -213,14 +213,7 @@ void TestPowerCut::initTestCase()
     QVERIFY(serialDir_.isValid());
     QVERIFY(sim_->linkAs(serialDir_.path(), 0));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("MONITOR_SERIAL_DIR"), serialDir_.path());
-    env.insert(QStringLiteral("MONITOR_VIDEO_KEY_PATH"), dir_->path());
-    env.remove(QStringLiteral("MONITOR_USB_DIR"));
-    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), serialDir_.path());
-    monitor_.setProcessEnvironment(env);
+    monitor_.setProcessEnvironment(MonitorEnvironment(serialDir_.path(), dir_->path()));
     monitor_.setProgram(kProgram);
     monitor_.setWorkingDirectory(dir_->path());
     monitor_.setStandardOutputFile(QProcess::nullDevice());

@@ -68,6 +68,18 @@ bool LayOutDemoInstallation(const QString& dir)
     return RunMakeDemo(dir);
 }
 
+QProcessEnvironment MonitorEnvironment(const QString& serialDir, const QString& programDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("MONITOR_SERIAL_DIR"), serialDir);
+    env.insert(QStringLiteral("MONITOR_VIDEO_KEY_PATH"), programDir);
+    env.remove(QStringLiteral("MONITOR_USB_DIR"));
+    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), serialDir);
+    return env;
+}
+
 bool PrepareDemo()
 {
     QDir().mkpath(QStringLiteral("simcam/images/empty"));

@@ -4,6 +4,7 @@
 // camera pictures and waiting for the monitor's next frames.
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <opencv2/core.hpp>
@@ -22,6 +23,10 @@ bool RunMakeDemo(const QString& dir);
 // groups, the default databases, the two demonstration cameras and the
 // demonstration's ROIs.
 bool LayOutDemoInstallation(const QString& dir);
+// The environment the monitor program runs in as the start command sets it
+// up: the off-screen platform, the board simulator's serial folder, the video
+// keys of the program directory and no USB drive.
+QProcessEnvironment MonitorEnvironment(const QString& serialDir, const QString& programDir);
 // Copies the empty mould picture into the current program directory and runs
 // the demonstration tool on it.
 bool PrepareDemo();
