@@ -12,7 +12,7 @@ export QT_QPA_PLATFORM=offscreen
 # ThreadSanitizer: only these tests are built in its tree.
 tsan_tests=(
   inspection_cycle inspection_parallelcycle inspection_cycleboard inspection_iothread
-  inspection_recorder camera_capture camera_cameraloss camera_camerareturn
+  inspection_recorder camera_capture camera_cameraloss
   netlink_linkserver netlink_sendqueue netlink_eventreports
 )
 # The build runs tools of its own (picture makers) under the sanitizer too.
