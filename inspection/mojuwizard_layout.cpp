@@ -36,8 +36,9 @@ void PlaceView(int slot, int x, int y, int w, int h)
 
 // The zoom buttons stand in one column at the left edge, 70 pixels square
 // every 75 pixels from y 300. The column ends above the I/O status panel:
-// on a screen too low for that (768 pixels) it starts higher, and on one too
-// low for the whole column its buttons get smaller.
+// on a screen too low for that (768 pixels) it starts higher, but below the
+// view's OK/NG caption at the top left, and on one too low for the whole
+// column there its buttons get smaller.
 struct ZoomColumn {
     int top;
     int pitch;
@@ -50,14 +51,15 @@ ZoomColumn ZoomColumnFor(int screenH)
     constexpr int kTop = 300;
     constexpr int kPitch = 75;
     constexpr int kGap = 5;
+    constexpr int kBelowCaption = 100;
     const int bottom = screenH - IOStatusWidget::PanelHeight() - kGap;
     const int top = bottom - (kButtons * kPitch - kGap);
     if (top >= kTop)
         return { kTop, kPitch, kPitch - kGap };
-    if (top >= kGap)
+    if (top >= kBelowCaption)
         return { top, kPitch, kPitch - kGap };
-    const int pitch = qMax(kGap + 1, bottom / kButtons);
-    return { kGap, pitch, pitch - kGap };
+    const int pitch = qMax(kGap + 1, (bottom - kBelowCaption + kGap) / kButtons);
+    return { kBelowCaption, pitch, pitch - kGap };
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "widgets/combobox.h"
 #include "widgets/edit.h"
 #include "widgets/editip.h"
+#include "widgets/layoutscale.h"
 #include "widgets/numberinput.h"
 #include "widgets/numcharinput.h"
 #include "widgets/toolkitpixmaps.h"
@@ -224,6 +225,7 @@ OtherNetWidget::OtherNetWidget(QWidget* parent, CNT_Net* link)
     readRunning = [] { return OtherNet::RunningCards(); };
     installedWifiPath = QLatin1String(OtherNet::kWifiInstalled);
 
+    ScaleLayout(this);
     hideshow(PageNone);
     hide();
 }
@@ -450,14 +452,19 @@ void OtherNetWidget::paintEvent(QPaintEvent*)
     else
         painter.fillRect(rect(), QColor(0, 0, 64));
 
+    // The captions are placed at the dialog's 1920x1080 size.
+    const double s = LayoutScaleOf(this);
+    painter.scale(s, s);
     const Metrics m = Current();
     painter.setFont(UiFont(m.fontPx()));
     painter.setPen(Qt::yellow);
     for (const auto& label : PageLabels(curPage))
         painter.drawText(m.label(label.first), Qt::AlignLeft | Qt::AlignVCenter, LanStr(label.second));
     if (curPage == PageServer) {
-        const QRect info = infoPortEdit->geometry();
-        const QRect file = filePortEdit->geometry();
+        // The port boxes' rows, at the 1920x1080 size the painter draws at.
+        const QTransform toDesign = painter.transform().inverted();
+        const QRect info = toDesign.mapRect(infoPortEdit->geometry());
+        const QRect file = toDesign.mapRect(filePortEdit->geometry());
         const int x = large_ ? 1080 : 540;
         const int w = large_ ? 300 : 150;
         painter.drawText(QRect(x, info.y(), w, info.height()), Qt::AlignLeft | Qt::AlignVCenter, LanStr(452));

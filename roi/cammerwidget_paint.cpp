@@ -240,7 +240,11 @@ void CammerWidget::PaintLive(QPainter& painter)
             painter.setPen(result.detectOk ? Qt::green : Qt::red);
             painter.drawText(
                 Px(15, 5), Px(70, 85), result.detectOk ? QStringLiteral("OK") : QStringLiteral("NG"));
-            painter.drawText(Px(620, 1450), Px(22, 40), LanStr(367).arg(meanGray));
+            // The grey level keeps its place, but never beyond the right
+            // edge of a view narrower than the screen it was placed for.
+            const QString grey = LanStr(367).arg(meanGray);
+            const int greyX = qMin(Px(620, 1450), width() - painter.fontMetrics().horizontalAdvance(grey) - 5);
+            painter.drawText(greyX, Px(22, 40), grey);
         }
         painter.setFont(Font(14, 30));
         if (templateView && (viewState == 2 || viewState == 3))

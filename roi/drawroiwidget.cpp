@@ -16,6 +16,7 @@
 #include "widgets/choosebox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
+#include "widgets/layoutscale.h"
 #include "widgets/toolkitstyle.h"
 #include "widgets/warnbox.h"
 
@@ -124,6 +125,9 @@ DrawROIWidget::DrawROIWidget(ZuZeWizard* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     for (QWidget* item : Controls())
         layout->addWidget(item);
+    // A large-class screen lower than 1,080 pixels has no room for the
+    // column at its 1920x1080 size.
+    ScaleLayout(this);
 }
 
 QList<QWidget*> DrawROIWidget::Controls() const
@@ -344,7 +348,7 @@ void DrawROIWidget::SlotChangePage()
     if (panelAtLeft)
         move(0, 0);
     else
-        move(gShowW - PanelWidth(), 0);
+        move(gShowW - ScaledPx(this, PanelWidth()), 0);
     update();
 }
 

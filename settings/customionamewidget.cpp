@@ -13,6 +13,7 @@
 #include "settings/wizardparawidget.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
+#include "widgets/layoutscale.h"
 #include "widgets/toolkitpixmaps.h"
 #include "widgets/toolkitstyle.h"
 
@@ -86,6 +87,7 @@ CustomIONameWidget::CustomIONameWidget(ZuZeWizard* win)
     grid->addWidget(confirmButton, 4, 7);
     connect(confirmButton, &QPushButton::clicked, this, &CustomIONameWidget::accept);
     adjustSize();
+    ScaleLayout(this);
 }
 
 void CustomIONameWidget::init()

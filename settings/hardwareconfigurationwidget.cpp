@@ -13,6 +13,7 @@
 #include "platform/kolv.h"
 #include "settings/wizardparawidget.h"
 #include "widgets/colorbutton.h"
+#include "widgets/layoutscale.h"
 #include "widgets/toolkitpixmaps.h"
 #include "widgets/toolkitstyle.h"
 
@@ -65,6 +66,7 @@ HardwareConfigurationWidget::HardwareConfigurationWidget(ZuZeWizard* parent)
         page2->hide();
     }
     currentPage = 1;
+    ScaleLayout(this);
 }
 
 QWidget* HardwareConfigurationWidget::MakePage(ColorButton*& confirm, ColorButton*& next)

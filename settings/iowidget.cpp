@@ -13,6 +13,7 @@
 #include "widgets/checkbox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
+#include "widgets/layoutscale.h"
 #include "widgets/toolkitpixmaps.h"
 #include "widgets/toolkitstyle.h"
 #include "widgets/warnbox.h"
@@ -30,6 +31,9 @@ struct IOMetrics {
     int countFont;
     int rowX, rowY, rowStep;
     int inputW, boxW, cutW, itemH, comboFont, spacing, boxFont;
+    // The input combo's font: on the small class the input names ("开模到位")
+    // need a smaller one than the cut modes to fit beside the arrow.
+    int inputFont;
     QRect notSequential;
     QRect reset, confirm;
     int titleFont;
@@ -38,11 +42,11 @@ struct IOMetrics {
     static IOMetrics Current()
     {
         if (IsLargeScreen())
-            return { 1800, 950, QRect(40, 30, 150, 40), 32, 30, 100, 70, 150, 155, 155, 40, 28, 10, 28,
+            return { 1800, 950, QRect(40, 30, 150, 40), 32, 30, 100, 70, 150, 155, 155, 40, 28, 10, 28, 28,
                 // Below the eighth row, where no row reaches it.
                 QRect(30, 100 + 70 * 8, 450, 40), QRect(1320, 855, 200, 75), QRect(1550, 855, 200, 75),
                 35, QRect(0, 20, 300, 50) };
-        return { 700, 500, QRect(15, 8, 90, 28), 16, 4, 46, 37, 76, 64, 84, 28, 14, 2, 10,
+        return { 700, 500, QRect(15, 8, 90, 28), 16, 4, 46, 37, 76, 64, 84, 28, 14, 2, 10, 12,
             QRect(10, 46 + 37 * 8, 300, 28), QRect(430, 440, 120, 45), QRect(565, 440, 120, 45), 18,
             QRect(0, 8, 300, 30) };
     }
@@ -191,7 +195,7 @@ IOCheckComBO::IOCheckComBO(IOWidget* owner_, int row_, const QString& text, QWid
 
     inputCombo = new ComboBox(this);
     inputCombo->setObjectName(QStringLiteral("input%1").arg(row));
-    inputCombo->setFont(UiFont(m.comboFont));
+    inputCombo->setFont(UiFont(m.inputFont));
     inputCombo->setItemHeight(m.itemH);
     inputCombo->setFixedSize(m.inputW, m.itemH);
     layout->addWidget(inputCombo);
@@ -477,9 +481,12 @@ void IOWidget::paintEvent(QPaintEvent*)
         painter.drawPixmap(rect(), *gpPixmapBG);
     else
         painter.fillRect(rect(), QColor(0, 0, 64));
+    // The title is placed at the screen's 1920x1080 size.
+    const double s = LayoutScaleOf(this);
+    painter.scale(s, s);
     painter.setPen(QColor(0, 255, 255));
     painter.setFont(UiFont(m.titleFont));
     QRect title = m.title;
-    title.moveLeft(gShowW == 800 ? 0 : (width() - title.width()) / 2);
+    title.moveLeft(gShowW == 800 ? 0 : (m.width - title.width()) / 2);
     painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, LanStr(499));
 }

@@ -22,6 +22,7 @@
 #include "widgets/edit.h"
 #include "widgets/editbox.h"
 #include "widgets/editip.h"
+#include "widgets/layoutscale.h"
 #include "widgets/numberinput.h"
 #include "widgets/numcharinput.h"
 #include "widgets/toolkitpixmaps.h"
@@ -86,6 +87,7 @@ WizardParaWidget::WizardParaWidget(ZuZeWizard* parent)
         for (QWidget* control : pageControls_[page])
             control->hide();
     }
+    ScaleLayout(this);
 }
 
 WizardParaWidget::~WizardParaWidget()

@@ -23,6 +23,7 @@
 #include "widgets/combobox.h"
 #include "widgets/edit.h"
 #include "widgets/editbox.h"
+#include "widgets/layoutscale.h"
 #include "widgets/toolkitpixmaps.h"
 #include "widgets/toolkitstyle.h"
 
@@ -180,9 +181,12 @@ QList<WizardParaWidget::PaintItem> WizardParaWidget::PageItems(int page) const
     const int labelPx = m.large ? 30 : 18;
     const int notePx = m.large ? 25 : 12;
     const int titleHeight = m.large ? 50 : 30;
-    const int halfLine = width() / 2 - 30;
-    const int rightX = width() / 2 + 30;
-    const int rightLine = width() - rightX - 10;
+    // Everything is placed at the 1920x1080 size of the layout, where the
+    // controls were placed too; the painter scales it with the screen.
+    const int screenW = DesignRect(this).width();
+    const int halfLine = screenW / 2 - 30;
+    const int rightX = screenW / 2 + 30;
+    const int rightLine = screenW - rightX - 10;
     QList<Item> items;
 
     // A section label between top and bottom, with its separator at the
@@ -200,25 +204,26 @@ QList<WizardParaWidget::PaintItem> WizardParaWidget::PageItems(int page) const
           };
     // A field label left of a control, from x to where the control begins.
     auto fieldLabel = [&](int x, const QWidget* control, const QString& text, int px) {
-        const int w = control->x() - m.gap / 2 - x;
-        items << Text(QRect(x, control->y(), w, control->height()), text, kYellow, FittingPx(text, px, w));
+        const QRect place = DesignRect(control);
+        const int w = place.x() - m.gap / 2 - x;
+        items << Text(QRect(x, place.y(), w, place.height()), text, kYellow, FittingPx(text, px, w));
     };
 
     switch (page) {
     case PageSystem: {
-        section(30, titleHeight, delayBox[0]->y(), LanStr(219), halfLine, LanStr(220));
+        section(30, titleHeight, DesignRect(delayBox[0]).y(), LanStr(219), halfLine, LanStr(220));
         // Below the delay boxes: as many as the multi-detection mode has
         // detections, else two.
         const int delays
             = multiDetection_ && gpWParaBak != nullptr ? qBound(2, gpWParaBak->multi_det_count, 8) : 2;
-        section(30, delayBox[delays - 1]->geometry().bottom() + 1, reDetectBox->y(), LanStr(222), halfLine);
+        section(30, DesignRect(delayBox[delays - 1]).bottom() + 1, DesignRect(reDetectBox).y(), LanStr(222), halfLine);
         if (!displayAllBox->value())
-            section(30, reDetectBox->geometry().bottom() + 1, filterSizeBox->y(), LanStr(333), halfLine);
-        section(rightX, titleHeight, resetCountButton->y(), LanStr(228), rightLine);
+            section(30, DesignRect(reDetectBox).bottom() + 1, DesignRect(filterSizeBox).y(), LanStr(333), halfLine);
+        section(rightX, titleHeight, DesignRect(resetCountButton).y(), LanStr(228), rightLine);
         break;
     }
     case PageCamera:
-        section(30, titleHeight, exposureBox->y(), LanStr(221).arg(currentCamera + 1), halfLine, LanStr(214));
+        section(30, titleHeight, DesignRect(exposureBox).y(), LanStr(221).arg(currentCamera + 1), halfLine, LanStr(214));
         break;
     case PageNetwork: {
         const QString card = cardCombo->currentText();
@@ -226,12 +231,13 @@ QList<WizardParaWidget::PaintItem> WizardParaWidget::PageItems(int page) const
         const QString macLine = QStringLiteral("MAC:         %1").arg(mac);
         // Right of the combo, after the dot that marks a card named on the
         // machine's case (PaintNetworkPage).
-        const int macX = cardCombo->geometry().right() + 1 + 3 * m.gap + 20;
-        const int macW = useCardBox->x() - m.gap - macX;
-        items << Text(QRect(macX, cardCombo->y(), macW, cardCombo->height()), macLine, kYellow,
+        const QRect combo = DesignRect(cardCombo);
+        const int macX = combo.right() + 1 + 3 * m.gap + 20;
+        const int macW = DesignRect(useCardBox).x() - m.gap - macX;
+        items << Text(QRect(macX, combo.y(), macW, combo.height()), macLine, kYellow,
             FittingPx(macLine, notePx, macW));
         if (dataNetworkBox->value()) {
-            const int x = useCardBox->x();
+            const int x = DesignRect(useCardBox).x();
             fieldLabel(x, hostNameEdit, LanStr(363), notePx);
             fieldLabel(x, videoTypeCombo, LanStr(416), notePx);
             fieldLabel(x, transferRateCombo, LanStr(417), notePx);
@@ -241,7 +247,7 @@ QList<WizardParaWidget::PaintItem> WizardParaWidget::PageItems(int page) const
     case PageIO: {
         const int px = m.large ? 28 : 14;
         fieldLabel(10, input4SyncCombo, LanStr(203), px);
-        fieldLabel(input4SyncCombo->geometry().right() + 1 + m.gap, output4SyncCombo, LanStr(334), px);
+        fieldLabel(DesignRect(input4SyncCombo).right() + 1 + m.gap, output4SyncCombo, LanStr(334), px);
         // The label of every output whose initial state is offered, and of
         // no other.
         const int labelW = m.large ? 330 : 160;
@@ -250,18 +256,18 @@ QList<WizardParaWidget::PaintItem> WizardParaWidget::PageItems(int page) const
             if (combo->isHidden())
                 continue;
             const QString text = k < 4 ? LanStr(kInitialStateRows[k]) : LanStr(kOutputStateRow).arg(k + 1);
-            fieldLabel(qMax(0, combo->x() - labelW), combo, text, px);
+            fieldLabel(qMax(0, DesignRect(combo).x() - labelW), combo, text, px);
         }
         break;
     }
     case PageAdvanced: {
         const int px = m.large ? 25 : 14;
         fieldLabel(10, newPasswordEdit, LanStr(226), px);
-        fieldLabel(newPasswordEdit->geometry().right() + 1 + m.gap, confirmPasswordEdit, LanStr(227), px);
+        fieldLabel(DesignRect(newPasswordEdit).right() + 1 + m.gap, confirmPasswordEdit, LanStr(227), px);
         // The headings of the password and of the parameter groups in the
         // strips above their rows, each with its line clear of the row, and
         // a line in the gap under the group row.
-        const int lineW = confirmPasswordEdit->geometry().right() + 1 - 10;
+        const int lineW = DesignRect(confirmPasswordEdit).right() + 1 - 10;
         const int headingPx = m.large ? 28 : 16;
         auto heading = [&](int top, int bottom, const QString& text) {
             const int lineY = bottom - 5 - 2;
@@ -269,10 +275,10 @@ QList<WizardParaWidget::PaintItem> WizardParaWidget::PageItems(int page) const
             items << Line(10, lineY, lineW);
         };
         const QWidget* lastBox = m.large ? static_cast<const QWidget*>(offsetBox) : angleBox;
-        heading(lastBox->geometry().bottom() + 1, newPasswordEdit->y(), LanStr(225));
-        heading(newPasswordEdit->geometry().bottom() + 1, groupNameEdit->y(), LanStr(261));
-        const int below = groupNameEdit->geometry().bottom() + 1;
-        items << Line(10, below + (exportButton->y() - below - 5) / 2, lineW);
+        heading(DesignRect(lastBox).bottom() + 1, DesignRect(newPasswordEdit).y(), LanStr(225));
+        heading(DesignRect(newPasswordEdit).bottom() + 1, DesignRect(groupNameEdit).y(), LanStr(261));
+        const int below = DesignRect(groupNameEdit).bottom() + 1;
+        items << Line(10, below + (DesignRect(exportButton).y() - below - 5) / 2, lineW);
         break;
     }
     default:
@@ -284,7 +290,8 @@ QList<WizardParaWidget::PaintItem> WizardParaWidget::PageItems(int page) const
 void WizardParaWidget::PaintTitleBar(QPainter& painter)
 {
     const bool large = IsLargeScreen();
-    const QRect bar(0, 0, width(), large ? 50 : 30);
+    const int screenW = DesignRect(this).width();
+    const QRect bar(0, 0, screenW, large ? 50 : 30);
     if (gpPixmapTitle != nullptr && !gpPixmapTitle->isNull())
         painter.drawPixmap(bar, *gpPixmapTitle);
     else
@@ -296,8 +303,8 @@ void WizardParaWidget::PaintTitleBar(QPainter& painter)
     }
     painter.setPen(kYellow);
     painter.setFont(UiFont(large ? 32 : 20));
-    const int x = width() - (large ? 235 : 170);
-    painter.drawText(QRect(x, 0, width() - x, bar.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    const int x = screenW - (large ? 235 : 170);
+    painter.drawText(QRect(x, 0, screenW - x, bar.height()), Qt::AlignLeft | Qt::AlignVCenter,
         QStringLiteral("%1%2").arg(QStringLiteral("Q"), QLatin1String(kVersion)));
 }
 
@@ -312,6 +319,8 @@ void WizardParaWidget::paintEvent(QPaintEvent*)
         else
             painter.fillRect(rect(), QColor(0, 0, 64));
     }
+    const double s = LayoutScaleOf(this);
+    painter.scale(s, s);
     const QList<PaintItem> items = PageItems(simpleDisplay ? int(PageCamera) : currentPage);
     for (const PaintItem& item : items) {
         switch (item.kind) {

@@ -29,6 +29,7 @@
 #include "widgets/combobox.h"
 #include "widgets/edit.h"
 #include "widgets/editip.h"
+#include "widgets/layoutscale.h"
 #include "widgets/toolkitstyle.h"
 #include "widgets/warnbox.h"
 
@@ -431,7 +432,7 @@ void WizardParaWidget::PaintNetworkPage(QPainter& painter)
 
     // The dot beside the card combo marks a card named on the machine's case.
     if (markedCards.contains(cardCombo->currentText())) {
-        const QRect combo = cardCombo->geometry();
+        const QRect combo = DesignRect(cardCombo);
         painter.setPen(QPen(green, 4));
         painter.setBrush(green);
         painter.drawEllipse(combo.right() + 2 * m.gap, combo.center().y() - 10, 20, 20);
@@ -442,10 +443,10 @@ void WizardParaWidget::PaintNetworkPage(QPainter& painter)
     // drawn items (PageItems); the test's status line is drawn here.
     if (netUseFlag) {
         painter.setPen(yellow);
-        const int labelX = useCardBox->x();
+        const int labelX = DesignRect(useCardBox).x();
         // The test's status line has the row below its button to itself.
-        const QRect test = testButton->geometry();
-        painter.drawText(QRect(labelX, test.bottom() + m.gap, width() - labelX - m.gap, m.row),
+        const QRect test = DesignRect(testButton);
+        painter.drawText(QRect(labelX, test.bottom() + m.gap, DesignRect(this).width() - labelX - m.gap, m.row),
             Qt::AlignLeft | Qt::AlignVCenter, pingText);
     }
     painter.restore();

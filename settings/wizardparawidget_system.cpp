@@ -11,6 +11,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
 #include "widgets/editbox.h"
+#include "widgets/layoutscale.h"
 
 namespace {
 
@@ -134,9 +135,10 @@ void WizardParaWidget::ResetEBoxTrigDelayPos(int count)
         filterY = reDetectY + step + 60;
         areaY = filterY + 60;
     }
-    reDetectBox->move(kLeftX, reDetectY);
-    filterSizeBox->move(kLeftX, filterY);
-    maxAreaBox->move(kLeftX, areaY);
+    const int x = ScaledPx(this, kLeftX);
+    reDetectBox->move(x, ScaledPx(this, reDetectY));
+    filterSizeBox->move(x, ScaledPx(this, filterY));
+    maxAreaBox->move(x, ScaledPx(this, areaY));
 }
 
 void WizardParaWidget::ResetReCheck1Text(const QString& text)

@@ -22,6 +22,7 @@
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -43,6 +44,16 @@ struct ScreenSizes {
     QSize button;
 };
 
+// A block of counts: its title, then rows of a caption and its value.
+constexpr int kTitleH = 50;
+constexpr int kRowH = 40;
+constexpr int kBlockSpacing = 5;
+
+int BlockHeight(int rows)
+{
+    return kTitleH + rows * (kBlockSpacing + kRowH);
+}
+
 ScreenSizes Sizes()
 {
     ScreenSizes s;
@@ -57,7 +68,12 @@ ScreenSizes Sizes()
     // Return and Export side by side under the tabs.
     s.button = large ? QSize(300, 50) : QSize(200, 45);
     // The page under both tab bars holds the two charts one under another.
-    s.chartHeight = qMin(420, (s.tabs.height() - 2 * s.tabHeight - 40) / 2);
+    // Beside the night chart the night and the day counts stand one under
+    // the other, so the chart leaves the page room for them too (the page's
+    // margins, the grid's spacing and the tab widgets' frames besides).
+    const int page = s.tabs.height() - 2 * s.tabHeight;
+    const int besideNight = BlockHeight(2) + BlockHeight(3) + 1;
+    s.chartHeight = std::min({ 420, (page - 40) / 2, page - 20 - besideNight - 16 });
     return s;
 }
 
@@ -87,7 +103,7 @@ QLabel* MakeLabel(const QString& text, const QSize& size, QWidget* parent)
 // A caption and its value side by side, both aligned right.
 QLabel* AddValueRow(QVBoxLayout* block, const QString& caption, const char* colour, QWidget* parent)
 {
-    const QSize size(120, 40);
+    const QSize size(120, kRowH);
     auto* row = new QHBoxLayout;
     row->addWidget(MakeLabel(caption, size, parent));
     QLabel* value = MakeLabel(QStringLiteral("0"), size, parent);
@@ -102,8 +118,8 @@ QLabel* AddValueRow(QVBoxLayout* block, const QString& caption, const char* colo
 QVBoxLayout* Block(const QString& title, QWidget* parent)
 {
     auto* block = new QVBoxLayout;
-    block->setSpacing(5);
-    block->addWidget(MakeLabel(title, QSize(150, 50), parent));
+    block->setSpacing(kBlockSpacing);
+    block->addWidget(MakeLabel(title, QSize(150, kTitleH), parent));
     return block;
 }
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "app/lanstr.h"
+#include "widgets/layoutscale.h"
 #include "widgets/toolkitpixmaps.h"
 #include "widgets/toolkitstyle.h"
 
@@ -43,6 +44,11 @@ int ColorButton::CaptionPixelSize(int style)
     return chinese ? 27 : 22;
 }
 
+QFont ColorButton::CaptionFont() const
+{
+    return UiFont(ScaledPx(this, CaptionPixelSize(textStyle)));
+}
+
 void ColorButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -56,7 +62,7 @@ void ColorButton::paintEvent(QPaintEvent*)
         painter.drawPixmap(whole, *picture);
     // A button that cannot be pressed shows a grey caption.
     painter.setPen(isEnabled() ? QColor(Qt::white) : QColor(Qt::gray));
-    painter.setFont(UiFont(CaptionPixelSize(textStyle)));
+    painter.setFont(CaptionFont());
     // A caption wider than the button goes on to a second line rather than
     // past the edges.
     const bool wide = painter.fontMetrics().horizontalAdvance(text()) > whole.width() - 4;

@@ -21,6 +21,9 @@ public:
     // Caption pixel size for a text style on the current screen class and
     // in the current language.
     static int CaptionPixelSize(int textStyle);
+    // The font the caption is drawn in: that size, shrunk with the screen
+    // that holds the button where the screen was shrunk (layoutscale.h).
+    QFont CaptionFont() const;
 
     int textStyle;
     bool usePixmap;

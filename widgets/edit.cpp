@@ -109,36 +109,60 @@ void Edit::ShowKeyboard()
     if (!keyboard)
         return;
 
-    int x = this->x();
-    int y = this->y() + height() + 5;
-    // The container is the screen that holds the edit: its parent, or the
-    // parent of the composite widget the edit sits in. The walk stops at the
-    // outermost widget there is.
+    // The field in the container, the screen that holds the edit: its
+    // parent, or the parent of the composite widget the edit sits in. The
+    // walk stops at the outermost widget there is.
+    QRect field = geometry();
     const int levels = (editFlags & kInComposite) ? 1 : (editFlags & kInComposite2) ? 2 : 0;
     QWidget* container = parentWidget();
     for (int i = 0; i < levels && container && container->parentWidget(); ++i) {
-        x += container->x();
-        y += container->y();
+        field.translate(container->pos());
         container = container->parentWidget();
     }
 
     const int kw = keyboard->width();
     const int kh = keyboard->height();
+    const int cw = container ? container->width() : gShowW;
+    const int ch = container ? container->height() : gShowH;
+
+    // In the container: below the field, shifted left to stay inside it. A
+    // keyboard with no room below the field on the screen goes above it, and
+    // so does one with no room below it in its container when there is room
+    // above: 10 pixels clear of a field up to 30 pixels high, and a taller
+    // field keeps the same gap rather than going under the keyboard. It never
+    // reaches below the container's bottom.
+    int x = field.x();
+    int y = field.bottom() + 1 + 5;
+    if (x + kw > cw)
+        x = cw - kw;
+    const int above = qMin(y - kh - 45, field.top() - kh - 10);
+    if (y + kh >= gShowH - 49 || (y + kh > ch && above >= 0))
+        y = above;
+    if (y + kh > ch)
+        y = ch - kh;
+    const QRect inside(x, y, kw, kh);
 
     // A dialog keeps its fields and buttons clear: the keyboard goes beside
     // it on the screen, below it or else above it, as a window that belongs
-    // to the dialog (so the dialog's modality lets it be touched).
+    // to the dialog (so the dialog's modality lets it be touched). On a
+    // screen without that room it stays in the dialog where the dialog holds
+    // it clear of the field, and else lies over the dialog below the field or
+    // above it.
     QWidget* dialog = container ? container->window() : nullptr;
     if (dialog && dialog != gpWin && dialog->isWindow()) {
         const QRect outside = dialog->frameGeometry();
+        const QRect global(mapToGlobal(QPoint(0, 0)), size());
         const int gap = 5;
         int top = -1;
         if (outside.bottom() + 1 + gap + kh <= gShowH)
             top = outside.bottom() + 1 + gap;
         else if (outside.top() - gap - kh >= 0)
             top = outside.top() - gap - kh;
+        else if (kw > cw || inside.intersects(field))
+            top = global.bottom() + 1 + gap + kh <= gShowH ? global.bottom() + 1 + gap
+                                                            : qMax(0, global.top() - gap - kh);
         if (top >= 0) {
-            const int left = qBound(0, mapToGlobal(QPoint(0, 0)).x(), qMax(0, gShowW - kw));
+            const int left = qBound(0, global.x(), qMax(0, gShowW - kw));
             const Qt::WindowFlags floating
                 = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::CustomizeWindowHint;
             if (keyboard->parentWidget() != container || !keyboard->isWindow()) {
@@ -152,18 +176,9 @@ void Edit::ShowKeyboard()
         }
     }
 
-    const int cw = container ? container->width() : gShowW;
-    const int ch = container ? container->height() : gShowH;
-    if (x + kw > cw)
-        x = cw - kw;
-    if (y + kh >= gShowH - 49)
-        y = y - kh - 45;
-    if (y + kh > ch)
-        y = ch - kh;
-
     if (keyboard->parentWidget() != container || keyboard->isWindow())
         keyboard->setParent(container, keyboard->windowFlags() & ~Qt::WindowType_Mask);
-    keyboard->move(x, y);
+    keyboard->move(inside.topLeft());
     keyboard->show();
     keyboard->raise();
 }

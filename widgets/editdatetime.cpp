@@ -84,6 +84,9 @@ EditDateTime::EditDateTime(const QString& title, QWidget* parent)
     } else {
         grid->addWidget(dateEdit, 1, 0);
         grid->addWidget(timeEdit, 1, 1);
+        // The two fields side by side within the 420 pixels of the
+        // date-time box.
+        grid->setContentsMargins(5, 5, 5, 5);
     }
     grid->setHorizontalSpacing(large ? 10 : 6);
     grid->setVerticalSpacing(10);

@@ -176,7 +176,9 @@ void TestDrawRoiWidget::panelPosition_data()
     QTest::addColumn<int>("language");
     // At the right the panel ends at the screen's edge.
     QTest::newRow("small screen") << 800 << 600 << 680 << QSize(120, 45) << 1;
-    QTest::newRow("large screen") << 1280 << 1024 << 1040 << QSize(240, 81) << 1;
+    // A large-class screen lower than 1,080 pixels shrinks the column so
+    // that all its controls stay on the screen.
+    QTest::newRow("large screen lower than 1080") << 1280 << 1024 << 1120 << QSize(160, 54) << 1;
     for (int language : { 0, 1, 2 }) {
         QTest::addRow("1024x768, language %d", language) << 1024 << 768 << 904 << QSize(120, 45) << language;
         QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << 1680 << QSize(240, 81) << language;

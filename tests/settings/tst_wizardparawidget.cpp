@@ -246,7 +246,7 @@ ShownText TextOf(QWidget* control)
     if (auto* box = qobject_cast<CheckBox*>(control))
         return { box->text(), box->sizeHint(), box->size() };
     if (auto* button = qobject_cast<ColorButton*>(control)) {
-        const QFontMetrics metrics(UiFont(ColorButton::CaptionPixelSize(button->textStyle)));
+        const QFontMetrics metrics(button->CaptionFont());
         return { button->text(), metrics.size(0, button->text()), button->size() };
     }
     if (auto* box = qobject_cast<EditBox*>(control)) {

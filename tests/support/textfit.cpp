@@ -25,7 +25,7 @@ QString CaptionOverflow(const ColorButton* button)
 {
     // The caption is drawn centred over the whole button, on more lines
     // where one is too wide.
-    const QFont font = UiFont(ColorButton::CaptionPixelSize(button->textStyle));
+    const QFont font = button->CaptionFont();
     const QRect inner = button->rect().adjusted(2, 0, -2, 0);
     const QRect need = QFontMetrics(font).boundingRect(inner, Qt::AlignCenter | Qt::TextWordWrap, button->text());
     if (inner.contains(need))

@@ -45,42 +45,52 @@ void TestEdits::keyboardPlacement_data()
     // display) at this place; (-1, -1) for none. A keyboard that fits beside
     // the dialog becomes a window there, at the expected place on the display.
     QTest::addColumn<QPoint>("dialogAt");
+    // Whether the keyboard became a window: over or beside the dialog.
+    QTest::addColumn<bool>("window");
     const QPoint none(-1, -1);
 
     // Small screen 800 x 600; keypad 345 x 155, alphanumeric keyboard 450 x 165;
     // fields 100 x 30; a composite sits at (100, 200), an inner one at (30, 40)
     // of an outer one at (50, 50).
     const QSize full(800, 600);
-    QTest::newRow("below the field") << 5 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45) << none;
+    QTest::newRow("below the field") << 5 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45) << none << false;
     QTest::newRow("alphanumeric below the field")
-        << 6 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45) << none;
+        << 6 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45) << none << false;
     QTest::newRow("shifted left at the right edge")
-        << 5 << 0 << true << QPoint(700, 10) << full << QPoint(455, 45) << none;
+        << 5 << 0 << true << QPoint(700, 10) << full << QPoint(455, 45) << none << false;
     QTest::newRow("alphanumeric at the right edge")
-        << 6 << 0 << true << QPoint(700, 10) << full << QPoint(350, 45) << none;
+        << 6 << 0 << true << QPoint(700, 10) << full << QPoint(350, 45) << none << false;
     QTest::newRow("above the field near the bottom")
-        << 5 << 0 << true << QPoint(10, 450) << full << QPoint(10, 285) << none;
+        << 5 << 0 << true << QPoint(10, 450) << full << QPoint(10, 285) << none << false;
     QTest::newRow("kept inside a short screen")
-        << 5 << 0 << true << QPoint(10, 100) << QSize(800, 250) << QPoint(10, 95) << none;
+        << 5 << 0 << true << QPoint(10, 100) << QSize(800, 250) << QPoint(10, 95) << none << false;
+    // Pushed up to the screen's bottom it would lie on the field.
+    QTest::newRow("above the field low in its screen")
+        << 5 << 0 << true << QPoint(10, 250) << QSize(800, 300) << QPoint(10, 85) << none << false;
     QTest::newRow("composite: placed in the screen")
-        << 9 << 1 << true << QPoint(20, 10) << full << QPoint(120, 245) << none;
+        << 9 << 1 << true << QPoint(20, 10) << full << QPoint(120, 245) << none << false;
     QTest::newRow("two levels: placed in the screen")
-        << 0x10 << 2 << true << QPoint(10, 5) << full << QPoint(90, 130) << none;
+        << 0x10 << 2 << true << QPoint(10, 5) << full << QPoint(90, 130) << none << false;
     // A composite flag on a field whose parent is already the outermost
     // widget: the walk stops there.
     QTest::newRow("composite flag without grandparent")
-        << 9 << 0 << false << QPoint(10, 10) << full << QPoint(10, 45) << none;
+        << 9 << 0 << false << QPoint(10, 10) << full << QPoint(10, 45) << none << false;
     QTest::newRow("two-level flag with one level above")
-        << 0x10 << 1 << false << QPoint(20, 10) << full << QPoint(120, 245) << none;
+        << 0x10 << 1 << false << QPoint(20, 10) << full << QPoint(120, 245) << none << false;
     // Dialogs: the keyboard covers neither the field nor the dialog's
-    // buttons. A dialog that leaves no room keeps it inside (the rows above
-    // whose screen has no parent).
+    // buttons. Where the display has no room around the dialog it stays in
+    // the dialog if the dialog holds it clear of the field, and else lies
+    // over the dialog.
     QTest::newRow("dialog: below the dialog")
-        << 5 << 0 << false << QPoint(140, 40) << QSize(420, 240) << QPoint(330, 425) << QPoint(190, 180);
+        << 5 << 0 << false << QPoint(140, 40) << QSize(420, 240) << QPoint(330, 425) << QPoint(190, 180) << true;
     QTest::newRow("dialog low on the display: above it")
-        << 5 << 0 << false << QPoint(140, 40) << QSize(420, 180) << QPoint(330, 240) << QPoint(190, 400);
+        << 5 << 0 << false << QPoint(140, 40) << QSize(420, 180) << QPoint(330, 240) << QPoint(190, 400) << true;
+    QTest::newRow("dialog with no room around it: inside")
+        << 5 << 0 << false << QPoint(140, 40) << QSize(420, 400) << QPoint(75, 75) << QPoint(190, 100) << false;
+    QTest::newRow("no room around a dialog narrower than the keyboard: over it, below the field")
+        << 6 << 0 << false << QPoint(140, 40) << QSize(420, 400) << QPoint(330, 175) << QPoint(190, 100) << true;
     QTest::newRow("alphanumeric beside a dialog at the right edge")
-        << 6 << 0 << false << QPoint(250, 10) << QSize(300, 200) << QPoint(350, 305) << QPoint(500, 100);
+        << 6 << 0 << false << QPoint(250, 10) << QSize(300, 200) << QPoint(350, 305) << QPoint(500, 100) << true;
 }
 
 void TestEdits::keyboardPlacement()
@@ -92,12 +102,12 @@ void TestEdits::keyboardPlacement()
     QFETCH(QSize, screenSize);
     QFETCH(QPoint, expected);
     QFETCH(QPoint, dialogAt);
+    QFETCH(bool, window);
     const bool dialog = dialogAt.x() >= 0;
 
     ToolkitFixture fx;
-    QWidget holder;
-    holder.resize(800, 600);
-    QWidget* screen = screenHasParent ? new QWidget(&holder) : new QWidget;
+    // A screen of the main window, or a window of its own: a dialog.
+    QWidget* screen = screenHasParent ? new QWidget(fx.win) : new QWidget;
     screen->resize(screenSize);
     if (dialog)
         screen->move(dialogAt);
@@ -122,7 +132,7 @@ void TestEdits::keyboardPlacement()
     QVERIFY(keyboard->isVisibleTo(screen));
     QVERIFY(!other->isVisible());
     QCOMPARE(keyboard->parentWidget(), screen);
-    QCOMPARE(keyboard->isWindow(), dialog);
+    QCOMPARE(keyboard->isWindow(), window);
     QCOMPARE(keyboard->pos(), expected);
     QCOMPARE(edit->text(), (flags & Edit::kAlphanumeric) ? QStringLiteral("55") : QString());
 
