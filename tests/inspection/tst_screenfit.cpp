@@ -1,9 +1,10 @@
 // Every screen and dialog an operator reaches on the running monitor, in the
-// three languages at 1024x768, 1280x1024 and 1920x1080: no window or control
-// reaches beyond the screen or the widget that holds it, no two visible
-// sibling controls lie on one another, every text is painted whole (not cut,
-// not shortened, not covered) and an open keyboard leaves the field it types
-// into in sight.
+// three languages on the panels it runs on (1024x768 of the small class;
+// 1280x1024, 1366x768, 1280x800 and 1920x1080 of the large one): no window
+// or control reaches beyond the screen or the widget that holds it, no two
+// visible sibling controls lie on one another, every text is painted whole
+// (not cut, not shortened, not covered) and an open keyboard leaves the field
+// it types into in sight.
 //
 // The language and the screen are chosen when the monitor starts, so each
 // combination runs in a process of its own: this program starts itself with
@@ -720,6 +721,8 @@ int RunWalk(int language, int width, int height)
 // ---------------------------------------------------------------------------
 // The test, in the parent process.
 
+const QSize kPanels[] = { QSize(1024, 768), QSize(1280, 1024), QSize(1366, 768), QSize(1280, 800), QSize(1920, 1080) };
+
 class TestScreenFit : public QObject {
     Q_OBJECT
 private slots:
@@ -745,7 +748,7 @@ void TestScreenFit::initTestCase()
 {
     QVERIFY(configs_.isValid());
     parallel_ = qBound(2, QThread::idealThreadCount() / 2, 3);
-    for (const QSize& size : { QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080) }) {
+    for (const QSize& size : kPanels) {
         const QString config = configs_.filePath(QStringLiteral("screen-%1x%2.json").arg(size.width()).arg(size.height()));
         QFile file(config);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -865,11 +868,11 @@ void TestScreenFit::checksFindFaults()
 void TestScreenFit::everyScreenFits_data()
 {
     QTest::addColumn<int>("index");
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < int(std::size(kPanels)) * 3; ++i)
         QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3")
                                      .arg(QLatin1String(kLanguages[i % 3]))
-                                     .arg(QList<int> { 1024, 1280, 1920 }[i / 3])
-                                     .arg(QList<int> { 768, 1024, 1080 }[i / 3])))
+                                     .arg(kPanels[i / 3].width())
+                                     .arg(kPanels[i / 3].height())))
             << i;
 }
 
