@@ -386,7 +386,8 @@ void OtherNetWidget::cnt_reset_remind(const QString& body)
         return;
     if (answer->elements > 0)
         memoModel->removeRows(0, memoModel->rowCount());
-    const QFont cellFont = UiFont(15);
+    // The columns were fitted to this size and shrink with the dialog.
+    const QFont cellFont = UiFont(ScaledFontPx(this, 15));
     for (int i = 0; i < answer->rows.size(); ++i) {
         const QStringList& cells = answer->rows.at(i);
         if (memoModel->rowCount() <= i)

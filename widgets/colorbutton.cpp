@@ -46,7 +46,7 @@ int ColorButton::CaptionPixelSize(int style)
 
 QFont ColorButton::CaptionFont() const
 {
-    return UiFont(ScaledPx(this, CaptionPixelSize(textStyle)));
+    return UiFont(ScaledFontPx(this, CaptionPixelSize(textStyle)));
 }
 
 void ColorButton::paintEvent(QPaintEvent*)

@@ -22,6 +22,13 @@ int Scaled(int px, double s)
     return int(px * s + 0.5);
 }
 
+constexpr int kSmallestFontPx = 12;
+
+int ScaledFont(int px, double s)
+{
+    return qMax(qMin(px, kSmallestFontPx), Scaled(px, s));
+}
+
 // Both edges scale, so controls that meet in the layout still meet.
 QRect ScaledRect(const QRect& r, double s)
 {
@@ -83,9 +90,9 @@ void ScaleOne(QWidget* w, double s, bool root)
             const int before = ComboTextRoom(combo, size);
             const int after = ComboTextRoom(combo, ScaledRect(QRect(QPoint(0, 0), size), s).size());
             const double f = before > 0 ? qMin(s, double(after) / before) : s;
-            font.setPixelSize(qMax(1, int(font.pixelSize() * f)));
+            font.setPixelSize(qMax(qMin(font.pixelSize(), kSmallestFontPx), int(font.pixelSize() * f)));
         } else {
-            font.setPixelSize(qMax(1, Scaled(font.pixelSize(), s)));
+            font.setPixelSize(ScaledFont(font.pixelSize(), s));
         }
         w->setFont(font);
     }
@@ -180,4 +187,9 @@ QRect DesignRect(const QWidget* widget)
 int ScaledPx(const QWidget* widget, int px)
 {
     return Scaled(px, LayoutScaleOf(widget));
+}
+
+int ScaledFontPx(const QWidget* widget, int px)
+{
+    return ScaledFont(px, LayoutScaleOf(widget));
 }

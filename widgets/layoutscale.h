@@ -1,11 +1,11 @@
 #pragma once
 // The large-class screens (settings, I/O settings, custom I/O names, the
-// other-network dialog, the hardware viewer) are laid out for a 1920x1080
-// display. A smaller large-class display (1280x1024, 1366x768, 1280x800) shows
-// the same layout whole by shrinking such a screen as one: every control's
-// rectangle, size limits, layout margins and spacing, style-sheet sizes and
-// font shrink by one factor. At 1920x1080 and on the small class the factor is
-// 1 and nothing changes.
+// other-network dialog, the hardware viewer, the ROI panel) are laid out for
+// a 1920x1080 display. A smaller large-class display (1280x1024, 1366x768,
+// 1280x800) shows the same layout whole by shrinking such a screen as one:
+// every control's rectangle, size limits, layout margins and spacing,
+// style-sheet sizes and font shrink by one factor (no font below 12 pixels).
+// At 1920x1080 and on the small class the factor is 1 and nothing changes.
 
 #include <QRect>
 
@@ -22,6 +22,11 @@ void ScaleLayout(QWidget* screen);
 // The factor by which ScaleLayout has shrunk the screen that holds widget,
 // else 1. Paint code that draws at 1920x1080 places scales its painter by it.
 double LayoutScaleOf(const QWidget* widget);
+
+// A font size of the 1920x1080 layout as shown in widget: shrunk like
+// ScaledPx, but a text stays at least 12 pixels high (or its own size, if
+// that is smaller), so that the small texts of the layout stay legible.
+int ScaledFontPx(const QWidget* widget, int px);
 
 // widget's rectangle in its parent as the 1920x1080 layout placed it.
 QRect DesignRect(const QWidget* widget);

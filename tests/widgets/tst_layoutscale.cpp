@@ -83,6 +83,9 @@ void TestLayoutScale::screenShrinksAsOne()
     screen.setFont(UiFont(25));
     auto* confirm = new ColorButton(QStringLiteral("Confirm"), &screen, 3);
     confirm->setGeometry(1500, 870, 290, 60);
+    auto* small = new QLabel(QStringLiteral("12:00:00"), &screen);
+    small->setFont(UiFont(14));
+    small->setGeometry(30, 200, 200, 30);
     auto* row = new QWidget(&screen);
     row->setGeometry(30, 100, 600, 60);
     auto* layout = new QHBoxLayout(row);
@@ -105,6 +108,9 @@ void TestLayoutScale::screenShrinksAsOne()
     QCOMPARE(DesignRect(confirm), QRect(1500, 870, 290, 60));
     QCOMPARE(screen.font().pixelSize(), px(25));
     QCOMPARE(confirm->CaptionFont().pixelSize(), px(ColorButton::CaptionPixelSize(3)));
+    // Small texts shrink no further than 12 pixels.
+    QCOMPARE(small->font().pixelSize(), s < 1.0 ? 12 : 14);
+    QCOMPARE(ScaledFontPx(confirm, 10), 10);
     QCOMPARE(first->size(), QSize(px(200), px(40)));
     QCOMPARE(layout->spacing(), px(20));
     QCOMPARE(layout->contentsMargins(), QMargins(px(10), px(10), px(10), px(10)));
