@@ -240,10 +240,13 @@ void CammerWidget::PaintLive(QPainter& painter)
             painter.setPen(result.detectOk ? Qt::green : Qt::red);
             painter.drawText(
                 Px(15, 5), Px(70, 85), result.detectOk ? QStringLiteral("OK") : QStringLiteral("NG"));
-            // The grey level keeps its place, but never beyond the right
-            // edge of a view narrower than the screen it was placed for.
+            // The grey level is placed for the enlarged view of a 1920 or
+            // 1024 pixels wide screen (in a grid view it lies beyond the
+            // view); an enlarged view of a narrower screen keeps it inside.
             const QString grey = LanStr(367).arg(meanGray);
-            const int greyX = qMin(Px(620, 1450), width() - painter.fontMetrics().horizontalAdvance(grey) - 5);
+            int greyX = Px(620, 1450);
+            if (width() >= gShowW)
+                greyX = qMin(greyX, width() - painter.fontMetrics().horizontalAdvance(grey) - 5);
             painter.drawText(greyX, Px(22, 40), grey);
         }
         painter.setFont(Font(14, 30));

@@ -194,9 +194,10 @@ void TestMainScreen::enlargedCamera()
     QVERIFY(!win->zoomButtons[0]->isHidden());
     QCOMPARE(win->scaleImageW, 800.0f / float(gImageW));
     QCOMPARE(win->scaleShowW, 1.0f);
-    // The column ends 5 pixels above the I/O status panel (50 high).
-    QCOMPARE(Geometry(win->zoomButtons[0]), QStringLiteral("5,25,70,70"));
-    QCOMPARE(Geometry(win->zoomButtons[6]), QStringLiteral("5,475,70,70"));
+    // The column starts below the view's OK/NG caption and ends 5 pixels
+    // above the I/O status panel (50 high), its buttons smaller to fit.
+    QCOMPARE(Geometry(win->zoomButtons[0]), QStringLiteral("5,100,59,59"));
+    QCOMPARE(Geometry(win->zoomButtons[6]), QStringLiteral("5,484,59,59"));
 }
 
 void TestMainScreen::returnToGrid_data()
