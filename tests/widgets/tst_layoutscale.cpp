@@ -24,8 +24,16 @@ private slots:
     void screenShrinksAsOne();
     void comboTextStillFits();
     void innerScreenShrunkOnce();
+    void init();
     void cleanup();
 };
+
+// A 1280x1024 panel unless a test chooses another.
+void TestLayoutScale::init()
+{
+    gShowW = 1280;
+    gShowH = 1024;
+}
 
 void TestLayoutScale::cleanup()
 {
@@ -127,8 +135,6 @@ void TestLayoutScale::screenShrinksAsOne()
 // with the room for its text: every item that read whole still does.
 void TestLayoutScale::comboTextStillFits()
 {
-    gShowW = 1280;
-    gShowH = 1024;
     QWidget screen;
     screen.setGeometry(0, 0, 1800, 950);
     auto* combo = new QComboBox(&screen);
@@ -151,8 +157,6 @@ void TestLayoutScale::comboTextStillFits()
 // A screen that shrank itself inside another one is not shrunk twice.
 void TestLayoutScale::innerScreenShrunkOnce()
 {
-    gShowW = 1280;
-    gShowH = 1024;
     QWidget outer;
     outer.setGeometry(0, 0, 1800, 950);
     auto* inner = new QWidget(&outer);
