@@ -486,7 +486,9 @@ public:
         int pixelSize;
     };
     // What paintEvent draws for a page below the title bar: its section
-    // labels, field labels, unit notes and separators.
+    // labels, field labels, unit notes and separators, placed at the
+    // screen's 1920x1080 layout size (the painter shrinks them with the
+    // screen, widgets/layoutscale.h).
     QList<PaintItem> PageItems(int page) const;
 
 private:

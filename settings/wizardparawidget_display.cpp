@@ -216,14 +216,17 @@ QList<WizardParaWidget::PaintItem> WizardParaWidget::PageItems(int page) const
         // detections, else two.
         const int delays
             = multiDetection_ && gpWParaBak != nullptr ? qBound(2, gpWParaBak->multi_det_count, 8) : 2;
-        section(30, DesignRect(delayBox[delays - 1]).bottom() + 1, DesignRect(reDetectBox).y(), LanStr(222), halfLine);
+        section(30, DesignRect(delayBox[delays - 1]).bottom() + 1, DesignRect(reDetectBox).y(), LanStr(222),
+            halfLine);
         if (!displayAllBox->value())
-            section(30, DesignRect(reDetectBox).bottom() + 1, DesignRect(filterSizeBox).y(), LanStr(333), halfLine);
+            section(30, DesignRect(reDetectBox).bottom() + 1, DesignRect(filterSizeBox).y(), LanStr(333),
+                halfLine);
         section(rightX, titleHeight, DesignRect(resetCountButton).y(), LanStr(228), rightLine);
         break;
     }
     case PageCamera:
-        section(30, titleHeight, DesignRect(exposureBox).y(), LanStr(221).arg(currentCamera + 1), halfLine, LanStr(214));
+        section(30, titleHeight, DesignRect(exposureBox).y(), LanStr(221).arg(currentCamera + 1), halfLine,
+            LanStr(214));
         break;
     case PageNetwork: {
         const QString card = cardCombo->currentText();
@@ -234,8 +237,8 @@ QList<WizardParaWidget::PaintItem> WizardParaWidget::PageItems(int page) const
         const QRect combo = DesignRect(cardCombo);
         const int macX = combo.right() + 1 + 3 * m.gap + 20;
         const int macW = DesignRect(useCardBox).x() - m.gap - macX;
-        items << Text(QRect(macX, combo.y(), macW, combo.height()), macLine, kYellow,
-            FittingPx(macLine, notePx, macW));
+        items << Text(
+            QRect(macX, combo.y(), macW, combo.height()), macLine, kYellow, FittingPx(macLine, notePx, macW));
         if (dataNetworkBox->value()) {
             const int x = DesignRect(useCardBox).x();
             fieldLabel(x, hostNameEdit, LanStr(363), notePx);

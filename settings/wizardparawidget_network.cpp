@@ -446,7 +446,8 @@ void WizardParaWidget::PaintNetworkPage(QPainter& painter)
         const int labelX = DesignRect(useCardBox).x();
         // The test's status line has the row below its button to itself.
         const QRect test = DesignRect(testButton);
-        painter.drawText(QRect(labelX, test.bottom() + m.gap, DesignRect(this).width() - labelX - m.gap, m.row),
+        painter.drawText(
+            QRect(labelX, test.bottom() + m.gap, DesignRect(this).width() - labelX - m.gap, m.row),
             Qt::AlignLeft | Qt::AlignVCenter, pingText);
     }
     painter.restore();

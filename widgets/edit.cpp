@@ -160,7 +160,7 @@ void Edit::ShowKeyboard()
             top = outside.top() - gap - kh;
         else if (kw > cw || inside.intersects(field))
             top = global.bottom() + 1 + gap + kh <= gShowH ? global.bottom() + 1 + gap
-                                                            : qMax(0, global.top() - gap - kh);
+                                                           : qMax(0, global.top() - gap - kh);
         if (top >= 0) {
             const int left = qBound(0, global.x(), qMax(0, gShowW - kw));
             const Qt::WindowFlags floating

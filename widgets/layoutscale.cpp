@@ -2,11 +2,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QHeaderView>
 #include <QLayout>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QWidget>
 
@@ -69,13 +69,16 @@ int ComboTextRoom(const QComboBox* combo, const QSize& size)
     option.initFrom(combo);
     option.rect = QRect(QPoint(0, 0), size);
     option.editable = combo->isEditable();
-    return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+    return combo->style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+        .width();
 }
 
 bool ManagedByLayout(const QWidget* w)
 {
     const QWidget* parent = w->parentWidget();
-    return parent != nullptr && parent->layout() != nullptr && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
+    return parent != nullptr && parent->layout() != nullptr
+        && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
 }
 
 void ScaleOne(QWidget* w, double s, bool root)
@@ -100,7 +103,8 @@ void ScaleOne(QWidget* w, double s, bool root)
         w->setStyleSheet(ScaledStyleSheet(w->styleSheet(), s));
     if (QLayout* layout = w->layout()) {
         const QMargins m = layout->contentsMargins();
-        layout->setContentsMargins(Scaled(m.left(), s), Scaled(m.top(), s), Scaled(m.right(), s), Scaled(m.bottom(), s));
+        layout->setContentsMargins(
+            Scaled(m.left(), s), Scaled(m.top(), s), Scaled(m.right(), s), Scaled(m.bottom(), s));
         if (layout->spacing() > 0)
             layout->setSpacing(Scaled(layout->spacing(), s));
     }

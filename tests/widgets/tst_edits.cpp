@@ -53,7 +53,8 @@ void TestEdits::keyboardPlacement_data()
     // fields 100 x 30; a composite sits at (100, 200), an inner one at (30, 40)
     // of an outer one at (50, 50).
     const QSize full(800, 600);
-    QTest::newRow("below the field") << 5 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45) << none << false;
+    QTest::newRow("below the field") << 5 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45) << none
+                                     << false;
     QTest::newRow("alphanumeric below the field")
         << 6 << 0 << true << QPoint(10, 10) << full << QPoint(10, 45) << none << false;
     QTest::newRow("shifted left at the right edge")
@@ -81,16 +82,20 @@ void TestEdits::keyboardPlacement_data()
     // buttons. Where the display has no room around the dialog it stays in
     // the dialog if the dialog holds it clear of the field, and else lies
     // over the dialog.
-    QTest::newRow("dialog: below the dialog")
-        << 5 << 0 << false << QPoint(140, 40) << QSize(420, 240) << QPoint(330, 425) << QPoint(190, 180) << true;
+    QTest::newRow("dialog: below the dialog") << 5 << 0 << false << QPoint(140, 40) << QSize(420, 240)
+                                              << QPoint(330, 425) << QPoint(190, 180) << true;
     QTest::newRow("dialog low on the display: above it")
-        << 5 << 0 << false << QPoint(140, 40) << QSize(420, 180) << QPoint(330, 240) << QPoint(190, 400) << true;
+        << 5 << 0 << false << QPoint(140, 40) << QSize(420, 180) << QPoint(330, 240) << QPoint(190, 400)
+        << true;
     QTest::newRow("dialog with no room around it: inside")
-        << 5 << 0 << false << QPoint(140, 40) << QSize(420, 400) << QPoint(75, 75) << QPoint(190, 100) << false;
+        << 5 << 0 << false << QPoint(140, 40) << QSize(420, 400) << QPoint(75, 75) << QPoint(190, 100)
+        << false;
     QTest::newRow("no room around a dialog narrower than the keyboard: over it, below the field")
-        << 6 << 0 << false << QPoint(140, 40) << QSize(420, 400) << QPoint(330, 175) << QPoint(190, 100) << true;
+        << 6 << 0 << false << QPoint(140, 40) << QSize(420, 400) << QPoint(330, 175) << QPoint(190, 100)
+        << true;
     QTest::newRow("alphanumeric beside a dialog at the right edge")
-        << 6 << 0 << false << QPoint(250, 10) << QSize(300, 200) << QPoint(350, 305) << QPoint(500, 100) << true;
+        << 6 << 0 << false << QPoint(250, 10) << QSize(300, 200) << QPoint(350, 305) << QPoint(500, 100)
+        << true;
 }
 
 void TestEdits::keyboardPlacement()

@@ -112,7 +112,8 @@ void TestLayoutScale::screenShrinksAsOne()
     QCOMPARE(LayoutScaleOf(confirm), s);
     QCOMPARE(screen.geometry().center(), placed.center());
     QCOMPARE(screen.size(), QSize(px(1800), px(950)));
-    QCOMPARE(confirm->geometry(), QRect(px(1500), px(870), px(1500 + 290) - px(1500), px(870 + 60) - px(870)));
+    QCOMPARE(
+        confirm->geometry(), QRect(px(1500), px(870), px(1500 + 290) - px(1500), px(870 + 60) - px(870)));
     QCOMPARE(DesignRect(confirm), QRect(1500, 870, 290, 60));
     QCOMPARE(screen.font().pixelSize(), px(25));
     QCOMPARE(confirm->CaptionFont().pixelSize(), px(ColorButton::CaptionPixelSize(3)));
@@ -144,7 +145,9 @@ void TestLayoutScale::comboTextStillFits()
     auto room = [combo] {
         QStyleOptionComboBox option;
         option.initFrom(combo);
-        return combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        return combo->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+            .width();
     };
     QVERIFY(combo->fontMetrics().horizontalAdvance(combo->itemText(0)) <= room());
     ScaleLayout(&screen);
