@@ -1,6 +1,5 @@
 #include "widgets/layoutscale.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLayout>
@@ -22,11 +21,17 @@ int Scaled(int px, double s)
     return int(px * s + 0.5);
 }
 
-constexpr int kSmallestFontPx = 12;
+// A font of px pixels shrunk to shrunkPx, but not below 12 pixels (or px,
+// if that is smaller).
+int LegibleFont(int px, int shrunkPx)
+{
+    constexpr int kSmallestFontPx = 12;
+    return qMax(qMin(px, kSmallestFontPx), shrunkPx);
+}
 
 int ScaledFont(int px, double s)
 {
-    return qMax(qMin(px, kSmallestFontPx), Scaled(px, s));
+    return LegibleFont(px, Scaled(px, s));
 }
 
 // Both edges scale, so controls that meet in the layout still meet.
@@ -77,8 +82,7 @@ int ComboTextRoom(const QComboBox* combo, const QSize& size)
 bool ManagedByLayout(const QWidget* w)
 {
     const QWidget* parent = w->parentWidget();
-    return parent != nullptr && parent->layout() != nullptr
-        && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
+    return parent != nullptr && parent->layout() != nullptr && parent->layout()->indexOf(w) >= 0;
 }
 
 void ScaleOne(QWidget* w, double s, bool root)
@@ -93,7 +97,7 @@ void ScaleOne(QWidget* w, double s, bool root)
             const int before = ComboTextRoom(combo, size);
             const int after = ComboTextRoom(combo, ScaledRect(QRect(QPoint(0, 0), size), s).size());
             const double f = before > 0 ? qMin(s, double(after) / before) : s;
-            font.setPixelSize(qMax(qMin(font.pixelSize(), kSmallestFontPx), int(font.pixelSize() * f)));
+            font.setPixelSize(LegibleFont(font.pixelSize(), int(font.pixelSize() * f)));
         } else {
             font.setPixelSize(ScaledFont(font.pixelSize(), s));
         }

@@ -169,6 +169,9 @@ private:
     WizardParaWidget* settings() const { return win()->wizardParaWidget; }
     void openSettings();
     void tab(int page);
+    // Opens the settings on page, taps button and looks at screen as name;
+    // false, with a line, when screen did not open.
+    bool openFromSettings(int page, QAbstractButton* button, QWidget* screen, const QString& name);
 
     int language_;
     MonitorSetup monitor_;
@@ -414,6 +417,18 @@ void ScreenWalk::tab(int page)
     settle();
 }
 
+bool ScreenWalk::openFromSettings(int page, QAbstractButton* button, QWidget* screen, const QString& name)
+{
+    openSettings();
+    tab(page);
+    button->click();
+    settle(20);
+    if (!shown(screen, name))
+        return false;
+    look(name);
+    return true;
+}
+
 Edit* FirstEdit(QWidget* in)
 {
     for (Edit* e : in->findChildren<Edit*>()) {
@@ -483,38 +498,19 @@ void ScreenWalk::settingsScreen()
     modal(QStringLiteral("touch calibration"), [this] { settings()->calibrateButton->click(); });
     modal(QStringLiteral("date and time"), [this] { settings()->modifyTimeButton->click(); });
 
-    settings()->recordButton->click();
-    settle(20);
-    if (shown(settings()->recordTable, QStringLiteral("settings, operation record")))
-        look(QStringLiteral("settings, operation record"));
-
-    openSettings();
-    tab(WizardParaWidget::PageAdvanced);
-    settings()->hardwareButton->click();
-    settle(20);
-    if (shown(win()->hardwareConfigurationWidget, QStringLiteral("hardware configuration")))
-        look(QStringLiteral("hardware configuration, page 1"));
-    if (HardwareConfigurationWidget* hw = win()->hardwareConfigurationWidget) {
-        hw->slotNextpage();
+    openFromSettings(WizardParaWidget::PageAdvanced, settings()->recordButton, settings()->recordTable,
+        QStringLiteral("settings, operation record"));
+    if (openFromSettings(WizardParaWidget::PageAdvanced, settings()->hardwareButton,
+            win()->hardwareConfigurationWidget, QStringLiteral("hardware configuration, page 1"))) {
+        win()->hardwareConfigurationWidget->slotNextpage();
         settle();
         look(QStringLiteral("hardware configuration, page 2"));
     }
-
-    openSettings();
-    tab(WizardParaWidget::PageAdvanced);
-    settings()->cavityButton->click();
-    settle(20);
-    if (shown(win()->editCavitywidget, QStringLiteral("cavity names")))
-        look(QStringLiteral("cavity names"));
-    if (win()->editCavitywidget != nullptr)
+    if (openFromSettings(WizardParaWidget::PageAdvanced, settings()->cavityButton, win()->editCavitywidget,
+            QStringLiteral("cavity names")))
         keyboard(QStringLiteral("cavity names"), FirstEdit(win()->editCavitywidget));
-
-    openSettings();
-    tab(WizardParaWidget::PageCamera);
-    settings()->renumberButton->click();
-    settle(20);
-    if (shown(win()->widgetChangeCamera, QStringLiteral("camera renumbering")))
-        look(QStringLiteral("camera renumbering"));
+    openFromSettings(WizardParaWidget::PageCamera, settings()->renumberButton, win()->widgetChangeCamera,
+        QStringLiteral("camera renumbering"));
 
     openSettings();
     closeOthers();
