@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -223,7 +224,8 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     BoardSimulator sim;
-    if (!dir.isValid() || !sim.isValid() || !sim.linkAs(dir.path(), 0)) {
+    // The cycle writes its counters (count.txt) into the working folder.
+    if (!dir.isValid() || !QDir::setCurrent(dir.path()) || !sim.isValid() || !sim.linkAs(dir.path(), 0)) {
         std::printf("no pseudo-terminal for the board simulator\n");
         return 1;
     }
