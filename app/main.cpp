@@ -35,7 +35,8 @@ int main(int argc, char** argv)
     static GLog glog("./cnt_net/cnt_log_app/", argv, &app);
     LOG(INFO) << kMonitorVersion << " release";
     // A service manager or the start command stops the monitor with SIGTERM
-    // or SIGINT: it ends as "Exit" does, and no crash is recorded.
+    // or SIGINT, a closed terminal with SIGHUP, a quit key with SIGQUIT: it
+    // ends as "Exit" does, and no crash is recorded.
     RouteStopSignals([](int) { WizardParaWidget::endProcess(0); });
 
     InitProcessLocks();

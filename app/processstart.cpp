@@ -56,6 +56,10 @@ const char* SignalName(int signal)
         return "SIGTERM";
     case SIGINT:
         return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGQUIT:
+        return "SIGQUIT";
     default:
         return "signal";
     }
@@ -170,6 +174,11 @@ void RouteStopSignals(std::function<void(int signal)> stop)
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : { SIGTERM, SIGINT })
+    for (int signal : { SIGTERM, SIGINT, SIGHUP, SIGQUIT }) {
+        // A monitor started with the hang-up ignored (nohup) keeps it so.
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
+    }
 }

@@ -42,7 +42,7 @@ void StopWTD();
 // Clears the watchdog flag, waits one second and ends the process.
 [[noreturn]] void Exit(int status);
 
-// Routes SIGTERM and SIGINT to stop, which the event loop of the calling
+// Routes SIGTERM, SIGINT, SIGHUP (a closed terminal) and SIGQUIT to stop, which the event loop of the calling
 // thread (the GUI thread) runs with the signal's number: the signal handler
 // only writes the number into a pipe. A second signal before the process has
 // ended ends it at once, as the signal would have without the route.

@@ -327,7 +327,7 @@ public:
     // Ends the process cleanly: stops the capture threads, closes the
     // databases, removes the video segments and semaphores and exits. After
     // "Exit", after a reboot or power-off that was only recorded because the
-    // monitor does not run on the panel, and on SIGTERM or SIGINT.
+    // monitor does not run on the panel, and on a stop signal.
     // Tests replace it.
     static std::function<void(int status)> endProcess;
     // Runs "reboot" or "init 0" through the command runner. Off the panel,

@@ -1,11 +1,12 @@
 // The end of the real program when a service manager or the start command
-// stops it with SIGTERM or SIGINT. It runs as the start command runs it, on
-// the demonstration's simulated cameras and the board simulator, with
-// networking on and the camera pictures shared, in a network namespace of
-// its own (the link listens on the fixed port). Stopped, it ends as "Exit"
-// does: with status 0, its video segments and semaphores removed, and no
-// crash report in the technical log. The stops follow each other on one
-// program directory, so each start also finds what the stop before left.
+// stops it with SIGTERM or SIGINT, or its terminal closes (SIGHUP) or quits
+// (SIGQUIT). It runs as the start command runs it, on the demonstration's
+// simulated cameras and the board simulator, with networking on and the
+// camera pictures shared, in a network namespace of its own (the link
+// listens on the fixed port). Stopped, it ends as "Exit" does: with status
+// 0, its video segments and semaphores removed, and no crash report in the
+// technical log. The stops follow each other on one program directory, so
+// each start also finds what the stop before left.
 
 #include "support/demoprogram.h"
 #include "support/programdir.h"
@@ -178,6 +179,8 @@ void TestProcessEnd::stopSignalEndsCleanly_data()
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGTERM") << int(SIGTERM);
     QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGQUIT") << int(SIGQUIT);
 }
 
 void TestProcessEnd::stopSignalEndsCleanly()
