@@ -142,8 +142,6 @@ void WizardParaWidget::accept()
     const QString record = SettingsChangeRecord(*gpWPara, *gpWParaBak);
     bool restartNote = false;
     SetUpChosenMode(&restartNote);
-    if (win_ != nullptr)
-        win_->InsertRecord(record);
 
     const int networkChanges = SaveNetParam();
     if (networkChanges != 0) {
@@ -156,7 +154,12 @@ void WizardParaWidget::accept()
     *gpWPara = *gpWParaBak;
     if (gpNet != nullptr)
         gpNet->curNetCard = gpNet->editNetCard;
-    if (!gpWPara->SaveDatatoFile()) {
+    if (gpWPara->SaveDatatoFile()) {
+        // The log tells what PARAM.db holds: written only once the change is
+        // stored, so a power cut in between cannot leave it claiming one.
+        if (win_ != nullptr)
+            win_->InsertRecord(record);
+    } else {
         // In force until the next start, but not stored: the operator must
         // know before relying on it.
         LOG(ERROR) << "settings: saving the system parameters to PARAM.db failed";

@@ -161,6 +161,7 @@ private slots:
     void restartNotes_data();
     void restartNotes();
     void confirmedChangeIsRecordedAndSaved();
+    void changeIsRecordedOnlyOnceStored();
     void masterLoginEnds_data();
     void masterLoginEnds();
     void networkChanges_data();
@@ -457,6 +458,27 @@ void TestSettingsConfirm::confirmedChangeIsRecordedAndSaved()
     QCOMPARE(StoredValue(QStringLiteral("system8"), 18), 1);
     // Semi-automatic mode moves the mould detection to its own input at once.
     QCOMPARE(c.live().detect_input[1], 2);
+}
+
+// The power goes after the change was made live but before PARAM.db took
+// it: the operation log must not claim a change that the file does not hold.
+// A save that fails stands for that moment.
+void TestSettingsConfirm::changeIsRecordedOnlyOnceStored()
+{
+    Confirming c;
+    c.open();
+    const int delay = c.live().trigInDelay[0];
+    c.screen->delayBox[0]->AddFive();
+    QSqlQuery cut(QSqlDatabase::database(QStringLiteral("dbIn")));
+    QVERIFY(cut.exec(QStringLiteral(
+        "create trigger powercut before update on sysparam begin select raise(abort, 'power cut'); end")));
+
+    c.confirm(1);
+
+    QCOMPARE(CameraFixture::records(), QStringList());
+    QCOMPARE(StoredValue(QStringLiteral("trigInDelay"), 0), delay);
+    QVERIFY(Confirming::shownRows().contains(1041));
+    QVERIFY(cut.exec(QStringLiteral("drop trigger powercut")));
 }
 
 void TestSettingsConfirm::masterLoginEnds_data()
