@@ -12,6 +12,9 @@ SimCameraControl::SimCameraControl(const QString& path, QObject* parent)
     , path_(path)
     , timer_(new QTimer(this))
 {
+    // Lines left from before this run (a trigger pulse, a pull) happened to
+    // cameras of another run.
+    QFile::remove(path_);
     connect(timer_, &QTimer::timeout, this, &SimCameraControl::Poll);
     timer_->start(100);
 }

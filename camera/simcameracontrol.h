@@ -8,8 +8,9 @@
 //                    mode takes one picture (a free-running one ignores it)
 // The file is taken away (renamed) before it is read, so that lines a writer
 // appends meanwhile land in a new file for the next poll; an unknown command
-// or serial number is written to the debug log and skipped. On the panel
-// nothing is polled.
+// or serial number is written to the debug log and skipped. A file left from
+// before the program started is removed unread. On the panel nothing is
+// polled.
 
 #include <QObject>
 #include <QString>

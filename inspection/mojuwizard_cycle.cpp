@@ -419,6 +419,8 @@ bool ZuZeWizard::RunInputs()
             // one of this cycle there is nothing to judge.
             if (TriggeredPicturesThere())
                 DoorRedetect();
+            else if (lossHoldsClamp)
+                Call(CycleLink().showWarning, 39);
         }
     } else if (lossHoldsClamp && runState != 3 && pendingCams[MouldSlot()] == 0 && !DelayRuns()
         && !DetectionInput(kInSafety) && Trigger(kInSafety)) {
@@ -429,6 +431,8 @@ bool ZuZeWizard::RunInputs()
         // input is left alone when it triggers a detection.
         if (TriggeredPicturesThere())
             DoorRedetect();
+        else // the operator is told why the machine stands
+            Call(CycleLink().showWarning, 39);
         return false;
     }
     if (runState == 3) {
