@@ -42,6 +42,10 @@ private slots:
     void commandFileUnplugsAndReplugs();
 
 private:
+    // Two MindVision cameras running; the second is pulled and its loss
+    // confirmed.
+    ZuZeWizard* SecondOfTwoLost();
+
     std::unique_ptr<CameraFixture> f;
     std::unique_ptr<BoardFixture> board;
     std::unique_ptr<ControlPort> port;
@@ -276,17 +280,24 @@ void TestCameraLoss::returnWithoutFramesStaysLost()
     QCOMPARE(CameraThread::LoopsRunning(), 2);
 }
 
-void TestCameraLoss::disconnectWhileReopeningIsANewLoss()
+ZuZeWizard* TestCameraLoss::SecondOfTwoLost()
 {
-    f->toolkit->para.camera_lost_optimize = 1;
-    QVERIFY(f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240},
-                                {"family": "mindvision", "serial": "MV0000002", "width": 320, "height": 240})")));
+    if (!f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240},
+                             {"family": "mindvision", "serial": "MV0000002", "width": 320, "height": 240})")))
+        return nullptr;
     f->createSlots();
     ZuZeWizard* win = f->win();
     f->cameras.hub().Unplug("MV0000002");
-    QTRY_VERIFY(win->cameraLost); // the SDK's report
     win->CameraCheck(1);
-    QCOMPARE(gLost, 1);
+    return gisLost == 1 && gLost == 1 ? win : nullptr;
+}
+
+void TestCameraLoss::disconnectWhileReopeningIsANewLoss()
+{
+    f->toolkit->para.camera_lost_optimize = 1;
+    ZuZeWizard* win = SecondOfTwoLost();
+    QVERIFY(win);
+    QTRY_VERIFY(win->cameraLost); // the SDK's report of the pull
     f->cameras.hub().Replug("MV0000002");
     win->CameraRestart(); // reopened; the loss ends with their frames
     QVERIFY(win->cameraOpen[0] && win->cameraOpen[1]);
@@ -310,13 +321,8 @@ void TestCameraLoss::triggeredCamerasBackWithoutPicture()
     // triggers them, and the machine stands while the loss holds it: the
     // loss is over once every camera is counted, open and capturing.
     f->toolkit->para.external_trigger = 1;
-    QVERIFY(f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240},
-                                {"family": "mindvision", "serial": "MV0000002", "width": 320, "height": 240})")));
-    f->createSlots();
-    ZuZeWizard* win = f->win();
-    f->cameras.hub().Unplug("MV0000002");
-    win->CameraCheck(1);
-    QCOMPARE(gisLost, 1);
+    ZuZeWizard* win = SecondOfTwoLost();
+    QVERIFY(win);
     win->CameraRestart(); // one missing: the loss goes on
     QCOMPARE(gisLost, 1);
     f->cameras.hub().Replug("MV0000002");
