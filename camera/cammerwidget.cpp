@@ -992,11 +992,19 @@ bool CammerWidget::TakeFrame()
     return true;
 }
 
+bool CammerWidget::Capturing() const
+{
+    return IsOpen() && captureThread && captureThread->running && captureThread->isRunning();
+}
+
+bool CammerWidget::HardwareTriggered() const
+{
+    return gpWPara && gpWPara->external_trigger && (gCameraID == kCameraMind || gCameraID == kCameraHik);
+}
+
 bool CammerWidget::Delivering() const
 {
-    if (!IsOpen() || !captureThread || !captureThread->running || !captureThread->isRunning())
-        return false;
-    if (!pMutex[slot])
+    if (!Capturing() || !pMutex[slot])
         return false;
     QMutexLocker lock(pMutex[slot]);
     return isImageFill[slot];

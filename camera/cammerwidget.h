@@ -125,10 +125,16 @@ public:
     // into frameWork under the slot's mutex and clears isImageFill. False
     // when no new frame has come.
     bool TakeFrame() override;
-    // The slot is open, its capture loop runs (Hikvision: the grabbing that
-    // the SDK's callback serves) and a frame has come since it was opened
-    // that the detection loop has not taken yet.
+    // The slot is open and its capture loop runs (Hikvision: the grabbing
+    // that the SDK's callback serves).
+    bool Capturing() const;
+    // Capturing, and a frame has come since the slot was opened that the
+    // detection loop has not taken yet.
     bool Delivering() const;
+    // External trigger is set and the family has a trigger input
+    // (MindVision, Hikvision): the camera takes a picture only when the
+    // machine triggers it. The other families always run free.
+    bool HardwareTriggered() const override;
 
 public slots:
     void SetHMirror();

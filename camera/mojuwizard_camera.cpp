@@ -157,9 +157,12 @@ void ZuZeWizard::CameraRestart()
     if (reopened_) {
         // The cameras were reopened by an earlier try: the loss is over once
         // every one of them delivers again.
+        const bool triggered = HardwareTriggeredCameras(used);
         bool all = true;
-        for (int s = 0; s < used; ++s)
-            all = all && cammerWidget[s] && cammerWidget[s]->Delivering();
+        for (int s = 0; s < used; ++s) {
+            CammerWidget* w = cammerWidget[s];
+            all = all && w && (triggered ? w->Capturing() : w->Delivering());
+        }
         if (all) {
             FinishCameraRestart(used);
             return;
@@ -215,6 +218,9 @@ void ZuZeWizard::CameraRestart()
     }
     if (count != numCamera)
         return; // the next try comes 3 s later
+    // A disconnect reported from now on is one of the reopened cameras: it
+    // starts a new loss once this one is over.
+    cameraLost = false;
     for (int s = 0; s < used; ++s) {
         if (!cammerWidget[s])
             continue;
@@ -236,6 +242,20 @@ void ZuZeWizard::CameraRestart()
     CameraSetSpeed();
     reopened_ = true;
     reopenedAt_.start();
+    // Cameras that the machine triggers bring a frame only with its next
+    // trigger, which may never come while the machine stands: they are back
+    // once open and capturing.
+    if (HardwareTriggeredCameras(used))
+        CameraRestart();
+}
+
+bool ZuZeWizard::HardwareTriggeredCameras(int used) const
+{
+    for (int s = 0; s < used; ++s) {
+        if (!cammerWidget[s] || !cammerWidget[s]->HardwareTriggered())
+            return false;
+    }
+    return used > 0;
 }
 
 void ZuZeWizard::FinishCameraRestart(int used)
@@ -257,7 +277,6 @@ void ZuZeWizard::FinishCameraRestart(int used)
         noFrameSeconds[s] = staleSeconds[s] = 0;
         lastFrameCount[s] = frameCount[s];
     }
-    cameraLost = false;
 }
 
 void ZuZeWizard::CloseCameras(int used)

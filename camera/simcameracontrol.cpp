@@ -12,8 +12,11 @@ SimCameraControl::SimCameraControl(const QString& path, QObject* parent)
     , path_(path)
     , timer_(new QTimer(this))
 {
+    // Lines left from before this run (a trigger pulse, a pull) happened to
+    // cameras of another run.
+    QFile::remove(path_);
     connect(timer_, &QTimer::timeout, this, &SimCameraControl::Poll);
-    timer_->start(500);
+    timer_->start(100);
 }
 
 bool SimCameraControl::Execute(const QString& line)
@@ -27,13 +30,21 @@ bool SimCameraControl::Execute(const QString& line)
         return hub.Unplug(serial);
     if (words[0] == QLatin1String("replug"))
         return hub.Replug(serial);
+    if (words[0] == QLatin1String("trigger"))
+        return hub.TriggerFrame(serial);
     return false;
 }
 
 void SimCameraControl::Poll()
 {
-    QFile file(path_);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!QFile::exists(path_))
+        return;
+    const QString taken = path_ + QStringLiteral(".reading");
+    QFile::remove(taken);
+    if (!QFile::rename(path_, taken))
+        return;
+    QFile file(taken);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     const QByteArray text = file.readAll();
     file.close();

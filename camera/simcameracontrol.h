@@ -1,11 +1,16 @@
 #pragma once
-// Unplugging and replugging the simulated cameras while the monitor runs off
-// the panel: the program polls the command file "./simcameras.cmd" in its
-// program directory every 500 ms. Each line is one command:
+// Driving the simulated cameras while the monitor runs off the panel: the
+// program polls the command file "./simcameras.cmd" in its program directory
+// every 100 ms. Each line is one command:
 //   unplug SERIAL    the simulated camera with that serial number is gone
 //   replug SERIAL    it comes back (with its configured settings)
-// The file is removed once read; an unknown command or serial number is
-// written to the debug log and skipped. On the panel nothing is polled.
+//   trigger SERIAL   a pulse on its trigger line: a camera in hardware-trigger
+//                    mode takes one picture (a free-running one ignores it)
+// The file is taken away (renamed) before it is read, so that lines a writer
+// appends meanwhile land in a new file for the next poll; an unknown command
+// or serial number is written to the debug log and skipped. A file left from
+// before the program started is removed unread. On the panel nothing is
+// polled.
 
 #include <QObject>
 #include <QString>

@@ -1,5 +1,7 @@
 #include "inspection/cyclecamera.h"
 
+#include "app/wizardpara.h"
+
 #include "detection/cammerrecongnize.h"
 #include "detection/engineview.h"
 #include "inspection/failimage.h"
@@ -21,6 +23,11 @@ bool CycleCamera::TakeFrame()
     }
     frameReady = false;
     return true;
+}
+
+bool CycleCamera::HardwareTriggered() const
+{
+    return gpWPara && gpWPara->external_trigger;
 }
 
 void CycleCamera::Detect(int d)

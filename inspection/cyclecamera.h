@@ -39,6 +39,10 @@ public:
     // cleared when the camera closes).
     bool frameSinceOpen = false;
 
+    // The camera takes a picture only when the machine triggers it (external
+    // trigger in a family that has a trigger input); else it runs free.
+    virtual bool HardwareTriggered() const;
+
     // Alarm-handled mark of each detection (the ROI panel's commands set it).
     bool alarmHandled[8] = {};
     // Resampling: the camera still owes a new template for detection d.

@@ -291,6 +291,20 @@ private:
     void IntakeFrames();
     // Every camera has delivered a frame since it was opened or reopened.
     bool CamerasHaveFrames() const;
+    // Fresh pictures: the first camera that has no picture detection slot s
+    // may judge (null when all have one), and how long after the end of its
+    // delay the detection waits for them before the camera counts as lost.
+    CycleCamera* StaleCamera(int s) const;
+    qint64 FreshWaitMs() const;
+    // Every hardware-triggered camera has a picture of the current cycle
+    // (free-running cameras bring theirs in time).
+    bool TriggeredPicturesThere() const;
+    // A camera loss ends the cycle's detections: none waits for the cameras.
+    void DropDetections();
+    // Starts detection slot s's countdown of w tenths (w > 0).
+    void StartDelay(int s, int w);
+    // Input pos triggers a detection or starts a cycle in this mode.
+    bool DetectionInput(int pos) const;
     // RunAlgorithm's steps before and after the camera's detection; the
     // first returns the detection number, or -1 when nothing is to detect.
     int PrepareAlgorithm(CycleCamera* cam, int slot);
@@ -314,6 +328,9 @@ private:
 
     int passCount_ = 0; // tR: passes since start-up or the last camera restart
     int trigImages_ = 0; // cTrigImage
+    // External trigger: the cameras' pictures started the cycle of the
+    // mould opening under way.
+    bool openingByPictures_ = false;
     int lastDelay_ = 0; // tenths
     int delayTenths_[8] = {};
     int heartbeat_ = 0;
@@ -321,7 +338,17 @@ private:
     bool framesCopiedThisPass_ = true;
     int deliveredOutsidePass_ = 0; // bit c: camera c's frame came in by a timer's intake
     qint64 delayEndMs_[8] = {}; // monotonic end of each slot's delay
-    bool awaitingFrames_[8] = {}; // the delay ended; a camera has had no frame yet
+    bool awaitingFrames_[8] = {}; // the delay ended; a camera has no fresh picture yet
+    // Per camera: frameCount of the last picture judged, and its value when
+    // the current cycle started (a hardware-triggered camera's picture of this
+    // cycle is newer).
+    qint64 judgedFrame_[8] = {};
+    qint64 cycleBaseFrame_[8] = {};
+    // Per camera: the monotonic time its last frame was taken over; per
+    // detection slot: when the wait for fresh pictures ends.
+    qint64 frameAtMs_[8] = {};
+    qint64 freshDeadlineMs_[8] = {};
+    int fpsSeen_[8] = {}; // per camera: its last frame speed above 0
     DetectPool* detectPool_ = nullptr; // deleted with the window
     int lostLinkState_ = 0; // 1 loss shown, 2 reconnection shown
 
@@ -465,7 +492,8 @@ public:
     CammerWidget* cammerWidget[8] = {};
     bool cameraOpen[8] = {};
     // Set by the cameras' connection callbacks on the SDKs' threads; cleared
-    // by CameraRestart after a complete reconnection.
+    // by CameraRestart as it reopens the cameras (a report after that is a
+    // new loss).
     std::atomic<bool> cameraLost { false };
     // Per slot, consecutive one-second checks without a new frame.
     int noFrameSeconds[8] = {};
@@ -477,8 +505,9 @@ public:
 
 private:
     // The loss is over once every reopened camera delivers: its capture
-    // loop runs and a new frame has come. Reopened cameras that stay silent
-    // for this long are closed again and counted anew.
+    // loop runs and a new frame has come (cameras the machine triggers: the
+    // loop runs). Reopened cameras that stay silent for this long are closed
+    // again and counted anew.
     static constexpr qint64 kReopenFramesMs = 6000;
     // Every camera is reopened and started; the loss ends with their frames.
     bool reopened_ = false;
@@ -486,6 +515,8 @@ private:
     // The shared message box shows the loss warning.
     bool lossWarningShown_ = false;
     void FinishCameraRestart(int used);
+    // Every used slot's camera is one the machine triggers.
+    bool HardwareTriggeredCameras(int used) const;
     void CloseCameras(int used);
     // The loss box (lost-camera box or the warning), shown again when the
     // operator closed it while the loss lasts.

@@ -176,6 +176,7 @@ void ZuZeWizard::Run()
     // detection does not hold it).
     if (Ask(calls.cameraGone)) {
         passCount_ = 0;
+        DropDetections();
         if (runState != 3) {
             SetOut(kOutClamp, 1);
             Flash();
@@ -203,10 +204,14 @@ void ZuZeWizard::Run()
         timerRun->start(3);
         return;
     }
-    // Detections that waited for a camera's first frame.
+    // Detections that wait for fresh pictures.
     for (int s = 0; s < 8; ++s) {
-        if (awaitingFrames_[s] && timerUp[s]->isActive() && CamerasHaveFrames())
+        if (awaitingFrames_[s] && timerUp[s]->isActive())
             TimerUp(s);
+    }
+    if (Ask(calls.cameraGone)) {
+        timerRun->start(3);
+        return;
     }
 
     bool stopped = true;
@@ -246,6 +251,7 @@ void ZuZeWizard::TakeFrames(bool delivered[8])
         if (cam->slot < 0 || cam->slot >= 8 || !cam->TakeFrame())
             continue;
         cam->frameSinceOpen = true;
+        frameAtMs_[cam->slot] = Clock::monotonicMs();
         if (P().external_trigger && viewState != 2)
             trigImages_ |= 1 << cam->slot;
         ++frameCount[cam->slot];
@@ -272,6 +278,92 @@ bool ZuZeWizard::CamerasHaveFrames() const
             return false;
     }
     return true;
+}
+
+CycleCamera* ZuZeWizard::StaleCamera(int s) const
+{
+    for (CycleCamera* cam : cycleCameras) {
+        const int c = cam->slot;
+        if (c < 0 || c >= 8)
+            continue;
+        // A free-running camera's frame taken from the end of the delay on, a
+        // triggered camera's picture of this cycle.
+        const bool fresh = cam->HardwareTriggered() ? frameCount[c] > cycleBaseFrame_[c]
+                                                    : frameAtMs_[c] >= delayEndMs_[s];
+        if (!cam->frameSinceOpen || !fresh)
+            return cam;
+    }
+    return nullptr;
+}
+
+qint64 ZuZeWizard::FreshWaitMs() const
+{
+    qint64 wait = 1000;
+    for (const CycleCamera* cam : cycleCameras) {
+        const int c = cam->slot;
+        if (c < 0 || c >= 8)
+            continue;
+        if (cam->HardwareTriggered()) {
+            // The machine triggers the camera once a cycle, before the
+            // detection is due: a picture that has not come within half a
+            // cycle does not come.
+            wait = qMax(wait, qBound(qint64(1000), qint64(cycleInterval) * 100 / 2, qint64(10000)));
+        } else {
+            // Three frame times at the camera's own speed.
+            wait = qMax<qint64>(wait, fpsSeen_[c] > 0 ? 3000 / fpsSeen_[c] : 3000);
+        }
+    }
+    return wait;
+}
+
+bool ZuZeWizard::TriggeredPicturesThere() const
+{
+    for (const CycleCamera* cam : cycleCameras) {
+        const int c = cam->slot;
+        if (c >= 0 && c < 8 && cam->HardwareTriggered()
+            && (!cam->frameSinceOpen || frameCount[c] <= cycleBaseFrame_[c]))
+            return false;
+    }
+    return true;
+}
+
+void ZuZeWizard::DropDetections()
+{
+    for (int d = 0; d < 8; ++d) {
+        const bool running = timerUp[d] && timerUp[d]->isActive();
+        if (!running && !awaitingFrames_[d])
+            continue;
+        if (timerUp[d])
+            timerUp[d]->stop();
+        delayLeft[d] = 0;
+        delayTenths_[d] = 0;
+        awaitingFrames_[d] = false;
+        pendingCams[d] = 0;
+    }
+}
+
+bool ZuZeWizard::DetectionInput(int pos) const
+{
+    const WizardPara& p = P();
+    const int mode = p.sys_fun;
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        if (!p.detect_enable[d])
+            continue;
+        const int in = p.detect_input[d];
+        if (in == pos || (in == 255 && ((mode == 1 && (pos == 2 || pos == 3)) || (mode == 2 && (pos == 0 || pos == 3)))))
+            return true;
+    }
+    return false;
+}
+
+void ZuZeWizard::StartDelay(int s, int w)
+{
+    delayTenths_[s] = w;
+    delayLeft[s] = w / 10.0f;
+    delayEndMs_[s] = Clock::monotonicMs() + qint64(w) * 100;
+    awaitingFrames_[s] = false;
+    timerUp[s]->start(100);
+    countdownState = 1;
 }
 
 bool ZuZeWizard::DelayRuns() const
@@ -323,14 +415,24 @@ bool ZuZeWizard::RunInputs()
         }
         if (Trigger(kInSafety) || simTrigInput == 1) {
             simTrigInput = -1;
-            DoorRedetect();
+            // A triggered camera brings no picture for the door: without
+            // one of this cycle there is nothing to judge.
+            if (TriggeredPicturesThere())
+                DoorRedetect();
+            else if (lossHoldsClamp)
+                Call(CycleLink().showWarning, 39);
         }
     } else if (lossHoldsClamp && runState != 3 && pendingCams[MouldSlot()] == 0 && !DelayRuns()
-        && Trigger(kInSafety)) {
+        && !DetectionInput(kInSafety) && Trigger(kInSafety)) {
         // Clamping is still blocked for a camera loss and no cycle is under
         // way to judge the mould: the operator at the open safety door has
-        // it judged on new pictures.
-        DoorRedetect();
+        // it judged on new pictures (free-running cameras bring them; a
+        // triggered camera only when the machine triggered it). The door
+        // input is left alone when it triggers a detection.
+        if (TriggeredPicturesThere())
+            DoorRedetect();
+        else // the operator is told why the machine stands
+            Call(CycleLink().showWarning, 39);
         return false;
     }
     if (runState == 3) {
@@ -350,14 +452,26 @@ bool ZuZeWizard::RunInputs()
         return false;
 
     // 5. External trigger: a full set of new frames counts as input 0.
+    bool framesTrigger = false;
     if (p.external_trigger) {
         int all = 0;
         for (CycleCamera* cam : cycleCameras)
             all |= 1 << cam->slot;
         if ((trigImages_ & all) == all) {
+            // Pictures that come while a detection counts or waits are
+            // that cycle's.
             trigImages_ = 0;
-            simTrigInput = 0;
+            if (!delayRuns) {
+                simTrigInput = 0;
+                framesTrigger = true;
+            }
         }
+        // The pictures stand for the mould opening: once they started its
+        // cycle, the opening's own input (seen later, or confirmed after its
+        // debounce) belongs to that cycle rather than start one without
+        // pictures. The next opening begins when the mould has closed.
+        if (!Level(kInOpen))
+            openingByPictures_ = false;
     }
     if (delayRuns)
         return false;
@@ -371,10 +485,19 @@ bool ZuZeWizard::RunInputs()
             else
                 timerCheckInput[pos]->start(p.debounce_time * 100);
         }
+        const bool byPictures = !accepted && pos == 0 && framesTrigger && simTrigInput == 0
+            && !inputConfirmed[pos] && nextTrigInput != pos;
         if (!accepted)
             accepted = inputConfirmed[pos] || nextTrigInput == pos || simTrigInput == pos;
         if (!accepted)
             continue;
+        if (pos == 0 && p.external_trigger) {
+            if (!byPictures && openingByPictures_ && simTrigInput != 0) {
+                inputConfirmed[pos] = false;
+                continue;
+            }
+            openingByPictures_ = byPictures;
+        }
         inputConfirmed[pos] = false;
         simTrigInput = -1;
         detectMethod = pos + 1;
@@ -433,6 +556,9 @@ void ZuZeWizard::StartCycle(int pos)
 
     std::memset(pendingCams, 0, sizeof pendingCams);
     lossHoldsClamp = false; // this cycle's mould detection decides the clamp
+    // A triggered camera's picture of this cycle is newer than the last
+    // picture judged.
+    std::memcpy(cycleBaseFrame_, judgedFrame_, sizeof cycleBaseFrame_);
     gisSafeDoorOpen = false;
     std::memset(ngOutputs, 0, sizeof ngOutputs);
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
@@ -539,12 +665,7 @@ bool ZuZeWizard::TriggerDetections(int pos)
             w += lastDelay_;
         lastDelay_ = w;
         if (w > 0) {
-            delayTenths_[s] = w;
-            delayLeft[s] = w / 10.0f;
-            delayEndMs_[s] = Clock::monotonicMs() + qint64(w) * 100;
-            awaitingFrames_[s] = false;
-            timerUp[s]->start(100);
-            countdownState = 1;
+            StartDelay(s, w);
         } else {
             framesCopiedThisPass_ = false;
             delayTenths_[s] = 0;
@@ -694,17 +815,38 @@ void ZuZeWizard::TimerUp(int s)
     }
     delayTenths_[s] = 0;
     delayLeft[s] = 0;
-    // A camera that has not delivered a frame since it was (re)opened is
-    // not judged on an empty picture: the detection waits for its first
-    // frame (the passes look each time), until the camera counts as lost.
-    if (!CamerasHaveFrames()) {
+    // The detection judges only pictures that came after its trigger and
+    // delay, never one of a camera before it was (re)opened; the passes look
+    // for them each time.
+    const qint64 now = Clock::monotonicMs();
+    if (!awaitingFrames_[s]) {
         awaitingFrames_[s] = true;
+        freshDeadlineMs_[s] = now + FreshWaitMs();
+    }
+    if (CycleCamera* stale = StaleCamera(s)) {
         if (!timerUp[s]->isActive())
             timerUp[s]->start(100);
+        if (now < freshDeadlineMs_[s])
+            return;
+        // No picture in time: the camera counts as lost, and the machine may
+        // not close on a mould nobody has seen.
+        if (runState != 3) {
+            SetOut(kOutClamp, 1);
+            Flash();
+            lossHoldsClamp = true;
+        }
+        freshDeadlineMs_[s] = now + FreshWaitMs();
+        Call(CycleLink().cameraCheck, stale->slot);
         return;
     }
     awaitingFrames_[s] = false;
     timerUp[s]->stop();
+    // The pictures judged start no cycle of their own.
+    trigImages_ = 0;
+    for (CycleCamera* cam : cycleCameras) {
+        if (cam->slot >= 0 && cam->slot < 8)
+            judgedFrame_[cam->slot] = frameCount[cam->slot];
+    }
     if (s == MouldSlot())
         lossHoldsClamp = false; // the verdict decides the clamp now
     bool allOk = true;
@@ -886,6 +1028,8 @@ void ZuZeWizard::SlotFPS()
             }
         }
         fps[c] = int(frameCount[c] - lastFrameCount[c]);
+        if (fps[c] > 0)
+            fpsSeen_[c] = fps[c];
         lastFrameCount[c] = frameCount[c];
     }
 }

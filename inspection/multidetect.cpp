@@ -8,6 +8,7 @@
 #include "inspection/controlport.h"
 #include "inspection/cyclecalls.h"
 #include "inspection/cycleio.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -119,14 +120,13 @@ bool ZuZeWizard::MultiTrigger(int pos)
         multiDetIdx = d;
         const int w = p.trigInDelay[d];
         if (w > 0) {
-            delayTenths_[d] = w;
-            delayLeft[d] = w / 10.0f;
-            timerUp[d]->start(100);
-            countdownState = 1;
+            StartDelay(d, w);
         } else {
             framesCopiedThisPass_ = false;
             delayTenths_[d] = 0;
             delayLeft[d] = 0;
+            delayEndMs_[d] = Clock::monotonicMs();
+            awaitingFrames_[d] = false;
             TimerUp(d);
             return true;
         }

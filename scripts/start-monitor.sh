@@ -69,9 +69,16 @@ fi
 # Port 0 is the serial port of the default parameters; a running simulated
 # machine opens the mould every 4 s and waits while the monitor blocks closing,
 # when an operator opens the safety door.
+# The machine is wired to the trigger inputs of the simulated cameras: at each
+# mould opening it triggers them (through simcameras.cmd), so that with "Use
+# External Trigger" set the cameras take their pictures as on a real machine.
 serial_port=${MONITOR_SIM_PORT:-0}
 serial_dir=$(mktemp -d)
-"$build/tools/boardsim" --dir "$serial_dir" --port "$serial_port" --machine 4000 &
+triggers=()
+for serial in $(sed -n 's/.*"serial": *"\([^"]*\)".*/\1/p' simcameras.json 2>/dev/null); do
+  triggers+=(--trigger "$serial")
+done
+"$build/tools/boardsim" --dir "$serial_dir" --port "$serial_port" --machine 4000 "${triggers[@]}" &
 boardsim_pid=$!
 stop_board() {
   kill "$boardsim_pid" 2>/dev/null || true

@@ -137,9 +137,11 @@ bool SimCameraHub::TriggerFrame(const std::string& serial)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const int index = FindSerial(serial);
-        if (index < 0 || !devices_[index].plugged)
+        if (index < 0 || !devices_[index].plugged || !devices_[index].streaming)
             return false;
-        devices_[index].triggers++;
+        // A free-running camera does not listen to its trigger line.
+        if (Triggered(devices_[index]))
+            devices_[index].triggers++;
     }
     frameCv_.notify_all();
     return true;
@@ -343,7 +345,8 @@ int SimCameraHub::Open(int device, bool exclusive)
         return kSimBusy;
     d.openSessions++;
     const int id = nextSession_++;
-    sessions_[id] = Session { device, d.generation, 0 };
+    // A new session sees only the frames made from now on.
+    sessions_[id] = Session { device, d.generation, uint64_t(FramesNow(d)) };
     return id;
 }
 
@@ -465,12 +468,16 @@ int SimCameraHub::SetAddress(int device, uint32_t ip, uint32_t mask, uint32_t ga
     return kSimOk;
 }
 
+bool SimCameraHub::Triggered(const SimDevice& d)
+{
+    auto trig = d.features.find("TriggerMode");
+    return (trig != d.features.end() && trig->second.value != 0) || d.frameRate <= 0;
+}
+
 int64_t SimCameraHub::FramesNow(const SimDevice& d) const
 {
     int64_t n = int64_t(d.triggers);
-    auto trig = d.features.find("TriggerMode");
-    const bool freeRun = trig == d.features.end() || trig->second.value == 0;
-    if (d.streaming && freeRun && d.frameRate > 0)
+    if (d.streaming && !Triggered(d))
         n += int64_t(double(SteadyMs() - d.streamStartMs) * d.frameRate / 1000.0);
     return n;
 }
@@ -481,8 +488,10 @@ int SimCameraHub::StartStream(int session)
         if (!d.streaming) {
             d.streaming = true;
             d.streamStartMs = SteadyMs();
-            // The first frame is ready at once.
-            d.triggers = std::max<uint64_t>(d.triggers, s.lastFrame) + 1;
+            // A free-running camera has its first frame at once; a
+            // triggered one waits for its trigger.
+            if (!Triggered(d))
+                d.triggers = std::max<uint64_t>(d.triggers, s.lastFrame) + 1;
         }
         return kSimOk;
     });

@@ -21,10 +21,12 @@
 //   (frame number modulo the file count) in name order, scaled to the sensor
 //   size, or the drawn picture; a mono sensor sees it in grey. Each family
 //   cuts its read-out region from it and converts it to its pixel format.
-// - Frame numbers count from 1 per device while its stream runs: by time at
-//   the frame rate, plus one per TriggerFrame(). With the feature
-//   "TriggerMode" not 0 (or a frame rate of 0) only TriggerFrame() makes
-//   frames.
+// - Frame numbers count per device while its stream runs: by time at the
+//   frame rate, the first one at once when the stream starts. With the
+//   feature "TriggerMode" not 0 (or a frame rate of 0) the camera is
+//   triggered: only TriggerFrame() makes frames, one each, and only while
+//   its stream runs; a free-running camera ignores TriggerFrame(). A session
+//   opened on a device sees only the frames made after its open.
 // - Light (MindVision devices with "exposureResponse"): the picture is as
 //   stored at the configured exposure time and analog gain and grows
 //   brighter or darker in proportion to their product. While the feature
@@ -164,6 +166,8 @@ public:
     // ---- Driving, for tests and the simulation ----
     bool Unplug(const std::string& serial);
     bool Replug(const std::string& serial);
+    // One trigger pulse: a triggered camera whose stream runs makes one
+    // frame. False when the device is unknown, unplugged or not streaming.
     bool TriggerFrame(const std::string& serial);
     bool SetBusy(const std::string& serial, bool busy);
     bool SetIncomplete(const std::string& serial, bool incomplete);
@@ -232,6 +236,8 @@ private:
     SimCameraHub() = default;
     int FindSerial(const std::string& serial) const;
     int64_t FramesNow(const SimDevice& d) const;
+    // The device makes frames only when triggered.
+    static bool Triggered(const SimDevice& d);
     cv::Mat SensorPicture(const SimDevice& d, uint64_t frameNumber) const;
     void EventLoop();
 

@@ -33,6 +33,8 @@ private slots:
     void unplugAndReplug();
     void partialReturnStaysOneLoss();
     void returnWithoutFramesStaysLost();
+    void disconnectWhileReopeningIsANewLoss();
+    void triggeredCamerasBackWithoutPicture();
     void stoppedDetectionLeavesClampAlone();
     void hikvisionEventWithAllListedIsNoLoss();
     void saveSerials_data();
@@ -40,6 +42,10 @@ private slots:
     void commandFileUnplugsAndReplugs();
 
 private:
+    // Two MindVision cameras running; the second is pulled and its loss
+    // confirmed.
+    ZuZeWizard* SecondOfTwoLost();
+
     std::unique_ptr<CameraFixture> f;
     std::unique_ptr<BoardFixture> board;
     std::unique_ptr<ControlPort> port;
@@ -272,6 +278,65 @@ void TestCameraLoss::returnWithoutFramesStaysLost()
     QCOMPARE(CameraFixture::records().count(kCameraRestartRecord), 1);
     QVERIFY(gpReconnectCameraWarnBox->isVisible());
     QCOMPARE(CameraThread::LoopsRunning(), 2);
+}
+
+ZuZeWizard* TestCameraLoss::SecondOfTwoLost()
+{
+    if (!f->probe(Cameras(R"({"family": "mindvision", "serial": "MV0000001", "width": 320, "height": 240},
+                             {"family": "mindvision", "serial": "MV0000002", "width": 320, "height": 240})")))
+        return nullptr;
+    f->createSlots();
+    ZuZeWizard* win = f->win();
+    f->cameras.hub().Unplug("MV0000002");
+    win->CameraCheck(1);
+    return gisLost == 1 && gLost == 1 ? win : nullptr;
+}
+
+void TestCameraLoss::disconnectWhileReopeningIsANewLoss()
+{
+    f->toolkit->para.camera_lost_optimize = 1;
+    ZuZeWizard* win = SecondOfTwoLost();
+    QVERIFY(win);
+    QTRY_VERIFY(win->cameraLost); // the SDK's report of the pull
+    f->cameras.hub().Replug("MV0000002");
+    win->CameraRestart(); // reopened; the loss ends with their frames
+    QVERIFY(win->cameraOpen[0] && win->cameraOpen[1]);
+    QVERIFY(!win->cameraLost);
+    // Meanwhile the SDK reports a disconnect again (a camera that drops
+    // out for a moment).
+    win->cameraLost = true;
+    QVERIFY(Reconnect(win));
+    // The loss is over, and the report is kept: the detection loop's next
+    // pass starts a new loss with it.
+    QCOMPARE(CameraFixture::records().count(kCameraRestartRecord), 1);
+    QVERIFY(win->cameraLost);
+    win->CameraCheck(0);
+    QCOMPARE(gLost, 2);
+    QCOMPARE(gisLost, 1);
+}
+
+void TestCameraLoss::triggeredCamerasBackWithoutPicture()
+{
+    // With external trigger the cameras take a picture only when the machine
+    // triggers them, and the machine stands while the loss holds it: the
+    // loss is over once every camera is counted, open and capturing.
+    f->toolkit->para.external_trigger = 1;
+    ZuZeWizard* win = SecondOfTwoLost();
+    QVERIFY(win);
+    win->CameraRestart(); // one missing: the loss goes on
+    QCOMPARE(gisLost, 1);
+    f->cameras.hub().Replug("MV0000002");
+    win->CameraRestart();
+    QCOMPARE(gisLost, 0);
+    QCOMPARE(gLost, 1);
+    QCOMPARE(CameraFixture::records().count(kCameraRestartRecord), 1);
+    QVERIFY(gpReconnectCameraWarnBox->isVisible());
+    QTRY_COMPARE(CameraThread::LoopsRunning(), 2);
+    QTest::qWait(500);
+    QVERIFY(!win->cammerWidget[0]->Delivering() && !win->cammerWidget[1]->Delivering());
+    // The machine's trigger brings the pictures.
+    QVERIFY(f->cameras.hub().TriggerFrame("MV0000001"));
+    QTRY_VERIFY(win->cammerWidget[0]->Delivering());
 }
 
 void TestCameraLoss::stoppedDetectionLeavesClampAlone()

@@ -17,6 +17,7 @@
 #include "app/wizardpara.h"
 #include "camera/cameraloss.h"
 #include "camera/camerathread.h"
+#include "camera/cammerwidget.h"
 #include "inspection/mojuwizard.h"
 #include "settings/wizardparawidget.h"
 #include "widgets/modalscript.h"
@@ -97,6 +98,8 @@ private slots:
     void pullWhileHeld_data();
     void pullWhileHeld();
     void latchedAlarmJudgesNewPicture();
+    void pulledCamerasJudgeNothing_data();
+    void pulledCamerasJudgeNothing();
 
 private:
     ZuZeWizard* Start();
@@ -299,6 +302,76 @@ void TestCameraReturn::latchedAlarmJudgesNewPicture()
     QVERIFY(win_->viewState != 2);
     QVERIFY(Cycles(2));
     QCOMPARE(CameraThread::LoopsRunning(), 2);
+}
+
+void TestCameraReturn::pulledCamerasJudgeNothing_data()
+{
+    QTest::addColumn<bool>("external");
+
+    QTest::newRow("free run") << false;
+    QTest::newRow("external trigger, the machine triggers both cameras as the mould opens") << true;
+}
+
+void TestCameraReturn::pulledCamerasJudgeNothing()
+{
+    QFETCH(bool, external);
+    QVERIFY(Start());
+    SimCameraHub& hub = monitor_.cameras->hub();
+    const std::vector<std::string> both { kSteadyCamera, kWatchedCamera };
+    gpWPara->camera_lost_optimize = 0; // "camera disconnect" off: no SDK report counts
+    if (external) {
+        // "Use External Trigger" confirmed in the settings.
+        gpWPara->external_trigger = 1;
+        for (int s = 0; s < numCamera; ++s)
+            win_->cammerWidget[s]->CameraChangeTrig(false);
+        machine_->onOpening = [&hub, both] {
+            for (const std::string& serial : both)
+                hub.TriggerFrame(serial);
+        };
+    }
+    QVERIFY(Cycles(2));
+    const int losses = gLost;
+    const int restarts = RestartRecords();
+
+    // Both cameras pulled while the mould is closed: from the next opening
+    // on nothing is judged, and the machine may not close.
+    QVERIFY(Cycles(1));
+    for (const std::string& serial : both)
+        QVERIFY(hub.Unplug(serial));
+    const int closings = machine_->closings();
+    QTRY_VERIFY_WITH_TIMEOUT(gLost == losses + 1 && gisLost == 1, kMachinePeriodMs + 8000);
+    QTest::qWait(2 * kMachinePeriodMs);
+    QCOMPARE(machine_->closings(), closings);
+    QVERIFY(machine_->held());
+    QCOMPARE(gLost, losses + 1);
+
+    // Plugged back while the mould stands open: the loss ends within 10 s.
+    for (const std::string& serial : both)
+        QVERIFY(hub.Replug(serial));
+    QTRY_VERIFY_WITH_TIMEOUT(gisLost == 0, 10000);
+    QCOMPARE(RestartRecords(), restarts + 1);
+    QCOMPARE(CameraThread::LoopsRunning(), 2);
+    qint64 frames[2] = { win_->frameCount[0], win_->frameCount[1] };
+    if (external) {
+        // The cameras wait for the machine's trigger, and the machine for the
+        // monitor: the door openings judge nothing, closing stays blocked
+        // and no new loss is counted.
+        const int doors = machine_->doorOpenings();
+        QTRY_VERIFY_WITH_TIMEOUT(machine_->doorOpenings() >= doors + 2, 3 * kOperatorRoundMs + 1000);
+        QCOMPARE(machine_->closings(), closings);
+        QVERIFY(machine_->held());
+        QCOMPARE(gLost, losses + 1);
+        QCOMPARE(win_->frameCount[0], frames[0]);
+        // The operator stops detection (the machine closes unjudged, on the
+        // operator's word) and starts it again.
+        win_->StopDetect();
+        win_->StartDetect();
+    }
+    // The next cycles are judged on new pictures.
+    QVERIFY(Cycles(3));
+    QCOMPARE(gLost, losses + 1);
+    QVERIFY(win_->frameCount[0] >= frames[0] + 2);
+    QVERIFY(win_->frameCount[1] >= frames[1] + 2);
 }
 
 MONITOR_TEST_MAIN(TestCameraReturn)

@@ -210,8 +210,10 @@ void TestCapture::identicalUeyeFrameNotPublishedAgain()
                                 "rgb": [100, 150, 200], "frameRate": 0})")));
     f.createSlots();
     CammerWidget* w = f.slot(0);
+    // Only triggered frames: the first one, then the same picture again.
+    QVERIFY(f.cameras.hub().TriggerFrame("UE0000001"));
     QVERIFY(TakeWithin(w));
-    f.cameras.hub().TriggerFrame("UE0000001");
+    QVERIFY(f.cameras.hub().TriggerFrame("UE0000001"));
     QTest::qWait(200);
     QVERIFY(!w->TakeFrame());
 }

@@ -184,6 +184,9 @@ private slots:
     void lostCameraHoldsClampOnlyWhileDetecting_data();
     void lostCameraHoldsClampOnlyWhileDetecting();
     void heldUpLoopDoesNotLoseHealthyCamera();
+    void judgesOnlyNewPictures_data();
+    void judgesOnlyNewPictures();
+    void doorLeavesDetectionInputAlone();
     void resamplingTakesNewTemplates();
 };
 
@@ -501,8 +504,10 @@ void TestCycle::silentCameraReportedAfterSixSeconds()
 {
     CycleFixture f;
     f.Start(2);
+    f.cameras[0]->freeRun = f.cameras[1]->freeRun = false;
     QList<int> checked;
     CycleLink().cameraCheck = [&](int c) { checked << c; };
+    f.Pass(1000); // counts the frames of the start-up pass
     for (int s = 0; s < 6; ++s) {
         {
             QMutexLocker lock(&f.cameras[1]->mutex);
@@ -546,6 +551,7 @@ void TestCycle::heldUpLoopDoesNotLoseHealthyCamera()
     // is taken before the frame watchdog looks, which looks once.
     CycleFixture f;
     f.Start(1);
+    f.cameras[0]->freeRun = false;
     QList<int> checked;
     CycleLink().cameraCheck = [&](int c) { checked << c; };
     for (int i = 0; i < 20; ++i) {
@@ -562,6 +568,84 @@ void TestCycle::heldUpLoopDoesNotLoseHealthyCamera()
     f.Pass(7000);
     QVERIFY(checked.isEmpty());
     QCOMPARE(f.win->staleSeconds[0], 0);
+}
+
+void TestCycle::judgesOnlyNewPictures_data()
+{
+    QTest::addColumn<bool>("external");
+    QTest::addColumn<int>("frameAfterMs"); // after the second opening; -1 none
+    QTest::addColumn<bool>("judged");
+
+    QTest::newRow("free run, a frame after the opening") << false << 300 << true;
+    QTest::newRow("free run, the camera fell silent") << false << -1 << false;
+    QTest::newRow("external trigger, the opening's picture") << true << 300 << true;
+    QTest::newRow("external trigger, no picture of the opening") << true << -1 << false;
+}
+
+void TestCycle::judgesOnlyNewPictures()
+{
+    QFETCH(bool, external);
+    QFETCH(int, frameAfterMs);
+    QFETCH(bool, judged);
+    CycleFixture f;
+    f.para.external_trigger = external;
+    f.para.trigInDelay[0] = f.para.trigInDelay[1] = 0;
+    f.Start(1);
+    FakeCamera* cam = f.cameras[0];
+    cam->freeRun = false; // a picture only when the test says
+    QList<int> checked;
+    CycleLink().cameraCheck = [&](int c) { checked << c; };
+    auto deliver = [cam] {
+        QMutexLocker lock(&cam->mutex);
+        cam->frameReady = true;
+    };
+    // A first opening, judged on its picture; the mould closes.
+    const int before = cam->detected.size();
+    f.SetInput(kInOpen, true);
+    f.Pass();
+    f.Wait(100);
+    deliver();
+    f.Wait(3000);
+    const int first = cam->detected.size() - before;
+    QVERIFY(first > 0);
+    QVERIFY(!f.Out(kOutClamp));
+    f.SetInput(kInOpen, false);
+    f.Wait(1000);
+
+    // The next opening: judged only with a picture of its own; without
+    // one the camera counts as lost and the mould may not close.
+    f.SetInput(kInOpen, true);
+    f.Pass();
+    if (frameAfterMs >= 0) {
+        f.Wait(frameAfterMs);
+        deliver();
+    }
+    f.Wait(6000);
+    if (judged) {
+        QCOMPARE(cam->detected.size(), before + 2 * first);
+        QVERIFY(checked.isEmpty());
+        QVERIFY(!f.Out(kOutClamp));
+    } else {
+        QCOMPARE(cam->detected.size(), before + first);
+        QVERIFY(!checked.isEmpty());
+        QVERIFY(f.Out(kOutClamp));
+    }
+}
+
+void TestCycle::doorLeavesDetectionInputAlone()
+{
+    // Closing is still held for a camera loss and the safety door is not set
+    // to trigger detection; the door's input is the trigger input of
+    // detection 0 of the multi-detection mode: its edge starts detection 0
+    // and is not taken for the door's re-detection of the last detection.
+    CycleFixture f;
+    Apply(f.para, "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2 notseq=1 prod=1");
+    f.Start(1);
+    f.para.detect_input[0] = kInSafety;
+    f.win->lossHoldsClamp = true;
+    f.SetInput(kInSafety, true);
+    f.Wait(100);
+    QCOMPARE(f.cameras[0]->detected, QList<int> { 0 });
 }
 
 // A camera that counts the images it turns into templates.

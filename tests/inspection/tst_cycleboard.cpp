@@ -49,7 +49,9 @@ cv::Mat PartLeft()
     return m;
 }
 
-// A camera slot over the engine fixture; the test is its capture side.
+// A camera slot over the engine fixture; the test is its capture side. It
+// runs free: whenever the cycle looks, a new frame shows what the test last
+// put before it.
 class EngineCamera : public CaptureCamera {
 public:
     explicit EngineCamera(EngineFixture& f)
@@ -58,6 +60,14 @@ public:
         view = f.view.get();
         recong = f.engine.get();
         AttachFrame(cv::Mat(H, W, CV_8UC1, cv::Scalar(0)));
+    }
+    bool TakeFrame() override
+    {
+        {
+            QMutexLocker lock(&mutex);
+            frameReady = true;
+        }
+        return CaptureCamera::TakeFrame();
     }
 };
 

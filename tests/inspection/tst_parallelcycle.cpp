@@ -280,6 +280,7 @@ void TestParallelCycle::firstFrameAwaited()
     f.Start(1);
     FakeCamera* cam = f.cameras[0];
     cam->frameSinceOpen = false; // as after CameraOpen, before the first frame
+    cam->freeRun = false; // its first frame comes when the test says
     f.SetInput(kInOpen, true);
     f.Pass();
     f.Wait(frameAfterMs);

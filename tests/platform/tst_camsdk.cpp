@@ -38,6 +38,7 @@ private slots:
     void mindFramesAndMirrors();
     void mindReportsDisconnectOnItsThread();
     void mindOpensBySerialOnly();
+    void mindHardwareTriggerGivesOneFramePerTrigger();
 
     void mvsDeliversFramesOnItsThread();
     void mvsBayerConvertsBack();
@@ -193,13 +194,19 @@ void TestCamSdk::galaxyGrabWaitsForFrames()
     QCOMPARE(GXOpenDeviceByIndex(1, &h), kGxOk);
     GxFrameData frame {};
     QCOMPARE(GXGetImage(h, &frame, 100), kGxNotStarted);
+    // A trigger before the acquisition runs is lost, as on a real camera.
+    QVERIFY(!sim.hub().TriggerFrame("G1"));
     QCOMPARE(GXSendCommand(h, kGxAcquisitionStart), kGxOk);
-    QCOMPARE(GXGetImage(h, &frame, 100), kGxOk); // the first frame is there at once
+    // Triggered: no frame until the trigger, not even a first one.
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(GXGetImage(h, &frame, 100), kGxTimeout);
     QVERIFY(timer.elapsed() >= 90);
-    sim.hub().TriggerFrame("G1");
+    QVERIFY(sim.hub().TriggerFrame("G1"));
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);
+    QCOMPARE(frame.frameId, uint64_t(1));
+    QCOMPARE(GXGetImage(h, &frame, 100), kGxTimeout);
+    QVERIFY(sim.hub().TriggerFrame("G1"));
     QCOMPARE(GXGetImage(h, &frame, 100), kGxOk);
     QCOMPARE(frame.frameId, uint64_t(2));
     sim.hub().SetIncomplete("G1", true);
@@ -447,6 +454,51 @@ void MvsException(unsigned message, void* user)
     static_cast<MvsSink*>(user)->exception = message;
 }
 } // namespace
+
+void TestCamSdk::mindHardwareTriggerGivesOneFramePerTrigger()
+{
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "mindvision", "serial": "MV1", "width": 64, "height": 48,
+                                 "frameRate": 50})")));
+    QCOMPARE(CameraSdkInit(0), kMvOk);
+    MvDeviceInfo list[kMvMaxDevices];
+    int count = kMvMaxDevices;
+    QCOMPARE(CameraEnumerateDevice(list, &count), kMvOk);
+    MvHandle h = 0;
+    QCOMPARE(CameraInit(&list[0], -1, -1, &h), kMvOk);
+    MvFrameHead head {};
+    unsigned char* raw = nullptr;
+    auto grab = [&] {
+        const int s = CameraGetImageBuffer(h, &head, &raw, 150);
+        if (s == kMvOk)
+            CameraReleaseImageBuffer(h, raw);
+        return s;
+    };
+    QCOMPARE(CameraSetTriggerMode(h, kMvTriggerHardware), kMvOk);
+    QVERIFY(!sim.hub().TriggerFrame("MV1")); // not acquiring: the pulse is lost
+    QCOMPARE(CameraPlay(h), kMvOk);
+    // No first frame at the start and none in free-run time.
+    QVERIFY(grab() != kMvOk);
+    QVERIFY(sim.hub().TriggerFrame("MV1"));
+    QCOMPARE(grab(), kMvOk);
+    QVERIFY(grab() != kMvOk);
+    // The stream stopped and started again (a frame-speed change) brings none.
+    QCOMPARE(CameraStop(h), kMvOk);
+    QCOMPARE(CameraPlay(h), kMvOk);
+    QVERIFY(grab() != kMvOk);
+    // A reopened camera does not hand out a frame of the old session.
+    QVERIFY(sim.hub().TriggerFrame("MV1"));
+    QCOMPARE(CameraUnInit(h), kMvOk);
+    QCOMPARE(CameraInit(&list[0], -1, -1, &h), kMvOk);
+    QCOMPARE(CameraSetTriggerMode(h, kMvTriggerHardware), kMvOk);
+    QCOMPARE(CameraPlay(h), kMvOk);
+    QVERIFY(grab() != kMvOk);
+    // Free run ignores the trigger line and runs at its frame rate.
+    QCOMPARE(CameraSetTriggerMode(h, kMvTriggerContinuous), kMvOk);
+    QCOMPARE(grab(), kMvOk);
+    QVERIFY(sim.hub().TriggerFrame("MV1"));
+    QCOMPARE(CameraUnInit(h), kMvOk);
+}
 
 void TestCamSdk::mvsDeliversFramesOnItsThread()
 {

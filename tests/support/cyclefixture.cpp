@@ -34,6 +34,15 @@ FakeCamera::FakeCamera(int cameraSlot, int width, int height)
         store.count[d] = 1;
 }
 
+bool FakeCamera::TakeFrame()
+{
+    if (freeRun && !HardwareTriggered()) {
+        QMutexLocker lock(&mutex);
+        frameReady = true;
+    }
+    return CycleCamera::TakeFrame();
+}
+
 void FakeCamera::Detect(int d)
 {
     detected << d;
@@ -145,7 +154,8 @@ void CycleFixture::Start(int count)
     for (int c = 0; c < count; ++c) {
         cameras << new FakeCamera(c, kW, kH);
         // The cameras have delivered their first frame (a camera is never
-        // judged before it); tests deliver further frames themselves.
+        // judged before it) and run free; a test that delivers the frames
+        // itself clears freeRun.
         cameras.last()->frameSinceOpen = true;
         win->cycleCameras << cameras.last();
     }

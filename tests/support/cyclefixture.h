@@ -29,6 +29,10 @@ class FakeCamera : public CycleCamera {
 public:
     FakeCamera(int cameraSlot, int width, int height);
 
+    // A free-running camera has a new frame whenever the cycle looks;
+    // freeRun false, or a camera in hardware-trigger mode: only the frames
+    // the test delivers (frameReady).
+    bool TakeFrame() override;
     void Detect(int d) override;
     void SaveFailImage(int d, int ok) override;
 
@@ -41,6 +45,7 @@ public:
     QMutex mutex;
     QByteArray in;
     int ngOutput = 0;
+    bool freeRun = true;
 };
 
 class CycleFixture {

@@ -57,6 +57,8 @@ void SimMachine::Step()
     if (!open_) {
         if (phase_.elapsed() >= periodMs_ / 2) {
             sim_.setInput(kOpen, true);
+            if (onOpening)
+                onOpening();
             open_ = true;
             ++openings_;
             phase_.start();

@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <functional>
+
 class BoardSimulator;
 class QTimer;
 
@@ -33,6 +35,10 @@ public:
     void resetLongestHold() { longestHold_ = 0; }
     // Safety door openings so far.
     int doorOpenings() const { return doors_; }
+
+    // Called as the mould opens: a machine wired to the cameras' trigger
+    // inputs triggers them here.
+    std::function<void()> onOpening;
 
 private:
     void Step();

@@ -7,6 +7,7 @@
 #include "inspection/iothread.h"
 #include "support/testmain.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@ class TestBoardSim : public QObject {
     Q_OBJECT
 private slots:
     void commandsAndPrintedOutputs();
+    void machineTriggersCameras();
 };
 
 void TestBoardSim::commandsAndPrintedOutputs()
@@ -67,6 +69,30 @@ void TestBoardSim::commandsAndPrintedOutputs()
     thread.requestInterruption();
     thread.wait();
     ComClose();
+}
+
+void TestBoardSim::machineTriggersCameras()
+{
+    // The machine wired to two cameras' trigger inputs: each mould opening
+    // appends one trigger line per camera to the monitor's command file.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString commands = dir.filePath(QStringLiteral("simcameras.cmd"));
+    QProcess sim;
+    sim.start(QStringLiteral(BOARDSIM_PROGRAM),
+        { "--dir", dir.path(), "--machine", "400", "--trigger", "MV1", "--trigger", "MV2", "--trigger-file",
+            commands });
+    QVERIFY(sim.waitForStarted());
+    QByteArray printed;
+    QTRY_VERIFY_WITH_TIMEOUT((printed += sim.readAllStandardOutput()).count("machine: mould open") >= 2, 3000);
+    QFile file(commands);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QVERIFY(lines.size() >= 5);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(lines[i], i % 2 ? QByteArray("trigger MV2") : QByteArray("trigger MV1"));
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(3000));
 }
 
 MONITOR_TEST_MAIN(TestBoardSim)

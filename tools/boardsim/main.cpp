@@ -1,7 +1,7 @@
 // boardsim: a simulated serial I/O board for running the monitor on a machine
 // without the board.
 //
-//   boardsim [--dir DIR] [--port N] [--machine MS]
+//   boardsim [--dir DIR] [--port N] [--machine MS [--trigger SERIAL]...]
 //
 // It links DIR/ttyS<N> (default: ./simdev/ttyS0) to its pseudo-terminal; start
 // the monitor with MONITOR_SERIAL_DIR=DIR and the same port number. Output
@@ -26,12 +26,20 @@
 // opens (input 0 rises) and closes again half-way through the cycle, unless
 // the monitor blocks closing (output 0): then it waits, and every 3 s an
 // operator opens the safety door (input 1) for a second.
+//
+// --trigger SERIAL (repeatable) wires the machine to the trigger input of
+// that simulated camera: as the mould opens, the line "trigger SERIAL" is
+// appended to the monitor's command file (./simcameras.cmd; --trigger-file
+// PATH names another). A camera in hardware-trigger mode takes one picture
+// then; a free-running one ignores it.
 
 #include "tools/boardsim/boardsimulator.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
@@ -198,12 +206,26 @@ bool Pause(int ms)
     return !gQuit;
 }
 
-void Machine(BoardSimulator& sim, int periodMs)
+// The machine's pulse on the cameras' trigger inputs.
+void TriggerCameras(const QString& file, const QStringList& serials)
+{
+    if (serials.isEmpty())
+        return;
+    QByteArray lines;
+    for (const QString& serial : serials)
+        lines += "trigger " + serial.toUtf8() + "\n";
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append) || out.write(lines) != lines.size())
+        Print("machine: cannot write " + file.toStdString());
+}
+
+void Machine(BoardSimulator& sim, int periodMs, const QString& triggerFile, const QStringList& triggers)
 {
     constexpr int kClamp = 1; // output 0: closing blocked
     constexpr int kOperatorMs = 3000;
     while (!gQuit) {
         sim.setInput(0, true);
+        TriggerCameras(triggerFile, triggers);
         Print("machine: mould open");
         if (!Pause(periodMs / 2))
             break;
@@ -230,7 +252,8 @@ void Machine(BoardSimulator& sim, int periodMs)
 
 int Usage()
 {
-    std::cerr << "usage: boardsim [--dir DIR] [--port N] [--machine MS]\n";
+    std::cerr << "usage: boardsim [--dir DIR] [--port N] [--machine MS [--trigger SERIAL]... "
+                 "[--trigger-file PATH]]\n";
     return 2;
 }
 
@@ -241,6 +264,8 @@ int main(int argc, char** argv)
     QString dir = QDir::current().filePath(QStringLiteral("simdev"));
     int port = 0;
     int machineMs = 0;
+    QString triggerFile = QStringLiteral("simcameras.cmd");
+    QStringList triggers;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -251,6 +276,10 @@ int main(int argc, char** argv)
             port = std::atoi(argv[++i]);
         else if (arg == "--machine")
             machineMs = std::atoi(argv[++i]);
+        else if (arg == "--trigger")
+            triggers << QString::fromLocal8Bit(argv[++i]);
+        else if (arg == "--trigger-file")
+            triggerFile = QString::fromLocal8Bit(argv[++i]);
         else
             return Usage();
     }
@@ -272,7 +301,7 @@ int main(int argc, char** argv)
 
     std::thread machine;
     if (machineMs > 0)
-        machine = std::thread([&] { Machine(sim, machineMs); });
+        machine = std::thread([&] { Machine(sim, machineMs, triggerFile, triggers); });
 
     // Commands until quit; without a terminal or script on standard input the
     // board simply runs until it is stopped by a signal.
