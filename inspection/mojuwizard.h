@@ -483,8 +483,6 @@ private:
     // Every camera is reopened and started; the loss ends with their frames.
     bool reopened_ = false;
     QElapsedTimer reopenedAt_;
-    // The shared message box shows the loss warning.
-    bool lossWarningShown_ = false;
     void FinishCameraRestart(int used);
     void CloseCameras(int used);
     // The loss box (lost-camera box or the warning), shown again when the

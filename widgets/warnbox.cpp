@@ -12,6 +12,7 @@
 #include "widgets/modalscript.h"
 #include "widgets/toolkithooks.h"
 #include "widgets/toolkitstyle.h"
+#include "widgets/windowstacking.h"
 
 WarnBox* gpWarnBox = nullptr;
 
@@ -26,6 +27,30 @@ LostComWarnBox* gpLostComWarnBox = nullptr;
 LostCameraWarnBox* gpLostCameraWarnBox = nullptr;
 ReconnectCameraWarnBox* gpReconnectCameraWarnBox = nullptr;
 TimingWarnBox* gpTimingWarnBox = nullptr;
+WarnBox* gpCameraLossWarnBox = nullptr;
+WarnBox* gpNoInputWarnBox = nullptr;
+
+void ShowCameraLossBox(bool lostCameraBox)
+{
+    if (gpReconnectCameraWarnBox)
+        gpReconnectCameraWarnBox->hide();
+    if (lostCameraBox) {
+        if (gpLostCameraWarnBox)
+            gpLostCameraWarnBox->showAbove();
+    } else if (gpCameraLossWarnBox) {
+        gpCameraLossWarnBox->showAbove(LanStr(39));
+    }
+}
+
+void ShowCameraReturnBox()
+{
+    if (gpCameraLossWarnBox)
+        gpCameraLossWarnBox->hide();
+    if (gpLostCameraWarnBox)
+        gpLostCameraWarnBox->hide();
+    if (gpReconnectCameraWarnBox)
+        gpReconnectCameraWarnBox->showAbove();
+}
 
 WarnBox::WarnBox(QWidget* parent)
     : QDialog(parent)
@@ -50,6 +75,18 @@ void WarnBox::setText(const QString& text)
 int WarnBox::exec()
 {
     return ModalScript::instance().exec(this, ModalScript::Message, message);
+}
+
+void WarnBox::showAbove()
+{
+    ShowAboveWaitingBoxes(this);
+}
+
+void WarnBox::showAbove(const QString& text)
+{
+    setText(text);
+    ShowAboveWaitingBoxes(this);
+    update();
 }
 
 void WarnBox::paintEvent(QPaintEvent*)
@@ -85,7 +122,7 @@ void LostComWarnBox::hideEvent(QHideEvent* event)
     if (ToolkitHooks::IsLostCom() == 1)
         QTimer::singleShot(0, this, [this] {
             if (ToolkitHooks::IsLostCom() == 1)
-                setVisible(true);
+                showAbove();
         });
 }
 

@@ -20,6 +20,12 @@ public:
     // Runs the box modally (through the modal script); 1 once confirmed.
     int exec() override;
 
+    // Shows the box without waiting, for a box the monitor raises on its own:
+    // it answers a tap also while another box waits (ShowAboveWaitingBoxes).
+    void showAbove();
+    // The same with a new text, drawn at once.
+    void showAbove(const QString& text);
+
     ColorButton* confirmButton;
 
 protected:
@@ -68,6 +74,18 @@ extern LostComWarnBox* gpLostComWarnBox;
 extern LostCameraWarnBox* gpLostCameraWarnBox;
 extern ReconnectCameraWarnBox* gpReconnectCameraWarnBox;
 extern TimingWarnBox* gpTimingWarnBox;
+// The warnings the detection loop raises on its own, each in a box of its
+// own so that no other message is re-texted or closed by them: the camera
+// loss (while the SDK's loss events are off) and the input time-out.
+extern WarnBox* gpCameraLossWarnBox;
+extern WarnBox* gpNoInputWarnBox;
+
+// The boxes of a camera loss: the lost-camera box, or the loss warning when
+// lostCameraBox is false, while the loss lasts; the box of an earlier return
+// goes.
+void ShowCameraLossBox(bool lostCameraBox);
+// The end of a loss: the loss boxes go, the reconnected box comes.
+void ShowCameraReturnBox();
 
 // Shows the message in the shared box until the operator closes it (nothing
 // without a box).
