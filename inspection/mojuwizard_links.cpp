@@ -100,7 +100,7 @@ void ZuZeWizard::linkCycle()
     c.repaintMain = [this] { update(); };
 
     // The shared boxes, shown without waiting.
-    c.lostLinkVisible = [] { return gpLostComWarnBox != nullptr && gpLostComWarnBox->isVisible(); };
+    c.lostLinkVisible = [] { return gpLostComWarnBox != nullptr && gpLostComWarnBox->isShown(); };
     c.showLostLink = [](int row) {
         if (gpLostComWarnBox == nullptr)
             return;

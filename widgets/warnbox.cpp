@@ -1,5 +1,6 @@
 #include "widgets/warnbox.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QThread>
 #include <QTimer>
@@ -79,14 +80,43 @@ int WarnBox::exec()
 
 void WarnBox::showAbove()
 {
+    if (answeredOver_ != nullptr && answeredOver_->isVisible()) {
+        if (!comingBack_) {
+            comingBack_ = true;
+            QTimer::singleShot(200, this, &WarnBox::comeBack);
+        }
+        return;
+    }
+    answeredOver_ = nullptr;
     ShowAboveWaitingBoxes(this);
+}
+
+void WarnBox::comeBack()
+{
+    if (!comingBack_)
+        return;
+    comingBack_ = false;
+    showAbove();
+}
+
+void WarnBox::setVisible(bool visible)
+{
+    if (!visible)
+        comingBack_ = false;
+    QDialog::setVisible(visible);
 }
 
 void WarnBox::showAbove(const QString& text)
 {
     setText(text);
-    ShowAboveWaitingBoxes(this);
+    showAbove();
     update();
+}
+
+void WarnBox::done(int result)
+{
+    QDialog::done(result);
+    answeredOver_ = QApplication::activeModalWidget();
 }
 
 void WarnBox::paintEvent(QPaintEvent*)

@@ -4,6 +4,7 @@
 // timed alarm. Created once at start-up and shown by every screen.
 
 #include <QDialog>
+#include <QPointer>
 
 class ColorButton;
 
@@ -26,6 +27,15 @@ public:
     // The same with a new text, drawn at once.
     void showAbove(const QString& text);
 
+    // Closes the box. A box the operator answers while another box waits
+    // beneath it stays away until that box has been answered too: shown
+    // again meanwhile, it comes back only then.
+    void done(int result) override;
+    // Hiding also drops a showing that waits to come back.
+    void setVisible(bool visible) override;
+    // On the screen, or waiting to come back.
+    bool isShown() const { return isVisible() || comingBack_; }
+
     ColorButton* confirmButton;
 
 protected:
@@ -33,6 +43,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
     QString message;
+
+private:
+    void comeBack();
+
+    QPointer<QWidget> answeredOver_;
+    bool comingBack_ = false;
 };
 
 // Shown while the serial I/O board does not answer; Confirm closes it only

@@ -8,6 +8,7 @@
 #include "support/boardfixture.h"
 #include "support/demoprogram.h"
 #include "support/monitorsetup.h"
+#include "support/operationlog.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
 #include "support/xvfbdisplay.h"
@@ -41,6 +42,7 @@ enum Episode {
     CameraBack, // camera pulled and back, with the lost-camera box
     CameraWarned, // the same with the loss warning (the SDK's loss events off)
     BoardBack, // the I/O board silent and back
+    BoardStillSilent, // the I/O board silent; its box answered while it is
     NoInput, // the input time-out
 };
 
@@ -223,6 +225,7 @@ void TestUnaskedBoxes::raisedWhileABoxWaits_data()
     QTest::newRow("I/O board silent and back over a message") << int(Message) << int(BoardBack);
     QTest::newRow("I/O board silent and back over the password box and its keypad")
         << int(Password) << int(BoardBack);
+    QTest::newRow("I/O board still silent, its box answered over a message") << int(Message) << int(BoardStillSilent);
     QTest::newRow("input time-out over the yes/no box") << int(Question) << int(NoInput);
     QTest::newRow("input time-out over the password box and its keypad") << int(Password) << int(NoInput);
 }
@@ -302,6 +305,14 @@ void TestUnaskedBoxes::raisedWhileABoxWaits()
         last = LanStr(590);
         steps.add(QStringLiteral("the return shown"), [box, last] { return Showing(last, box) != nullptr; }, 10000);
         break;
+    case BoardStillSilent:
+        steps.add(QStringLiteral("board silent"), [&board] {
+            board.setSilent(true);
+            return true;
+        });
+        last = LanStr(589);
+        steps.add(QStringLiteral("the lost link shown"), [box, last] { return Showing(last, box) != nullptr; }, 15000);
+        break;
     case NoInput:
         steps.add(QStringLiteral("input time-out"), [win] {
             win->timerInCheck->start(100);
@@ -330,6 +341,16 @@ void TestUnaskedBoxes::raisedWhileABoxWaits()
     });
     steps.tap(QStringLiteral("the raised box"), [&raised] { return raised->confirmButton; });
     steps.add(QStringLiteral("the raised box closed"), [&raised] { return !raised->isVisible(); }, 1000);
+    if (episode == BoardStillSilent) {
+        // It does not come back over the waiting box while the board is
+        // silent.
+        QElapsedTimer away;
+        steps.add(QStringLiteral("the lost link stays away"), [&away, box] {
+            if (!away.isValid())
+                away.start();
+            return away.elapsed() > 1000 && Showing(LanStr(589), nullptr) == nullptr && box->isVisible();
+        }, 2000);
+    }
     if (kind == Password) {
         steps.tap(QStringLiteral("keypad 3"), [] { return gpNumPad->digitKeys[2]; });
         steps.add(QStringLiteral("123 typed"),
@@ -349,6 +370,18 @@ void TestUnaskedBoxes::raisedWhileABoxWaits()
     // Confirm and yes give 1; Cancel gives 0 without checking what was typed.
     QCOMPARE(result, kind == Password ? 0 : 1);
     QCOMPARE(win->accessLevel, level);
+    if (episode == BoardStillSilent) {
+        // Back once the waiting box is answered, and closed once the board
+        // answers again.
+        QTRY_VERIFY_WITH_TIMEOUT(Showing(LanStr(589), nullptr) != nullptr, 3000);
+        board.setSilent(false);
+        QTRY_VERIFY_WITH_TIMEOUT(Showing(LanStr(590), nullptr) != nullptr, 10000);
+        QString tapped;
+        QVERIFY(Tap(Showing(LanStr(590), nullptr)->confirmButton, &tapped));
+        QTRY_VERIFY(Showing(LanStr(590), nullptr) == nullptr);
+        // One loss, recorded once however long its box was held back.
+        QCOMPARE(OperationLogRemarks().count(QStringLiteral("IO通讯异常")), 1);
+    }
     // Nothing holds the screen any more.
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(StillShown(box), QString());
