@@ -262,15 +262,7 @@ void ZuZeWizard::FinishCameraRestart(int used)
 {
     reopened_ = false;
     gisLost = 0;
-    if (gpWarnBox && lossWarningShown_)
-        gpWarnBox->hide();
-    lossWarningShown_ = false;
-    if (gpLostCameraWarnBox)
-        gpLostCameraWarnBox->hide();
-    if (gpReconnectCameraWarnBox) {
-        gpReconnectCameraWarnBox->show();
-        gpReconnectCameraWarnBox->raise();
-    }
+    ShowCameraReturnBox();
     InsertRecord(QLatin1String(kCameraRestartRecord));
     for (int s = 0; s < used; ++s) {
         // The frame watchdog starts afresh with the reopened cameras.
@@ -297,21 +289,7 @@ void ZuZeWizard::ShowCameraLoss()
     // The operator sees why the machine stands for as long as the loss
     // lasts, also after closing the box; the box of an earlier return no
     // longer tells the truth.
-    if (gpReconnectCameraWarnBox)
-        gpReconnectCameraWarnBox->hide();
-    if (gpWPara && gpWPara->camera_lost_optimize) {
-        if (gpLostCameraWarnBox && !gpLostCameraWarnBox->isVisible()) {
-            gpLostCameraWarnBox->show();
-            gpLostCameraWarnBox->raise();
-        }
-    } else if (gpWarnBox && (!gpWarnBox->isVisible() || lossWarningShown_)) {
-        gpWarnBox->setText(LanStr(39));
-        if (!gpWarnBox->isVisible()) {
-            gpWarnBox->show();
-            gpWarnBox->raise();
-        }
-        lossWarningShown_ = true;
-    }
+    ShowCameraLossBox(gpWPara && gpWPara->camera_lost_optimize);
 }
 
 void ZuZeWizard::SaveSN(int flag)

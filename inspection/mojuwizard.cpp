@@ -133,6 +133,8 @@ ZuZeWizard::ZuZeWizard(QWidget* parent)
     gpLostCameraWarnBox = new LostCameraWarnBox(nullptr);
     gpReconnectCameraWarnBox = new ReconnectCameraWarnBox(nullptr);
     gpLostComWarnBox = new LostComWarnBox(nullptr);
+    gpCameraLossWarnBox = new WarnBox(nullptr);
+    gpNoInputWarnBox = new WarnBox(nullptr);
 
     openDatabases();
 

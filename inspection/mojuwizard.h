@@ -512,8 +512,6 @@ private:
     // Every camera is reopened and started; the loss ends with their frames.
     bool reopened_ = false;
     QElapsedTimer reopenedAt_;
-    // The shared message box shows the loss warning.
-    bool lossWarningShown_ = false;
     void FinishCameraRestart(int used);
     // Every used slot's camera is one the machine triggers.
     bool HardwareTriggeredCameras(int used) const;

@@ -100,28 +100,21 @@ void ZuZeWizard::linkCycle()
     c.repaintMain = [this] { update(); };
 
     // The shared boxes, shown without waiting.
-    c.lostLinkVisible = [] { return gpLostComWarnBox != nullptr && gpLostComWarnBox->isVisible(); };
+    c.lostLinkVisible = [] { return gpLostComWarnBox != nullptr && gpLostComWarnBox->isShown(); };
     c.showLostLink = [](int row) {
         if (gpLostComWarnBox == nullptr)
             return;
-        gpLostComWarnBox->setText(LanStr(row));
         // The box was made before the language was known.
         gpLostComWarnBox->confirmButton->setText(LanStr(121));
-        gpLostComWarnBox->show();
-        gpLostComWarnBox->raise();
-        gpLostComWarnBox->update();
+        gpLostComWarnBox->showAbove(LanStr(row));
     };
     c.showWarning = [](int row) {
-        if (gpWarnBox == nullptr)
-            return;
-        gpWarnBox->setText(LanStr(row));
-        gpWarnBox->show();
-        gpWarnBox->raise();
-        gpWarnBox->update();
+        if (gpNoInputWarnBox != nullptr)
+            gpNoInputWarnBox->showAbove(LanStr(row));
     };
     c.hideWarning = [] {
-        if (gpWarnBox != nullptr)
-            gpWarnBox->hide();
+        if (gpNoInputWarnBox != nullptr)
+            gpNoInputWarnBox->hide();
     };
 
     c.cameraGone = [] { return gisLost != 0; };

@@ -1,6 +1,9 @@
 #include "widgets/edit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -10,6 +13,62 @@
 #include "widgets/c_type_com.h"
 #include "widgets/numberinput.h"
 #include "widgets/numcharinput.h"
+
+namespace {
+
+// The dialog that holds a screen: its window when that is not the main
+// window, or a dialog made a child of the main window; null for a screen of
+// the main window.
+QWidget* DialogHolding(QWidget* container)
+{
+    for (QWidget* w = container; w != nullptr && w != gpWin; w = w->parentWidget()) {
+        if (w->isWindow() || qobject_cast<QDialog*>(w) != nullptr)
+            return w;
+    }
+    return nullptr;
+}
+
+// The screen places of the dialog's buttons and fields, not counting the
+// keyboard's own keys.
+QList<QRect> ControlsOf(QWidget* dialog, QWidget* keyboard)
+{
+    QList<QRect> controls;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QLineEdit*>(w) != nullptr
+            || qobject_cast<QComboBox*>(w) != nullptr;
+        if (control && w->isVisibleTo(dialog) && w != keyboard && !keyboard->isAncestorOf(w))
+            controls.append(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+    }
+    return controls;
+}
+
+bool Covers(const QRect& place, const QList<QRect>& controls)
+{
+    for (const QRect& c : controls) {
+        if (place.intersects(c))
+            return true;
+    }
+    return false;
+}
+
+// The first place on the screen, nearest the field first, where a keyboard
+// of this size covers none of the controls; (-1, -1) when there is none.
+QPoint ClearPlace(const QRect& field, const QSize& size, const QList<QRect>& controls)
+{
+    const int gap = 5;
+    const int x = qBound(0, field.x(), qMax(0, gShowW - size.width()));
+    for (int top : { field.bottom() + 1 + gap, field.top() - gap - size.height(), 0, gShowH - size.height() }) {
+        for (int left : { x, 0, gShowW - size.width() }) {
+            const QRect place(QPoint(left, top), size);
+            if (top >= 0 && left >= 0 && place.bottom() < gShowH && place.right() < gShowW
+                && !Covers(place, controls))
+                return place.topLeft();
+        }
+    }
+    return QPoint(-1, -1);
+}
+
+} // namespace
 
 Edit::Edit(int flags, QWidget* parent, int style)
     : QLineEdit(parent)
@@ -147,22 +206,36 @@ void Edit::ShowKeyboard()
     // to the dialog (so the dialog's modality lets it be touched). On a
     // screen without that room it stays in the dialog where the dialog holds
     // it clear of the field, and else lies over the dialog below the field or
-    // above it.
-    QWidget* dialog = container ? container->window() : nullptr;
-    if (dialog && dialog != gpWin && dialog->isWindow()) {
-        const QRect outside = dialog->frameGeometry();
+    // above it; wherever that would cover one of the dialog's buttons or
+    // fields, it goes to a place on the screen clear of them.
+    QWidget* dialog = DialogHolding(container);
+    if (dialog) {
+        const QRect outside(dialog->mapToGlobal(QPoint(0, 0)), dialog->size());
         const QRect global(mapToGlobal(QPoint(0, 0)), size());
         const int gap = 5;
+        int left = qBound(0, global.x(), qMax(0, gShowW - kw));
         int top = -1;
-        if (outside.bottom() + 1 + gap + kh <= gShowH)
+        if (outside.bottom() + 1 + gap + kh <= gShowH) {
             top = outside.bottom() + 1 + gap;
-        else if (outside.top() - gap - kh >= 0)
+        } else if (outside.top() - gap - kh >= 0) {
             top = outside.top() - gap - kh;
-        else if (kw > cw || inside.intersects(field))
-            top = global.bottom() + 1 + gap + kh <= gShowH ? global.bottom() + 1 + gap
-                                                           : qMax(0, global.top() - gap - kh);
+        } else {
+            const bool over = kw > cw || inside.intersects(field);
+            if (over)
+                top = global.bottom() + 1 + gap + kh <= gShowH ? global.bottom() + 1 + gap
+                                                               : qMax(0, global.top() - gap - kh);
+            const QRect planned = over ? QRect(left, top, kw, kh)
+                                       : QRect(container->mapToGlobal(inside.topLeft()), inside.size());
+            const QList<QRect> controls = ControlsOf(dialog, keyboard);
+            if (Covers(planned, controls)) {
+                const QPoint clear = ClearPlace(global, QSize(kw, kh), controls);
+                if (clear.x() >= 0) {
+                    left = clear.x();
+                    top = clear.y();
+                }
+            }
+        }
         if (top >= 0) {
-            const int left = qBound(0, global.x(), qMax(0, gShowW - kw));
             const Qt::WindowFlags floating
                 = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::CustomizeWindowHint;
             if (keyboard->parentWidget() != container || !keyboard->isWindow()) {

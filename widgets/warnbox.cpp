@@ -1,5 +1,6 @@
 #include "widgets/warnbox.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QThread>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include "widgets/modalscript.h"
 #include "widgets/toolkithooks.h"
 #include "widgets/toolkitstyle.h"
+#include "widgets/windowstacking.h"
 
 WarnBox* gpWarnBox = nullptr;
 
@@ -26,6 +28,30 @@ LostComWarnBox* gpLostComWarnBox = nullptr;
 LostCameraWarnBox* gpLostCameraWarnBox = nullptr;
 ReconnectCameraWarnBox* gpReconnectCameraWarnBox = nullptr;
 TimingWarnBox* gpTimingWarnBox = nullptr;
+WarnBox* gpCameraLossWarnBox = nullptr;
+WarnBox* gpNoInputWarnBox = nullptr;
+
+void ShowCameraLossBox(bool lostCameraBox)
+{
+    if (gpReconnectCameraWarnBox)
+        gpReconnectCameraWarnBox->hide();
+    if (lostCameraBox) {
+        if (gpLostCameraWarnBox)
+            gpLostCameraWarnBox->showAbove();
+    } else if (gpCameraLossWarnBox) {
+        gpCameraLossWarnBox->showAbove(LanStr(39));
+    }
+}
+
+void ShowCameraReturnBox()
+{
+    if (gpCameraLossWarnBox)
+        gpCameraLossWarnBox->hide();
+    if (gpLostCameraWarnBox)
+        gpLostCameraWarnBox->hide();
+    if (gpReconnectCameraWarnBox)
+        gpReconnectCameraWarnBox->showAbove();
+}
 
 WarnBox::WarnBox(QWidget* parent)
     : QDialog(parent)
@@ -50,6 +76,47 @@ void WarnBox::setText(const QString& text)
 int WarnBox::exec()
 {
     return ModalScript::instance().exec(this, ModalScript::Message, message);
+}
+
+void WarnBox::showAbove()
+{
+    if (answeredOver_ != nullptr && answeredOver_->isVisible()) {
+        if (!comingBack_) {
+            comingBack_ = true;
+            QTimer::singleShot(200, this, &WarnBox::comeBack);
+        }
+        return;
+    }
+    answeredOver_ = nullptr;
+    ShowAboveWaitingBoxes(this);
+}
+
+void WarnBox::comeBack()
+{
+    if (!comingBack_)
+        return;
+    comingBack_ = false;
+    showAbove();
+}
+
+void WarnBox::setVisible(bool visible)
+{
+    if (!visible)
+        comingBack_ = false;
+    QDialog::setVisible(visible);
+}
+
+void WarnBox::showAbove(const QString& text)
+{
+    setText(text);
+    showAbove();
+    update();
+}
+
+void WarnBox::done(int result)
+{
+    QDialog::done(result);
+    answeredOver_ = QApplication::activeModalWidget();
 }
 
 void WarnBox::paintEvent(QPaintEvent*)
@@ -85,7 +152,7 @@ void LostComWarnBox::hideEvent(QHideEvent* event)
     if (ToolkitHooks::IsLostCom() == 1)
         QTimer::singleShot(0, this, [this] {
             if (ToolkitHooks::IsLostCom() == 1)
-                setVisible(true);
+                showAbove();
         });
 }
 

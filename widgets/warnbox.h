@@ -4,6 +4,7 @@
 // timed alarm. Created once at start-up and shown by every screen.
 
 #include <QDialog>
+#include <QPointer>
 
 class ColorButton;
 
@@ -20,6 +21,21 @@ public:
     // Runs the box modally (through the modal script); 1 once confirmed.
     int exec() override;
 
+    // Shows the box without waiting, for a box the monitor raises on its own:
+    // it answers a tap also while another box waits (ShowAboveWaitingBoxes).
+    void showAbove();
+    // The same with a new text, drawn at once.
+    void showAbove(const QString& text);
+
+    // Closes the box. A box the operator answers while another box waits
+    // beneath it stays away until that box has been answered too: shown
+    // again meanwhile, it comes back only then.
+    void done(int result) override;
+    // Hiding also drops a showing that waits to come back.
+    void setVisible(bool visible) override;
+    // On the screen, or waiting to come back.
+    bool isShown() const { return isVisible() || comingBack_; }
+
     ColorButton* confirmButton;
 
 protected:
@@ -27,6 +43,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
     QString message;
+
+private:
+    void comeBack();
+
+    QPointer<QWidget> answeredOver_;
+    bool comingBack_ = false;
 };
 
 // Shown while the serial I/O board does not answer; Confirm closes it only
@@ -68,6 +90,18 @@ extern LostComWarnBox* gpLostComWarnBox;
 extern LostCameraWarnBox* gpLostCameraWarnBox;
 extern ReconnectCameraWarnBox* gpReconnectCameraWarnBox;
 extern TimingWarnBox* gpTimingWarnBox;
+// The warnings the detection loop raises on its own, each in a box of its
+// own so that no other message is re-texted or closed by them: the camera
+// loss (while the SDK's loss events are off) and the input time-out.
+extern WarnBox* gpCameraLossWarnBox;
+extern WarnBox* gpNoInputWarnBox;
+
+// The boxes of a camera loss: the lost-camera box, or the loss warning when
+// lostCameraBox is false, while the loss lasts; the box of an earlier return
+// goes.
+void ShowCameraLossBox(bool lostCameraBox);
+// The end of a loss: the loss boxes go, the reconnected box comes.
+void ShowCameraReturnBox();
 
 // Shows the message in the shared box until the operator closes it (nothing
 // without a box).

@@ -77,3 +77,20 @@ void StackToolkitWindowsAbove(QWidget* mainWindow)
         filter->setMainWindow(mainWindow);
     }
 }
+
+void ShowAboveWaitingBoxes(QWidget* box)
+{
+    QWidget* waiting = QApplication::activeModalWidget();
+    const bool overWaiting = waiting != nullptr && waiting != box;
+    if (box->isVisible() && !overWaiting) {
+        box->raise();
+        return;
+    }
+    // The modality of a window counts from its next show: a box shown before
+    // the waiting box opened is shown again, above it.
+    if (box->isVisible())
+        box->hide();
+    box->setWindowModality(overWaiting ? Qt::ApplicationModal : Qt::NonModal);
+    box->show();
+    box->raise();
+}

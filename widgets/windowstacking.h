@@ -16,3 +16,12 @@ class QWidget;
 // the main window its native window now, so that every window made after it
 // lies above it, and from then on raises every window as it is shown.
 void StackToolkitWindowsAbove(QWidget* mainWindow);
+
+// Shows a box that the monitor raises on its own (a loss, a return, a
+// time-out) so that it answers a tap whatever else is open. A modal box
+// (message, yes/no, password) takes every tap away from the windows shown
+// after it; while one runs, the box is shown modally above it instead, and
+// the waiting box answers again once this one is closed. Otherwise the box is
+// shown without holding the screen. A box already shown is brought to the
+// top, and above a modal box that was opened after it.
+void ShowAboveWaitingBoxes(QWidget* box);

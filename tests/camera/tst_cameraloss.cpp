@@ -349,8 +349,8 @@ void TestCameraLoss::stoppedDetectionLeavesClampAlone()
     f->win()->CameraCheck(0);
     QCOMPARE(gisLost, 1);
     QCOMPARE(PublishedWord() & 1, 0);
-    QVERIFY(gpWarnBox->isVisible());
-    QCOMPARE(gpWarnBox->text(), LanStr(39));
+    QVERIFY(gpCameraLossWarnBox->isVisible());
+    QCOMPARE(gpCameraLossWarnBox->text(), LanStr(39));
     QVERIFY(!gpLostCameraWarnBox->isVisible());
 }
 

@@ -76,6 +76,8 @@ void StartupFixture::stop()
     delete gpLostCameraWarnBox;
     delete gpReconnectCameraWarnBox;
     delete gpLostComWarnBox;
+    delete gpCameraLossWarnBox;
+    delete gpNoInputWarnBox;
     // The statistics screen is a window of its own.
     delete gMainScreenLinks.statisticsScreen.data();
     delete gpMyxls;
@@ -92,6 +94,8 @@ void StartupFixture::stop()
     gpLostCameraWarnBox = nullptr;
     gpReconnectCameraWarnBox = nullptr;
     gpLostComWarnBox = nullptr;
+    gpCameraLossWarnBox = nullptr;
+    gpNoInputWarnBox = nullptr;
     gpChooseBox = nullptr;
     gpNumPad = nullptr;
     gpNumCharPad = nullptr;

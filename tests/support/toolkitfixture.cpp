@@ -53,12 +53,14 @@ ToolkitFixture::ToolkitFixture(int showW, int showH, int language)
     gpLostCameraWarnBox = new LostCameraWarnBox(nullptr);
     gpReconnectCameraWarnBox = new ReconnectCameraWarnBox(nullptr);
     gpLostComWarnBox = new LostComWarnBox(nullptr);
+    gpCameraLossWarnBox = new WarnBox(nullptr);
+    gpNoInputWarnBox = new WarnBox(nullptr);
     gpChooseBox = new ChooseBox(nullptr);
     gpNumPad = new NumberInput(nullptr);
     gpNumCharPad = new NumCharInput(nullptr);
     gpPasswordBox = new PasswordBox(nullptr);
     made_ = { gpWarnBox, gpTimingWarnBox, gpLostCameraWarnBox, gpReconnectCameraWarnBox, gpLostComWarnBox,
-        gpChooseBox, gpNumPad, gpNumCharPad, gpPasswordBox };
+        gpCameraLossWarnBox, gpNoInputWarnBox, gpChooseBox, gpNumPad, gpNumCharPad, gpPasswordBox };
 
     ModalScript::instance().setScripted(true);
     ModalScript::instance().clear();
@@ -82,6 +84,8 @@ ToolkitFixture::~ToolkitFixture()
     gpNumCharPad = nullptr;
     gpNumPad = nullptr;
     gpChooseBox = nullptr;
+    gpNoInputWarnBox = nullptr;
+    gpCameraLossWarnBox = nullptr;
     gpLostComWarnBox = nullptr;
     gpReconnectCameraWarnBox = nullptr;
     gpLostCameraWarnBox = nullptr;

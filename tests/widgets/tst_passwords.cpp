@@ -44,6 +44,8 @@ private slots:
     void confirmedFromKeypadAndTap();
     void showResetsAndHideReleasesKeypad_data();
     void showResetsAndHideReleasesKeypad();
+    void keypadLeavesButtonsFree_data();
+    void keypadLeavesButtonsFree();
 };
 
 void TestPasswords::init()
@@ -245,6 +247,62 @@ void TestPasswords::showResetsAndHideReleasesKeypad()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!fx.win->focusEdit);
     QVERIFY(!gpNumPad->isVisible());
+}
+
+void TestPasswords::keypadLeavesButtonsFree_data()
+{
+    QTest::addColumn<int>("showW");
+    QTest::addColumn<int>("showH");
+    QTest::addColumn<bool>("ownDialog"); // a password dialog of the main window, else the shared box
+
+    QTest::newRow("shared box, 1366x768") << 1366 << 768 << false;
+    QTest::newRow("shared box, 1024x768") << 1024 << 768 << false;
+    QTest::newRow("shared box, 1280x800") << 1280 << 800 << false;
+    // The ROI editor's own dialog (skipping a mould, adding a template).
+    QTest::newRow("dialog of the main window, 1280x1024") << 1280 << 1024 << true;
+    QTest::newRow("dialog of the main window, 1366x768") << 1366 << 768 << true;
+}
+
+// The keypad a tap on the field opens covers neither the field nor Confirm
+// and Cancel, and stays on the screen; Cancel then cancels without checking
+// what was typed.
+void TestPasswords::keypadLeavesButtonsFree()
+{
+    QFETCH(int, showW);
+    QFETCH(int, showH);
+    QFETCH(bool, ownDialog);
+
+    ToolkitFixture fx(showW, showH);
+    fx.win->show();
+    PasswordDialog* own = ownDialog ? new PasswordDialog(fx.win) : nullptr;
+    PasswordBox* box = ownDialog ? own : gpPasswordBox;
+    fx.win->accessLevel = AccessUser;
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box->window()));
+    fx.win->focusEdit = box->passwordEdit;
+    QTest::mouseRelease(box->passwordEdit, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(gpNumPad->isVisible());
+
+    const auto onScreen = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const QRect keypad = onScreen(gpNumPad);
+    QVERIFY2(QRect(0, 0, showW, showH).contains(keypad), qPrintable(QStringLiteral("keypad at %1,%2")
+                                                                         .arg(keypad.x())
+                                                                         .arg(keypad.y())));
+    for (QWidget* control : { static_cast<QWidget*>(box->confirmButton), static_cast<QWidget*>(box->cancelButton),
+             static_cast<QWidget*>(box->passwordEdit) })
+        QVERIFY2(!keypad.intersects(onScreen(control)), control->metaObject()->className());
+
+    gpNumPad->digitKeys[0]->click();
+    gpNumPad->digitKeys[1]->click();
+    QCOMPARE(box->passwordEdit->text(), QStringLiteral("12"));
+    QTest::mouseClick(box->cancelButton, Qt::LeftButton);
+    QVERIFY(!box->isVisible());
+    QCOMPARE(box->result(), int(QDialog::Rejected));
+    QCOMPARE(fx.win->accessLevel, AccessUser);
+    QCOMPARE(box->wrongMark, 0); // nothing was checked
+    QVERIFY(!gpNumPad->isVisible());
+    gpNumPad->setParent(nullptr);
+    delete own;
 }
 
 MONITOR_TEST_MAIN(TestPasswords)
