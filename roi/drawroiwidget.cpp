@@ -37,6 +37,18 @@ int ControlHeight()
     return IsLargeScreen() ? 81 : 45;
 }
 
+// The top of a column height pixels high. The camera views draw their title
+// line (camera, state, counters, templates) at its 1920x1080 places; on a
+// large screen narrower or lower than that the line reaches under the
+// column, which then stands below it wherever the screen has room.
+int ColumnTop(int height)
+{
+    constexpr int kBelowTitle = 52;
+    if (LayoutScale() >= 1.0 || height + kBelowTitle > gShowH)
+        return 0;
+    return kBelowTitle;
+}
+
 } // namespace
 
 DrawROIWidget::DrawROIWidget(ZuZeWizard* parent)
@@ -345,10 +357,13 @@ void DrawROIWidget::SlotChangePage()
             item->show();
     }
 
+    layout->invalidate();
+    layout->activate();
+    const int top = ColumnTop(height());
     if (panelAtLeft)
-        move(0, 0);
+        move(0, top);
     else
-        move(gShowW - ScaledPx(this, PanelWidth()), 0);
+        move(gShowW - ScaledPx(this, PanelWidth()), top);
     update();
 }
 

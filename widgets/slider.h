@@ -24,8 +24,9 @@ public:
     // (each change of the clamped value is reported) and ends any drag.
     void Reset(int min, int max, int pageStep, int value, const QString& name);
 
-    // Where the value box and the track are, for the current size and
-    // screen class.
+    // Where the value box and the track are, for the current size, title
+    // and screen class. A title wider than the room the layout gives it
+    // takes the room it needs, and the parts beside it move over.
     QRect valueBoxRect() const;
     int trackStart() const;
     // The width of the filled part for the current value.
@@ -58,6 +59,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QFont titleFont() const;
+    // How much wider the title is than the room the layout gives it.
+    int titleExtra() const;
+    void PlaceParts();
     void PlaceHandle();
     void OpenKeypad();
 };
