@@ -18,6 +18,7 @@
 #include "widgets/slider.h"
 #include "widgets/toolkitstyle.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 
@@ -334,8 +335,8 @@ void CammerWidget::ShowHideROIPara()
     }
 
     // Where the panel goes: below the ROI, else above it, else at the
-    // bottom of the view.
-    // Sizes of the 1920x1080 layout, shrunk with the controls.
+    // bottom of the view; sizes of the 1920x1080 layout shrink with the
+    // controls.
     const bool large = IsLargeScreen();
     const auto px = [this](int v) { return ScaledPx(this, v); };
     const bool all = para.enable_display_detail != 0;
@@ -369,22 +370,6 @@ void CammerWidget::ShowHideROIPara()
     } else {
         row = 1;
     }
-    // The button row: each control's width and the step to the next one.
-    const int by = y + row * pitch;
-    int bx = x;
-    const auto place = [&](QWidget* control, int width, int next) {
-        control->setGeometry(bx, by, px(width), h);
-        bx += px(next);
-    };
-    place(labelFunc, large ? 80 : 40, large ? 83 : 43);
-    place(buttonFunc, large ? 120 : 70, large ? 123 : 73);
-    place(buttonGray, large ? 120 : 70, large ? 123 : 73);
-    place(comboOut, large ? 55 : 44, large ? 58 : 47);
-    place(buttonNextRoi, large ? 120 : 70, large ? 123 : 73);
-    place(buttonObject, large ? 93 : 56, large ? 96 : 59);
-    for (ColorButton* step : buttonStep)
-        place(step, large ? 93 : 56, large ? 96 : 59);
-
     // The sliders take the ROI's values; a stored value outside a slider's
     // range comes back clamped through the slider's slot.
     graySwitch = false;
@@ -441,6 +426,27 @@ void CammerWidget::ShowHideROIPara()
         buttonObject->setText(QString());
         break;
     }
+
+    // The button row below the sliders, 3 pixels between its controls. A
+    // control is as wide as the layout makes it, or as its text needs.
+    const int by = y + row * pitch;
+    int bx = x;
+    const auto place = [&](QWidget* control, int width, int needed) {
+        const int w = std::max(px(width), needed);
+        control->setGeometry(bx, by, w, h);
+        bx += w + px(3);
+    };
+    const auto caption = [](const ColorButton* b) {
+        return QFontMetrics(b->CaptionFont()).horizontalAdvance(b->text()) + 6;
+    };
+    place(labelFunc, large ? 80 : 40, labelFunc->sizeHint().width());
+    place(buttonFunc, large ? 120 : 70, caption(buttonFunc));
+    place(buttonGray, large ? 120 : 70, caption(buttonGray));
+    place(comboOut, large ? 55 : 44, comboOut->sizeHint().width());
+    place(buttonNextRoi, large ? 120 : 70, caption(buttonNextRoi));
+    place(buttonObject, large ? 93 : 56, caption(buttonObject));
+    for (ColorButton* step : buttonStep)
+        place(step, large ? 93 : 56, caption(step));
     update();
 }
 

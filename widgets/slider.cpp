@@ -89,18 +89,28 @@ int Slider::titleExtra() const
     return std::max(0, QFontMetrics(titleFont()).horizontalAdvance(objectName()) - room);
 }
 
+int Slider::valueExtra() const
+{
+    const bool large = IsLargeScreen();
+    const QFontMetrics metrics(titleFont());
+    const int widest = std::max(metrics.horizontalAdvance(QString::number(minimum())),
+        metrics.horizontalAdvance(QString::number(maximum())));
+    return std::max(0, widest + ScaledPx(this, large ? 6 : 2) - ScaledPx(this, large ? 80 : 40));
+}
+
 QRect Slider::valueBoxRect() const
 {
     const int h = height();
     const int e = titleExtra();
+    const int v = valueExtra();
     if (!IsLargeScreen())
-        return QRect(69 + e, 8, 40, h - 16);
-    return QRect(ScaledPx(this, 135) + e, ScaledPx(this, 3), ScaledPx(this, 80), h - ScaledPx(this, 6));
+        return QRect(69 + e, 8, 40 + v, h - 16);
+    return QRect(ScaledPx(this, 135) + e, ScaledPx(this, 3), ScaledPx(this, 80) + v, h - ScaledPx(this, 6));
 }
 
 int Slider::trackStart() const
 {
-    return ScaledPx(this, IsLargeScreen() ? 295 : 157) + titleExtra();
+    return ScaledPx(this, IsLargeScreen() ? 295 : 157) + titleExtra() + valueExtra();
 }
 
 int Slider::fillWidth() const
@@ -212,7 +222,7 @@ void Slider::PlaceParts()
     const auto px = [this](int v) { return ScaledPx(this, v); };
     const int w = width();
     const int h = height();
-    const int e = titleExtra();
+    const int e = titleExtra() + valueExtra();
     trackLength = std::max(0, w - px(large ? 370 : 202) - e);
     trackMargin = static_cast<int>(0.03 * trackLength);
     trackRange = static_cast<int>(0.95 * trackLength);
@@ -223,6 +233,8 @@ void Slider::PlaceParts()
         minusButton->move(114 + e, (h - 28) / 2);
         plusButton->move(w - 40, (h - 28) / 2);
     }
+    // The keypad's target stays within the slider.
+    valueEdit->setGeometry(0, 0, 0, std::min(px(large ? 60 : 40), h));
 }
 
 void Slider::paintEvent(QPaintEvent*)

@@ -24,9 +24,10 @@ public:
     // (each change of the clamped value is reported) and ends any drag.
     void Reset(int min, int max, int pageStep, int value, const QString& name);
 
-    // Where the value box and the track are, for the current size, title
-    // and screen class. A title wider than the room the layout gives it
-    // takes the room it needs, and the parts beside it move over.
+    // Where the value box and the track are, for the current size, title,
+    // range and screen class. A title or a value of the range wider than the
+    // room the layout gives it takes the room it needs, and the parts beside
+    // it move over.
     QRect valueBoxRect() const;
     int trackStart() const;
     // The width of the filled part for the current value.
@@ -60,8 +61,10 @@ protected:
 
 private:
     QFont titleFont() const;
-    // How much wider the title is than the room the layout gives it.
+    // How much wider the title, and the value box for the widest value of
+    // the range, are than the room the layout gives them.
     int titleExtra() const;
+    int valueExtra() const;
     void PlaceParts();
     void PlaceHandle();
     void OpenKeypad();
