@@ -400,6 +400,12 @@ void CammerWidget::ShowHideROIPara()
     buttonNextRoi->setVisible(editing);
     for (int k = 0; k < 4; ++k)
         buttonStep[k]->setVisible(editing);
+    QList<Slider*> shown;
+    for (Slider* slider : { sliderSensitivity, sliderArea, sliderMinWH }) {
+        if (slider->isVisibleTo(this))
+            shown << slider;
+    }
+    Slider::AlignParts(shown);
     const bool outputs = editing && d == 0 && para.enable_stop_not_alarm != 0;
     if (outputs)
         comboOut->setCurrentIndex(std::clamp(store->output_point[i], 0, 3));

@@ -86,7 +86,8 @@ QFont Slider::titleFont() const
 int Slider::titleExtra() const
 {
     const int room = ScaledPx(this, IsLargeScreen() ? 120 : 64);
-    return std::max(0, QFontMetrics(titleFont()).horizontalAdvance(objectName()) - room);
+    const int own = QFontMetrics(titleFont()).horizontalAdvance(objectName()) - room;
+    return std::max({ 0, own, alignedTitleExtra });
 }
 
 int Slider::valueExtra() const
@@ -95,7 +96,26 @@ int Slider::valueExtra() const
     const QFontMetrics metrics(titleFont());
     const int widest = std::max(metrics.horizontalAdvance(QString::number(minimum())),
         metrics.horizontalAdvance(QString::number(maximum())));
-    return std::max(0, widest + ScaledPx(this, large ? 6 : 2) - ScaledPx(this, large ? 80 : 40));
+    const int own = widest + ScaledPx(this, large ? 6 : 2) - ScaledPx(this, large ? 80 : 40);
+    return std::max({ 0, own, alignedValueExtra });
+}
+
+void Slider::AlignParts(const QList<Slider*>& sliders)
+{
+    int title = 0;
+    int value = 0;
+    for (Slider* slider : sliders) {
+        slider->alignedTitleExtra = 0;
+        slider->alignedValueExtra = 0;
+        title = std::max(title, slider->titleExtra());
+        value = std::max(value, slider->valueExtra());
+    }
+    for (Slider* slider : sliders) {
+        slider->alignedTitleExtra = title;
+        slider->alignedValueExtra = value;
+        slider->PlaceParts();
+        slider->update();
+    }
 }
 
 QRect Slider::valueBoxRect() const

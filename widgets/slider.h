@@ -10,6 +10,7 @@
 // number typed so far, kept within the range.
 
 #include <QAbstractSlider>
+#include <QList>
 #include <QRect>
 
 class ColorButton;
@@ -23,6 +24,10 @@ public:
     // Sets the title, minimum, maximum, page step and value in this order
     // (each change of the clamped value is reported) and ends any drag.
     void Reset(int min, int max, int pageStep, int value, const QString& name);
+
+    // Gives the sliders, shown one above another, the room the widest of
+    // their titles and value boxes needs, so that their parts line up.
+    static void AlignParts(const QList<Slider*>& sliders);
 
     // Where the value box and the track are, for the current size, title,
     // range and screen class. A title or a value of the range wider than the
@@ -65,6 +70,9 @@ private:
     // the range, are than the room the layout gives them.
     int titleExtra() const;
     int valueExtra() const;
+    // What AlignParts gave.
+    int alignedTitleExtra = 0;
+    int alignedValueExtra = 0;
     void PlaceParts();
     void PlaceHandle();
     void OpenKeypad();
