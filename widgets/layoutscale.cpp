@@ -172,6 +172,13 @@ void ScaleLayout(QWidget* screen)
     ScaleTree(screen, s, true);
 }
 
+void ScaleLayoutBy(QWidget* screen, double factor)
+{
+    if (factor >= 1.0 || factor <= 0.0)
+        return;
+    ScaleTree(screen, factor, true);
+}
+
 void ScaleControls(QWidget* holder)
 {
     const double s = LayoutScale();

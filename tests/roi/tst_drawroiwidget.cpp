@@ -181,6 +181,8 @@ void TestDrawRoiWidget::panelPosition_data()
     // that all its controls stay on the screen; it stands below the views'
     // title line, which is drawn at its 1920x1080 places.
     QTest::newRow("large screen lower than 1080") << 1280 << 1024 << 1120 << 52 << QSize(160, 54) << 1;
+    // On a low one it shrinks further, so that its tallest page fits there.
+    QTest::newRow("1366x768") << 1366 << 768 << 1206 << 52 << QSize(160, 54) << 0;
     for (int language : { 0, 1, 2 }) {
         QTest::addRow("1024x768, language %d", language) << 1024 << 768 << 904 << 0 << QSize(120, 45) << language;
         QTest::addRow("1920x1080, language %d", language)
@@ -202,6 +204,11 @@ void TestDrawRoiWidget::panelPosition()
     panel->Reset(false);
     QCOMPARE(panel->pos(), QPoint(x, y));
     QVERIFY(panel->geometry().right() < showW);
+    // Its tallest page, the ROI page, stands there too, whole.
+    panel->buttonPage->click();
+    QCOMPARE(panel->pos(), QPoint(x, y));
+    QVERIFY(panel->geometry().bottom() < showH);
+    panel->buttonPage->click();
     QCOMPARE(panel->buttonEnd->size(), controlSize);
     QCOMPARE(panel->comboSource->size(), controlSize);
     // Every choice of the source and camera combos reads whole beside the
