@@ -14,9 +14,11 @@
 #include "widgets/checkbox.h"
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
+#include "widgets/layoutscale.h"
 #include "widgets/slider.h"
 #include "widgets/toolkitstyle.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 
@@ -210,6 +212,8 @@ void CammerWidget::BuildEditingControls()
 
     comboOut = new ComboBox(this);
     comboOut->setFont(UiFont(large ? 20 : 12));
+    // Its layout size, so that its text shrinks with the room it has.
+    comboOut->resize(large ? 55 : 44, large ? 45 : 40);
     for (int k = 0; k < 4; ++k)
         comboOut->addItem(QStringLiteral("N%1").arg(k + 1), k);
     comboOut->setItemHeight(50);
@@ -232,12 +236,6 @@ void CammerWidget::BuildEditingControls()
         connect(buttonStep[k], &QPushButton::clicked, this, stepSlots[k]);
     }
 
-    // The move buttons and the move-mode button along the bottom edge.
-    const int w = large ? 200 : 50;
-    const int h = large ? 75 : 30;
-    const int gap = large ? 10 : 5;
-    const int x0 = large ? 300 : 380;
-    const int top = gShowH - h - 5;
     void (CammerWidget::*const moveSlots[4])() = {
         &CammerWidget::SlotMoveT,
         &CammerWidget::SlotMoveB,
@@ -247,14 +245,12 @@ void CammerWidget::BuildEditingControls()
     for (int k = 0; k < 4; ++k) {
         buttonMove[k] = new ColorButton(LanStr(5 + k), this, 4);
         buttonMove[k]->SetRepeat();
-        buttonMove[k]->setGeometry(x0 + k * (w + gap), top, w, h);
         connect(buttonMove[k], &QPushButton::clicked, this, moveSlots[k]);
     }
     buttonMoveMode = new ColorButton(QString(), this, 4);
-    buttonMoveMode->setGeometry(x0 + 4 * (w + gap), top, w + 20, h);
     connect(buttonMoveMode, &QPushButton::clicked, this, &CammerWidget::SlotMoveAll);
 
-    // The cavity check boxes: two rows of eight.
+    // The cavity check boxes.
     void (CammerWidget::*const boxSlots[kCavities])() = {
         &CammerWidget::SlotClickCheckBox0,
         &CammerWidget::SlotClickCheckBox1,
@@ -273,17 +269,36 @@ void CammerWidget::BuildEditingControls()
         &CammerWidget::SlotClickCheckBox14,
         &CammerWidget::SlotClickCheckBox15,
     };
-    const int boxLeft = large ? 450 : x0 + 4 * (w + gap);
-    const int boxTop = large ? 35 : gShowH - 35;
-    const int boxW = large ? 130 : 50;
-    const int boxH = large ? 75 : 30;
-    const int boxStep = large ? 155 : 45;
     for (int k = 0; k < kCavities; ++k) {
         const int row = k < 8 ? 460 + k : 596 + (k - 8);
         cavityBox[k] = new CheckBox(this, LanStr(row));
-        cavityBox[k]->setGeometry(boxLeft + (k % 8) * boxStep, boxTop + (k / 8) * boxH, boxW, boxH);
         connect(cavityBox[k], &QAbstractButton::clicked, this, boxSlots[k]);
     }
+
+    // The controls are laid out for a 1920x1080 screen on the large class;
+    // a lower or narrower large screen shows them shrunk, and every place
+    // below goes through ScaledPx.
+    ScaleControls(this);
+    const auto px = [this](int v) { return ScaledPx(this, v); };
+
+    // The move buttons and the move-mode button along the bottom edge.
+    const int w = px(large ? 200 : 50);
+    const int h = px(large ? 75 : 30);
+    const int gap = px(large ? 10 : 5);
+    const int x0 = px(large ? 300 : 380);
+    const int top = gShowH - h - px(5);
+    for (int k = 0; k < 4; ++k)
+        buttonMove[k]->setGeometry(x0 + k * (w + gap), top, w, h);
+    buttonMoveMode->setGeometry(x0 + 4 * (w + gap), top, w + px(20), h);
+
+    // The cavity check boxes: two rows of eight.
+    const int boxLeft = large ? px(450) : x0 + 4 * (w + gap);
+    const int boxTop = large ? px(35) : gShowH - 35;
+    const int boxW = px(large ? 130 : 50);
+    const int boxH = px(large ? 75 : 30);
+    const int boxStep = px(large ? 155 : 45);
+    for (int k = 0; k < kCavities; ++k)
+        cavityBox[k]->setGeometry(boxLeft + (k % 8) * boxStep, boxTop + (k / 8) * boxH, boxW, boxH);
 
     for (QWidget* control : std::initializer_list<QWidget*> { sliderMinWH, sliderSensitivity, sliderArea,
              labelFunc, buttonFunc, buttonGray, comboOut, buttonNextRoi, buttonObject, buttonMoveMode })
@@ -320,13 +335,15 @@ void CammerWidget::ShowHideROIPara()
     }
 
     // Where the panel goes: below the ROI, else above it, else at the
-    // bottom of the view.
+    // bottom of the view; sizes of the 1920x1080 layout shrink with the
+    // controls.
     const bool large = IsLargeScreen();
+    const auto px = [this](int v) { return ScaledPx(this, v); };
     const bool all = para.enable_display_detail != 0;
-    const int h = large ? 45 : 40;
+    const int h = px(large ? 45 : 40);
     const int W = large ? gShowW / 2 + 25 : 600;
-    const int H = all ? 4 * h + 24 : 2 * h + 12;
-    const int margin = large ? 70 : 50;
+    const int H = all ? 4 * h + px(24) : 2 * h + px(12);
+    const int margin = px(large ? 70 : 50);
     const ImageRect bounds = RoiSlot::ImageBounds(*store, d, i);
     const int below = static_cast<int>((bounds.bottom + 1) * gShowAH);
     const int above = static_cast<int>(bounds.top * gShowAH);
@@ -336,7 +353,7 @@ void CammerWidget::ShowHideROIPara()
         if (above <= H)
             y = gShowH - margin - H;
     }
-    int x = 400;
+    int x = px(400);
     if (!large) {
         x = static_cast<int>(bounds.left * gShowAW);
         if (x + W >= gShowW - 160)
@@ -344,32 +361,15 @@ void CammerWidget::ShowHideROIPara()
     }
 
     int row = 0;
+    const int pitch = h + px(5);
     sliderSensitivity->setGeometry(x, y, W, h);
     if (all) {
-        sliderArea->setGeometry(x, y + (h + 5), W, h);
-        sliderMinWH->setGeometry(x, y + 2 * (h + 5), W, h);
+        sliderArea->setGeometry(x, y + pitch, W, h);
+        sliderMinWH->setGeometry(x, y + 2 * pitch, W, h);
         row = 3;
     } else {
         row = 1;
     }
-    const int by = y + row * (h + 5);
-    int bx = x;
-    labelFunc->setGeometry(bx, by, large ? 80 : 40, h);
-    bx += large ? 83 : 43;
-    buttonFunc->setGeometry(bx, by, large ? 120 : 70, h);
-    bx += large ? 123 : 73;
-    buttonGray->setGeometry(bx, by, large ? 120 : 70, h);
-    bx += large ? 123 : 73;
-    comboOut->setGeometry(bx, by, large ? 55 : 44, h);
-    bx += large ? 58 : 47;
-    buttonNextRoi->setGeometry(bx, by, large ? 120 : 70, h);
-    bx += large ? 123 : 73;
-    buttonObject->setGeometry(bx, by, large ? 93 : 56, h);
-    for (int k = 0; k < 4; ++k) {
-        bx += large ? 96 : 59;
-        buttonStep[k]->setGeometry(bx, by, large ? 93 : 56, h);
-    }
-
     // The sliders take the ROI's values; a stored value outside a slider's
     // range comes back clamped through the slider's slot.
     graySwitch = false;
@@ -400,6 +400,12 @@ void CammerWidget::ShowHideROIPara()
     buttonNextRoi->setVisible(editing);
     for (int k = 0; k < 4; ++k)
         buttonStep[k]->setVisible(editing);
+    QList<Slider*> shown;
+    for (Slider* slider : { sliderSensitivity, sliderArea, sliderMinWH }) {
+        if (slider->isVisibleTo(this))
+            shown << slider;
+    }
+    Slider::AlignParts(shown);
     const bool outputs = editing && d == 0 && para.enable_stop_not_alarm != 0;
     if (outputs)
         comboOut->setCurrentIndex(std::clamp(store->output_point[i], 0, 3));
@@ -426,6 +432,27 @@ void CammerWidget::ShowHideROIPara()
         buttonObject->setText(QString());
         break;
     }
+
+    // The button row below the sliders, 3 pixels between its controls. A
+    // control is as wide as the layout makes it, or as its text needs.
+    const int by = y + row * pitch;
+    int bx = x;
+    const auto place = [&](QWidget* control, int width, int needed) {
+        const int w = std::max(px(width), needed);
+        control->setGeometry(bx, by, w, h);
+        bx += w + px(3);
+    };
+    const auto caption = [](const ColorButton* b) {
+        return QFontMetrics(b->CaptionFont()).horizontalAdvance(b->text()) + 6;
+    };
+    place(labelFunc, large ? 80 : 40, labelFunc->sizeHint().width());
+    place(buttonFunc, large ? 120 : 70, caption(buttonFunc));
+    place(buttonGray, large ? 120 : 70, caption(buttonGray));
+    place(comboOut, large ? 55 : 44, comboOut->sizeHint().width());
+    place(buttonNextRoi, large ? 120 : 70, caption(buttonNextRoi));
+    place(buttonObject, large ? 93 : 56, caption(buttonObject));
+    for (ColorButton* step : buttonStep)
+        place(step, large ? 93 : 56, caption(step));
     update();
 }
 

@@ -37,6 +37,32 @@ int ControlHeight()
     return IsLargeScreen() ? 81 : 45;
 }
 
+// The camera views draw their title line (camera, state, counters,
+// templates) at its 1920x1080 places; on a large screen narrower or lower
+// than that the line reaches under the column, which stands below it there.
+constexpr int kBelowTitle = 52;
+// The tallest page: the side switch and the twelve controls of the ROI page.
+constexpr int kTallestPage = 13;
+
+// How much the column shrinks: as the other large-class screens, and on a
+// low screen so much more that its tallest page fits below the title line.
+double ColumnScale()
+{
+    const double s = LayoutScale();
+    if (s >= 1.0)
+        return s;
+    // The height of a control that lets the page fit, one pixel apart.
+    const int fits = (gShowH - kBelowTitle - (kTallestPage - 1)) / kTallestPage;
+    return qMin(s, double(fits) / ControlHeight());
+}
+
+int ColumnTop(int height)
+{
+    if (LayoutScale() >= 1.0 || height + kBelowTitle > gShowH)
+        return 0;
+    return kBelowTitle;
+}
+
 } // namespace
 
 DrawROIWidget::DrawROIWidget(ZuZeWizard* parent)
@@ -127,7 +153,7 @@ DrawROIWidget::DrawROIWidget(ZuZeWizard* parent)
         layout->addWidget(item);
     // A large-class screen lower than 1,080 pixels has no room for the
     // column at its 1920x1080 size.
-    ScaleLayout(this);
+    ScaleLayoutBy(this, ColumnScale());
 }
 
 QList<QWidget*> DrawROIWidget::Controls() const
@@ -345,10 +371,13 @@ void DrawROIWidget::SlotChangePage()
             item->show();
     }
 
+    layout->invalidate();
+    layout->activate();
+    const int top = ColumnTop(height());
     if (panelAtLeft)
-        move(0, 0);
+        move(0, top);
     else
-        move(gShowW - ScaledPx(this, PanelWidth()), 0);
+        move(gShowW - ScaledPx(this, PanelWidth()), top);
     update();
 }
 

@@ -172,6 +172,26 @@ void ScaleLayout(QWidget* screen)
     ScaleTree(screen, s, true);
 }
 
+void ScaleLayoutBy(QWidget* screen, double factor)
+{
+    if (factor >= 1.0 || factor <= 0.0)
+        return;
+    ScaleTree(screen, factor, true);
+}
+
+void ScaleControls(QWidget* holder)
+{
+    const double s = LayoutScale();
+    if (s >= 1.0)
+        return;
+    const QList<QWidget*> children = holder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children) {
+        if (!child->isWindow() && !child->property(kScaleProperty).isValid())
+            ScaleTree(child, s, false);
+    }
+    holder->setProperty(kScaleProperty, s);
+}
+
 double LayoutScaleOf(const QWidget* widget)
 {
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {

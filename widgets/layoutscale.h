@@ -19,6 +19,17 @@ double LayoutScale();
 // at their 1920x1080 sizes; places chosen later go through ScaledPx.
 void ScaleLayout(QWidget* screen);
 
+// As ScaleLayout, by factor rather than LayoutScale(): for a screen that
+// needs to shrink further to find room (factor below 1; 1 changes nothing).
+void ScaleLayoutBy(QWidget* screen, double factor);
+
+// For a widget that others place and size (a camera view) and that holds
+// controls laid out for 1920x1080: shrinks every control in holder as
+// ScaleLayout does and marks holder as shrunk by LayoutScale(), leaving
+// holder's own place and size alone. Call it once the controls are built;
+// the places of holder's controls are chosen afterwards through ScaledPx.
+void ScaleControls(QWidget* holder);
+
 // The factor by which ScaleLayout has shrunk the screen that holds widget,
 // else 1. Paint code that draws at 1920x1080 places scales its painter by it.
 double LayoutScaleOf(const QWidget* widget);

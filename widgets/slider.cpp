@@ -9,6 +9,7 @@
 #include "inspection/mojuwizard.h"
 #include "widgets/colorbutton.h"
 #include "widgets/edit.h"
+#include "widgets/layoutscale.h"
 #include "widgets/toolkitpixmaps.h"
 #include "widgets/toolkitstyle.h"
 
@@ -72,18 +73,64 @@ void Slider::Reset(int min, int max, int pageStep, int value, const QString& nam
     setValue(value);
     pressX = -1;
     pressY = -1;
+    // The parts beside the title move with its width.
+    PlaceParts();
     update();
+}
+
+QFont Slider::titleFont() const
+{
+    return UiFont(ScaledFontPx(this, IsLargeScreen() ? 30 : 14));
+}
+
+int Slider::titleExtra() const
+{
+    const int room = ScaledPx(this, IsLargeScreen() ? 120 : 64);
+    const int own = QFontMetrics(titleFont()).horizontalAdvance(objectName()) - room;
+    return std::max({ 0, own, alignedTitleExtra });
+}
+
+int Slider::valueExtra() const
+{
+    const bool large = IsLargeScreen();
+    const QFontMetrics metrics(titleFont());
+    const int widest = std::max(metrics.horizontalAdvance(QString::number(minimum())),
+        metrics.horizontalAdvance(QString::number(maximum())));
+    const int own = widest + ScaledPx(this, large ? 6 : 2) - ScaledPx(this, large ? 80 : 40);
+    return std::max({ 0, own, alignedValueExtra });
+}
+
+void Slider::AlignParts(const QList<Slider*>& sliders)
+{
+    int title = 0;
+    int value = 0;
+    for (Slider* slider : sliders) {
+        slider->alignedTitleExtra = 0;
+        slider->alignedValueExtra = 0;
+        title = std::max(title, slider->titleExtra());
+        value = std::max(value, slider->valueExtra());
+    }
+    for (Slider* slider : sliders) {
+        slider->alignedTitleExtra = title;
+        slider->alignedValueExtra = value;
+        slider->PlaceParts();
+        slider->update();
+    }
 }
 
 QRect Slider::valueBoxRect() const
 {
     const int h = height();
-    return IsLargeScreen() ? QRect(135, 3, 80, h - 6) : QRect(69, 8, 40, h - 16);
+    const int e = titleExtra();
+    const int v = valueExtra();
+    if (!IsLargeScreen())
+        return QRect(69 + e, 8, 40 + v, h - 16);
+    return QRect(ScaledPx(this, 135) + e, ScaledPx(this, 3), ScaledPx(this, 80) + v, h - ScaledPx(this, 6));
 }
 
 int Slider::trackStart() const
 {
-    return IsLargeScreen() ? 295 : 157;
+    return ScaledPx(this, IsLargeScreen() ? 295 : 157) + titleExtra() + valueExtra();
 }
 
 int Slider::fillWidth() const
@@ -186,19 +233,28 @@ void Slider::OpenKeypad()
 void Slider::resizeEvent(QResizeEvent* event)
 {
     QAbstractSlider::resizeEvent(event);
+    PlaceParts();
+}
+
+void Slider::PlaceParts()
+{
     const bool large = IsLargeScreen();
+    const auto px = [this](int v) { return ScaledPx(this, v); };
     const int w = width();
     const int h = height();
-    trackLength = std::max(0, large ? w - 370 : w - 202);
+    const int e = titleExtra() + valueExtra();
+    trackLength = std::max(0, w - px(large ? 370 : 202) - e);
     trackMargin = static_cast<int>(0.03 * trackLength);
     trackRange = static_cast<int>(0.95 * trackLength);
     if (large) {
-        minusButton->move(220, (h - 28) / 2 - 6);
-        plusButton->move(w - 70, (h - 28) / 2 - 6);
+        minusButton->move(px(220) + e, (h - px(28)) / 2 - px(6));
+        plusButton->move(w - px(70), (h - px(28)) / 2 - px(6));
     } else {
-        minusButton->move(114, (h - 28) / 2);
+        minusButton->move(114 + e, (h - 28) / 2);
         plusButton->move(w - 40, (h - 28) / 2);
     }
+    // The keypad's target stays within the slider.
+    valueEdit->setGeometry(0, 0, 0, std::min(px(large ? 60 : 40), h));
 }
 
 void Slider::paintEvent(QPaintEvent*)
@@ -207,8 +263,9 @@ void Slider::paintEvent(QPaintEvent*)
     const int h = height();
     QPainter painter(this);
     painter.setPen(Qt::green);
-    painter.setFont(UiFont(large ? 30 : 14));
-    painter.drawText(QRect(0, 0, large ? 120 : 64, h), Qt::AlignLeft | Qt::AlignVCenter, objectName());
+    painter.setFont(titleFont());
+    const int title = ScaledPx(this, large ? 120 : 64) + titleExtra();
+    painter.drawText(QRect(0, 0, title, h), Qt::AlignLeft | Qt::AlignVCenter, objectName());
 
     const QRect box = valueBoxRect();
     DrawPart(painter, box, gpPixmapEdit, QColor(40, 40, 40));

@@ -10,6 +10,7 @@
 // number typed so far, kept within the range.
 
 #include <QAbstractSlider>
+#include <QList>
 #include <QRect>
 
 class ColorButton;
@@ -24,8 +25,14 @@ public:
     // (each change of the clamped value is reported) and ends any drag.
     void Reset(int min, int max, int pageStep, int value, const QString& name);
 
-    // Where the value box and the track are, for the current size and
-    // screen class.
+    // Gives the sliders, shown one above another, the room the widest of
+    // their titles and value boxes needs, so that their parts line up.
+    static void AlignParts(const QList<Slider*>& sliders);
+
+    // Where the value box and the track are, for the current size, title,
+    // range and screen class. A title or a value of the range wider than the
+    // room the layout gives it takes the room it needs, and the parts beside
+    // it move over.
     QRect valueBoxRect() const;
     int trackStart() const;
     // The width of the filled part for the current value.
@@ -58,6 +65,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QFont titleFont() const;
+    // How much wider the title, and the value box for the widest value of
+    // the range, are than the room the layout gives them.
+    int titleExtra() const;
+    int valueExtra() const;
+    // What AlignParts gave.
+    int alignedTitleExtra = 0;
+    int alignedValueExtra = 0;
+    void PlaceParts();
     void PlaceHandle();
     void OpenKeypad();
 };

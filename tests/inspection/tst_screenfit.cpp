@@ -15,6 +15,7 @@
 
 #include "support/monitorsetup.h"
 #include "support/resstatisticsdb.h"
+#include "support/roieditfixture.h"
 #include "support/screenfit.h"
 #include "support/testmain.h"
 
@@ -27,6 +28,8 @@
 #include "app/lanstr.h"
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
+#include "camera/cammerwidget.h"
+#include "inspection/cyclecalls.h"
 #include "inspection/indexbutton.h"
 #include "inspection/mainscreenlinks.h"
 #include "inspection/mojuwizard.h"
@@ -34,6 +37,7 @@
 #include "platform/kolv.h"
 #include "roi/drawroiwidget.h"
 #include "roi/editcavitywidget.h"
+#include "roi/roislot.h"
 #include "settings/customionamewidget.h"
 #include "settings/hardwareconfigurationwidget.h"
 #include "settings/helpwidget.h"
@@ -86,12 +90,17 @@ struct Allowed {
     FitProblem::Kind kind;
     const char* path; // regular expression on the widget's path
     const char* reason;
+    const char* text = nullptr; // regular expression on the text, or any text
 };
 
 const QList<Allowed> kAllowed = {
     { "change password", FitProblem::TextElided, "ChangePsdDialog.*/Edit$",
         "the dialog's 550-pixel width, its fields' 25-pixel text and the English hints of its three fields are "
         "given; the field shows the start of its hint, and the label beside it names the field whole" },
+    { "alarm review beside the camera views", FitProblem::TextCut, "/CammerWidget$",
+        "the grey level of a live view is placed for the enlarged view; in a cell of the grid it lies beyond "
+        "the cell and is not shown",
+        "^(Aver|\u5747\u503c) " },
 };
 
 bool IsAllowed(const QString& screen, const FitProblem& p)
@@ -102,6 +111,8 @@ bool IsAllowed(const QString& screen, const FitProblem& p)
         if (!QRegularExpression(QLatin1String(a.screen)).match(screen).hasMatch())
             continue;
         if (a.path != nullptr && !QRegularExpression(QLatin1String(a.path)).match(p.path).hasMatch())
+            continue;
+        if (a.text != nullptr && !QRegularExpression(QString::fromUtf8(a.text)).match(p.text).hasMatch())
             continue;
         return true;
     }
@@ -160,6 +171,8 @@ private:
     void mainScreen();
     void settingsScreen();
     void roiEditor();
+    void roiPanelWithSelection();
+    void alarmReviewBesideViews();
     void accounts();
     void statistics();
     void help();
@@ -181,6 +194,9 @@ private:
     std::function<void(QWidget*)> modalInside_;
     QList<QWidget*> modalOpen_;
     int modalCount_ = 0;
+    // Panels laid over the screen looked at (the ROI editing column over the
+    // camera views).
+    QList<const QWidget*> covers_;
 };
 
 // The box or dialog whose modal loop runs now and is not in handled: the
@@ -318,7 +334,7 @@ void ScreenWalk::look(const QString& name)
         clock.start();
     std::fprintf(stderr, "%lld looking at %s\n", clock.elapsed(), qPrintable(name));
     const QString size = QStringLiteral("%1x%2").arg(gShowW).arg(gShowH);
-    const QList<FitProblem> found = CheckVisibleWindows();
+    const QList<FitProblem> found = CheckVisibleWindows(covers_);
     for (const FitProblem& p : found) {
         const QString key = p.toString();
         if (seen_.contains(key))
@@ -585,6 +601,116 @@ void ScreenWalk::roiEditor()
     closeOthers();
 }
 
+// A rectangle ROI (show coordinates) of function code in the editing store
+// of detection d; its index.
+int AddEditingRect(CammerWidget* view, int d, const QRect& show, int code)
+{
+    CammerSingleton& s = *view->engine.editStore;
+    const int n = s.count[d];
+    s.rect[d][n] = ClustomRect(show.left(), show.top(), show.right(), show.bottom());
+    s.roi_type[d][n] = RoiRect;
+    s.algorithm[d][n] = code;
+    s.min_size[d][n] = 3;
+    s.sensibility[d][n] = 45;
+    s.max_area[d][n] = 100;
+    s.count[d] = n + 1;
+    RoiSlot::Refresh(s, d, n, view->engine.editRoiMasks);
+    return n;
+}
+
+// The ROI editing panel with a ROI selected: the parameter sliders of every
+// function code, the button row with the part selector and the step
+// buttons, and the move row in each move mode, beside the editing column.
+void ScreenWalk::roiPanelWithSelection()
+{
+    closeOthers();
+    WizardPara& p = *gpWPara;
+    const WizardPara before = p;
+    // Every control of the panel shown: all parameters, the NG output of the
+    // product detection and the function button.
+    p.enable_display_detail = 1;
+    p.enable_stop_not_alarm = 1;
+    p.enable_prod_detect = 1;
+    EnableFunctions(p, 0x3FF);
+    win()->accessLevel = AccessMaster;
+    win()->SlotAdjustArea();
+    settle(20);
+    DrawROIWidget* panel = win()->drawROIWidget;
+    covers_ = { panel };
+    const QString name = QStringLiteral("ROI editor, ROI selected");
+    if (!shown(panel, name)) {
+        p = before;
+        covers_.clear();
+        return;
+    }
+    panel->comboCamera->setCurrentIndex(0);
+    panel->comboDetect->setCurrentIndex(0);
+    // The ROI page: the column at its tallest.
+    if (panel->page == 0)
+        panel->buttonPage->click();
+    settle();
+    CammerWidget* view = win()->View(win()->curCamera);
+    if (view == nullptr || win()->editDetect != 0) {
+        notOpened(name);
+        p = before;
+        covers_.clear();
+        return;
+    }
+    const QRect roi(gShowW / 8, gShowH / 8, gShowW / 5, gShowH / 5);
+    const int i = AddEditingRect(view, 0, roi, AlgDefect);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, roi.center());
+    settle();
+    if (view->engine.selectedRoi != i) {
+        notOpened(name);
+    } else {
+        // Each function code in turn, with its captions.
+        for (int k = 0; k < 10; ++k) {
+            const int code = view->engine.editStore->algorithm[0][i];
+            look(QStringLiteral("%1, function %2").arg(name).arg(code));
+            if (code == AlgSpot) {
+                view->buttonGray->click();
+                settle();
+                look(QStringLiteral("%1, function %2, maximum grey").arg(name).arg(code));
+            }
+            view->buttonFunc->click();
+            settle();
+        }
+        for (int mode = 1; mode <= 2; ++mode) {
+            view->buttonMoveMode->click();
+            settle();
+            look(QStringLiteral("%1, move mode %2").arg(name).arg(mode));
+        }
+        view->buttonMoveMode->click();
+    }
+    panel->Restart();
+    p = before;
+    covers_.clear();
+    settle();
+    closeOthers();
+}
+
+// The alarm review column as the cycle opens it when an alarm latches: all
+// cameras in the grid, the column on their live images.
+void ScreenWalk::alarmReviewBesideViews()
+{
+    closeOthers();
+    CycleCalls& calls = CycleLink();
+    win()->viewState = 2;
+    calls.showAllCameras();
+    calls.hideScreens();
+    calls.roiReset(false);
+    settle(20);
+    const QString name = QStringLiteral("alarm review beside the camera views");
+    covers_ = { win()->drawROIWidget };
+    if (shown(win()->drawROIWidget, name))
+        look(name);
+    covers_.clear();
+    win()->drawROIWidget->Restart();
+    win()->viewState = 0;
+    settle();
+    closeOthers();
+}
+
 void ScreenWalk::accounts()
 {
     closeOthers();
@@ -669,6 +795,8 @@ void ScreenWalk::walkAll()
     mainScreen();
     settingsScreen();
     roiEditor();
+    roiPanelWithSelection();
+    alarmReviewBesideViews();
     accounts();
     statistics();
     help();
@@ -808,6 +936,9 @@ void TestScreenFit::checksFindFaults_data()
     QTest::newRow("painted caption under an edit") << "covered" << QStringList { "text covered" };
     QTest::newRow("table heading wider than its column") << "heading" << QStringList { "text cut" };
     QTest::newRow("hint shortened in its field") << "elided" << QStringList { "text elided" };
+    // A column of controls laid over the window, as the ROI column over the
+    // camera views.
+    QTest::newRow("column over a caption and a button") << "cover" << QStringList { "text covered", "overlap" };
 }
 
 void TestScreenFit::checksFindFaults()
@@ -851,11 +982,18 @@ void TestScreenFit::checksFindFaults()
         t->setHorizontalHeaderLabels({ QStringLiteral("A heading much wider than its column") });
         t->horizontalHeader()->resizeSection(0, 80);
     }
+    QList<const QWidget*> covers;
+    if (fault == QLatin1String("cover")) {
+        auto* column = new QWidget(&window);
+        column->setGeometry(0, 0, 150, 100);
+        (new QPushButton(QStringLiteral("Column"), column))->setGeometry(0, 0, 150, 100);
+        covers << column;
+    }
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QStringList found;
-    for (const FitProblem& p : CheckVisibleWindows())
+    for (const FitProblem& p : CheckVisibleWindows(covers))
         found << FitProblem::KindName(p.kind);
     found.removeDuplicates();
     QCOMPARE(found, kinds);

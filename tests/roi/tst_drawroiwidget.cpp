@@ -172,16 +172,21 @@ void TestDrawRoiWidget::panelPosition_data()
     QTest::addColumn<int>("showW");
     QTest::addColumn<int>("showH");
     QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
     QTest::addColumn<QSize>("controlSize");
     QTest::addColumn<int>("language");
     // At the right the panel ends at the screen's edge.
-    QTest::newRow("small screen") << 800 << 600 << 680 << QSize(120, 45) << 1;
+    QTest::newRow("small screen") << 800 << 600 << 680 << 0 << QSize(120, 45) << 1;
     // A large-class screen lower than 1,080 pixels shrinks the column so
-    // that all its controls stay on the screen.
-    QTest::newRow("large screen lower than 1080") << 1280 << 1024 << 1120 << QSize(160, 54) << 1;
+    // that all its controls stay on the screen; it stands below the views'
+    // title line, which is drawn at its 1920x1080 places.
+    QTest::newRow("large screen lower than 1080") << 1280 << 1024 << 1120 << 52 << QSize(160, 54) << 1;
+    // On a low one it shrinks further, so that its tallest page fits there.
+    QTest::newRow("1366x768") << 1366 << 768 << 1206 << 52 << QSize(160, 54) << 0;
     for (int language : { 0, 1, 2 }) {
-        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << 904 << QSize(120, 45) << language;
-        QTest::addRow("1920x1080, language %d", language) << 1920 << 1080 << 1680 << QSize(240, 81) << language;
+        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << 904 << 0 << QSize(120, 45) << language;
+        QTest::addRow("1920x1080, language %d", language)
+            << 1920 << 1080 << 1680 << 0 << QSize(240, 81) << language;
     }
 }
 
@@ -190,14 +195,20 @@ void TestDrawRoiWidget::panelPosition()
     QFETCH(int, showW);
     QFETCH(int, showH);
     QFETCH(int, x);
+    QFETCH(int, y);
     QFETCH(QSize, controlSize);
     QFETCH(int, language);
 
     open(2, 0, showW, showH, language);
     screen->win->viewState = 3;
     panel->Reset(false);
-    QCOMPARE(panel->pos(), QPoint(x, 0));
+    QCOMPARE(panel->pos(), QPoint(x, y));
     QVERIFY(panel->geometry().right() < showW);
+    // Its tallest page, the ROI page, stands there too, whole.
+    panel->buttonPage->click();
+    QCOMPARE(panel->pos(), QPoint(x, y));
+    QVERIFY(panel->geometry().bottom() < showH);
+    panel->buttonPage->click();
     QCOMPARE(panel->buttonEnd->size(), controlSize);
     QCOMPARE(panel->comboSource->size(), controlSize);
     // Every choice of the source and camera combos reads whole beside the
@@ -217,9 +228,9 @@ void TestDrawRoiWidget::panelPosition()
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
     QTest::mouseClick(panel->buttonSide, Qt::LeftButton);
-    QCOMPARE(panel->pos(), QPoint(0, 0));
+    QCOMPARE(panel->pos(), QPoint(0, y));
     QTest::mouseClick(panel->buttonSide, Qt::LeftButton);
-    QCOMPARE(panel->pos(), QPoint(x, 0));
+    QCOMPARE(panel->pos(), QPoint(x, y));
 }
 
 void TestDrawRoiWidget::detectionItemsByMode_data()

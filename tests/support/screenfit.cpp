@@ -232,9 +232,10 @@ bool Overlaps(const QRect& a, const QRect& b)
 
 class Walker {
 public:
-    explicit Walker(QList<FitProblem>& out)
+    explicit Walker(QList<FitProblem>& out, const QList<const QWidget*>& covers = {})
         : out_(out)
         , screen_(QGuiApplication::primaryScreen()->geometry())
+        , covers_(covers)
     {
     }
 
@@ -274,6 +275,27 @@ private:
             add(FitProblem::OffScreen, w, WidgetText(w), QString(), global, screen_);
         else if (const QWidget* a = CuttingAncestor(w))
             add(FitProblem::CutByParent, w, WidgetText(w), Path(a), global, GlobalRect(a));
+        for (QWidget* c : coverControlsAbove(w)) {
+            if (Overlaps(global, GlobalRect(c)))
+                add(FitProblem::Overlap, w, WidgetText(w),
+                    Path(c) + QStringLiteral(" \"") + WidgetText(c) + QLatin1Char('"'), global, GlobalRect(c));
+        }
+    }
+
+    // The controls of the covers laid after w or after a widget that holds
+    // it.
+    QList<QWidget*> coverControlsAbove(const QWidget* w) const
+    {
+        QList<QWidget*> out;
+        for (const QWidget* a = w; a != nullptr && !a->isWindow(); a = a->parentWidget()) {
+            const QObjectList& siblings = a->parentWidget()->children();
+            for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(a)) + 1; i < siblings.size(); ++i) {
+                auto* later = qobject_cast<QWidget*>(siblings.at(i));
+                if (later != nullptr && later->isVisible() && covers_.contains(later))
+                    collectControls(later, out);
+            }
+        }
+        return out;
     }
 
     void siblings(const QList<QWidget*>& shown)
@@ -313,6 +335,7 @@ private:
                     over.append(later);
             }
         }
+        over += coverControlsAbove(w);
         for (const PaintedText& t : recorder.texts()) {
             const QRect global = t.rect.toAlignedRect().translated(origin);
             if (t.text.contains(QChar(0x2026)) && !own.contains(QChar(0x2026))) {
@@ -369,6 +392,7 @@ private:
 
     QList<FitProblem>& out_;
     const QRect screen_;
+    const QList<const QWidget*> covers_;
     QSet<QString> seen_;
 };
 
@@ -411,8 +435,13 @@ QString FitProblem::toString() const
 
 QList<FitProblem> CheckVisibleWindows()
 {
+    return CheckVisibleWindows({});
+}
+
+QList<FitProblem> CheckVisibleWindows(const QList<const QWidget*>& covers)
+{
     QList<FitProblem> problems;
-    Walker walker(problems);
+    Walker walker(problems, covers);
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (!top->isVisible())
             continue;

@@ -45,5 +45,11 @@ struct FitProblem {
 // same reason.
 QList<FitProblem> CheckVisibleWindows();
 
+// As above, and covers are panels laid over the screen beneath them (a
+// column of controls over the camera views): a control of a cover lies on
+// what is placed before the cover, so a text painted or a control placed
+// there that a control of the cover lies on is a problem too.
+QList<FitProblem> CheckVisibleWindows(const QList<const QWidget*>& covers);
+
 // "x,y wxh".
 QString RectText(const QRect& r);

@@ -15,6 +15,7 @@
 #include "widgets/numberinput.h"
 #include "widgets/slider.h"
 #include "widgets/toolkitpixmaps.h"
+#include "widgets/toolkitstyle.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ private slots:
     void resetEndsDrag();
     void partsByScreenClass_data();
     void partsByScreenClass();
+    void wideTitleAndValueTakeTheirRoom_data();
+    void wideTitleAndValueTakeTheirRoom();
 };
 
 void TestSlider::drags_data()
@@ -375,6 +378,51 @@ void TestSlider::partsByScreenClass()
     QCOMPARE(slider.trackMargin, int(0.03 * trackLength));
     QCOMPARE(slider.trackRange, int(0.95 * trackLength));
     QCOMPARE(slider.valueEdit->geometry(), QRect(0, 0, 0, fieldHeight));
+}
+
+// A title or a value wider than the room the layout gives it pushes the
+// parts beside it over instead of being cut; sliders aligned together keep
+// their parts in line.
+void TestSlider::wideTitleAndValueTakeTheirRoom_data()
+{
+    QTest::addColumn<int>("showW");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("titlePx");
+    QTest::newRow("small") << 800 << 44 << 14;
+    QTest::newRow("large") << 1920 << 45 << 30;
+}
+
+void TestSlider::wideTitleAndValueTakeTheirRoom()
+{
+    QFETCH(int, showW);
+    QFETCH(int, height);
+    QFETCH(int, titlePx);
+
+    ToolkitFixture fx(showW, showW == 800 ? 600 : 1080);
+    fx.win->show();
+    const QString title = QStringLiteral("Qualified-dist");
+    Slider wide(0, 99999, 1, 99999, fx.win, title);
+    wide.setGeometry(0, 0, 985, height);
+    Slider narrow(0, 10, 1, 3, fx.win, QStringLiteral("Area"));
+    narrow.setGeometry(0, height + 5, 985, height);
+    wide.show();
+    narrow.show();
+
+    const QFontMetrics metrics(UiFont(titlePx));
+    const QRect box = wide.valueBoxRect();
+    QVERIFY(metrics.horizontalAdvance(title) < box.left());
+    QVERIFY(metrics.horizontalAdvance(QStringLiteral("99999")) <= box.width());
+    QVERIFY(wide.minusButton->geometry().left() > box.right());
+    QVERIFY(wide.trackStart() > wide.minusButton->geometry().right());
+    QVERIFY(wide.trackStart() + wide.trackLength <= wide.plusButton->geometry().left());
+    // A short title and value keep the layout's places.
+    QVERIFY(narrow.valueBoxRect().left() < box.left());
+
+    Slider::AlignParts({ &wide, &narrow });
+    QCOMPARE(narrow.valueBoxRect().left(), wide.valueBoxRect().left());
+    QCOMPARE(narrow.valueBoxRect().width(), wide.valueBoxRect().width());
+    QCOMPARE(narrow.trackStart(), wide.trackStart());
+    QCOMPARE(narrow.minusButton->geometry(), wide.minusButton->geometry());
 }
 
 MONITOR_TEST_MAIN(TestSlider)
