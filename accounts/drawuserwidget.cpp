@@ -29,20 +29,31 @@ constexpr int kRightGap = 5;
 constexpr int kElements = 7;
 constexpr int kSpacing = 1;
 
+// The column keeps clear of the camera view's title line at the top and of
+// the I/O status panel at the bottom.
+int ColumnRoom(int showW, int showH)
+{
+    const int title = showW < 1025 ? 50 : 100;
+    return showH - IOStatusWidget::PanelHeight() - kRightGap - title;
+}
+
 } // namespace
 
-QSize DrawUserWidget::ElementSize(int showW)
+QSize DrawUserWidget::ElementSize(int showW, int showH)
 {
-    return showW < 1025 ? QSize(120, 45) : QSize(240, 81);
+    const QSize element = showW < 1025 ? QSize(120, 45) : QSize(240, 81);
+    // A screen too low for the whole column (768 or 800 pixels of the large
+    // class) has lower elements.
+    const int fits = (ColumnRoom(showW, showH) - (kElements - 1) * kSpacing) / kElements;
+    return QSize(element.width(), qMin(element.height(), fits));
 }
 
 QPoint DrawUserWidget::ColumnPosition(int showW, int showH)
 {
-    // A screen too low for the whole column above the I/O status panel
-    // (768 pixels of the large class) has it start higher.
-    const QSize element = ElementSize(showW);
+    // The column starts at y 250, or as much higher as the screen needs.
+    const QSize element = ElementSize(showW, showH);
     const int columnH = kElements * element.height() + (kElements - 1) * kSpacing;
-    const int top = qBound(0, showH - IOStatusWidget::PanelHeight() - kRightGap - columnH, kTop);
+    const int top = qMin(kTop, showH - IOStatusWidget::PanelHeight() - kRightGap - columnH);
     return QPoint(showW - element.width() - kRightGap, top);
 }
 
@@ -63,7 +74,7 @@ DrawUserWidget::DrawUserWidget(ZuZeWizard* mainWindow)
     allocateButton = new ColorButton(LanStr(609), this, 3);
     deleteButton = new ColorButton(LanStr(611), this, 3);
 
-    const QSize element = ElementSize(gShowW);
+    const QSize element = ElementSize(gShowW, gShowH);
     column = new QVBoxLayout(this);
     column->setSpacing(kSpacing);
     column->setSizeConstraint(QLayout::SetFixedSize);
@@ -130,7 +141,7 @@ void DrawUserWidget::FitAccountLabel()
     // The label is as wide as the column, or as its text where that is
     // wider (a long account name): it then reaches further left, and the
     // buttons keep their place at the right edge.
-    const QSize element = ElementSize(gShowW);
+    const QSize element = ElementSize(gShowW, gShowH);
     const QPoint at = ColumnPosition(gShowW, gShowH);
     const int needs = accountLabel->fontMetrics().horizontalAdvance(accountLabel->text())
         + 2 * accountLabel->fontMetrics().averageCharWidth();

@@ -31,8 +31,8 @@ public:
 
     // The column's place on the main window: its top-left corner.
     static QPoint ColumnPosition(int showW, int showH);
-    // The size of each element of the column on a screen class.
-    static QSize ElementSize(int showW);
+    // The size of each element of the column on a screen.
+    static QSize ElementSize(int showW, int showH);
 
     ZuZeWizard* win;
     bool isOpen = false;

@@ -116,8 +116,8 @@ void TestAccountPanel::placeOnTheScreen_data()
     QTest::newRow("1280x1024") << 1280 << 1024 << QSize(240, 81) << "";
     QTest::newRow("1920x1080") << 1920 << 1080 << QSize(240, 81) << "";
     // Every button shown, on a screen too low for the column from y 250.
-    QTest::newRow("1366x768, administrator") << 1366 << 768 << QSize(240, 81) << "admin";
-    QTest::newRow("1280x800, administrator") << 1280 << 800 << QSize(240, 81) << "admin";
+    QTest::newRow("1366x768, administrator") << 1366 << 768 << QSize(240, 68) << "admin";
+    QTest::newRow("1280x800, administrator") << 1280 << 800 << QSize(240, 72) << "admin";
     // A name longer than the column is wide.
     QTest::newRow("1024x768, 20-character name") << 1024 << 768 << QSize(120, 45) << "12345678901234567890";
     QTest::newRow("1920x1080, 20-character name") << 1920 << 1080 << QSize(240, 81) << "12345678901234567890";
@@ -146,9 +146,11 @@ void TestAccountPanel::placeOnTheScreen()
     QVERIFY(panel->isVisible());
     QVERIFY(f_->win->indexButton->isHidden());
 
-    // Every element at the right edge and above the I/O status panel; the
-    // label is at least as wide as the buttons, and wide enough for its text.
+    // Every element at the right edge, below the camera view's title line
+    // and above the I/O status panel; the label is at least as wide as the
+    // buttons, and wide enough for its text.
     const int bottom = height - IOStatusWidget::PanelHeight();
+    const int top = width > 1024 ? 100 : 50;
     const QWidget* column[] = { panel->accountLabel, panel->addButton, panel->modifyButton, panel->deleteButton,
         panel->switchButton, panel->allocateButton, panel->returnButton };
     for (const QWidget* item : column) {
@@ -161,7 +163,7 @@ void TestAccountPanel::placeOnTheScreen()
         const QRect onWindow(item->mapTo(f_->win, QPoint(0, 0)), item->size());
         QCOMPARE(onWindow.right(), width - 6);
         QVERIFY2(onWindow.bottom() < bottom, qPrintable(QString::number(onWindow.bottom())));
-        QVERIFY(onWindow.left() >= 0 && onWindow.top() >= 0);
+        QVERIFY(onWindow.left() >= 0 && onWindow.top() >= top);
     }
     const QLabel* label = panel->accountLabel;
     QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
