@@ -56,7 +56,6 @@ void DrawLabel(QPainter& p, int x, int y, const PanelSizes& s, const QString& te
     p.drawText(QRect(x - spill, y, s.lampW + 2 * spill, s.labelH), Qt::AlignCenter, text);
 }
 
-
 struct StatusText {
     QString text;
     QColor colour;
@@ -91,7 +90,8 @@ void PaintTexts(QPainter& p, const WizardPara& para, int x, const PanelSizes& s,
     const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
     const QString cycle = QStringLiteral("%1").arg(gMainScreenLinks.CycleInterval() / 10.0, 4, 'f', 1);
     const QString clock = LanStr(110).arg(now, cycle);
-    texts.append({ clock, Qt::green, s.clockFont, QFontMetrics(UiFont(s.clockFont)).horizontalAdvance(clock) });
+    texts.append(
+        { clock, Qt::green, s.clockFont, QFontMetrics(UiFont(s.clockFont)).horizontalAdvance(clock) });
 
     // Lines from the baseline upwards: the clock's line keeps the texts
     // before it as long as they fit.

@@ -170,8 +170,8 @@ OtherNetWidget::OtherNetWidget(QWidget* parent, CNT_Net* link)
     // product list gives up the room it needs.
     const int getProductW = large_ ? 300 : 150;
     const int rightMargin = large_ ? 40 : 10;
-    const int getProductX = qMin(qMax(large_ ? 900 : 550, m.editX() + m.editW() + (large_ ? 50 : 10)),
-        w - rightMargin - getProductW);
+    const int getProductX = qMin(
+        qMax(large_ ? 900 : 550, m.editX() + m.editW() + (large_ ? 50 : 10)), w - rightMargin - getProductW);
     productCombo->resize(qMin(m.editW(), getProductX - (large_ ? 50 : 10) - m.editX()), m.rowH());
     getProductButton = button(433, QRect(getProductX, m.rowY(0), getProductW, m.rowH()), "getProduct");
     operatorEdit = edit(Edit::kAlphanumeric, 1, "operator");

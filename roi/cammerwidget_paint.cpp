@@ -270,7 +270,8 @@ void CammerWidget::PaintLive(QPainter& painter)
                     ? LanStr(315).arg(QString::number(engine.templateIndex + 1),
                         QString::number(engine.templates[d].count), QString())
                     : CountersText(slot, win.fps[slot]);
-                const int countersEnd = qCeil((countersStart + counters.horizontalAdvance(countersText)) * showX);
+                const int countersEnd
+                    = qCeil((countersStart + counters.horizontalAdvance(countersText)) * showX);
                 const int gap = painter.fontMetrics().averageCharWidth();
                 if (greyX < countersEnd + gap) {
                     greyX = width() - greyW - 5;

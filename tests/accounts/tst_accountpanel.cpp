@@ -151,8 +151,8 @@ void TestAccountPanel::placeOnTheScreen()
     // buttons, and wide enough for its text.
     const int bottom = height - IOStatusWidget::PanelHeight();
     const int top = width > 1024 ? 100 : 50;
-    const QWidget* column[] = { panel->accountLabel, panel->addButton, panel->modifyButton, panel->deleteButton,
-        panel->switchButton, panel->allocateButton, panel->returnButton };
+    const QWidget* column[] = { panel->accountLabel, panel->addButton, panel->modifyButton,
+        panel->deleteButton, panel->switchButton, panel->allocateButton, panel->returnButton };
     for (const QWidget* item : column) {
         if (item->isHidden())
             continue;
@@ -166,7 +166,8 @@ void TestAccountPanel::placeOnTheScreen()
         QVERIFY(onWindow.left() >= 0 && onWindow.top() >= top);
     }
     const QLabel* label = panel->accountLabel;
-    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
+    QVERIFY2(
+        label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
     if (width == 1920 && name.isEmpty())
         QCOMPARE(panel->accountLabel->mapTo(f_->win, QPoint(0, 0)), QPoint(1675, 250));
     // The buttons are drawn on the window, inside the screen.

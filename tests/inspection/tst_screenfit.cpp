@@ -652,9 +652,12 @@ void ScreenWalk::accountsLoggedIn()
     win()->drawUserWidget->ShowType();
     settle();
     look(QStringLiteral("account panel, administrator"));
-    for (auto* dialog : { static_cast<AccountDialog*>(changeuserdlg), static_cast<AccountDialog*>(deleteuserdlg) }) {
-        const QString name = dialog == changeuserdlg ? QStringLiteral("log in") : QStringLiteral("delete account");
-        modal(name + QStringLiteral(", user list"),
+    for (auto* dialog :
+        { static_cast<AccountDialog*>(changeuserdlg), static_cast<AccountDialog*>(deleteuserdlg) }) {
+        const QString name
+            = dialog == changeuserdlg ? QStringLiteral("log in") : QStringLiteral("delete account");
+        modal(
+            name + QStringLiteral(", user list"),
             [dialog] {
                 if (dialog == changeuserdlg)
                     changeuserdlg->Initialize();
@@ -663,11 +666,13 @@ void ScreenWalk::accountsLoggedIn()
                 dialog->exec();
             },
             [this, dialog, name](QWidget*) {
-                AccountList* list = dialog == changeuserdlg ? changeuserdlg->accountList : deleteuserdlg->accountList;
+                AccountList* list
+                    = dialog == changeuserdlg ? changeuserdlg->accountList : deleteuserdlg->accountList;
                 list->showPopup();
                 settle();
                 for (const QString& entry : UnreadableEntries(list->view()))
-                    lines << QStringLiteral("%1 %2x%3 | %4, user list | text not readable on its background | \"%5\"")
+                    lines << QStringLiteral(
+                        "%1 %2x%3 | %4, user list | text not readable on its background | \"%5\"")
                                  .arg(QLatin1String(kLanguages[language_]))
                                  .arg(gShowW)
                                  .arg(gShowH)

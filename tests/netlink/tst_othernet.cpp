@@ -671,7 +671,9 @@ void TestOtherNet::textsFitTheirPlaces()
     // and the product list ends before the button beside it.
     const int margin = d->pageButtons[0]->x();
     if (d->getProductButton->geometry().right() >= d->width() - margin)
-        faults << QStringLiteral("the product button reaches %1 of %2").arg(d->getProductButton->geometry().right()).arg(d->width());
+        faults << QStringLiteral("the product button reaches %1 of %2")
+                      .arg(d->getProductButton->geometry().right())
+                      .arg(d->width());
     if (d->productCombo->geometry().right() >= d->getProductButton->x())
         faults << QStringLiteral("the product list runs under its button");
 

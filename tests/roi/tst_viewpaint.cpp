@@ -3,15 +3,15 @@
 // boxes kept inside the image, the blink, the ROI labels, and the annotated
 // result picture.
 
+#include "app/lanstr.h"
 #include "camera/cammerwidget.h"
 #include "detection/cammersingleton.h"
 #include "inspection/failimage.h"
 #include "inspection/mojuwizard.h"
+#include "platform/kolv.h"
 #include "roi/drawroiwidget.h"
 #include "roi/editorstate.h"
 #include "roi/roilabel.h"
-#include "app/lanstr.h"
-#include "platform/kolv.h"
 #include "support/screenfit.h"
 #include "support/testmain.h"
 #include "support/viewfixture.h"

@@ -8,12 +8,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
-#include <QHeaderView>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
-#include <QListView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPlainTextEdit>

@@ -262,7 +262,8 @@ void TestIpDateTime::keypadEntry()
     QCOMPARE(ip.getTextIP(), address);
     QCOMPARE(ip.octetEdit2->text(), address.section(QLatin1Char('.'), 2, 2));
     for (const QList<QVariant>& change : changes)
-        QVERIFY2(change.at(0).toString() != QLatin1String("192.168.0.20") || address == QLatin1String("192.168.0.20"),
+        QVERIFY2(change.at(0).toString() != QLatin1String("192.168.0.20")
+                || address == QLatin1String("192.168.0.20"),
             "the address was reported with the emptied field as 0");
     if (!changes.isEmpty())
         QCOMPARE(changes.last().at(0).toString(), address);
