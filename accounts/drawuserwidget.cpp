@@ -25,17 +25,36 @@ constexpr int kTop = 250;
 // On the widest screens the column ends 5 pixels before the right edge; it
 // keeps that place on every screen width.
 constexpr int kRightGap = 5;
+// The label and the six buttons.
+constexpr int kElements = 7;
+constexpr int kSpacing = 1;
+
+// The column keeps clear of the camera view's title line at the top and of
+// the I/O status panel at the bottom.
+int ColumnRoom(int showW, int showH)
+{
+    const int title = showW < 1025 ? 50 : 100;
+    return showH - IOStatusWidget::PanelHeight() - kRightGap - title;
+}
 
 } // namespace
 
-QSize DrawUserWidget::ElementSize(int showW)
+QSize DrawUserWidget::ElementSize(int showW, int showH)
 {
-    return showW < 1025 ? QSize(120, 45) : QSize(240, 81);
+    const QSize element = showW < 1025 ? QSize(120, 45) : QSize(240, 81);
+    // A screen too low for the whole column (768 or 800 pixels of the large
+    // class) has lower elements.
+    const int fits = (ColumnRoom(showW, showH) - (kElements - 1) * kSpacing) / kElements;
+    return QSize(element.width(), qMin(element.height(), fits));
 }
 
-QPoint DrawUserWidget::ColumnPosition(int showW)
+QPoint DrawUserWidget::ColumnPosition(int showW, int showH)
 {
-    return QPoint(showW - ElementSize(showW).width() - kRightGap, kTop);
+    // The column starts at y 250, or as much higher as the screen needs.
+    const QSize element = ElementSize(showW, showH);
+    const int columnH = kElements * element.height() + (kElements - 1) * kSpacing;
+    const int top = qMin(kTop, showH - IOStatusWidget::PanelHeight() - kRightGap - columnH);
+    return QPoint(showW - element.width() - kRightGap, top);
 }
 
 DrawUserWidget::DrawUserWidget(ZuZeWizard* mainWindow)
@@ -55,20 +74,18 @@ DrawUserWidget::DrawUserWidget(ZuZeWizard* mainWindow)
     allocateButton = new ColorButton(LanStr(609), this, 3);
     deleteButton = new ColorButton(LanStr(611), this, 3);
 
-    const QSize element = ElementSize(gShowW);
-    const QPoint at = ColumnPosition(gShowW);
-    auto* column = new QVBoxLayout(this);
-    column->setSpacing(1);
-    // The layout's margins put the column in place on the main window.
-    column->setContentsMargins(at.x(), at.y(), 0, 0);
+    const QSize element = ElementSize(gShowW, gShowH);
+    column = new QVBoxLayout(this);
+    column->setSpacing(kSpacing);
     column->setSizeConstraint(QLayout::SetFixedSize);
     for (QWidget* item :
         { static_cast<QWidget*>(accountLabel), static_cast<QWidget*>(addButton), static_cast<QWidget*>(modifyButton),
             static_cast<QWidget*>(deleteButton), static_cast<QWidget*>(switchButton),
             static_cast<QWidget*>(allocateButton), static_cast<QWidget*>(returnButton) }) {
         item->setFixedSize(element);
-        column->addWidget(item);
+        column->addWidget(item, 0, Qt::AlignRight);
     }
+    FitAccountLabel();
 
     connect(addButton, &QPushButton::clicked, this, &DrawUserWidget::SlotAddaccount);
     connect(modifyButton, &QPushButton::clicked, this, &DrawUserWidget::SlotModaccount);
@@ -93,6 +110,7 @@ void DrawUserWidget::ShowType()
     UserManager* store = UserManager::Instance();
     const int type = store->getUserType();
     accountLabel->setText(LanStr(612) + QStringLiteral("  [%1]").arg(store->getUserName()));
+    FitAccountLabel();
     switchButton->setText(LanStr(type != UserLogOut ? 610 : 607));
     switch (type) {
     case UserAdministrator:
@@ -116,6 +134,21 @@ void DrawUserWidget::ShowType()
     allocateButton->setVisible(store->CanAllocate());
     switchButton->show();
     returnButton->show();
+}
+
+void DrawUserWidget::FitAccountLabel()
+{
+    // The label is as wide as the column, or as its text where that is
+    // wider (a long account name): it then reaches further left, and the
+    // buttons keep their place at the right edge.
+    const QSize element = ElementSize(gShowW, gShowH);
+    const QPoint at = ColumnPosition(gShowW, gShowH);
+    const int needs = accountLabel->fontMetrics().horizontalAdvance(accountLabel->text())
+        + 2 * accountLabel->fontMetrics().averageCharWidth();
+    const int w = qBound(element.width(), needs, at.x() + element.width());
+    accountLabel->setFixedWidth(w);
+    // The layout's margins put the column in place on the main window.
+    column->setContentsMargins(at.x() + element.width() - w, at.y(), 0, 0);
 }
 
 void DrawUserWidget::SlotAddaccount()

@@ -9,6 +9,7 @@
 
 class ColorButton;
 class QLabel;
+class QVBoxLayout;
 class ZuZeWizard;
 
 class DrawUserWidget : public QWidget {
@@ -29,9 +30,9 @@ public:
     void Close();
 
     // The column's place on the main window: its top-left corner.
-    static QPoint ColumnPosition(int showW);
-    // The size of each element of the column on a screen class.
-    static QSize ElementSize(int showW);
+    static QPoint ColumnPosition(int showW, int showH);
+    // The size of each element of the column on a screen.
+    static QSize ElementSize(int showW, int showH);
 
     ZuZeWizard* win;
     bool isOpen = false;
@@ -42,6 +43,11 @@ public:
     ColorButton* returnButton;
     ColorButton* allocateButton;
     ColorButton* deleteButton;
+
+private:
+    // Widens the account label to its text, leftwards.
+    void FitAccountLabel();
+    QVBoxLayout* column;
 
 public slots:
     void SlotAddaccount();

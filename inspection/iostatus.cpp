@@ -56,6 +56,72 @@ void DrawLabel(QPainter& p, int x, int y, const PanelSizes& s, const QString& te
     p.drawText(QRect(x - spill, y, s.lampW + 2 * spill, s.labelH), Qt::AlignCenter, text);
 }
 
+struct StatusText {
+    QString text;
+    QColor colour;
+    int fontPx;
+    int advance; // from its start to the start of the next text
+};
+
+// The texts of the status line from x on: parameter group, login state,
+// clock and cycle time, side by side on the baseline. Where the panel is too
+// narrow for them on one line (a parameter group on a screen less than 1920
+// pixels wide), the texts before the clock move up a line each, the last of
+// them first, so that every text stands whole within the panel.
+void PaintTexts(QPainter& p, const WizardPara& para, int x, const PanelSizes& s, int panelW)
+{
+    QList<StatusText> texts;
+    const QStringList groups = gMainScreenLinks.parameterGroups();
+    if (para.para_group_index >= 0 && para.para_group_index < groups.size()
+        && groups.at(para.para_group_index) != QLatin1String("default")) {
+        const QString text = LanStr(557) + QLatin1Char(':') + groups.at(para.para_group_index);
+        // The room a group name is given, and never less than it takes.
+        const int room = static_cast<int>((text.size() + 1) * s.groupFont * 0.55 + s.groupFont);
+        const int needs = QFontMetrics(UiFont(s.groupFont)).horizontalAdvance(text) + s.groupFont / 2;
+        texts.append({ text, Qt::red, s.groupFont, qMax(room, needs) });
+    }
+    if (para.isPswUsed) {
+        const bool logged = gpWin != nullptr && gpWin->accessLevel != AccessUnlogged;
+        const QString text = LanStr(logged ? 308 : 156);
+        const int room = (IsLargeScreen() ? 150 : 60) + 20 * gLan;
+        const int needs = QFontMetrics(UiFont(s.clockFont)).horizontalAdvance(text) + s.clockFont / 2;
+        texts.append({ text, logged ? Qt::green : Qt::red, s.clockFont, qMax(room, needs) });
+    }
+    const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    const QString cycle = QStringLiteral("%1").arg(gMainScreenLinks.CycleInterval() / 10.0, 4, 'f', 1);
+    const QString clock = LanStr(110).arg(now, cycle);
+    texts.append(
+        { clock, Qt::green, s.clockFont, QFontMetrics(UiFont(s.clockFont)).horizontalAdvance(clock) });
+
+    // Lines from the baseline upwards: the clock's line keeps the texts
+    // before it as long as they fit.
+    QList<QList<StatusText>> lines { QList<StatusText>() };
+    int width = 0;
+    for (int i = texts.size() - 1; i >= 0; --i) {
+        const StatusText& t = texts.at(i);
+        const int widthWith = width + t.advance;
+        if (!lines.last().isEmpty() && x + widthWith > panelW) {
+            lines.append(QList<StatusText>());
+            width = 0;
+        }
+        lines.last().prepend(t);
+        width += t.advance;
+    }
+    int baseline = s.baseline;
+    for (const QList<StatusText>& line : lines) {
+        int tx = x;
+        int tallest = 0;
+        for (const StatusText& t : line) {
+            p.setPen(t.colour);
+            p.setFont(UiFont(t.fontPx));
+            p.drawText(tx, baseline, t.text);
+            tx += t.advance;
+            tallest = qMax(tallest, t.fontPx);
+        }
+        baseline -= tallest + 5;
+    }
+}
+
 } // namespace
 
 IOStatusWidget::IOStatusWidget(ZuZeWizard* win)
@@ -180,28 +246,5 @@ void IOStatusWidget::paintEvent(QPaintEvent* event)
     }
 
     // The texts: parameter group, login state, clock and cycle time.
-    int tx = outX + s.textStart;
-    const int baseline = s.baseline;
-    const QStringList groups
-        = gMainScreenLinks.parameterGroups();
-    if (para.para_group_index >= 0 && para.para_group_index < groups.size()
-        && groups.at(para.para_group_index) != QLatin1String("default")) {
-        const QString text = LanStr(557) + QLatin1Char(':') + groups.at(para.para_group_index);
-        p.setPen(Qt::red);
-        p.setFont(UiFont(s.groupFont));
-        p.drawText(tx, baseline, text);
-        tx += static_cast<int>((text.size() + 1) * s.groupFont * 0.55 + s.groupFont);
-    }
-    if (para.isPswUsed) {
-        const bool logged = gpWin != nullptr && gpWin->accessLevel != AccessUnlogged;
-        p.setPen(logged ? Qt::green : Qt::red);
-        p.setFont(UiFont(s.clockFont));
-        p.drawText(tx, baseline, LanStr(logged ? 308 : 156));
-        tx += (IsLargeScreen() ? 150 : 60) + 20 * gLan;
-    }
-    const QString now = Clock::now().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
-    const QString cycle = QStringLiteral("%1").arg(gMainScreenLinks.CycleInterval() / 10.0, 4, 'f', 1);
-    p.setPen(Qt::green);
-    p.setFont(UiFont(s.clockFont));
-    p.drawText(tx, baseline, LanStr(110).arg(now, cycle));
+    PaintTexts(p, para, outX + s.textStart, s, width());
 }

@@ -165,9 +165,15 @@ OtherNetWidget::OtherNetWidget(QWidget* parent, CNT_Net* link)
     productCombo->setGeometry(m.edit(0));
     productCombo->setItemHeight(large_ ? 50 : 40);
     productCombo->setItemWidth(large_ ? 400 : 300);
-    const int getProductX = qMax(large_ ? 900 : 550, m.editX() + m.editW() + (large_ ? 50 : 10));
-    getProductButton
-        = button(433, QRect(getProductX, m.rowY(0), large_ ? 300 : 150, m.rowH()), "getProduct");
+    // The button keeps the page buttons' margin from the dialog's right
+    // edge; where the edit column has moved right for long labels, the
+    // product list gives up the room it needs.
+    const int getProductW = large_ ? 300 : 150;
+    const int rightMargin = large_ ? 40 : 10;
+    const int getProductX = qMin(
+        qMax(large_ ? 900 : 550, m.editX() + m.editW() + (large_ ? 50 : 10)), w - rightMargin - getProductW);
+    productCombo->resize(qMin(m.editW(), getProductX - (large_ ? 50 : 10) - m.editX()), m.rowH());
+    getProductButton = button(433, QRect(getProductX, m.rowY(0), getProductW, m.rowH()), "getProduct");
     operatorEdit = edit(Edit::kAlphanumeric, 1, "operator");
     cavityEdit = edit(0, 2, "cavity");
     capacityEdit = edit(0, 3, "capacity");

@@ -22,6 +22,7 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <QtMath>
 
 #include <cmath>
 #include <cstring>
@@ -84,6 +85,18 @@ QString StateText(const ZuZeWizard& win, bool bySubState, QColor* colour)
     default:
         return QString();
     }
+}
+
+// The counters' line of a live view: where it starts, in show coordinates,
+// and its text.
+int CountersX()
+{
+    return Px(320, 750);
+}
+
+QString CountersText(int slot, int fps)
+{
+    return LanStr(316).arg(gFailNum[slot].load()).arg(gAllNum[slot].load()).arg(fps);
 }
 
 } // namespace
@@ -242,12 +255,30 @@ void CammerWidget::PaintLive(QPainter& painter)
                 Px(15, 5), Px(70, 85), result.detectOk ? QStringLiteral("OK") : QStringLiteral("NG"));
             // The grey level is placed for the enlarged view of a 1920 or
             // 1024 pixels wide screen (in a grid view it lies beyond the
-            // view); an enlarged view of a narrower screen keeps it inside.
+            // view); an enlarged view of a narrower screen keeps it inside,
+            // right of the counters' line, or under that line at the right
+            // edge where the line leaves no room beside it.
             const QString grey = LanStr(367).arg(meanGray);
             int greyX = Px(620, 1450);
-            if (width() >= gShowW)
-                greyX = qMin(greyX, width() - painter.fontMetrics().horizontalAdvance(grey) - 5);
-            painter.drawText(greyX, Px(22, 40), grey);
+            int greyY = Px(22, 40);
+            if (width() >= gShowW) {
+                const int greyW = painter.fontMetrics().horizontalAdvance(grey);
+                greyX = qMin(greyX, width() - greyW - 5);
+                const QFontMetrics counters(Font(16, 40));
+                const int countersStart = CountersX() + (templateView && Large() ? 100 : 0);
+                const QString countersText = templateView
+                    ? LanStr(315).arg(QString::number(engine.templateIndex + 1),
+                        QString::number(engine.templates[d].count), QString())
+                    : CountersText(slot, win.fps[slot]);
+                const int countersEnd
+                    = qCeil((countersStart + counters.horizontalAdvance(countersText)) * showX);
+                const int gap = painter.fontMetrics().averageCharWidth();
+                if (greyX < countersEnd + gap) {
+                    greyX = width() - greyW - 5;
+                    greyY += qCeil(counters.descent() * showY) + painter.fontMetrics().ascent() + 5;
+                }
+            }
+            painter.drawText(greyX, greyY, grey);
         }
         painter.setFont(Font(14, 30));
         if (templateView && (viewState == 2 || viewState == 3))
@@ -286,16 +317,14 @@ void CammerWidget::PaintLive(QPainter& painter)
 
     painter.setFont(Font(16, 40));
     painter.setPen(Qt::green);
-    const int x = Px(320, 750);
     const int y2 = Px(22, 40);
     if (templateView) {
         const int shown = engine.templateIndex + 1;
-        painter.drawText(Large() ? x + 100 : x, y2,
+        painter.drawText(CountersX() + (Large() ? 100 : 0), y2,
             LanStr(315).arg(QString::number(shown), QString::number(engine.templates[d].count), keptLabel));
         painter.drawText(5, Px(43, 85), gTempTime);
     } else {
-        painter.drawText(
-            x, y2, LanStr(316).arg(gFailNum[slot].load()).arg(gAllNum[slot].load()).arg(win.fps[slot]));
+        painter.drawText(CountersX(), y2, CountersText(slot, win.fps[slot]));
         if (Large() && viewState != 3 && p.show_mold_no && engine.workStore)
             PaintCavities(painter);
     }

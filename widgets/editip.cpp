@@ -1,5 +1,6 @@
 #include "widgets/editip.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -42,6 +43,7 @@ EditIP::EditIP(const QString& title, QWidget* parent)
         // Filters a physical keyboard only; the keypad and the program set
         // text past it, which the change slots normalise.
         (*field)->setValidator(new QIntValidator(0, 255, *field));
+        (*field)->installEventFilter(this);
     }
     connect(octetEdit0, &QLineEdit::textChanged, this, &EditIP::SlotTextChg_0);
     connect(octetEdit1, &QLineEdit::textChanged, this, &EditIP::SlotTextChg_1);
@@ -122,8 +124,27 @@ void EditIP::setTextIP(const QString& text)
     }
 }
 
+bool EditIP::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (watched != Field(i))
+            continue;
+        // A field the keypad empties for new digits keeps its octet until
+        // digits come: closed without any, it shows that octet again.
+        if (event->type() == QEvent::FocusIn)
+            octetBefore[i] = OctetOf(Field(i)->text());
+        else if (event->type() == QEvent::FocusOut && Field(i)->text().isEmpty())
+            Field(i)->setText(QString::number(octetBefore[i]));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void EditIP::Normalise(int i, const QString& text)
 {
+    // Emptied while being typed into (the keypad opening): nothing typed
+    // yet, so the address has not changed.
+    if (text.isEmpty() && Field(i)->hasFocus())
+        return;
     Field(i)->setText(QString::number(OctetOf(text)));
     emit textchange(getTextIP());
 }

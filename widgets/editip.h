@@ -55,8 +55,13 @@ public slots:
     void SlotPressDot_1();
     void SlotPressDot_2();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Edit* Field(int i) const;
     void Normalise(int i, const QString& text);
     void MoveToField(int i);
+    // Each field's octet when it took the focus.
+    int octetBefore[4] = {};
 };

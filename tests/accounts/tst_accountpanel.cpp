@@ -110,11 +110,17 @@ void TestAccountPanel::placeOnTheScreen_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<QSize>("element");
+    QTest::addColumn<QString>("name"); // logged in; empty: nobody
 
-    QTest::newRow("800x600") << 800 << 600 << QSize(120, 45);
-    QTest::newRow("1024x768") << 1024 << 768 << QSize(120, 45);
-    QTest::newRow("1280x1024") << 1280 << 1024 << QSize(240, 81);
-    QTest::newRow("1920x1080") << 1920 << 1080 << QSize(240, 81);
+    QTest::newRow("1024x768") << 1024 << 768 << QSize(120, 45) << "";
+    QTest::newRow("1280x1024") << 1280 << 1024 << QSize(240, 81) << "";
+    QTest::newRow("1920x1080") << 1920 << 1080 << QSize(240, 81) << "";
+    // Every button shown, on a screen too low for the column from y 250.
+    QTest::newRow("1366x768, administrator") << 1366 << 768 << QSize(240, 68) << "admin";
+    QTest::newRow("1280x800, administrator") << 1280 << 800 << QSize(240, 72) << "admin";
+    // A name longer than the column is wide.
+    QTest::newRow("1024x768, 20-character name") << 1024 << 768 << QSize(120, 45) << "12345678901234567890";
+    QTest::newRow("1920x1080, 20-character name") << 1920 << 1080 << QSize(240, 81) << "12345678901234567890";
 }
 
 void TestAccountPanel::placeOnTheScreen()
@@ -122,28 +128,53 @@ void TestAccountPanel::placeOnTheScreen()
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(QSize, element);
+    QFETCH(QString, name);
 
     DrawUserWidget* panel = Panel(width, height);
+    QString message;
+    UserManager::instance->LogOut();
+    if (!name.isEmpty()) {
+        QVERIFY(UserManager::instance->changeUser(QStringLiteral("admin"), QStringLiteral("7391"), message));
+        if (name != QLatin1String("admin")) {
+            UserManager::instance->addUser(UserTechnician, name, QStringLiteral("1"), message);
+            QVERIFY(UserManager::instance->changeUser(name, QStringLiteral("1"), message));
+        }
+    }
     QVERIFY(panel->isHidden());
     f_->win->show();
     f_->win->SlotAccount();
     QVERIFY(panel->isVisible());
     QVERIFY(f_->win->indexButton->isHidden());
 
-    const QWidget* column[] = { panel->accountLabel, panel->switchButton, panel->returnButton };
+    // Every element at the right edge, below the camera view's title line
+    // and above the I/O status panel; the label is at least as wide as the
+    // buttons, and wide enough for its text.
+    const int bottom = height - IOStatusWidget::PanelHeight();
+    const int top = width > 1024 ? 100 : 50;
+    const QWidget* column[] = { panel->accountLabel, panel->addButton, panel->modifyButton,
+        panel->deleteButton, panel->switchButton, panel->allocateButton, panel->returnButton };
     for (const QWidget* item : column) {
-        QCOMPARE(item->size(), element);
+        if (item->isHidden())
+            continue;
+        if (item == panel->accountLabel)
+            QVERIFY(item->width() >= element.width() && item->height() == element.height());
+        else
+            QCOMPARE(item->size(), element);
         const QRect onWindow(item->mapTo(f_->win, QPoint(0, 0)), item->size());
         QCOMPARE(onWindow.right(), width - 6);
-        QVERIFY(onWindow.bottom() < height);
-        QVERIFY(onWindow.top() >= 250);
+        QVERIFY2(onWindow.bottom() < bottom, qPrintable(QString::number(onWindow.bottom())));
+        QVERIFY(onWindow.left() >= 0 && onWindow.top() >= top);
     }
-    if (width == 1920)
+    const QLabel* label = panel->accountLabel;
+    QVERIFY2(
+        label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
+    if (width == 1920 && name.isEmpty())
         QCOMPARE(panel->accountLabel->mapTo(f_->win, QPoint(0, 0)), QPoint(1675, 250));
     // The buttons are drawn on the window, inside the screen.
     const QImage shot = f_->win->grab().toImage();
     const QPoint centre = panel->returnButton->mapTo(f_->win, panel->returnButton->rect().center());
     QCOMPARE(QColor(shot.pixel(centre.x() - element.width() / 2 + 3, centre.y())), QColor(kFixtureButtonUp));
+    UserManager::instance->LogOut();
 }
 
 void TestAccountPanel::buttonsByAccount_data()

@@ -19,18 +19,21 @@
 #include "support/screenfit.h"
 #include "support/testmain.h"
 
+#include "accounts/accountlist.h"
 #include "accounts/adduserdialog.h"
 #include "accounts/allocatedialog.h"
 #include "accounts/changepsddialog.h"
 #include "accounts/changeuserdialog.h"
 #include "accounts/deleteuserdialog.h"
 #include "accounts/drawuserwidget.h"
+#include "accounts/usermanager.h"
 #include "app/lanstr.h"
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
 #include "camera/cammerwidget.h"
 #include "inspection/cyclecalls.h"
 #include "inspection/indexbutton.h"
+#include "inspection/iostatus.h"
 #include "inspection/mainscreenlinks.h"
 #include "inspection/mojuwizard.h"
 #include "netlink/othernetwidget.h"
@@ -174,6 +177,8 @@ private:
     void roiPanelWithSelection();
     void alarmReviewBesideViews();
     void accounts();
+    void statusLineWithGroup();
+    void accountsLoggedIn();
     void statistics();
     void help();
     void sharedBoxes();
@@ -730,6 +735,84 @@ void ScreenWalk::accounts()
     closeOthers();
 }
 
+// The status line of the main screen with a parameter group in use: the
+// group's name beside the clock and the cycle time.
+void ScreenWalk::statusLineWithGroup()
+{
+    closeOthers();
+    const QString group = QStringLiteral("GROUP1");
+    if (!QDir().mkpath(QStringLiteral("paraGroup/") + group)) {
+        notOpened(QStringLiteral("parameter group ") + group);
+        return;
+    }
+    settings()->ParaGroupUpdateList();
+    const int before = gpWPara->para_group_index;
+    gpWPara->para_group_index = settings()->groupCombo->findText(group);
+    win()->ioStatusWidget->update();
+    settle();
+    look(QStringLiteral("main screen, parameter group %1").arg(group));
+    gpWPara->para_group_index = before;
+    win()->ioStatusWidget->update();
+    settle();
+}
+
+// The account panel and the user list with the administrator logged in and
+// two more accounts, one of them with a 20-character name: every name in
+// the list stands out from its background.
+void ScreenWalk::accountsLoggedIn()
+{
+    closeOthers();
+    UserManager* store = UserManager::Instance();
+    QString message;
+    if (!store->changeUser(QStringLiteral("admin"), QStringLiteral("7391"), message)) {
+        notOpened(QStringLiteral("log in as admin: ") + message);
+        return;
+    }
+    store->addUser(UserTechnician, QStringLiteral("12345678901234567890"), QStringLiteral("1"), message);
+    store->addUser(UserOperator, QStringLiteral("2024"), QStringLiteral("1"), message);
+    store->changeUser(QStringLiteral("12345678901234567890"), QStringLiteral("1"), message);
+    win()->SlotAccount();
+    settle();
+    look(QStringLiteral("account panel, 20-character name"));
+    store->changeUser(QStringLiteral("admin"), QStringLiteral("7391"), message);
+    win()->drawUserWidget->ShowType();
+    settle();
+    look(QStringLiteral("account panel, administrator"));
+    for (auto* dialog :
+        { static_cast<AccountDialog*>(changeuserdlg), static_cast<AccountDialog*>(deleteuserdlg) }) {
+        const QString name
+            = dialog == changeuserdlg ? QStringLiteral("log in") : QStringLiteral("delete account");
+        modal(
+            name + QStringLiteral(", user list"),
+            [dialog] {
+                if (dialog == changeuserdlg)
+                    changeuserdlg->Initialize();
+                else
+                    deleteuserdlg->Initialize();
+                dialog->exec();
+            },
+            [this, dialog, name](QWidget*) {
+                AccountList* list
+                    = dialog == changeuserdlg ? changeuserdlg->accountList : deleteuserdlg->accountList;
+                list->showPopup();
+                settle();
+                for (const QString& entry : UnreadableEntries(list->view()))
+                    lines << QStringLiteral(
+                        "%1 %2x%3 | %4, user list | text not readable on its background | \"%5\"")
+                                 .arg(QLatin1String(kLanguages[language_]))
+                                 .arg(gShowW)
+                                 .arg(gShowH)
+                                 .arg(name, entry);
+                list->hidePopup();
+                settle();
+            });
+    }
+    store->LogOut();
+    if (win()->drawUserWidget != nullptr)
+        win()->drawUserWidget->SlotReturn();
+    closeOthers();
+}
+
 void ScreenWalk::statistics()
 {
     closeOthers();
@@ -793,11 +876,13 @@ void ScreenWalk::sharedBoxes()
 void ScreenWalk::walkAll()
 {
     mainScreen();
+    statusLineWithGroup();
     settingsScreen();
     roiEditor();
     roiPanelWithSelection();
     alarmReviewBesideViews();
     accounts();
+    accountsLoggedIn();
     statistics();
     help();
     sharedBoxes();

@@ -667,6 +667,15 @@ void TestOtherNet::textsFitTheirPlaces()
         note(OutsideParent(control));
     // A page button stays left of the content.
     QVERIFY(d->pageButtons[0]->geometry().right() < (large ? 300 : 150));
+    // The content keeps the page buttons' margin from the right edge too,
+    // and the product list ends before the button beside it.
+    const int margin = d->pageButtons[0]->x();
+    if (d->getProductButton->geometry().right() >= d->width() - margin)
+        faults << QStringLiteral("the product button reaches %1 of %2")
+                      .arg(d->getProductButton->geometry().right())
+                      .arg(d->width());
+    if (d->productCombo->geometry().right() >= d->getProductButton->x())
+        faults << QStringLiteral("the product list runs under its button");
 
     // The labels are drawn from x 300 (150) in the dialog's font and end
     // before the edit of their row.

@@ -3,13 +3,16 @@
 // boxes kept inside the image, the blink, the ROI labels, and the annotated
 // result picture.
 
+#include "app/lanstr.h"
 #include "camera/cammerwidget.h"
 #include "detection/cammersingleton.h"
 #include "inspection/failimage.h"
 #include "inspection/mojuwizard.h"
+#include "platform/kolv.h"
 #include "roi/drawroiwidget.h"
 #include "roi/editorstate.h"
 #include "roi/roilabel.h"
+#include "support/screenfit.h"
 #include "support/testmain.h"
 #include "support/viewfixture.h"
 
@@ -92,6 +95,8 @@ private slots:
     void labels();
     void resultPicture_data();
     void resultPicture();
+    void captionsOfTheEnlargedView_data();
+    void captionsOfTheEnlargedView();
 };
 
 void TestViewPaint::cleanup()
@@ -391,4 +396,47 @@ void TestViewPaint::resultPicture()
 }
 
 MONITOR_TEST_MAIN(TestViewPaint)
+void TestViewPaint::captionsOfTheEnlargedView_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// The enlarged view with a result shown: the grey level, the counters and the
+// title stand side by side or one under the other, each whole in the view.
+void TestViewPaint::captionsOfTheEnlargedView()
+{
+    QFETCH(QSize, screen);
+    PaintedView p;
+    const int showW = gShowW;
+    const int showH = gShowH;
+    gShowW = screen.width();
+    gShowH = screen.height();
+    ZuZeWizard* w = p.f.win();
+    w->curCamera = 0;
+    w->viewState = 1;
+    w->fps[0] = 10;
+    p.v->meanGray = 84;
+    p.v->resize(screen);
+
+    const QList<QPair<QString, QRect>> texts = PaintedTextRects(p.v);
+    gShowW = showW;
+    gShowH = showH;
+    const QString grey = LanStr(367).arg(84);
+    QStringList found;
+    for (int i = 0; i < texts.size(); ++i) {
+        const QRect& r = texts.at(i).second;
+        found << texts.at(i).first;
+        QVERIFY2(QRect(QPoint(), screen).contains(r), qPrintable(texts.at(i).first));
+        for (int j = i + 1; j < texts.size(); ++j) {
+            QVERIFY2(!r.intersects(texts.at(j).second),
+                qPrintable(texts.at(i).first + QStringLiteral(" over ") + texts.at(j).first));
+        }
+    }
+    QVERIFY2(found.contains(grey), qPrintable(found.join(QLatin1String(" | "))));
+}
+
 #include "tst_viewpaint.moc"

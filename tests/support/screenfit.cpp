@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -451,4 +454,54 @@ QList<FitProblem> CheckVisibleWindows(const QList<const QWidget*>& covers)
         walker.window(top);
     }
     return problems;
+}
+
+QStringList UnreadableEntries(QAbstractItemView* view)
+{
+    // A text stands out when some of its pixels differ in grey level from
+    // the colour most of its entry is painted in by at least this much.
+    constexpr int kContrast = 96;
+    QStringList unreadable;
+    QAbstractItemModel* model = view != nullptr ? view->model() : nullptr;
+    if (model == nullptr || !view->isVisible())
+        return unreadable;
+    const auto* list = qobject_cast<const QListView*>(view);
+    const int column = list != nullptr ? list->modelColumn() : 0;
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, column, view->rootIndex());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect rect = view->visualRect(index).intersected(view->viewport()->rect());
+        if (text.trimmed().isEmpty() || rect.isEmpty())
+            continue;
+        const QImage image = view->viewport()->grab(rect).toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                ++counts[image.pixel(x, y)];
+        }
+        QRgb background = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > most) {
+                most = it.value();
+                background = it.key();
+            }
+        }
+        int contrast = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            contrast = qMax(contrast, qAbs(qGray(it.key()) - qGray(background)));
+        if (contrast < kContrast)
+            unreadable << text;
+    }
+    return unreadable;
+}
+
+QList<QPair<QString, QRect>> PaintedTextRects(QWidget* widget)
+{
+    TextRecorder recorder;
+    widget->render(&recorder, QPoint(), QRegion(widget->rect()), QWidget::RenderFlags());
+    QList<QPair<QString, QRect>> texts;
+    for (const PaintedText& t : recorder.texts())
+        texts.append({ t.text, t.rect.toAlignedRect() });
+    return texts;
 }

@@ -12,10 +12,12 @@
 // painted by a screen and a text elided by the style are all seen as drawn.
 
 #include <QList>
+#include <QPair>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+class QAbstractItemView;
 class QWidget;
 
 struct FitProblem {
@@ -53,3 +55,12 @@ QList<FitProblem> CheckVisibleWindows(const QList<const QWidget*>& covers);
 
 // "x,y wxh".
 QString RectText(const QRect& r);
+
+// The entries of a list (a combo box's popup, say) whose text does not stand
+// out from what it is painted on, as white on white: each as its text. The
+// list is looked at as it is painted now, so it has to be shown.
+QStringList UnreadableEntries(QAbstractItemView* view);
+
+// The texts widget paints now, each with the rectangle it takes in the
+// widget (its advance across, its glyphs up and down).
+QList<QPair<QString, QRect>> PaintedTextRects(QWidget* widget);

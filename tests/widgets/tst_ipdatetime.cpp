@@ -62,7 +62,8 @@ private slots:
     void loadAddress();
     void dotKeyMoves_data();
     void dotKeyMoves();
-    void keypadTypesIntoOctet();
+    void keypadEntry_data();
+    void keypadEntry();
     void ipEditorSizes_data();
     void ipEditorSizes();
 
@@ -208,20 +209,64 @@ void TestIpDateTime::dotKeyMoves()
     QCOMPARE(ip.getTextIP(), after.join(QLatin1Char('.')));
 }
 
-void TestIpDateTime::keypadTypesIntoOctet()
+void TestIpDateTime::keypadEntry_data()
 {
-    ToolkitFixture fx;
-    EditIP ip(QStringLiteral("IP"), fx.win);
-    ip.setTextIP(QStringLiteral("192.168.1.20"));
-    fx.win->focusEdit = ip.octetEdit2;
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("address");
 
-    // Opening the keypad empties the field, which shows 0 at once; the
-    // digits then replace it and stop at 255.
-    gpNumPad->eraseAll();
-    QCOMPARE(ip.octetEdit2->text(), QStringLiteral("0"));
-    for (int id : { 2, 9, 9 }) // "3", "0", "0"
-        gpNumPad->digitKeys[id]->click();
-    QCOMPARE(ip.getTextIP(), QStringLiteral("192.168.255.20"));
+    // The editor holds 192.168.1.20; its third field is tapped, which opens
+    // the keypad; keys are pressed on the keypad, then it is closed with its
+    // Confirm or by a tap beside the editor.
+    QTest::newRow("closed without typing") << QStringList { "Confirm" } << "192.168.1.20";
+    QTest::newRow("closed by a tap beside it") << QStringList { "away" } << "192.168.1.20";
+    QTest::newRow("typed and erased again") << QStringList { "7", "BS", "Confirm" } << "192.168.1.20";
+    QTest::newRow("0 typed") << QStringList { "0", "Confirm" } << "192.168.0.20";
+    QTest::newRow("digits up to 255") << QStringList { "3", "0", "0", "Confirm" } << "192.168.255.20";
+}
+
+void TestIpDateTime::keypadEntry()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, address);
+
+    ToolkitFixture fx;
+    fx.win->resize(800, 600);
+    fx.win->show();
+    QVERIFY(QTest::qWaitForWindowActive(fx.win));
+    EditIP ip(QStringLiteral("IP"), fx.win);
+    ip.setGeometry(10, 10, 400, 50);
+    ip.show();
+    ip.setTextIP(QStringLiteral("192.168.1.20"));
+    QSignalSpy changes(&ip, &EditIP::textchange);
+
+    // The keypad empties the field for the digits to come; until one comes
+    // the address is what it was.
+    QTest::mouseClick(ip.octetEdit2, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTRY_VERIFY(gpNumPad->isVisible());
+    QCOMPARE(fx.win->focusEdit, static_cast<QLineEdit*>(ip.octetEdit2));
+    QCOMPARE(ip.octetEdit2->text(), QString());
+    QVERIFY2(changes.isEmpty(), qPrintable(changes.value(0).value(0).toString()));
+
+    for (const QString& key : keys) {
+        if (key == QLatin1String("Confirm"))
+            gpNumPad->confirmKey->click();
+        else if (key == QLatin1String("BS"))
+            gpNumPad->backspaceKey->click();
+        else if (key == QLatin1String("away"))
+            QTest::mouseClick(fx.win, Qt::LeftButton, Qt::NoModifier, QPoint(600, 400));
+        else
+            gpNumPad->digitKeys[(key.toInt() + 9) % 10]->click();
+    }
+    QTRY_VERIFY(!gpNumPad->isVisible());
+    QVERIFY(!ip.octetEdit2->hasFocus());
+    QCOMPARE(ip.getTextIP(), address);
+    QCOMPARE(ip.octetEdit2->text(), address.section(QLatin1Char('.'), 2, 2));
+    for (const QList<QVariant>& change : changes)
+        QVERIFY2(change.at(0).toString() != QLatin1String("192.168.0.20")
+                || address == QLatin1String("192.168.0.20"),
+            "the address was reported with the emptied field as 0");
+    if (!changes.isEmpty())
+        QCOMPARE(changes.last().at(0).toString(), address);
 }
 
 void TestIpDateTime::ipEditorSizes_data()
