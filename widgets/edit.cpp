@@ -34,8 +34,8 @@ QList<QRect> ControlsOf(QWidget* dialog, QWidget* keyboard)
 {
     QList<QRect> controls;
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
-        const bool control = qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QLineEdit*>(w) != nullptr
-            || qobject_cast<QComboBox*>(w) != nullptr;
+        const bool control = qobject_cast<QAbstractButton*>(w) != nullptr
+            || qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr;
         if (control && w->isVisibleTo(dialog) && w != keyboard && !keyboard->isAncestorOf(w))
             controls.append(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
     }
@@ -57,7 +57,8 @@ QPoint ClearPlace(const QRect& field, const QSize& size, const QList<QRect>& con
 {
     const int gap = 5;
     const int x = qBound(0, field.x(), qMax(0, gShowW - size.width()));
-    for (int top : { field.bottom() + 1 + gap, field.top() - gap - size.height(), 0, gShowH - size.height() }) {
+    for (int top :
+        { field.bottom() + 1 + gap, field.top() - gap - size.height(), 0, gShowH - size.height() }) {
         for (int left : { x, 0, gShowW - size.width() }) {
             const QRect place(QPoint(left, top), size);
             if (top >= 0 && left >= 0 && place.bottom() < gShowH && place.right() < gShowW

@@ -220,12 +220,15 @@ void TestUnaskedBoxes::raisedWhileABoxWaits_data()
     QTest::addColumn<int>("waiting");
     QTest::addColumn<int>("episode");
 
-    QTest::newRow("camera pulled and back, lost-camera box, over a message") << int(Message) << int(CameraBack);
-    QTest::newRow("camera pulled and back, loss warning, over a message") << int(Message) << int(CameraWarned);
+    QTest::newRow("camera pulled and back, lost-camera box, over a message")
+        << int(Message) << int(CameraBack);
+    QTest::newRow("camera pulled and back, loss warning, over a message")
+        << int(Message) << int(CameraWarned);
     QTest::newRow("I/O board silent and back over a message") << int(Message) << int(BoardBack);
     QTest::newRow("I/O board silent and back over the password box and its keypad")
         << int(Password) << int(BoardBack);
-    QTest::newRow("I/O board still silent, its box answered over a message") << int(Message) << int(BoardStillSilent);
+    QTest::newRow("I/O board still silent, its box answered over a message")
+        << int(Message) << int(BoardStillSilent);
     QTest::newRow("input time-out over the yes/no box") << int(Question) << int(NoInput);
     QTest::newRow("input time-out over the password box and its keypad") << int(Password) << int(NoInput);
 }
@@ -266,7 +269,8 @@ void TestUnaskedBoxes::raisedWhileABoxWaits()
         steps.add(QStringLiteral("the keypad open"), [] { return Exposed(gpNumPad); });
         steps.tap(QStringLiteral("keypad 1"), [] { return gpNumPad->digitKeys[0]; });
         steps.tap(QStringLiteral("keypad 2"), [] { return gpNumPad->digitKeys[1]; });
-        steps.add(QStringLiteral("12 typed"), [] { return gpPasswordBox->passwordEdit->text() == QLatin1String("12"); });
+        steps.add(QStringLiteral("12 typed"),
+            [] { return gpPasswordBox->passwordEdit->text() == QLatin1String("12"); });
     }
 
     // The text of the box the episode ends with, answered last.
@@ -276,8 +280,10 @@ void TestUnaskedBoxes::raisedWhileABoxWaits()
     case CameraBack:
     case CameraWarned: {
         const QString loss = LanStr(episode == CameraBack ? 587 : 39);
-        steps.add(QStringLiteral("camera pulled"), [&hub, pulled] { return hub.Unplug(pulled.toStdString()); });
-        steps.add(QStringLiteral("the loss shown"), [box, loss] { return Showing(loss, box) != nullptr; }, 15000);
+        steps.add(
+            QStringLiteral("camera pulled"), [&hub, pulled] { return hub.Unplug(pulled.toStdString()); });
+        steps.add(
+            QStringLiteral("the loss shown"), [box, loss] { return Showing(loss, box) != nullptr; }, 15000);
         if (episode == CameraWarned) {
             // The warning answers while the loss lasts.
             steps.add(QStringLiteral("the loss warning found"), [&warning, box, loss] {
@@ -285,33 +291,37 @@ void TestUnaskedBoxes::raisedWhileABoxWaits()
                 return warning != nullptr;
             });
             steps.tap(QStringLiteral("the loss warning"), [&warning] { return warning->confirmButton; });
-            steps.add(QStringLiteral("the loss warning closed"), [&warning] { return !warning->isVisible(); }, 1000);
+            steps.add(
+                QStringLiteral("the loss warning closed"), [&warning] { return !warning->isVisible(); },
+                1000);
         }
-        steps.add(QStringLiteral("camera plugged back"), [&hub, pulled] { return hub.Replug(pulled.toStdString()); });
+        steps.add(QStringLiteral("camera plugged back"),
+            [&hub, pulled] { return hub.Replug(pulled.toStdString()); });
         last = LanStr(588);
-        steps.add(QStringLiteral("the return shown"), [box, last] { return Showing(last, box) && gisLost == 0; }, 30000);
+        steps.add(
+            QStringLiteral("the return shown"), [box, last] { return Showing(last, box) && gisLost == 0; },
+            30000);
         break;
     }
     case BoardBack:
-        steps.add(QStringLiteral("board silent"), [&board] {
-            board.setSilent(true);
-            return true;
-        });
-        steps.add(QStringLiteral("the lost link shown"), [box] { return Showing(LanStr(589), box) != nullptr; }, 15000);
-        steps.add(QStringLiteral("board answers"), [&board] {
-            board.setSilent(false);
-            return true;
-        });
-        last = LanStr(590);
-        steps.add(QStringLiteral("the return shown"), [box, last] { return Showing(last, box) != nullptr; }, 10000);
-        break;
     case BoardStillSilent:
         steps.add(QStringLiteral("board silent"), [&board] {
             board.setSilent(true);
             return true;
         });
         last = LanStr(589);
-        steps.add(QStringLiteral("the lost link shown"), [box, last] { return Showing(last, box) != nullptr; }, 15000);
+        steps.add(
+            QStringLiteral("the lost link shown"), [box, last] { return Showing(last, box) != nullptr; },
+            15000);
+        if (episode == BoardStillSilent)
+            break;
+        steps.add(QStringLiteral("board answers"), [&board] {
+            board.setSilent(false);
+            return true;
+        });
+        last = LanStr(590);
+        steps.add(
+            QStringLiteral("the return shown"), [box, last] { return Showing(last, box) != nullptr; }, 10000);
         break;
     case NoInput:
         steps.add(QStringLiteral("input time-out"), [win] {
@@ -319,7 +329,8 @@ void TestUnaskedBoxes::raisedWhileABoxWaits()
             return true;
         });
         last = LanStr(335);
-        steps.add(QStringLiteral("the time-out shown"), [box, last] { return Showing(last, box) != nullptr; });
+        steps.add(
+            QStringLiteral("the time-out shown"), [box, last] { return Showing(last, box) != nullptr; });
         break;
     }
 
@@ -340,20 +351,25 @@ void TestUnaskedBoxes::raisedWhileABoxWaits()
         return raised != nullptr;
     });
     steps.tap(QStringLiteral("the raised box"), [&raised] { return raised->confirmButton; });
-    steps.add(QStringLiteral("the raised box closed"), [&raised] { return !raised->isVisible(); }, 1000);
+    steps.add(
+        QStringLiteral("the raised box closed"), [&raised] { return !raised->isVisible(); }, 1000);
     if (episode == BoardStillSilent) {
         // It does not come back over the waiting box while the board is
         // silent.
         QElapsedTimer away;
-        steps.add(QStringLiteral("the lost link stays away"), [&away, box] {
-            if (!away.isValid())
-                away.start();
-            return away.elapsed() > 1000 && Showing(LanStr(589), nullptr) == nullptr && box->isVisible();
-        }, 2000);
+        steps.add(
+            QStringLiteral("the lost link stays away"),
+            [&away, box] {
+                if (!away.isValid())
+                    away.start();
+                return away.elapsed() > 1000 && Showing(LanStr(589), nullptr) == nullptr && box->isVisible();
+            },
+            2000);
     }
     if (kind == Password) {
         steps.tap(QStringLiteral("keypad 3"), [] { return gpNumPad->digitKeys[2]; });
-        steps.add(QStringLiteral("123 typed"),
+        steps.add(
+            QStringLiteral("123 typed"),
             [] { return gpPasswordBox->passwordEdit->text() == QLatin1String("123"); }, 1000);
     }
     steps.tap(QStringLiteral("the waiting box's answer"), [kind] { return AnswerOf(kind); });

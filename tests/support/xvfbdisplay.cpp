@@ -28,7 +28,8 @@ XvfbDisplay::XvfbDisplay(const QSize& screen)
         return;
     }
     const QByteArray program = QFile::encodeName(xvfb);
-    const QByteArray geometry = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()).toLatin1();
+    const QByteArray geometry
+        = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()).toLatin1();
     for (int n = 90; n < 140; ++n) {
         if (Taken(n))
             continue;
@@ -38,8 +39,8 @@ XvfbDisplay::XvfbDisplay(const QSize& screen)
             const int null = open("/dev/null", O_RDWR);
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
-            execl(program.constData(), "Xvfb", display.constData(), "-screen", "0", geometry.constData(), "-nolisten",
-                "tcp", static_cast<char*>(nullptr));
+            execl(program.constData(), "Xvfb", display.constData(), "-screen", "0", geometry.constData(),
+                "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         if (pid < 0)

@@ -285,11 +285,10 @@ void TestPasswords::keypadLeavesButtonsFree()
 
     const auto onScreen = [](QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
     const QRect keypad = onScreen(gpNumPad);
-    QVERIFY2(QRect(0, 0, showW, showH).contains(keypad), qPrintable(QStringLiteral("keypad at %1,%2")
-                                                                         .arg(keypad.x())
-                                                                         .arg(keypad.y())));
-    for (QWidget* control : { static_cast<QWidget*>(box->confirmButton), static_cast<QWidget*>(box->cancelButton),
-             static_cast<QWidget*>(box->passwordEdit) })
+    QVERIFY2(QRect(0, 0, showW, showH).contains(keypad),
+        qPrintable(QStringLiteral("keypad at %1,%2").arg(keypad.x()).arg(keypad.y())));
+    for (QWidget* control : { static_cast<QWidget*>(box->confirmButton),
+             static_cast<QWidget*>(box->cancelButton), static_cast<QWidget*>(box->passwordEdit) })
         QVERIFY2(!keypad.intersects(onScreen(control)), control->metaObject()->className());
 
     gpNumPad->digitKeys[0]->click();
