@@ -37,7 +37,6 @@
 #include "platform/kolv.h"
 #include "roi/drawroiwidget.h"
 #include "roi/editcavitywidget.h"
-#include "roi/roislot.h"
 #include "settings/customionamewidget.h"
 #include "settings/hardwareconfigurationwidget.h"
 #include "settings/helpwidget.h"
@@ -601,23 +600,6 @@ void ScreenWalk::roiEditor()
     closeOthers();
 }
 
-// A rectangle ROI (show coordinates) of function code in the editing store
-// of detection d; its index.
-int AddEditingRect(CammerWidget* view, int d, const QRect& show, int code)
-{
-    CammerSingleton& s = *view->engine.editStore;
-    const int n = s.count[d];
-    s.rect[d][n] = ClustomRect(show.left(), show.top(), show.right(), show.bottom());
-    s.roi_type[d][n] = RoiRect;
-    s.algorithm[d][n] = code;
-    s.min_size[d][n] = 3;
-    s.sensibility[d][n] = 45;
-    s.max_area[d][n] = 100;
-    s.count[d] = n + 1;
-    RoiSlot::Refresh(s, d, n, view->engine.editRoiMasks);
-    return n;
-}
-
 // The ROI editing panel with a ROI selected: the parameter sliders of every
 // function code, the button row with the part selector and the step
 // buttons, and the move row in each move mode, beside the editing column.
@@ -656,11 +638,16 @@ void ScreenWalk::roiPanelWithSelection()
         covers_.clear();
         return;
     }
+    // A rectangle drawn as the operator draws it; it comes selected.
     const QRect roi(gShowW / 8, gShowH / 8, gShowW / 5, gShowH / 5);
-    const int i = AddEditingRect(view, 0, roi, AlgDefect);
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, roi.center());
+    const int i = view->engine.editStore->count[0];
+    panel->buttonRect->click();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, roi.topLeft());
+    QTest::mouseMove(view, roi.center());
+    QTest::mouseMove(view, roi.bottomRight());
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, roi.bottomRight());
     settle();
-    if (view->engine.selectedRoi != i) {
+    if (view->engine.selectedRoi != i || view->engine.editStore->count[0] != i + 1) {
         notOpened(name);
     } else {
         // Each function code in turn, with its captions.
