@@ -688,11 +688,18 @@ void ScreenWalk::alarmReviewBesideViews()
     calls.roiReset(false);
     settle(20);
     const QString name = QStringLiteral("alarm review beside the camera views");
-    covers_ = { win()->drawROIWidget };
-    if (shown(win()->drawROIWidget, name))
+    DrawROIWidget* panel = win()->drawROIWidget;
+    covers_ = { panel };
+    if (shown(panel, name)) {
         look(name);
+        // The last camera enlarged, as the operator chooses it to look
+        // closer.
+        panel->comboCamera->setCurrentIndex(numCamera - 1);
+        settle();
+        look(QStringLiteral("alarm review, one camera enlarged"));
+    }
     covers_.clear();
-    win()->drawROIWidget->Restart();
+    panel->Restart();
     win()->viewState = 0;
     settle();
     closeOthers();
