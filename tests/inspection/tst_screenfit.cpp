@@ -932,7 +932,8 @@ void TestScreenFit::checksFindFaults_data()
     QTest::newRow("hint shortened in its field") << "elided" << QStringList { "text elided" };
     // A column of controls laid over the window, as the ROI column over the
     // camera views.
-    QTest::newRow("column over a caption and a button") << "cover" << QStringList { "text covered", "overlap" };
+    QTest::newRow("column over a caption and a button")
+        << "cover" << QStringList { "text covered", "overlap" };
 }
 
 void TestScreenFit::checksFindFaults()
