@@ -40,7 +40,6 @@
 #include "platform/kolv.h"
 #include "roi/drawroiwidget.h"
 #include "roi/editcavitywidget.h"
-#include "roi/roislot.h"
 #include "settings/customionamewidget.h"
 #include "settings/hardwareconfigurationwidget.h"
 #include "settings/helpwidget.h"
@@ -606,23 +605,6 @@ void ScreenWalk::roiEditor()
     closeOthers();
 }
 
-// A rectangle ROI (show coordinates) of function code in the editing store
-// of detection d; its index.
-int AddEditingRect(CammerWidget* view, int d, const QRect& show, int code)
-{
-    CammerSingleton& s = *view->engine.editStore;
-    const int n = s.count[d];
-    s.rect[d][n] = ClustomRect(show.left(), show.top(), show.right(), show.bottom());
-    s.roi_type[d][n] = RoiRect;
-    s.algorithm[d][n] = code;
-    s.min_size[d][n] = 3;
-    s.sensibility[d][n] = 45;
-    s.max_area[d][n] = 100;
-    s.count[d] = n + 1;
-    RoiSlot::Refresh(s, d, n, view->engine.editRoiMasks);
-    return n;
-}
-
 // The ROI editing panel with a ROI selected: the parameter sliders of every
 // function code, the button row with the part selector and the step
 // buttons, and the move row in each move mode, beside the editing column.
@@ -661,11 +643,16 @@ void ScreenWalk::roiPanelWithSelection()
         covers_.clear();
         return;
     }
+    // A rectangle drawn as the operator draws it; it comes selected.
     const QRect roi(gShowW / 8, gShowH / 8, gShowW / 5, gShowH / 5);
-    const int i = AddEditingRect(view, 0, roi, AlgDefect);
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, roi.center());
+    const int i = view->engine.editStore->count[0];
+    panel->buttonRect->click();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, roi.topLeft());
+    QTest::mouseMove(view, roi.center());
+    QTest::mouseMove(view, roi.bottomRight());
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, roi.bottomRight());
     settle();
-    if (view->engine.selectedRoi != i) {
+    if (view->engine.selectedRoi != i || view->engine.editStore->count[0] != i + 1) {
         notOpened(name);
     } else {
         // Each function code in turn, with its captions.
@@ -706,11 +693,18 @@ void ScreenWalk::alarmReviewBesideViews()
     calls.roiReset(false);
     settle(20);
     const QString name = QStringLiteral("alarm review beside the camera views");
-    covers_ = { win()->drawROIWidget };
-    if (shown(win()->drawROIWidget, name))
+    DrawROIWidget* panel = win()->drawROIWidget;
+    covers_ = { panel };
+    if (shown(panel, name)) {
         look(name);
+        // The last camera enlarged, as the operator chooses it to look
+        // closer.
+        panel->comboCamera->setCurrentIndex(numCamera - 1);
+        settle();
+        look(QStringLiteral("alarm review, one camera enlarged"));
+    }
     covers_.clear();
-    win()->drawROIWidget->Restart();
+    panel->Restart();
     win()->viewState = 0;
     settle();
     closeOthers();
@@ -1023,7 +1017,8 @@ void TestScreenFit::checksFindFaults_data()
     QTest::newRow("hint shortened in its field") << "elided" << QStringList { "text elided" };
     // A column of controls laid over the window, as the ROI column over the
     // camera views.
-    QTest::newRow("column over a caption and a button") << "cover" << QStringList { "text covered", "overlap" };
+    QTest::newRow("column over a caption and a button")
+        << "cover" << QStringList { "text covered", "overlap" };
 }
 
 void TestScreenFit::checksFindFaults()

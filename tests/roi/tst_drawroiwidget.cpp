@@ -184,7 +184,8 @@ void TestDrawRoiWidget::panelPosition_data()
     // On a low one it shrinks further, so that its tallest page fits there.
     QTest::newRow("1366x768") << 1366 << 768 << 1206 << 52 << QSize(160, 54) << 0;
     for (int language : { 0, 1, 2 }) {
-        QTest::addRow("1024x768, language %d", language) << 1024 << 768 << 904 << 0 << QSize(120, 45) << language;
+        QTest::addRow("1024x768, language %d", language)
+            << 1024 << 768 << 904 << 0 << QSize(120, 45) << language;
         QTest::addRow("1920x1080, language %d", language)
             << 1920 << 1080 << 1680 << 0 << QSize(240, 81) << language;
     }

@@ -281,7 +281,8 @@ private:
         for (QWidget* c : coverControlsAbove(w)) {
             if (Overlaps(global, GlobalRect(c)))
                 add(FitProblem::Overlap, w, WidgetText(w),
-                    Path(c) + QStringLiteral(" \"") + WidgetText(c) + QLatin1Char('"'), global, GlobalRect(c));
+                    Path(c) + QStringLiteral(" \"") + WidgetText(c) + QLatin1Char('"'), global,
+                    GlobalRect(c));
         }
     }
 
