@@ -18,6 +18,7 @@
 #include "roi/roilabel.h"
 #include "roi/roislot.h"
 #include "widgets/checkbox.h"
+#include "widgets/layoutscale.h"
 #include "widgets/toolkitstyle.h"
 
 #include <QPainter>
@@ -320,7 +321,9 @@ void CammerWidget::PaintLive(QPainter& painter)
     const int y2 = Px(22, 40);
     if (templateView) {
         const int shown = engine.templateIndex + 1;
-        painter.drawText(CountersX() + (Large() ? 100 : 0), y2,
+        // At the layout's place and size on a shrunk large screen.
+        painter.setFont(Font(16, ScaledFontPx(this, 40)));
+        painter.drawText(Large() ? ScaledPx(this, CountersX() + 100) : CountersX(), y2,
             LanStr(315).arg(QString::number(shown), QString::number(engine.templates[d].count), keptLabel));
         painter.drawText(5, Px(43, 85), gTempTime);
     } else {
