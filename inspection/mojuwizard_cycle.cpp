@@ -288,8 +288,8 @@ CycleCamera* ZuZeWizard::StaleCamera(int s) const
             continue;
         // A free-running camera's frame taken from the end of the delay on, a
         // triggered camera's picture of this cycle.
-        const bool fresh = cam->HardwareTriggered() ? frameCount[c] > cycleBaseFrame_[c]
-                                                    : frameAtMs_[c] >= delayEndMs_[s];
+        const bool fresh
+            = cam->HardwareTriggered() ? frameCount[c] > cycleBaseFrame_[c] : frameAtMs_[c] >= delayEndMs_[s];
         if (!cam->frameSinceOpen || !fresh)
             return cam;
     }
@@ -350,7 +350,9 @@ bool ZuZeWizard::DetectionInput(int pos) const
         if (!p.detect_enable[d])
             continue;
         const int in = p.detect_input[d];
-        if (in == pos || (in == 255 && ((mode == 1 && (pos == 2 || pos == 3)) || (mode == 2 && (pos == 0 || pos == 3)))))
+        if (in == pos
+            || (in == 255
+                && ((mode == 1 && (pos == 2 || pos == 3)) || (mode == 2 && (pos == 0 || pos == 3)))))
             return true;
     }
     return false;

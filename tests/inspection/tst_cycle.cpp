@@ -312,6 +312,9 @@ void TestCycle::multiDetection_data()
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 o=2:0,3:0 free jobs=2";
+    QTest::newRow("a detection's delay counts from its input")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 delays=5,0"
+        << "i0 +3 #0 +400 #0 +150 #1";
     QTest::newRow("NG cut self sets the cut output of the failing detection")
         << three + "cut=5,5,5"
         << "v:N i0 +3 o=1:1,2:1 latched";

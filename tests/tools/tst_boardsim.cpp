@@ -84,7 +84,8 @@ void TestBoardSim::machineTriggersCameras()
             commands });
     QVERIFY(sim.waitForStarted());
     QByteArray printed;
-    QTRY_VERIFY_WITH_TIMEOUT((printed += sim.readAllStandardOutput()).count("machine: mould open") >= 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (printed += sim.readAllStandardOutput()).count("machine: mould open") >= 2, 3000);
     QFile file(commands);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
