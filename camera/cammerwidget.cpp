@@ -462,7 +462,7 @@ void CammerWidget::CameraChangeTrig(bool restart)
 {
     if (!IsOpen())
         return;
-    const bool external = gpWPara->external_trigger != 0;
+    const bool external = gpWPara->external_trigger != 0 && !freeRunning;
     switch (gCameraID) {
     case kCameraGalaxy:
         if (restart)
@@ -999,7 +999,13 @@ bool CammerWidget::Capturing() const
 
 bool CammerWidget::HardwareTriggered() const
 {
-    return gpWPara && gpWPara->external_trigger && (gCameraID == kCameraMind || gCameraID == kCameraHik);
+    return gpWPara && gpWPara->external_trigger && !freeRunning && (gCameraID == kCameraMind || gCameraID == kCameraHik);
+}
+
+void CammerWidget::RunFree(bool free)
+{
+    CycleCamera::RunFree(free);
+    CameraChangeTrig(false);
 }
 
 bool CammerWidget::Delivering() const

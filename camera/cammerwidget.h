@@ -135,6 +135,8 @@ public:
     // (MindVision, Hikvision): the camera takes a picture only when the
     // machine triggers it. The other families always run free.
     bool HardwareTriggered() const override;
+    // Puts the camera in free run, or back on the trigger of the settings.
+    void RunFree(bool free) override;
 
 public slots:
     void SetHMirror();

@@ -27,7 +27,7 @@ bool CycleCamera::TakeFrame()
 
 bool CycleCamera::HardwareTriggered() const
 {
-    return gpWPara && gpWPara->external_trigger;
+    return gpWPara && gpWPara->external_trigger && !freeRunning;
 }
 
 void CycleCamera::Detect(int d)

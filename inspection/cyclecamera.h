@@ -40,8 +40,14 @@ public:
     bool frameSinceOpen = false;
 
     // The camera takes a picture only when the machine triggers it (external
-    // trigger in a family that has a trigger input); else it runs free.
+    // trigger in a family that has a trigger input, and not running free for
+    // the moment); else it runs free.
     virtual bool HardwareTriggered() const;
+    // A machine that stands with its mould open triggers nothing: the safety
+    // door's re-detection has a triggered camera run free until its picture
+    // is judged (true), then wait for the machine's trigger again (false).
+    virtual void RunFree(bool free) { freeRunning = free; }
+    bool freeRunning = false;
 
     // Alarm-handled mark of each detection (the ROI panel's commands set it).
     bool alarmHandled[8] = {};

@@ -301,6 +301,9 @@ private:
     bool TriggeredPicturesThere() const;
     // A camera loss ends the cycle's detections: none waits for the cameras.
     void DropDetections();
+    // Cameras that ran free for the door's re-detection wait for the
+    // machine's trigger again.
+    void RestoreTriggers();
     // Starts detection slot s's countdown of w tenths (w > 0).
     void StartDelay(int s, int w);
     // Input pos triggers a detection or starts a cycle in this mode.

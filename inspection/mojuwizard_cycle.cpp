@@ -252,7 +252,7 @@ void ZuZeWizard::TakeFrames(bool delivered[8])
             continue;
         cam->frameSinceOpen = true;
         frameAtMs_[cam->slot] = Clock::monotonicMs();
-        if (P().external_trigger && viewState != 2)
+        if (P().external_trigger && !cam->freeRunning && viewState != 2)
             trigImages_ |= 1 << cam->slot;
         ++frameCount[cam->slot];
         delivered[cam->slot] = true;
@@ -327,8 +327,17 @@ bool ZuZeWizard::TriggeredPicturesThere() const
     return true;
 }
 
+void ZuZeWizard::RestoreTriggers()
+{
+    for (CycleCamera* cam : cycleCameras) {
+        if (cam->freeRunning)
+            cam->RunFree(false);
+    }
+}
+
 void ZuZeWizard::DropDetections()
 {
+    RestoreTriggers();
     for (int d = 0; d < 8; ++d) {
         const bool running = timerUp[d] && timerUp[d]->isActive();
         if (!running && !awaitingFrames_[d])
@@ -382,6 +391,15 @@ void ZuZeWizard::DoorRedetect()
     // An edge inside the lockout of the last re-detection is dropped.
     if (timerSafeDoor->isActive())
         return;
+    // Triggered cameras whose picture of this cycle was judged already bring
+    // no new one while the machine stands: they run free until the door's
+    // pictures are judged.
+    if (!TriggeredPicturesThere()) {
+        for (CycleCamera* cam : cycleCameras) {
+            if (cam->HardwareTriggered())
+                cam->RunFree(true);
+        }
+    }
     const int mode = P().sys_fun;
     timerSafeDoor->start(2000);
     for (CycleCamera* cam : cycleCameras) {
@@ -417,24 +435,15 @@ bool ZuZeWizard::RunInputs()
         }
         if (Trigger(kInSafety) || simTrigInput == 1) {
             simTrigInput = -1;
-            // A triggered camera brings no picture for the door: without
-            // one of this cycle there is nothing to judge.
-            if (TriggeredPicturesThere())
-                DoorRedetect();
-            else if (lossHoldsClamp)
-                Call(CycleLink().showWarning, 39);
+            DoorRedetect();
         }
     } else if (lossHoldsClamp && runState != 3 && pendingCams[MouldSlot()] == 0 && !DelayRuns()
         && !DetectionInput(kInSafety) && Trigger(kInSafety)) {
         // Clamping is still blocked for a camera loss and no cycle is under
         // way to judge the mould: the operator at the open safety door has
-        // it judged on new pictures (free-running cameras bring them; a
-        // triggered camera only when the machine triggered it). The door
-        // input is left alone when it triggers a detection.
-        if (TriggeredPicturesThere())
-            DoorRedetect();
-        else // the operator is told why the machine stands
-            Call(CycleLink().showWarning, 39);
+        // it judged on new pictures. The door input is left alone when it
+        // triggers a detection.
+        DoorRedetect();
         return false;
     }
     if (runState == 3) {
@@ -843,6 +852,7 @@ void ZuZeWizard::TimerUp(int s)
     }
     awaitingFrames_[s] = false;
     timerUp[s]->stop();
+    RestoreTriggers();
     // The pictures judged start no cycle of their own.
     trigImages_ = 0;
     for (CycleCamera* cam : cycleCameras) {

@@ -21,6 +21,7 @@
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
 #include "inspection/cyclecalls.h"
+#include "inspection/cycleio.h"
 #include "inspection/failimage.h"
 #include "support/cyclefixture.h"
 #include "support/testmain.h"
@@ -187,6 +188,8 @@ private slots:
     void judgesOnlyNewPictures_data();
     void judgesOnlyNewPictures();
     void doorLeavesDetectionInputAlone();
+    void doorTakesPicturesOfTriggeredCameras_data();
+    void doorTakesPicturesOfTriggeredCameras();
     void resamplingTakesNewTemplates();
 };
 
@@ -649,6 +652,39 @@ void TestCycle::doorLeavesDetectionInputAlone()
     f.SetInput(kInSafety, true);
     f.Wait(100);
     QCOMPARE(f.cameras[0]->detected, QList<int> { 0 });
+}
+
+void TestCycle::doorTakesPicturesOfTriggeredCameras_data()
+{
+    QTest::addColumn<bool>("doorTriggers"); // the door is set to trigger detection
+    QTest::newRow("door set to trigger detection") << true;
+    QTest::newRow("door re-detects after a loss") << false;
+}
+
+void TestCycle::doorTakesPicturesOfTriggeredCameras()
+{
+    // The cameras wait for the machine's trigger, whose picture of the last
+    // opening was judged; closing is held after a camera loss and the
+    // machine stands with its mould open. The operator opens the safety
+    // door: the cameras run free for the door's pictures, the mould is judged
+    // on them and may close, and the cameras wait for the trigger again.
+    QFETCH(bool, doorTriggers);
+    CycleFixture f;
+    f.para.external_trigger = 1;
+    f.para.enable_trigger_safety = doorTriggers;
+    f.Start(1);
+    FakeCamera* cam = f.cameras[0];
+    QVERIFY(cam->HardwareTriggered());
+    cycleio::SetOut(kOutClamp, 1);
+    f.win->lossHoldsClamp = true;
+    f.Wait(500);
+    QVERIFY(cam->detected.isEmpty());
+
+    f.SetInput(kInSafety, true);
+    f.Wait(3000);
+    QCOMPARE(cam->detected, QList<int> { 1 });
+    QVERIFY(!f.Out(kOutClamp));
+    QVERIFY(cam->HardwareTriggered());
 }
 
 // A camera that counts the images it turns into templates.
