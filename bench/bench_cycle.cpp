@@ -5,7 +5,9 @@
 // correction on at its default margin, 20 ROIs of all ten function codes
 // (similarity among them), three templates, a live frame that differs from
 // the templates by a shift and noise - and the verdict's outputs travel back
-// over the serial line.
+// over the serial line. The cameras run free at 30 frames a second: the cycle
+// judges only a frame that came after the edge, so the figures include the
+// wait for it, as on the machine.
 //
 // In one run: one camera (the baseline), eight cameras detecting one after
 // the other on the GUI thread, and eight cameras detecting at once on the
@@ -34,6 +36,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -49,6 +52,7 @@ constexpr int W = 1280;
 constexpr int H = 1024;
 constexpr int kTemplates = 3;
 constexpr int kFrames = 4; // live frames, taken in turn
+constexpr int kFrameMs = 33; // the cameras' frame time (30 frames a second)
 
 // A mould-like picture: smooth texture with bright and dark parts.
 cv::Mat Scene(unsigned seed)
@@ -168,15 +172,23 @@ Figures Bench(int cameras, int threads, int rounds, BoardSimulator& sim, const c
             ++ngWords;
     });
 
-    Figures fig;
-    std::vector<double> done;
-    for (int r = 0; r < rounds + 2; ++r) {
+    // Free-running cameras: every frame time each delivers the live frame of
+    // the current round.
+    int r = 0;
+    QTimer frames;
+    QObject::connect(&frames, &QTimer::timeout, [&] {
         for (auto& cam : cams)
             cam->Deliver(cam->live[size_t(r) % cam->live.size()]);
+    });
+    frames.start(kFrameMs);
+
+    Figures fig;
+    std::vector<double> done;
+    for (r = 0; r < rounds + 2; ++r) {
         sim.setInput(kInOpen, false);
         QElapsedTimer wait;
         wait.start();
-        while (wait.elapsed() < 450) // the pulse over, the frames taken
+        while (wait.elapsed() < 450) // the pulse over
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         freeFrame = -1;
         armed = true;
@@ -190,6 +202,7 @@ Figures Bench(int cameras, int threads, int rounds, BoardSimulator& sim, const c
             continue; // the first rounds warm up
         done.push_back((freeFrame - edge) / 1e6);
     }
+    frames.stop();
     sim.setOutputsListener(nullptr);
     fig.ngCycles = ngWords;
     for (auto& cam : cams) {
@@ -256,8 +269,8 @@ int main(int argc, char** argv)
     const cv::Mat scene = Scene(1);
     std::printf("mould-open edge at the board to the verdict's output word at the board\n"
                 "%d x %d, correction on (margin %d), %d templates, 20 ROIs of all ten codes, "
-                "live frames shifted with noise, %d cycles each, %d hardware threads\n",
-        W, H, para.location_adge, kTemplates, rounds, QThread::idealThreadCount());
+                "live frames shifted with noise at %d frames a second, %d cycles each, %d hardware threads\n",
+        W, H, para.location_adge, kTemplates, 1000 / kFrameMs, rounds, QThread::idealThreadCount());
     const Figures one = Bench(1, 8, rounds, sim, scene);
     Print("1 camera", one, one);
     const Figures serial = Bench(8, 1, rounds, sim, scene);

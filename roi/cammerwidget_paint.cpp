@@ -257,8 +257,9 @@ void CammerWidget::PaintLive(QPainter& painter)
             // The grey level is placed for the enlarged view of a 1920 or
             // 1024 pixels wide screen (in a grid view it lies beyond the
             // view); an enlarged view of a narrower screen keeps it inside,
-            // right of the counters' line, or under that line at the right
-            // edge where the line leaves no room beside it.
+            // right of the counters' line, or under the start of that line
+            // where it leaves no room beside it (the view's right edge may
+            // lie under the ROI column).
             const QString grey = LanStr(367).arg(meanGray);
             int greyX = Px(620, 1450);
             int greyY = Px(22, 40);
@@ -275,7 +276,7 @@ void CammerWidget::PaintLive(QPainter& painter)
                     = qCeil((countersStart + counters.horizontalAdvance(countersText)) * showX);
                 const int gap = painter.fontMetrics().averageCharWidth();
                 if (greyX < countersEnd + gap) {
-                    greyX = width() - greyW - 5;
+                    greyX = qCeil(countersStart * showX);
                     greyY += qCeil(counters.descent() * showY) + painter.fontMetrics().ascent() + 5;
                 }
             }

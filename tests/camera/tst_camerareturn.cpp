@@ -352,26 +352,17 @@ void TestCameraReturn::pulledCamerasJudgeNothing()
     QCOMPARE(RestartRecords(), restarts + 1);
     QCOMPARE(CameraThread::LoopsRunning(), 2);
     qint64 frames[2] = { win_->frameCount[0], win_->frameCount[1] };
-    if (external) {
-        // The cameras wait for the machine's trigger, and the machine for the
-        // monitor: the door openings judge nothing, closing stays blocked
-        // and no new loss is counted.
-        const int doors = machine_->doorOpenings();
-        QTRY_VERIFY_WITH_TIMEOUT(machine_->doorOpenings() >= doors + 2, 3 * kOperatorRoundMs + 1000);
-        QCOMPARE(machine_->closings(), closings);
-        QVERIFY(machine_->held());
-        QCOMPARE(gLost, losses + 1);
-        QCOMPARE(win_->frameCount[0], frames[0]);
-        // The operator stops detection (the machine closes unjudged, on the
-        // operator's word) and starts it again.
-        win_->StopDetect();
-        win_->StartDetect();
-    }
-    // The next cycles are judged on new pictures.
+    // The machine stands with its mould open and closing held; the operator
+    // opens the safety door, whose re-detection judges the mould on new
+    // pictures (cameras that wait for the machine's trigger run free for
+    // them) and frees closing. The next cycles are judged on new pictures.
     QVERIFY(Cycles(3));
     QCOMPARE(gLost, losses + 1);
     QVERIFY(win_->frameCount[0] >= frames[0] + 2);
     QVERIFY(win_->frameCount[1] >= frames[1] + 2);
+    // Triggered cameras wait for the machine's trigger again.
+    for (int s = 0; s < numCamera; ++s)
+        QCOMPARE(win_->cammerWidget[s]->HardwareTriggered(), external);
 }
 
 MONITOR_TEST_MAIN(TestCameraReturn)
