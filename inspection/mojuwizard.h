@@ -304,7 +304,8 @@ private:
     // Cameras that ran free for the door's re-detection wait for the
     // machine's trigger again.
     void RestoreTriggers();
-    // Starts detection slot s's countdown of w tenths (w > 0).
+    // Starts detection slot s's countdown of w tenths; with no delay (w 0)
+    // the detection runs at once.
     void StartDelay(int s, int w);
     // Input pos triggers a detection or starts a cycle in this mode.
     bool DetectionInput(int pos) const;

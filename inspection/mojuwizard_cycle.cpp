@@ -48,6 +48,18 @@ bool TwoStation(int mode)
     return mode == 1 || mode == 2;
 }
 
+// Input pos is the trigger input `in` of a detection. 255 stands for both
+// stations' inputs of a two-station machine: 2 and 3 in mode 1, 0 and 3 in
+// mode 2.
+bool IsTriggerInput(int in, int pos, int mode)
+{
+    if (in == pos)
+        return true;
+    if (in != 255)
+        return false;
+    return mode == 1 ? pos == 2 || pos == 3 : mode == 2 && (pos == 0 || pos == 3);
+}
+
 } // namespace
 
 void ZuZeWizard::InitCycle()
@@ -354,14 +366,8 @@ void ZuZeWizard::DropDetections()
 bool ZuZeWizard::DetectionInput(int pos) const
 {
     const WizardPara& p = P();
-    const int mode = p.sys_fun;
     for (int d = 0; d < gDNum && d < 8; ++d) {
-        if (!p.detect_enable[d])
-            continue;
-        const int in = p.detect_input[d];
-        if (in == pos
-            || (in == 255
-                && ((mode == 1 && (pos == 2 || pos == 3)) || (mode == 2 && (pos == 0 || pos == 3)))))
+        if (p.detect_enable[d] && IsTriggerInput(p.detect_input[d], pos, p.sys_fun))
             return true;
     }
     return false;
@@ -369,6 +375,15 @@ bool ZuZeWizard::DetectionInput(int pos) const
 
 void ZuZeWizard::StartDelay(int s, int w)
 {
+    if (w <= 0) {
+        framesCopiedThisPass_ = false;
+        delayTenths_[s] = 0;
+        delayLeft[s] = 0;
+        delayEndMs_[s] = Clock::monotonicMs();
+        awaitingFrames_[s] = false;
+        TimerUp(s);
+        return;
+    }
     delayTenths_[s] = w;
     delayLeft[s] = w / 10.0f;
     delayEndMs_[s] = Clock::monotonicMs() + qint64(w) * 100;
@@ -664,10 +679,8 @@ bool ZuZeWizard::TriggerDetections(int pos)
                 resetDelayDet = -1;
                 trig = true;
             }
-        } else if (mode == 1) {
-            trig = p.detect_input[s] == pos || (p.detect_input[s] == 255 && (pos == 2 || pos == 3));
         } else {
-            trig = p.detect_input[s] == pos || (p.detect_input[s] == 255 && (pos == 0 || pos == 3));
+            trig = IsTriggerInput(p.detect_input[s], pos, mode);
         }
         if (!trig)
             continue;
@@ -675,18 +688,9 @@ bool ZuZeWizard::TriggerDetections(int pos)
         if ((mode == 0 || mode == 3) && s > 0 && !p.semi_auto && p.enable_prod_detect)
             w += lastDelay_;
         lastDelay_ = w;
-        if (w > 0) {
-            StartDelay(s, w);
-        } else {
-            framesCopiedThisPass_ = false;
-            delayTenths_[s] = 0;
-            delayLeft[s] = 0;
-            delayEndMs_[s] = Clock::monotonicMs();
-            awaitingFrames_[s] = false;
-            TimerUp(s);
-            if (runState == 3)
-                return true;
-        }
+        StartDelay(s, w);
+        if (w <= 0 && runState == 3)
+            return true;
     }
     nextTrigInput = -1;
     Call(CycleLink().repaintMain);

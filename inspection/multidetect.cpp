@@ -8,7 +8,6 @@
 #include "inspection/controlport.h"
 #include "inspection/cyclecalls.h"
 #include "inspection/cycleio.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -119,17 +118,9 @@ bool ZuZeWizard::MultiTrigger(int pos)
             continue;
         multiDetIdx = d;
         const int w = p.trigInDelay[d];
-        if (w > 0) {
-            StartDelay(d, w);
-        } else {
-            framesCopiedThisPass_ = false;
-            delayTenths_[d] = 0;
-            delayLeft[d] = 0;
-            delayEndMs_[d] = Clock::monotonicMs();
-            awaitingFrames_[d] = false;
-            TimerUp(d);
+        StartDelay(d, w);
+        if (w <= 0)
             return true;
-        }
         break;
     }
     nextTrigInput = -1;
