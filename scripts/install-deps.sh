@@ -10,7 +10,7 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-features2d-dev
   libgoogle-glog-dev libcjson-dev libxlsxwriter-dev
   libavdevice-dev libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev
-  fonts-wqy-microhei xvfb xauth
+  fonts-wqy-microhei fonts-liberation2 xvfb xauth
   iproute2
 )
 

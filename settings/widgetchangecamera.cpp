@@ -25,13 +25,6 @@ namespace {
 // The message when SN.db refused the new numbering.
 constexpr int kSaveFailedRow = 1180;
 
-QFont TimesFont(int pixelSize)
-{
-    QFont font(QStringLiteral("times"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 } // namespace
 
 struct WidgetChangeCamera::Sizes {

@@ -10,26 +10,36 @@ bool IsLargeScreen()
 void InstallUiFontSubstitution()
 {
     static const bool substituted = [] {
-        QFont::insertSubstitution(QString::fromLatin1(kUiFontFamily), QStringLiteral("WenQuanYi Micro Hei"));
-        QFont::insertSubstitution(
-            QString::fromLatin1(kEditorFontFamily), QStringLiteral("WenQuanYi Micro Hei"));
+        for (const PinnedFont& pin : kPinnedFonts)
+            QFont::insertSubstitution(QString::fromLatin1(pin.family), QString::fromLatin1(pin.face));
         return true;
     }();
     Q_UNUSED(substituted);
 }
 
-QFont UiFont(int pixelSize)
+namespace {
+
+QFont PinnedFamilyFont(const char* family, int pixelSize)
 {
     InstallUiFontSubstitution();
-    QFont font(QString::fromLatin1(kUiFontFamily));
+    QFont font(QString::fromLatin1(family));
     font.setPixelSize(pixelSize);
     return font;
 }
 
+} // namespace
+
+QFont UiFont(int pixelSize)
+{
+    return PinnedFamilyFont(kUiFontFamily, pixelSize);
+}
+
 QFont EditorFont(int pixelSize)
 {
-    InstallUiFontSubstitution();
-    QFont font(QString::fromLatin1(kEditorFontFamily));
-    font.setPixelSize(pixelSize);
-    return font;
+    return PinnedFamilyFont(kEditorFontFamily, pixelSize);
+}
+
+QFont TimesFont(int pixelSize)
+{
+    return PinnedFamilyFont(kTimesFontFamily, pixelSize);
 }

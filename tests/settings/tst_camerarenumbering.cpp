@@ -26,6 +26,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/combobox.h"
 #include "widgets/modalscript.h"
+#include "widgets/toolkitstyle.h"
 #include "widgets/warnbox.h"
 
 #include <QSqlDatabase>
@@ -414,9 +415,7 @@ void TestCameraRenumbering::captionsFitBesideTheirChoices()
     numCamera = 8;
     WidgetChangeCamera screen(toolkit.win);
     numCamera = 0;
-    QFont font(QStringLiteral("times"));
-    font.setPixelSize(width > 1024 ? 32 : 20);
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(TimesFont(width > 1024 ? 32 : 20));
     for (int k = 0; k < 8; ++k) {
         const QRect caption = screen.captionRect(k);
         const QString text = LanStr(395).arg(k + 1);
