@@ -22,7 +22,9 @@ case "${1:-}" in
   *) echo "usage: $0 [--window | --vnc | --offscreen]" >&2; exit 2 ;;
 esac
 
-bash "$here/scripts/build.sh" "$build"
+# Only what runs here is built: the program, its program directory and the
+# simulators; scripts/test.sh builds the tests in a tree of its own.
+bash "$here/scripts/build.sh" "$build" --target runnable
 program_dir=$build/monitor
 # Qt wants a private runtime folder; a bare shell (CI, ssh) may not have one.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
