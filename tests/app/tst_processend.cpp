@@ -13,20 +13,33 @@
 // writes pictures and log lines when the stop comes: every thread of the
 // monitor must have ended before the end of the process destroys what they
 // use. Such an end goes wrong only now and then, so those rows stop the
-// monitor several times.
+// monitor several times. "Exit" of the settings screen is taken the same
+// way: this program, started again as a child, runs the monitor's start-up
+// on the demonstration's cameras with the debug log on and glog's failure
+// handler in place, lets the machine cycle and answers "Exit" once pictures
+// are being written.
 
+#include "support/boardfixture.h"
 #include "support/demoprogram.h"
+#include "support/monitorsetup.h"
 #include "support/programdir.h"
+#include "support/settingsscreenopen.h"
 #include "support/testmain.h"
 
+#include "app/glogsetup.h"
+#include "inspection/mojuwizard.h"
 #include "netlink/videoshare.h"
+#include "settings/wizardparawidget.h"
 #include "tools/boardsim/boardsimulator.h"
+#include "widgets/colorbutton.h"
+#include "widgets/modalscript.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -99,13 +112,18 @@ QStringList CrashReports(const QString& folder)
     return found;
 }
 
-// Warnings of a lock or a wait condition destroyed while in use, in the
-// debug log's files below folder and in the error output errFile.
-QStringList LockWarnings(const QString& folder, const QString& errFile)
+// The debug log's files in folder.
+QStringList DebugLogFiles(const QString& folder)
 {
-    QStringList files { errFile };
-    for (const QFileInfo& info : QDir(folder).entryInfoList({ QStringLiteral("*.txt") }, QDir::Files))
+    QStringList files;
+    for (const QFileInfo& info : QDir(folder).entryInfoList({ QStringLiteral("*_log.txt") }, QDir::Files))
         files << info.absoluteFilePath();
+    return files;
+}
+
+// Warnings of a lock or a wait condition destroyed while in use, in files.
+QStringList LockWarnings(const QStringList& files)
+{
     QStringList found;
     for (const QString& path : files) {
         QFile f(path);
@@ -212,6 +230,46 @@ private:
     bool open_ = false;
 };
 
+constexpr char kExitChild[] = "MONITOR_PROCESSEND_EXIT_CHILD";
+
+// The child's side of the "Exit" rows: the monitor's start-up in a program
+// directory of its own (below TMPDIR, left behind for the parent; the debug
+// log lies beside the program), then
+// "Exit" while the recorder writes. Returns only when the process did not end.
+int RunExitChild(char** argv)
+{
+    // The end the monitor has, before the start-up fixture notes ends instead.
+    const std::function<void(int)> realEnd = WizardParaWidget::endProcess;
+    MonitorSetup monitor;
+    if (!monitor.make().isEmpty() || !PrepareDemo() || !monitor.cameras->load(DemoCameras()))
+        return 10;
+    const QString dir = QDir::currentPath();
+    if (!SetDebugLog(dir, true) || !KeepPictures(dir, 200))
+        return 11;
+    QDir().mkpath(QStringLiteral("./cnt_net/cnt_log_app/"));
+    static GLog glog("./cnt_net/cnt_log_app/", argv, qApp);
+
+    ZuZeWizard* win = monitor.startup->start();
+    if (win == nullptr)
+        return 12;
+    win->show();
+    WizardParaWidget::endProcess = realEnd;
+
+    Machine machine(monitor.startup->board().sim, dir, 1000);
+    if (!QTest::qWaitFor([&] { return ResultPictures(dir) > 0; }, 30000))
+        return 13;
+    const int delayMs = QRandomGenerator::global()->bounded(400);
+    if (!QTest::qWaitFor([&] { return machine.sinceOpen() >= 0 && machine.sinceOpen() < 100; }, 5000))
+        return 14;
+    QTest::qWait(delayMs);
+
+    std::unique_ptr<WizardParaWidget> screen = LinkedSettingsScreen(win);
+    ModalScript::instance().clear();
+    ModalScript::instance().queueAnswer(1); // yes, exit
+    screen->exitButton->click();
+    return 15;
+}
+
 } // namespace
 
 class TestProcessEnd : public QObject {
@@ -221,6 +279,7 @@ private slots:
     void cleanupTestCase();
     void stopSignalEndsCleanly_data();
     void stopSignalEndsCleanly();
+    void exitEndsCleanly();
 
 private:
     bool prepare();
@@ -320,7 +379,8 @@ void TestProcessEnd::stopSignalEndsCleanly()
     QFETCH(int, stops);
     const QString keys = dir_->path();
     const QString logFolder = dir_->filePath(QStringLiteral("cnt_net/cnt_log_app"));
-    const QString debugFolder = dir_->filePath(QStringLiteral("RECORD/LOG"));
+    // The debug log lies beside the program.
+    const QString debugFolder = QFileInfo(kProgram).absolutePath() + QStringLiteral("/RECORD/LOG");
     const QString errFile = dir_->filePath(QStringLiteral("monitor.err"));
     QVERIFY(SetDebugLog(dir_->path(), debugLog));
     QVERIFY(KeepPictures(dir_->path(), 200));
@@ -329,7 +389,7 @@ void TestProcessEnd::stopSignalEndsCleanly()
         // Each stop is judged by what it left alone.
         for (const QString& name : CrashReports(logFolder))
             QFile::remove(logFolder + QLatin1Char('/') + name);
-        QDir(debugFolder).removeRecursively();
+        const QStringList oldLogs = DebugLogFiles(debugFolder);
         QFile::remove(errFile);
 
         sim_->clearRequests();
@@ -371,14 +431,80 @@ void TestProcessEnd::stopSignalEndsCleanly()
         QVERIFY2(CrashReports(logFolder).isEmpty(),
             qPrintable(
                 at + QStringLiteral(": crash report ") + CrashReports(logFolder).join(QLatin1Char(' '))));
-        QVERIFY2(LockWarnings(debugFolder, errFile).isEmpty(),
-            qPrintable(
-                at + QStringLiteral(": ") + LockWarnings(debugFolder, errFile).join(QLatin1Char('\n'))));
+        // This run's debug log and error output.
+        QStringList written { errFile };
+        for (const QString& file : DebugLogFiles(debugFolder)) {
+            if (!oldLogs.contains(file))
+                written << file;
+        }
+        if (debugLog)
+            QVERIFY2(written.size() > 1, qPrintable(at + QStringLiteral(": no debug log")));
+        QVERIFY2(LockWarnings(written).isEmpty(),
+            qPrintable(at + QStringLiteral(": ") + LockWarnings(written).join(QLatin1Char('\n'))));
         // The databases were closed: no write was left behind a journal.
         for (const char* file : { "PARAM.db", "RECORD.db", "SN.db" })
             QVERIFY2(!QFile::exists(dir_->filePath(QLatin1String(file) + QStringLiteral("-journal"))), file);
     }
 }
 
-MONITOR_TEST_MAIN(TestProcessEnd)
+// "Exit" of the settings screen, with the debug log on and the recorder
+// busy, several times: status 0, no crash report, no lock destroyed in use.
+void TestProcessEnd::exitEndsCleanly()
+{
+    constexpr int kExits = 4;
+    for (int exit = 0; exit < kExits; ++exit) {
+        QTemporaryDir parent;
+        QVERIFY(parent.isValid());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kExitChild), QStringLiteral("1"));
+        env.insert(QStringLiteral("TMPDIR"), parent.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        const QString errFile = parent.filePath(QStringLiteral("child.err"));
+        child.setStandardOutputFile(QProcess::nullDevice());
+        child.setStandardErrorFile(errFile);
+        // The debug log lies beside the program, as the monitor's does.
+        const QString program
+            = parent.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner));
+        const QString debugFolder = parent.filePath(QStringLiteral("RECORD/LOG"));
+        child.start(program, {});
+        QVERIFY(child.waitForStarted(10000));
+        QVERIFY(child.waitForFinished(120000));
+
+        // The child's program directory: the one with the databases.
+        QString dir;
+        for (const QFileInfo& made : QDir(parent.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (QFile::exists(made.absoluteFilePath() + QStringLiteral("/PARAM.db")))
+                dir = made.absoluteFilePath();
+        }
+        QVERIFY2(!dir.isEmpty(),
+            qPrintable(QStringLiteral("no program directory; status %1").arg(child.exitCode())));
+        const QString logFolder = dir + QStringLiteral("/cnt_net/cnt_log_app");
+        const QString at = QStringLiteral("exit %1 of %2").arg(exit + 1).arg(kExits);
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable(at + QStringLiteral(": killed")));
+        QVERIFY2(child.exitCode() == 0, qPrintable(at + QStringLiteral(": status %1").arg(child.exitCode())));
+        QVERIFY2(ResultPictures(dir) > 0, qPrintable(at + QStringLiteral(": no picture was written")));
+        const QStringList written = DebugLogFiles(debugFolder) << errFile;
+        QVERIFY2(written.size() > 1, qPrintable(at + QStringLiteral(": no debug log")));
+        QVERIFY2(CrashReports(logFolder).isEmpty(),
+            qPrintable(
+                at + QStringLiteral(": crash report ") + CrashReports(logFolder).join(QLatin1Char(' '))));
+        QVERIFY2(LockWarnings(written).isEmpty(),
+            qPrintable(at + QStringLiteral(": ") + LockWarnings(written).join(QLatin1Char('\n'))));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    PrepareTestProcess();
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(kExitChild))
+        return RunExitChild(argv);
+    TestProcessEnd test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_processend.moc"
