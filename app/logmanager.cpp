@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
 LogManager* LogManager::__instance = nullptr;
 QString LogManager::__CurTaskPath;
 QString LogManager::__CurName;
@@ -35,6 +39,20 @@ QString TimeStamp(const QDateTime& time)
     return time.toString(QStringLiteral("yyyy/MM/dd-HH:mm:ss.zzz"));
 }
 
+// The open file and its lock. Made once and never destroyed: a thread may
+// still write a line while the process ends and destroys its static objects.
+struct DebugLogFile {
+    QMutex mutex;
+    QFile file; // guarded by mutex
+    std::atomic<bool> closed { false };
+};
+
+DebugLogFile& LogFile()
+{
+    static DebugLogFile* const log = new DebugLogFile;
+    return *log;
+}
+
 }  // namespace
 
 LogManager::LogManager(QObject* parent, const QString& programDir) : QObject(parent)
@@ -44,6 +62,11 @@ LogManager::LogManager(QObject* parent, const QString& programDir) : QObject(par
     __CurName = Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral("_log.txt");
 
     QDir().mkpath(__CurTaskPath);
+    // Closed before the file names are destroyed at the end of the process:
+    // the handler registered after they were made runs before they go.
+    static const bool closeAtExit = std::atexit(Close) == 0;
+    (void)closeAtExit;
+    LogFile().closed = false;
     qInstallMessageHandler(QtHandler);
 
     // Oldest first; one file goes per start.
@@ -59,9 +82,23 @@ QString LogManager::FormatLine(QtMsgType type, const QString& msg, const QDateTi
     return QStringLiteral("[%1 %2] %3").arg(QLatin1String(LevelLetter(type)), TimeStamp(time), msg);
 }
 
+void LogManager::Close()
+{
+    DebugLogFile& log = LogFile();
+    QMutexLocker lock(&log.mutex);
+    log.closed = true;
+    if (log.file.isOpen())
+        log.file.close();
+}
+
 void LogManager::QtHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg)
 {
     (void)context;
+    if (LogFile().closed) {
+        // The end of the process: what is still said goes to the error output.
+        std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+        return;
+    }
     outputMessage(type, msg.toUtf8().constData());
 }
 
@@ -73,9 +110,11 @@ void LogManager::outputMessage(QtMsgType type, const char* msg)
     const QDateTime time = Clock::now();
     const QString line = FormatLine(type, QString::fromUtf8(msg), time);
 
-    static QFile file;
-    static QMutex mutex;
-    QMutexLocker lock(&mutex);
+    DebugLogFile& log = LogFile();
+    QMutexLocker lock(&log.mutex);
+    if (log.closed)
+        return;
+    QFile& file = log.file;
 
     const QString path = __CurTaskPath + QLatin1Char('/') + __CurName;
     QByteArray out;

@@ -15,8 +15,13 @@ public:
     explicit LogManager(QObject* parent = nullptr,
                         const QString& programDir = QString());
 
-    // The process-wide Qt message handler.
+    // The process-wide Qt message handler. Any thread may call it.
     static void outputMessage(QtMsgType type, const char* msg);
+    // Closes the file for good: later messages are not written (Qt's go to
+    // the error output). Runs by itself when the process ends, after its
+    // threads have stopped and before the log's names are destroyed; a new
+    // LogManager opens the log again.
+    static void Close();
 
     static LogManager* __instance;
     static QString __CurTaskPath;

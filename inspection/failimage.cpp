@@ -29,10 +29,12 @@ struct FailQueue {
     int pictures = 0;
 };
 
+// Never destroyed, as the mutex that guards it: the recorder may still wait
+// on it while the process ends.
 FailQueue& Queue()
 {
-    static FailQueue queue;
-    return queue;
+    static FailQueue* const queue = new FailQueue;
+    return *queue;
 }
 
 bool ValidSlot(int camera, int detection, int kind)

@@ -34,6 +34,11 @@ IOThread::IOThread(QObject* parent)
 
 IOThread::~IOThread()
 {
+    Stop();
+}
+
+void IOThread::Stop()
+{
     requestInterruption();
     wait();
 }

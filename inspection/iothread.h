@@ -20,6 +20,10 @@ public:
     explicit IOThread(QObject* parent = nullptr);
     ~IOThread() override;
 
+    // Ends the loop after its current pass and waits for it; the outputs
+    // stay as the board last took them.
+    void Stop();
+
     // One loop of the thread without the sleep: read and parse what the
     // board sent, rewrite the outputs if its echo differs, send this loop's
     // request. Tests drive the loop with it step by step.

@@ -106,12 +106,21 @@ void SaveFialImageThread::stop()
     wait();
 }
 
+void SaveFialImageThread::finish()
+{
+    finishing_ = true;
+    WakeFailImageQueue();
+    wait();
+}
+
 void SaveFialImageThread::run()
 {
     while (!isInterruptionRequested()) {
         FailImageJob job;
         if (TakeFailImageJob(job, 100))
             SaveJob(job);
+        else if (finishing_)
+            break;
     }
 }
 

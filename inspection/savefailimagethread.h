@@ -20,6 +20,7 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 
 class SaveFialImageThread : public QThread {
@@ -30,8 +31,12 @@ public:
     SaveFialImageThread();
     ~SaveFialImageThread() override;
 
-    // Ends the loop and waits for it (tests; the program never stops it).
+    // Ends the loop after the judgement in hand and waits for it; what is
+    // still queued stays in the queue.
     void stop();
+    // The end of the process: writes every judgement still queued, then ends
+    // the loop and waits for it. Nothing may be handed over meanwhile.
+    void finish();
 
     // Writes the pictures of one judgement and counts it once the first of
     // them is saved; the loop runs it for every job it takes. An NG
@@ -56,6 +61,7 @@ protected:
 private:
     static constexpr int kNumberWriteEvery = 8;
     int numbersUnwritten_ = 0; // pictures numbered since saveImageCount.txt was written
+    std::atomic<bool> finishing_ { false }; // end once the queue is empty
 };
 
 // Writes one picture into folder: deletes the oldest "*.jpg" entries so that

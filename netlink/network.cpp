@@ -54,14 +54,18 @@ CNT_Net::~CNT_Net()
     CNT_FreeShareMemory();
     cJSON_Delete(memoryInfo);
     memoryInfo = nullptr;
-    if (sendThread != nullptr) {
-        sendThread->Stop();
-        delete sendThread;
-        sendThread = nullptr;
-    }
+    CNT_StopSender();
+    delete sendThread;
+    sendThread = nullptr;
     if (clientSocket != nullptr)
         clientSocket->disconnect(this);
     close();
+}
+
+void CNT_Net::CNT_StopSender()
+{
+    if (sendThread != nullptr)
+        sendThread->Stop();
 }
 
 void CNT_Net::Setup()

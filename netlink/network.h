@@ -128,6 +128,9 @@ public:
     void CNT_SendMemoryInfo();
     // Detaches and removes every segment and semaphore.
     void CNT_FreeShareMemory();
+    // The end of the process: stops the sender thread and waits for it;
+    // frames not sent yet are not sent.
+    void CNT_StopSender();
     // The picture timer's tick: stamps and hands over the camera pictures,
     // or grabs and hands over the screen.
     void SendVideoFrames();

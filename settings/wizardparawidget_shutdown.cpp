@@ -17,7 +17,10 @@
 #include "app/wizardpara.h"
 #include "camera/cameraloss.h"
 #include "camera/cammerwidget.h"
+#include "inspection/controlport.h"
+#include "inspection/iothread.h"
 #include "inspection/mojuwizard.h"
+#include "inspection/savefailimagethread.h"
 #include "netlink/network.h"
 #include "platform/commandrunner.h"
 #include "widgets/checkbox.h"
@@ -87,9 +90,10 @@ QString FirstCharacters(const QString& text, int count)
 } // namespace
 
 std::function<void(int)> WizardParaWidget::endProcess = [](int status) {
-    // The capture threads use OpenCV on every frame: the library's teardown
-    // at the end of the process must not find them running (it aborts the
-    // process instead of ending it).
+    // Every thread of the monitor's own is stopped and joined before the end
+    // of the process destroys what it uses (the locks, the wait conditions,
+    // the debug log's file). The capture threads first: they use OpenCV on
+    // every frame, whose teardown would abort the process.
     if (gpWin != nullptr) {
         for (CammerWidget* w : gpWin->cammerWidget) {
             if (w != nullptr && w->IsOpen()) {
@@ -97,12 +101,20 @@ std::function<void(int)> WizardParaWidget::endProcess = [](int status) {
                 w->CameraClose();
             }
         }
+        // The judgements already made are written and counted.
+        if (gpWin->saveFailThread != nullptr)
+            gpWin->saveFailThread->finish();
     }
+    if (gpControlIO != nullptr && gpControlIO->ioThread != nullptr)
+        gpControlIO->ioThread->Stop();
     // Nothing is left half-written behind a journal.
     ToolkitHooks::FLushAll();
-    // The video segments and semaphores would outlive the process.
-    if (gpNet != nullptr)
+    if (gpNet != nullptr) {
+        gpNet->CNT_StopSender();
+        // The video segments and semaphores would outlive the process; the
+        // video copier goes with them.
         gpNet->CNT_FreeShareMemory();
+    }
     Exit(status);
 };
 

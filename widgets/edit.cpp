@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -130,7 +131,7 @@ void Edit::SlotRange(QString text)
 bool Edit::event(QEvent* e)
 {
     switch (e->type()) {
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
         if (echoMode() == QLineEdit::Password) {
             setText(QString());
             clearFocus();
@@ -138,14 +139,29 @@ bool Edit::event(QEvent* e)
         }
         if (gpWin)
             gpWin->focusEdit = this;
+        // A box raised over the field's window took the keyboard away; its
+        // window active again, the field has it back as it was.
+        const bool giveBack = keyboardTakenAway_
+            && static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason && hasFocus();
+        keyboardTakenAway_ = false;
+        if (giveBack)
+            ShowKeyboard(false);
         break;
-    case QEvent::FocusOut:
+    }
+    case QEvent::FocusOut: {
+        QWidget* keyboard = (editFlags & kAlphanumeric) ? static_cast<QWidget*>(gpNumCharPad) : gpNumPad;
+        keyboardTakenAway_ = static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason
+            && keyboard != nullptr && keyboard->isVisible() && window()->isVisible();
         if (gpWin)
             gpWin->focusEdit = nullptr;
         if (gpNumCharPad)
             gpNumCharPad->setVisible(false);
         if (gpNumPad)
             gpNumPad->setVisible(false);
+        break;
+    }
+    case QEvent::Hide:
+        keyboardTakenAway_ = false;
         break;
     case QEvent::MouseButtonRelease:
         if (gpWin && gpWin->focusEdit)
@@ -157,13 +173,14 @@ bool Edit::event(QEvent* e)
     return QLineEdit::event(e);
 }
 
-void Edit::ShowKeyboard()
+void Edit::ShowKeyboard(bool fresh)
 {
     QWidget* keyboard = nullptr;
     if (editFlags & kAlphanumeric) {
         keyboard = gpNumCharPad;
     } else if (gpNumPad) {
-        gpNumPad->eraseAll();
+        if (fresh)
+            gpNumPad->eraseAll();
         keyboard = gpNumPad;
     }
     if (!keyboard)

@@ -41,5 +41,11 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void ShowKeyboard();
+    // Shows the keyboard of the field beside it; fresh starts the keypad's
+    // number anew (a tap), else what is typed stays (the keyboard given back).
+    void ShowKeyboard(bool fresh = true);
+
+    // The field's keyboard was open when a window raised over the field's
+    // window took the focus.
+    bool keyboardTakenAway_ = false;
 };

@@ -101,9 +101,27 @@ void WarnBox::comeBack()
 
 void WarnBox::setVisible(bool visible)
 {
-    if (!visible)
+    if (!visible) {
         comingBack_ = false;
+        forgetAnsweredOver();
+    }
     QDialog::setVisible(visible);
+}
+
+void WarnBox::forgetAnsweredOver()
+{
+    if (answeredOver_ != nullptr)
+        answeredOver_->removeEventFilter(this);
+    answeredOver_ = nullptr;
+}
+
+bool WarnBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // The box it was answered over is answered too: a new showing comes at
+    // once, also over the next box that waits.
+    if (watched == answeredOver_ && event->type() == QEvent::Hide)
+        forgetAnsweredOver();
+    return QDialog::eventFilter(watched, event);
 }
 
 void WarnBox::showAbove(const QString& text)
@@ -116,7 +134,11 @@ void WarnBox::showAbove(const QString& text)
 void WarnBox::done(int result)
 {
     QDialog::done(result);
-    answeredOver_ = QApplication::activeModalWidget();
+    QWidget* waiting = QApplication::activeModalWidget();
+    if (waiting != nullptr && waiting != this && waiting->isVisible()) {
+        answeredOver_ = waiting;
+        waiting->installEventFilter(this);
+    }
 }
 
 void WarnBox::paintEvent(QPaintEvent*)

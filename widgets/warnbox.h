@@ -29,9 +29,12 @@ public:
 
     // Closes the box. A box the operator answers while another box waits
     // beneath it stays away until that box has been answered too: shown
-    // again meanwhile, it comes back only then.
+    // again meanwhile, it comes back only then. Once that box is answered,
+    // the box shows at once whenever it is shown again, also over a box that
+    // waits later.
     void done(int result) override;
-    // Hiding also drops a showing that waits to come back.
+    // Hiding also drops a showing that waits to come back, and what it was
+    // answered over.
     void setVisible(bool visible) override;
     // On the screen, or waiting to come back.
     bool isShown() const { return isVisible() || comingBack_; }
@@ -44,8 +47,11 @@ protected:
 
     QString message;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void comeBack();
+    void forgetAnsweredOver();
 
     QPointer<QWidget> answeredOver_;
     bool comingBack_ = false;

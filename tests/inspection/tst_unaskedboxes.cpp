@@ -13,6 +13,7 @@
 #include "support/testmain.h"
 #include "support/xvfbdisplay.h"
 
+#include "accounts/adduserdialog.h"
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
 #include "camera/cameraloss.h"
@@ -23,6 +24,7 @@
 #include "widgets/edit.h"
 #include "widgets/modalscript.h"
 #include "widgets/numberinput.h"
+#include "widgets/numcharinput.h"
 #include "widgets/passwordbox.h"
 #include "widgets/warnbox.h"
 
@@ -32,6 +34,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -188,6 +191,44 @@ QString StillShown(QDialog* waiting)
     return shown.join(QStringLiteral(", "));
 }
 
+// The steps of a box the monitor raises on its own over the waiting box:
+// its cause, the box shown, its answer, the box closed. The I/O board falls
+// silent and answers again; the input time-out runs out.
+void AddRaisedAndAnswered(Steps& steps, Episode episode, QDialog* box, ZuZeWizard* win, BoardSimulator& board)
+{
+    if (episode == NoInput) {
+        steps.add(QStringLiteral("input time-out"), [win] {
+            win->timerInCheck->start(100);
+            return true;
+        });
+    } else {
+        steps.add(QStringLiteral("board silent"), [&board] {
+            board.setSilent(true);
+            return true;
+        });
+        steps.add(
+            QStringLiteral("the lost link shown"), [box] { return Showing(LanStr(589), box) != nullptr; },
+            15000);
+        steps.add(QStringLiteral("board answers"), [&board] {
+            board.setSilent(false);
+            return true;
+        });
+    }
+    const QString last = LanStr(episode == NoInput ? 335 : 590);
+    // One box of its kind for both showings.
+    auto raised = std::make_shared<WarnBox*>(nullptr);
+    steps.add(
+        QStringLiteral("the raised box shown"),
+        [raised, box, last] {
+            *raised = Showing(last, box);
+            return *raised != nullptr;
+        },
+        10000);
+    steps.tap(QStringLiteral("the raised box"), [raised] { return (*raised)->confirmButton; });
+    steps.add(
+        QStringLiteral("the raised box closed"), [raised] { return !(*raised)->isVisible(); }, 1000);
+}
+
 } // namespace
 
 class TestUnaskedBoxes : public QObject {
@@ -197,6 +238,9 @@ private slots:
     void cleanup();
     void raisedWhileABoxWaits_data();
     void raisedWhileABoxWaits();
+    void raisedAgainOverTheNextBox_data();
+    void raisedAgainOverTheNextBox();
+    void keyboardComesBack();
 
 private:
     MonitorSetup monitor_;
@@ -401,6 +445,104 @@ void TestUnaskedBoxes::raisedWhileABoxWaits()
     // Nothing holds the screen any more.
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(StillShown(box), QString());
+}
+
+void TestUnaskedBoxes::raisedAgainOverTheNextBox_data()
+{
+    QTest::addColumn<int>("episode");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+
+    QTest::newRow("I/O board silent again, over the yes/no box twice")
+        << int(BoardBack) << int(Question) << int(Question);
+    QTest::newRow("I/O board silent again, over a message, then the yes/no box")
+        << int(BoardBack) << int(Message) << int(Question);
+    QTest::newRow("input time-out again, over the yes/no box twice")
+        << int(NoInput) << int(Question) << int(Question);
+    QTest::newRow("input time-out again, over a message twice")
+        << int(NoInput) << int(Message) << int(Message);
+}
+
+// The same kind of box raised again while the next box waits, after its
+// first showing was answered over a box that has been answered since: it
+// shows at once, as the first time.
+void TestUnaskedBoxes::raisedAgainOverTheNextBox()
+{
+    QFETCH(int, episode);
+    QFETCH(int, first);
+    QFETCH(int, second);
+
+    QCOMPARE(monitor_.make(), QString());
+    ModalScript::instance().queueAnswer(0); // no cameras: keep the bindings
+    ZuZeWizard* win = monitor_.startup->start();
+    QVERIFY(win);
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win));
+    gpWPara->io_lost_notice = 1;
+    ModalScript::instance().setScripted(false);
+    BoardSimulator& board = monitor_.startup->board().sim;
+
+    const int waitingBoxes[2] = { first, second };
+    for (int showing = 0; showing < 2; ++showing) {
+        const Waiting kind = Waiting(waitingBoxes[showing]);
+        QDialog* box = WaitingBox(kind);
+        Steps steps;
+        steps.add(QStringLiteral("the waiting box on the screen"), [box] { return Exposed(box); });
+        AddRaisedAndAnswered(steps, Episode(episode), box, win, board);
+        steps.tap(QStringLiteral("the waiting box's answer"), [kind] { return AnswerOf(kind); });
+        if (kind == Message)
+            gpWarnBox->setText(LanStr(278));
+        else
+            gpChooseBox->setText(LanStr(291));
+        steps.start();
+        const int result = box->exec();
+        QVERIFY2(steps.failure.isEmpty(),
+            qPrintable(QStringLiteral("showing %1: ").arg(showing + 1) + steps.failure));
+        QCOMPARE(result, 1);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(StillShown(box), QString());
+    }
+}
+
+// A box raised while the keyboard is open over the add-user dialog's name
+// field: once it is answered, the keyboard is back, typing into the field,
+// and what was typed is kept.
+void TestUnaskedBoxes::keyboardComesBack()
+{
+    QCOMPARE(monitor_.make(), QString());
+    ModalScript::instance().queueAnswer(0); // no cameras: keep the bindings
+    ZuZeWizard* win = monitor_.startup->start();
+    QVERIFY(win);
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win));
+    ModalScript::instance().setScripted(false);
+    QVERIFY(adduserdlg != nullptr && gpNumCharPad != nullptr);
+    BoardSimulator& board = monitor_.startup->board().sim;
+
+    Edit* name = adduserdlg->nameEdit;
+    QAbstractButton* one = gpNumCharPad->keys[1];
+    QAbstractButton* two = gpNumCharPad->keys[2];
+    const QString first = one->text();
+    const QString both = one->text() + two->text();
+    Steps steps;
+    steps.add(QStringLiteral("the add-user dialog on the screen"), [] { return Exposed(adduserdlg); });
+    steps.tap(QStringLiteral("the name field"), [name] { return name; });
+    steps.add(QStringLiteral("the keyboard open"), [] { return Exposed(gpNumCharPad); });
+    steps.tap(QStringLiteral("a key"), [one] { return one; });
+    steps.add(QStringLiteral("typed"), [name, first] { return name->text() == first; });
+    AddRaisedAndAnswered(steps, NoInput, adduserdlg, win, board);
+    steps.add(
+        QStringLiteral("the keyboard back"), [] { return Exposed(gpNumCharPad); }, 2000);
+    steps.tap(QStringLiteral("another key"), [two] { return two; });
+    steps.add(
+        QStringLiteral("typed on"), [name, both] { return name->text() == both; }, 1000);
+    steps.tap(QStringLiteral("cancel"), [] { return adduserdlg->cancelButton; });
+
+    adduserdlg->Initialize();
+    steps.start();
+    adduserdlg->exec();
+    QVERIFY2(steps.failure.isEmpty(), qPrintable(steps.failure));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 int main(int argc, char** argv)
