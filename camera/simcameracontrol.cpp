@@ -14,8 +14,8 @@
 namespace {
 
 // Where the file system grants no lease: a taken file is let go after this
-// many polls without new lines.
-constexpr int kQuietPolls = 10;
+// many polls without new lines (a second).
+constexpr int kQuietPolls = 50;
 
 } // namespace
 
@@ -29,7 +29,7 @@ SimCameraControl::SimCameraControl(const QString& path, QObject* parent)
     QFile::remove(path_);
     QFile::remove(path_ + QStringLiteral(".reading"));
     connect(timer_, &QTimer::timeout, this, &SimCameraControl::Poll);
-    timer_->start(100);
+    timer_->start(20);
 }
 
 SimCameraControl::~SimCameraControl()

@@ -1,7 +1,8 @@
 #pragma once
 // Driving the simulated cameras while the monitor runs off the panel: the
 // program polls the command file "./simcameras.cmd" in its program directory
-// every 100 ms. Each line is one command:
+// every 20 ms, so that a trigger pulse makes its picture about as soon as a
+// real camera's exposure and read-out would. Each line is one command:
 //   unplug SERIAL    the simulated camera with that serial number is gone
 //   replug SERIAL    it comes back (with its configured settings)
 //   trigger SERIAL   a pulse on its trigger line: a camera in hardware-trigger
