@@ -95,6 +95,28 @@ void ZuZeWizard::CreateCameraSlots()
     }
 }
 
+bool ZuZeWizard::ReportedLossConfirmed()
+{
+    if (gCameraID == kCameraHik) {
+        // The SDK reports a disconnection of any kind; the report counts only
+        // when a camera is really missing from the list. A camera that stays
+        // listed but brings no picture is found by the cycle instead.
+        MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &gDevList);
+        if (int(gDevList.count) == numCamera) {
+            cameraLost = false;
+            return false;
+        }
+    }
+    return true;
+}
+
+void ZuZeWizard::CameraReportCheck(int slot)
+{
+    if (gisLost || !cameraLost || !ReportedLossConfirmed())
+        return;
+    CameraCheck(slot);
+}
+
 void ZuZeWizard::CameraCheck(int slot)
 {
     if (gisLost)
@@ -103,14 +125,8 @@ void ZuZeWizard::CameraCheck(int slot)
     case kCameraGalaxy:
     case kCameraUeye:
     case kCameraMind:
-    case kCameraV4l2:
-        break;
     case kCameraHik:
-        // The SDK reports a disconnection of any kind; the loss counts only
-        // when a camera is really missing from the list.
-        MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &gDevList);
-        if (int(gDevList.count) == numCamera)
-            return;
+    case kCameraV4l2:
         break;
     default:
         return;
@@ -155,6 +171,14 @@ void ZuZeWizard::CameraRestart()
 {
     const int used = std::min(numCamera, 8);
     if (reopened_) {
+        // A reopened camera reported gone again: the loss goes on, and the
+        // next try counts the cameras anew.
+        if (cameraLost && ReportedLossConfirmed()) {
+            cameraLost = false;
+            CloseCameras(used);
+            ShowCameraLoss();
+            return;
+        }
         // The cameras were reopened by an earlier try: the loss is over once
         // every one of them delivers again.
         const bool triggered = HardwareTriggeredCameras(used);
@@ -219,7 +243,8 @@ void ZuZeWizard::CameraRestart()
     if (count != numCamera)
         return; // the next try comes 3 s later
     // A disconnect reported from now on is one of the reopened cameras: it
-    // starts a new loss once this one is over.
+    // keeps this loss going until they are really back, and starts a new
+    // loss once this one is over.
     cameraLost = false;
     for (int s = 0; s < used; ++s) {
         if (!cammerWidget[s])

@@ -477,10 +477,15 @@ public:
     // to 7 clears its noFrameSeconds and creates its CammerWidget, which
     // opens the camera bound to the slot and counts it in numCamera.
     void CreateCameraSlots();
-    // Confirms and handles a loss noticed on a slot: counts it, records it,
-    // blocks clamping, tells the operator and closes every camera. Nothing
-    // while a loss is being handled already.
+    // Handles a loss noticed on a slot, whatever the camera family (a camera
+    // that brought no picture in time is lost, listed or not): counts it,
+    // records it, blocks clamping, tells the operator and closes every
+    // camera. Nothing while a loss is being handled already.
     void CameraCheck(int slot);
+    // An SDK reported a lost connection (cameraLost): a Hikvision report
+    // counts only when a camera is missing from the device list, else it is
+    // dropped; a report that counts is handled by CameraCheck(slot).
+    void CameraReportCheck(int slot);
     // Tries to bring every camera back (the detection loop calls it every
     // 3 s while gisLost is set); announces the reconnection only once every
     // slot below numCamera really reopened.
@@ -496,8 +501,9 @@ public:
     CammerWidget* cammerWidget[8] = {};
     bool cameraOpen[8] = {};
     // Set by the cameras' connection callbacks on the SDKs' threads; cleared
-    // by CameraRestart as it reopens the cameras (a report after that is a
-    // new loss).
+    // by CameraRestart as it reopens the cameras (a report after that keeps
+    // the loss going until the cameras are really back, or starts a new one
+    // once they are) and by a report found to be no loss.
     std::atomic<bool> cameraLost { false };
     // Per slot, consecutive one-second checks without a new frame.
     int noFrameSeconds[8] = {};
@@ -520,6 +526,10 @@ private:
     // Every used slot's camera is one the machine triggers.
     bool HardwareTriggeredCameras(int used) const;
     void CloseCameras(int used);
+    // A lost connection reported by an SDK is a loss: Hikvision only when a
+    // camera is missing from the device list. A report that is no loss is
+    // dropped (cameraLost cleared).
+    bool ReportedLossConfirmed();
     // The loss box (lost-camera box or the warning), shown again when the
     // operator closed it while the loss lasts.
     void ShowCameraLoss();

@@ -177,7 +177,7 @@ void ZuZeWizard::Run()
     // 2, 3. Camera loss reports and the one white balance.
     if (p.camera_lost_optimize && Ask(calls.lossReported)) {
         for (CycleCamera* cam : cycleCameras)
-            Call(calls.cameraCheck, cam->slot);
+            CameraReportCheck(cam->slot);
     }
     if (++passCount_ == 50) {
         for (CycleCamera* cam : cycleCameras)

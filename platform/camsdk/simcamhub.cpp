@@ -129,6 +129,7 @@ bool SimCameraHub::Replug(const std::string& serial)
     d.openSessions = 0;
     d.features = d.configured;
     d.triggers = 0;
+    d.freeFrames = 0;
     return true;
 }
 
@@ -139,8 +140,9 @@ bool SimCameraHub::TriggerFrame(const std::string& serial)
         const int index = FindSerial(serial);
         if (index < 0 || !devices_[index].plugged || !devices_[index].streaming)
             return false;
-        // A free-running camera does not listen to its trigger line.
-        if (Triggered(devices_[index]))
+        // A free-running camera, or one triggered by software, does not
+        // listen to its trigger line.
+        if (ListensToLine(devices_[index]))
             devices_[index].triggers++;
     }
     frameCv_.notify_all();
@@ -202,6 +204,7 @@ bool SimCameraHub::SetFrameRate(const std::string& serial, double fps)
         d.frameRate = std::max(0.0, fps);
         d.streamStartMs = SteadyMs();
         d.triggers = uint64_t(counted);
+        d.freeFrames = uint64_t(counted);
     }
     frameCv_.notify_all();
     return true;
@@ -434,6 +437,7 @@ int SimCameraHub::SetFeature(int session, const std::string& name, double value)
             it->second.value = value;
             d.streamStartMs = SteadyMs();
             d.triggers = uint64_t(counted);
+            d.freeFrames = uint64_t(counted);
         } else {
             it->second.value = value;
         }
@@ -474,6 +478,22 @@ bool SimCameraHub::Triggered(const SimDevice& d)
     return (trig != d.features.end() && trig->second.value != 0) || d.frameRate <= 0;
 }
 
+bool SimCameraHub::ListensToLine(const SimDevice& d)
+{
+    if (!Triggered(d))
+        return false;
+    auto mode = d.features.find("TriggerMode");
+    if (mode == d.features.end() || mode->second.value == 0)
+        return true; // a frame rate of 0: only its line makes frames
+    if (d.family == SimFamily::MindVision)
+        return mode->second.value == 2; // 1: software trigger
+    if (d.family == SimFamily::Mvs) {
+        auto source = d.features.find("TriggerSource");
+        return source == d.features.end() || source->second.value == 0; // line 0
+    }
+    return true;
+}
+
 int64_t SimCameraHub::FramesNow(const SimDevice& d) const
 {
     int64_t n = int64_t(d.triggers);
@@ -489,9 +509,13 @@ int SimCameraHub::StartStream(int session)
             d.streaming = true;
             d.streamStartMs = SteadyMs();
             // A free-running camera has its first frame at once; a
-            // triggered one waits for its trigger.
+            // triggered one waits for its trigger. Frames of an earlier
+            // stream are gone.
             if (!Triggered(d))
                 d.triggers = std::max<uint64_t>(d.triggers, s.lastFrame) + 1;
+            else
+                s.lastFrame = std::max<uint64_t>(d.triggers, s.lastFrame);
+            d.freeFrames = d.triggers;
         }
         return kSimOk;
     });
@@ -527,7 +551,11 @@ int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber)
             return kSimNotStreaming;
         const int64_t now = FramesNow(d);
         if (now > int64_t(s.lastFrame)) {
-            s.lastFrame = uint64_t(now);
+            // Triggered frames each in turn; of the free-run ones the newest.
+            if (Triggered(d) && s.lastFrame >= d.freeFrames)
+                s.lastFrame++;
+            else
+                s.lastFrame = Triggered(d) ? std::min<uint64_t>(uint64_t(now), d.freeFrames) : uint64_t(now);
             *frameNumber = s.lastFrame;
             return kSimOk;
         }

@@ -24,9 +24,17 @@
 // - Frame numbers count per device while its stream runs: by time at the
 //   frame rate, the first one at once when the stream starts. With the
 //   feature "TriggerMode" not 0 (or a frame rate of 0) the camera is
-//   triggered: only TriggerFrame() makes frames, one each, and only while
-//   its stream runs; a free-running camera ignores TriggerFrame(). A session
-//   opened on a device sees only the frames made after its open.
+//   triggered: only TriggerFrame(), a pulse on its trigger line, makes
+//   frames, one each, and only while its stream runs; a free-running camera
+//   ignores TriggerFrame(), and so does one triggered by software (a
+//   MindVision "TriggerMode" of 1, a Hikvision "TriggerSource" other than 0,
+//   its line 0). A session opened on a device sees only the frames made
+//   after its open.
+// - A session gets every triggered frame, in turn, however late it asks; of
+//   free-run frames it gets the newest. A free-run frame made before the
+//   switch to trigger mode and not fetched yet is still delivered (it was
+//   on its way), the newest one only; a stream started anew delivers none
+//   made before its start.
 // - Light (MindVision devices with "exposureResponse"): the picture is as
 //   stored at the configured exposure time and analog gain and grows
 //   brighter or darker in proportion to their product. While the feature
@@ -123,6 +131,10 @@ struct SimDevice {
     bool streaming = false;
     int64_t streamStartMs = 0;
     uint64_t triggers = 0;
+    // Frames made before the device last became triggered (its switch to
+    // trigger mode or its stream start): only the newest of them is
+    // delivered; later ones each.
+    uint64_t freeFrames = 0;
 };
 
 class SimCameraHub {
@@ -238,6 +250,9 @@ private:
     int64_t FramesNow(const SimDevice& d) const;
     // The device makes frames only when triggered.
     static bool Triggered(const SimDevice& d);
+    // A pulse on the trigger line makes a frame (triggered, and not by
+    // software).
+    static bool ListensToLine(const SimDevice& d);
     cv::Mat SensorPicture(const SimDevice& d, uint64_t frameNumber) const;
     void EventLoop();
 

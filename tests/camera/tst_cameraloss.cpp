@@ -33,10 +33,14 @@ private slots:
     void unplugAndReplug();
     void partialReturnStaysOneLoss();
     void returnWithoutFramesStaysLost();
-    void disconnectWhileReopeningIsANewLoss();
+    void disconnectWhileReopeningKeepsTheLoss_data();
+    void disconnectWhileReopeningKeepsTheLoss();
+    void noPictureIsALossForEveryFamily_data();
+    void noPictureIsALossForEveryFamily();
     void triggeredCamerasBackWithoutPicture();
     void stoppedDetectionLeavesClampAlone();
-    void hikvisionEventWithAllListedIsNoLoss();
+    void reportedDisconnect_data();
+    void reportedDisconnect();
     void saveSerials_data();
     void saveSerials();
     void commandFileUnplugsAndReplugs();
@@ -92,6 +96,20 @@ bool Reconnect(ZuZeWizard* win)
             return gisLost == 0;
         },
         5000);
+}
+
+// Two cameras of one family, 320 x 240, serials <prefix>0000001 and 2.
+QByteArray TwoCameras(const char* family, const char* prefix, const char* extra = "")
+{
+    const QString two
+        = QStringLiteral(R"({"family": "%1", "serial": "%2%3", "width": 320, "height": 240 %4})");
+    return Cameras(
+        two.arg(QLatin1String(family), QLatin1String(prefix), QStringLiteral("0000001"), QLatin1String(extra))
+            .toLatin1()
+        + ", "
+        + two.arg(QLatin1String(family), QLatin1String(prefix), QStringLiteral("0000002"),
+                 QLatin1String(extra))
+              .toLatin1());
 }
 
 } // namespace
@@ -163,9 +181,14 @@ void TestCameraLoss::unplugAndReplug()
     QVERIFY(f->cameras.hub().Unplug(unplug.toStdString()));
     f->cameras.hub().DrainEvents();
     QCOMPARE(bool(win->cameraLost), event);
-    // The detection loop checks every slot in order; the first confirms.
-    for (int s = 0; s < numCamera; ++s)
-        win->CameraCheck(s);
+    // The detection loop checks every slot in order, on the SDK's report or
+    // on the frames that stopped; the first confirms.
+    for (int s = 0; s < numCamera; ++s) {
+        if (event)
+            win->CameraReportCheck(s);
+        else
+            win->CameraCheck(s);
+    }
     QCOMPARE(gisLost, 1);
     QCOMPARE(gLost, 1);
     QVERIFY(CameraFixture::records().contains(LossRecord(1, 0)));
@@ -292,27 +315,97 @@ ZuZeWizard* TestCameraLoss::SecondOfTwoLost()
     return gisLost == 1 && gLost == 1 ? win : nullptr;
 }
 
-void TestCameraLoss::disconnectWhileReopeningIsANewLoss()
+void TestCameraLoss::disconnectWhileReopeningKeepsTheLoss_data()
 {
+    QTest::addColumn<QByteArray>("cameras");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("mindvision") << TwoCameras("mindvision", "MV") << "MV";
+    QTest::newRow("hikvision") << TwoCameras("mvs", "HK", R"(, "model": "MV-CA013-20GM")") << "HK";
+}
+
+void TestCameraLoss::disconnectWhileReopeningKeepsTheLoss()
+{
+    QFETCH(QByteArray, cameras);
+    QFETCH(QString, prefix);
+    const std::string second = (prefix + QStringLiteral("0000002")).toStdString();
     f->toolkit->para.camera_lost_optimize = 1;
-    ZuZeWizard* win = SecondOfTwoLost();
-    QVERIFY(win);
-    QTRY_VERIFY(win->cameraLost); // the SDK's report of the pull
-    f->cameras.hub().Replug("MV0000002");
-    win->CameraRestart(); // reopened; the loss ends with their frames
+    QVERIFY(f->probe(cameras));
+    f->createSlots();
+    ZuZeWizard* win = f->win();
+    QCOMPARE(numCamera, 2);
+    SimCameraHub& hub = f->cameras.hub();
+    QVERIFY(hub.Unplug(second));
+    hub.DrainEvents();
+    QVERIFY(win->cameraLost);
+    for (int s = 0; s < numCamera; ++s)
+        win->CameraReportCheck(s);
+    QCOMPARE(gLost, 1);
+
+    QVERIFY(hub.Replug(second));
+    Restart(win); // reopened; the loss ends with their frames
     QVERIFY(win->cameraOpen[0] && win->cameraOpen[1]);
     QVERIFY(!win->cameraLost);
-    // Meanwhile the SDK reports a disconnect again (a camera that drops
-    // out for a moment).
-    win->cameraLost = true;
-    QVERIFY(Reconnect(win));
-    // The loss is over, and the report is kept: the detection loop's next
-    // pass starts a new loss with it.
-    QCOMPARE(CameraFixture::records().count(kCameraRestartRecord), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(win->cammerWidget[0]->Delivering() && win->cammerWidget[1]->Delivering(), 3000);
+    // The camera drops out again before the next try: the loss goes on, with
+    // no return announced.
+    QVERIFY(hub.Unplug(second));
+    hub.DrainEvents();
     QVERIFY(win->cameraLost);
-    win->CameraCheck(0);
-    QCOMPARE(gLost, 2);
+    Restart(win);
     QCOMPARE(gisLost, 1);
+    QCOMPARE(gLost, 1);
+    QVERIFY(!CameraFixture::records().contains(kCameraRestartRecord));
+    QVERIFY(!gpReconnectCameraWarnBox->isVisible());
+    QVERIFY(gpLostCameraWarnBox->isVisible());
+    QCOMPARE(PublishedWord() & 1, 1);
+    Restart(win); // still out
+    QCOMPARE(gisLost, 1);
+    QVERIFY(!win->cameraOpen[1]);
+
+    // Really back: one return for the one loss.
+    QVERIFY(hub.Replug(second));
+    QVERIFY(Reconnect(win));
+    QCOMPARE(gLost, 1);
+    QCOMPARE(CameraFixture::records().count(kCameraRestartRecord), 1);
+    QVERIFY(gpReconnectCameraWarnBox->isVisible());
+    QVERIFY(!win->cameraLost);
+}
+
+void TestCameraLoss::noPictureIsALossForEveryFamily_data()
+{
+    QTest::addColumn<QByteArray>("cameras");
+    QTest::addColumn<bool>("optimize"); // camera_lost_optimize: the lost-camera box
+    QTest::newRow("mindvision") << TwoCameras("mindvision", "MV") << true;
+    QTest::newRow("hikvision") << TwoCameras("mvs", "HK", R"(, "model": "MV-CA013-20GM")") << true;
+    QTest::newRow("hikvision, warning box")
+        << TwoCameras("mvs", "HK", R"(, "model": "MV-CA013-20GM")") << false;
+    QTest::newRow("ueye") << TwoCameras("ueye", "41030", R"(, "color": false)") << true;
+}
+
+void TestCameraLoss::noPictureIsALossForEveryFamily()
+{
+    // Every camera stays listed, but slot 1 brought no picture in time (the
+    // cycle's check): the loss is counted, recorded and shown, and the clamp
+    // held, whatever the family.
+    QFETCH(QByteArray, cameras);
+    QFETCH(bool, optimize);
+    f->toolkit->para.camera_lost_optimize = optimize;
+    QVERIFY(f->probe(cameras));
+    f->createSlots();
+    ZuZeWizard* win = f->win();
+    QCOMPARE(numCamera, 2);
+    win->CameraCheck(1);
+    QCOMPARE(gisLost, 1);
+    QCOMPARE(gLost, 1);
+    QVERIFY(CameraFixture::records().contains(LossRecord(1, 1)));
+    QCOMPARE(PublishedWord() & 1, 1);
+    if (optimize) {
+        QVERIFY(gpLostCameraWarnBox->isVisible());
+    } else {
+        QVERIFY(gpCameraLossWarnBox->isVisible());
+        QCOMPARE(gpCameraLossWarnBox->text(), LanStr(39));
+    }
+    QVERIFY(!win->cameraOpen[0] && !win->cameraOpen[1]);
 }
 
 void TestCameraLoss::triggeredCamerasBackWithoutPicture()
@@ -354,15 +447,38 @@ void TestCameraLoss::stoppedDetectionLeavesClampAlone()
     QVERIFY(!gpLostCameraWarnBox->isVisible());
 }
 
-void TestCameraLoss::hikvisionEventWithAllListedIsNoLoss()
+void TestCameraLoss::reportedDisconnect_data()
 {
-    QVERIFY(f->probe(Cameras(R"({"family": "mvs", "serial": "HK0000001", "width": 320, "height": 240})")));
+    QTest::addColumn<QByteArray>("cameras");
+    QTest::addColumn<QString>("unplug"); // empty: every camera stays listed
+    QTest::addColumn<bool>("lost");
+    const QByteArray hik = TwoCameras("mvs", "HK", R"(, "model": "MV-CA013-20GM")");
+    QTest::newRow("hikvision, every camera listed") << hik << QString() << false;
+    QTest::newRow("hikvision, one missing") << hik << "HK0000002" << true;
+    QTest::newRow("mindvision") << TwoCameras("mindvision", "MV") << QString() << true;
+}
+
+void TestCameraLoss::reportedDisconnect()
+{
+    // The detection loop passes an SDK's report to every slot in order.
+    QFETCH(QByteArray, cameras);
+    QFETCH(QString, unplug);
+    QFETCH(bool, lost);
+    QVERIFY(f->probe(cameras));
     f->createSlots();
-    f->win()->CameraCheck(0);
-    QCOMPARE(gisLost, 0);
-    QCOMPARE(gLost, 0);
-    QVERIFY(f->win()->cameraOpen[0]);
-    QCOMPARE(PublishedWord() & 1, 0);
+    ZuZeWizard* win = f->win();
+    if (!unplug.isEmpty())
+        QVERIFY(f->cameras.hub().Unplug(unplug.toStdString()));
+    win->cameraLost = true;
+    for (int s = 0; s < numCamera; ++s)
+        win->CameraReportCheck(s);
+    QCOMPARE(gisLost, int(lost));
+    QCOMPARE(gLost, int(lost));
+    QCOMPARE(win->cameraOpen[0], !lost);
+    QCOMPARE(PublishedWord() & 1, int(lost));
+    // A report that is no loss is dropped: the loop does not ask again.
+    if (!lost)
+        QVERIFY(!win->cameraLost);
 }
 
 void TestCameraLoss::saveSerials_data()

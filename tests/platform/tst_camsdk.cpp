@@ -39,6 +39,9 @@ private slots:
     void mindReportsDisconnectOnItsThread();
     void mindOpensBySerialOnly();
     void mindHardwareTriggerGivesOneFramePerTrigger();
+    void triggerLineGivesOneFramePerPulse_data();
+    void triggerLineGivesOneFramePerPulse();
+    void freeRunFrameOnItsWayAtTheSwitch();
 
     void mvsDeliversFramesOnItsThread();
     void mvsBayerConvertsBack();
@@ -498,6 +501,81 @@ void TestCamSdk::mindHardwareTriggerGivesOneFramePerTrigger()
     QCOMPARE(grab(), kMvOk);
     QVERIFY(sim.hub().TriggerFrame("MV1"));
     QCOMPARE(CameraUnInit(h), kMvOk);
+}
+
+void TestCamSdk::triggerLineGivesOneFramePerPulse_data()
+{
+    QTest::addColumn<QByteArray>("family");
+    QTest::addColumn<int>("mode"); // TriggerMode
+    QTest::addColumn<int>("source"); // TriggerSource, -1 none
+    QTest::addColumn<int>("frames"); // frames of two pulses
+
+    QTest::newRow("mindvision, hardware trigger") << QByteArray("mindvision") << 2 << -1 << 2;
+    QTest::newRow("mindvision, software trigger") << QByteArray("mindvision") << 1 << -1 << 0;
+    QTest::newRow("hikvision, line 0") << QByteArray("mvs") << 1 << 0 << 2;
+    QTest::newRow("hikvision, software source") << QByteArray("mvs") << 1 << 7 << 0;
+}
+
+void TestCamSdk::triggerLineGivesOneFramePerPulse()
+{
+    // Two pulses come before the grabber asks: a camera that listens to its
+    // line delivers both frames, in turn, and none more.
+    QFETCH(QByteArray, family);
+    QFETCH(int, mode);
+    QFETCH(int, source);
+    QFETCH(int, frames);
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": ")" + family + R"(", "serial": "C1", "width": 64, "height": 48,
+                                 "frameRate": 50})")));
+    SimCameraHub& hub = sim.hub();
+    const int session = hub.Open(0);
+    QVERIFY(session > 0);
+    QCOMPARE(hub.SetFeature(session, "TriggerMode", mode), int(kSimOk));
+    if (source >= 0)
+        QCOMPARE(hub.SetFeature(session, "TriggerSource", source), int(kSimOk));
+    QCOMPARE(hub.StartStream(session), int(kSimOk));
+    QVERIFY(hub.TriggerFrame("C1"));
+    QTest::qWait(20);
+    QVERIFY(hub.TriggerFrame("C1"));
+    uint64_t number = 0;
+    std::vector<uint64_t> got;
+    while (hub.WaitFrame(session, 100, &number) == kSimOk)
+        got.push_back(number);
+    QCOMPARE(int(got.size()), frames);
+    if (frames == 2)
+        QCOMPARE(got[1], got[0] + 1);
+    hub.Close(session);
+}
+
+void TestCamSdk::freeRunFrameOnItsWayAtTheSwitch()
+{
+    // A free-run frame made before the switch to trigger mode and not fetched
+    // yet still arrives (the newest only); after it, frames come only with
+    // pulses. A stream started anew brings none of before its start.
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "mindvision", "serial": "C1", "width": 64, "height": 48,
+                                 "frameRate": 100})")));
+    SimCameraHub& hub = sim.hub();
+    const int session = hub.Open(0);
+    QVERIFY(session > 0);
+    QCOMPARE(hub.StartStream(session), int(kSimOk));
+    uint64_t number = 0;
+    QCOMPARE(hub.WaitFrame(session, 100, &number), int(kSimOk));
+    QTest::qWait(100); // about ten frames made, none fetched
+    QCOMPARE(hub.SetFeature(session, "TriggerMode", kMvTriggerHardware), int(kSimOk));
+    uint64_t onItsWay = 0;
+    QCOMPARE(hub.WaitFrame(session, 100, &onItsWay), int(kSimOk));
+    QVERIFY(onItsWay > number + 1);
+    QCOMPARE(hub.WaitFrame(session, 100, &number), int(kSimTimeout));
+    QVERIFY(hub.TriggerFrame("C1"));
+    QCOMPARE(hub.WaitFrame(session, 100, &number), int(kSimOk));
+    QCOMPARE(number, onItsWay + 1);
+    // A pulse, then the stream stops and starts again before the fetch.
+    QVERIFY(hub.TriggerFrame("C1"));
+    QCOMPARE(hub.StopStream(session), int(kSimOk));
+    QCOMPARE(hub.StartStream(session), int(kSimOk));
+    QCOMPARE(hub.WaitFrame(session, 100, &number), int(kSimTimeout));
+    hub.Close(session);
 }
 
 void TestCamSdk::mvsDeliversFramesOnItsThread()
