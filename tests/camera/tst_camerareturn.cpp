@@ -18,6 +18,7 @@
 #include "camera/cameraloss.h"
 #include "camera/camerathread.h"
 #include "camera/cammerwidget.h"
+#include "inspection/controlport.h"
 #include "inspection/mojuwizard.h"
 #include "settings/wizardparawidget.h"
 #include "widgets/modalscript.h"
@@ -100,9 +101,16 @@ private slots:
     void latchedAlarmJudgesNewPicture();
     void pulledCamerasJudgeNothing_data();
     void pulledCamerasJudgeNothing();
+    void pullBeforeOpeningJudgesEveryDetection();
+    void triggeredLatchedAlarmClearsAtDoor();
+    void startWithMouldOpen_data();
+    void startWithMouldOpen();
 
 private:
     ZuZeWizard* Start();
+    // "Use External Trigger" confirmed in the settings, and the machine wired
+    // to both cameras' trigger inputs.
+    void WireTriggers();
     bool Pull(const QStringList& serials, int ms);
     // Waits until the monitor has let the machine close `times` more times,
     // each within kAnswerMs of its mould opening.
@@ -157,6 +165,18 @@ ZuZeWizard* TestCameraReturn::Start()
         return nullptr;
     machine_->start();
     return win_;
+}
+
+void TestCameraReturn::WireTriggers()
+{
+    SimCameraHub& hub = monitor_.cameras->hub();
+    gpWPara->external_trigger = 1;
+    for (int s = 0; s < numCamera; ++s)
+        win_->cammerWidget[s]->CameraChangeTrig(false);
+    machine_->onOpening = [&hub] {
+        for (const char* serial : { kSteadyCamera, kWatchedCamera })
+            hub.TriggerFrame(serial);
+    };
 }
 
 bool TestCameraReturn::Pull(const QStringList& serials, int ms)
@@ -319,16 +339,8 @@ void TestCameraReturn::pulledCamerasJudgeNothing()
     SimCameraHub& hub = monitor_.cameras->hub();
     const std::vector<std::string> both { kSteadyCamera, kWatchedCamera };
     gpWPara->camera_lost_optimize = 0; // "camera disconnect" off: no SDK report counts
-    if (external) {
-        // "Use External Trigger" confirmed in the settings.
-        gpWPara->external_trigger = 1;
-        for (int s = 0; s < numCamera; ++s)
-            win_->cammerWidget[s]->CameraChangeTrig(false);
-        machine_->onOpening = [&hub, both] {
-            for (const std::string& serial : both)
-                hub.TriggerFrame(serial);
-        };
-    }
+    if (external)
+        WireTriggers();
     QVERIFY(Cycles(2));
     const int losses = gLost;
     const int restarts = RestartRecords();
@@ -358,9 +370,99 @@ void TestCameraReturn::pulledCamerasJudgeNothing()
     // them) and frees closing. The next cycles are judged on new pictures.
     QVERIFY(Cycles(3));
     QCOMPARE(gLost, losses + 1);
+    // One loss only: the cycles after the return are served without another.
+    QVERIFY(Cycles(6));
+    QCOMPARE(gLost, losses + 1);
     QVERIFY(win_->frameCount[0] >= frames[0] + 2);
     QVERIFY(win_->frameCount[1] >= frames[1] + 2);
     // Triggered cameras wait for the machine's trigger again.
+    for (int s = 0; s < numCamera; ++s)
+        QCOMPARE(win_->cammerWidget[s]->HardwareTriggered(), external);
+}
+
+void TestCameraReturn::pullBeforeOpeningJudgesEveryDetection()
+{
+    // The product detection is on. A camera is pulled half a second before
+    // an opening and plugged back: once the cameras are back the door judges
+    // the product detection and then the mould on new pictures, so the mould
+    // closes with the ejector freed by its own judgement.
+    QVERIFY(Start());
+    gpWPara->enable_prod_detect = 1;
+    gpWPara->DeriveDetections();
+    BoardFixture& board = monitor_.startup->board();
+    QList<int> atClosing; // the output word as the mould closes
+    machine_->onClosing = [&] { atClosing << board.sim.outputs(); };
+    QVERIFY(Cycles(2));
+    QVERIFY(!atClosing.isEmpty());
+    QCOMPARE(atClosing.last() & (1 << kOutEjector), 0);
+
+    const int losses = gLost;
+    const int openings = machine_->openings();
+    QTRY_VERIFY_WITH_TIMEOUT(machine_->openings() > openings, kAnswerMs);
+    QTest::qWait(kMachinePeriodMs - 500);
+    QVERIFY(Pull({ QString::fromLatin1(kWatchedCamera) }, 2000));
+    QTRY_VERIFY_WITH_TIMEOUT(gLost == losses + 1 && gisLost == 0, kReturnMs);
+    atClosing.clear();
+    QVERIFY(Cycles(2));
+    for (int word : atClosing)
+        QCOMPARE(word & (1 << kOutEjector), 0);
+    QCOMPARE(gLost, losses + 1);
+}
+
+void TestCameraReturn::triggeredLatchedAlarmClearsAtDoor()
+{
+    // With triggered cameras a part latches the alarm; the machine stands
+    // and triggers nothing. The part is taken away: the next door opening
+    // judges a picture taken for it and lets the machine close.
+    QVERIFY(Start());
+    WireTriggers();
+    QVERIFY(Cycles(2));
+    const int losses = gLost;
+    SimCameraHub& hub = monitor_.cameras->hub();
+    QVERIFY(hub.SetPictures(kWatchedCamera, { Picture(QStringLiteral("cycle/frame11.png")) }));
+    QTRY_VERIFY_WITH_TIMEOUT(win_->viewState == 2, kAnswerMs + kMachinePeriodMs);
+    const int doors = machine_->doorOpenings();
+    QTRY_VERIFY_WITH_TIMEOUT(machine_->doorOpenings() >= doors + 2, 4 * kOperatorRoundMs);
+    QCOMPARE(win_->viewState, 2);
+    const int closings = machine_->closings();
+    QVERIFY(hub.SetPictures(kWatchedCamera, { Picture(QStringLiteral("empty/mould.png")) }));
+    QTRY_VERIFY_WITH_TIMEOUT(machine_->closings() > closings, kAnswerMs);
+    QVERIFY(win_->viewState != 2);
+    QVERIFY(Cycles(2));
+    QCOMPARE(gLost, losses);
+    for (int s = 0; s < numCamera; ++s)
+        QVERIFY(win_->cammerWidget[s]->HardwareTriggered());
+}
+
+void TestCameraReturn::startWithMouldOpen_data()
+{
+    QTest::addColumn<bool>("external");
+    QTest::newRow("free run") << false;
+    QTest::newRow("external trigger") << true;
+}
+
+void TestCameraReturn::startWithMouldOpen()
+{
+    // Detection is started while the mould stands open: closing stays held
+    // until the mould is judged, which needs no trigger of the machine, and
+    // no camera counts as lost.
+    QFETCH(bool, external);
+    QVERIFY(Start());
+    if (external)
+        WireTriggers();
+    QVERIFY(Cycles(2));
+    const int losses = gLost;
+    BoardFixture& board = monitor_.startup->board();
+    win_->StopDetect();
+    QTRY_VERIFY_WITH_TIMEOUT(!(board.sim.outputs() & (1 << kOutClamp)), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(board.sim.inputs() & (1 << kInOpen), 2 * kMachinePeriodMs);
+    // As the mould closes: was it just judged (a result is shown)?
+    QList<int> shown;
+    machine_->onClosing = [&] { shown << win_->viewState; };
+    win_->StartDetect(); // the operator starts detection
+    QVERIFY(Cycles(3));
+    QCOMPARE(shown.first(), 1);
+    QCOMPARE(gLost, losses);
     for (int s = 0; s < numCamera; ++s)
         QCOMPARE(win_->cammerWidget[s]->HardwareTriggered(), external);
 }
