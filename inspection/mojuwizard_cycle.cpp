@@ -602,7 +602,7 @@ bool ZuZeWizard::RunInputs()
         int all = 0;
         for (CycleCamera* cam : cycleCameras)
             all |= 1 << cam->slot;
-        if ((trigImages_ & all) == all) {
+        if (all != 0 && (trigImages_ & all) == all) {
             // Pictures that come while a detection counts or waits are
             // that cycle's.
             trigImages_ = 0;

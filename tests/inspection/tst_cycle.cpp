@@ -194,6 +194,7 @@ private slots:
     void judgementTakesItsPicture_data();
     void judgementTakesItsPicture();
     void stopEndsTheWaitForPictures();
+    void strayPictureCountsForNoOpening();
     void lossLeavesNoDetectionUnjudged_data();
     void lossLeavesNoDetectionUnjudged();
     void resamplingTakesNewTemplates();
@@ -686,8 +687,8 @@ void TestCycle::doorTakesPicturesOfTriggeredCameras()
 // detection notes the number and delivery time of the picture it judged.
 class PictureCamera : public FakeCamera {
 public:
-    PictureCamera()
-        : FakeCamera(0, 64, 48)
+    explicit PictureCamera(int cameraSlot = 0)
+        : FakeCamera(cameraSlot, 64, 48)
     {
         freeRun = false;
     }
@@ -734,8 +735,8 @@ void TestCycle::judgementTakesItsPicture_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("external");
-    for (const char* kind : { "opening", "later input", "re-check", "door", "latched release", "snapshot",
-             "start, mould open" }) {
+    for (const char* kind : { "opening", "later input", "separate signal", "re-check", "door",
+             "latched release", "snapshot", "start, mould open" }) {
         QTest::addRow("%s, free run", kind) << QString::fromLatin1(kind) << false;
         QTest::addRow("%s, external trigger", kind) << QString::fromLatin1(kind) << true;
     }
@@ -755,7 +756,8 @@ void TestCycle::judgementTakesItsPicture()
     f.para.external_trigger = external;
     f.para.enable_prod_detect = 0; // the mould detection alone
     f.para.trigInDelay[1] = 5;
-    f.para.semi_auto = kind == "later input";
+    f.para.semi_auto = kind == "later input" || kind == "separate signal";
+    f.para.separate_detect_signal = kind == "separate signal";
     f.para.mold_redetect_times = kind == "re-check" ? 1 : 0;
     f.para.enable_trigger_safety = kind == "door";
     f.para.DeriveDetections();
@@ -791,7 +793,7 @@ void TestCycle::judgementTakesItsPicture()
         trigger = external ? cam->shots : -1;
         asked += external ? 0 : 500;
         f.Wait(1000);
-    } else if (kind == "later input") {
+    } else if (kind == "later input" || kind == "separate signal") {
         opening();
         f.Wait(300);
         asked = Clock::monotonicMs() + 500;
@@ -875,6 +877,45 @@ void TestCycle::stopEndsTheWaitForPictures()
     f.win->StartDetect();
     f.Wait(1000);
     QVERIFY(cam->HardwareTriggered());
+}
+
+void TestCycle::strayPictureCountsForNoOpening()
+{
+    // Two triggered cameras. Camera 0 takes a picture while the mould is
+    // closed (outside any cycle); at the next opening only camera 1 is
+    // triggered. Camera 0 has no picture of this opening: nothing is judged,
+    // the camera counts as lost and closing stays held.
+    CycleFixture f;
+    f.para.external_trigger = 1;
+    f.para.enable_prod_detect = 0;
+    f.para.DeriveDetections();
+    f.Start(0);
+    auto* cam0 = new PictureCamera(0);
+    auto* cam1 = new PictureCamera(1);
+    for (PictureCamera* cam : { cam0, cam1 }) {
+        cam->frameSinceOpen = true;
+        f.cameras << cam;
+        f.win->cycleCameras << cam;
+    }
+    AllocFailImages(2);
+    QList<int> checked;
+    CycleLink().cameraCheck = [&](int c) { checked << c; };
+    // The detection start's cycle, then the mould closes.
+    f.SetInput(kInOpen, true);
+    f.Wait(1000);
+    f.SetInput(kInOpen, false);
+    f.Wait(1000);
+    QCOMPARE(cam0->judged.size(), 1);
+    QVERIFY(checked.isEmpty());
+
+    cam0->Trigger(); // a stray picture
+    f.Wait(1000);
+    f.SetInput(kInOpen, true);
+    cam1->Trigger();
+    f.Wait(3000);
+    QCOMPARE(cam0->judged.size(), 1);
+    QVERIFY(checked.contains(0));
+    QVERIFY(f.Out(kOutClamp));
 }
 
 // A camera that notes the output word as each of its detections starts.
