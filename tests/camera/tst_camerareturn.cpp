@@ -27,6 +27,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThreadPool>
 
@@ -71,6 +73,36 @@ int LossRecords()
     return n;
 }
 
+// Sets value `index` of row `name` of PARAM.db in the program directory,
+// before the start-up reads it.
+bool SetStoredParam(const QString& name, int index, int value)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("testParam"));
+        db.setDatabaseName(QStringLiteral("PARAM.db"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT value FROM sysparam WHERE name = :name"));
+            q.bindValue(QStringLiteral(":name"), name);
+            QStringList values;
+            if (q.exec() && q.next())
+                values = q.value(0).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            while (values.size() <= index)
+                values << QStringLiteral("0");
+            values[index] = QString::number(value);
+            QSqlQuery w(db);
+            w.prepare(QStringLiteral("INSERT OR REPLACE INTO sysparam (name, value) VALUES (:name, :value)"));
+            w.bindValue(QStringLiteral(":name"), name);
+            w.bindValue(QStringLiteral(":value"), values.join(QLatin1Char(' ')));
+            ok = w.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("testParam"));
+    return ok;
+}
+
 int RestartRecords()
 {
     return int(OperationLogRemarks().count(QLatin1String(kCameraRestartRecord)));
@@ -101,6 +133,7 @@ private slots:
     void latchedAlarmJudgesNewPicture();
     void pulledCamerasJudgeNothing_data();
     void pulledCamerasJudgeNothing();
+    void pullBeforeOpeningJudgesEveryDetection_data();
     void pullBeforeOpeningJudgesEveryDetection();
     void triggeredLatchedAlarmClearsAtDoor();
     void startWithMouldOpen_data();
@@ -380,21 +413,42 @@ void TestCameraReturn::pulledCamerasJudgeNothing()
         QCOMPARE(win_->cammerWidget[s]->HardwareTriggered(), external);
 }
 
+void TestCameraReturn::pullBeforeOpeningJudgesEveryDetection_data()
+{
+    QTest::addColumn<bool>("multi"); // else mode 0 with the product detection
+    QTest::addColumn<int>("freed"); // outputs the detections before the mould free
+    QTest::newRow("mode 0 with the product detection") << false << (1 << kOutEjector);
+    // Three detections on input 0 in one row: their cut outputs are outputs
+    // 1 and 3, the last one's the clamp.
+    QTest::newRow("mode 4, three detections") << true << (1 << 1 | 1 << 3);
+}
+
 void TestCameraReturn::pullBeforeOpeningJudgesEveryDetection()
 {
-    // The product detection is on. A camera is pulled half a second before
-    // an opening and plugged back: once the cameras are back the door judges
-    // the product detection and then the mould on new pictures, so the mould
-    // closes with the ejector freed by its own judgement.
+    // A camera is pulled half a second before an opening and plugged back:
+    // once the cameras are back the door judges every detection of the cycle
+    // on new pictures, the mould last, so the mould closes with the outputs
+    // of the detections before it freed by their own judgements.
+    QFETCH(bool, multi);
+    QFETCH(int, freed);
+    if (multi) {
+        QVERIFY(SetStoredParam(QStringLiteral("numFailDetect"), 0, 4));
+        QVERIFY(SetStoredParam(QStringLiteral("system8"), 0, 3));
+        QVERIFY(SetStoredParam(QStringLiteral("system1"), 1, 1));
+    }
     QVERIFY(Start());
-    gpWPara->enable_prod_detect = 1;
-    gpWPara->DeriveDetections();
+    if (multi) {
+        QCOMPARE(gDNum, 3);
+    } else {
+        gpWPara->enable_prod_detect = 1;
+        gpWPara->DeriveDetections();
+    }
     BoardFixture& board = monitor_.startup->board();
     QList<int> atClosing; // the output word as the mould closes
     machine_->onClosing = [&] { atClosing << board.sim.outputs(); };
     QVERIFY(Cycles(2));
     QVERIFY(!atClosing.isEmpty());
-    QCOMPARE(atClosing.last() & (1 << kOutEjector), 0);
+    QCOMPARE(atClosing.last() & freed, 0);
 
     const int losses = gLost;
     const int openings = machine_->openings();
@@ -405,7 +459,7 @@ void TestCameraReturn::pullBeforeOpeningJudgesEveryDetection()
     atClosing.clear();
     QVERIFY(Cycles(2));
     for (int word : atClosing)
-        QCOMPARE(word & (1 << kOutEjector), 0);
+        QCOMPARE(word & freed, 0);
     QCOMPARE(gLost, losses + 1);
 }
 
