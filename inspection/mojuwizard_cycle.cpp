@@ -1089,7 +1089,7 @@ void ZuZeWizard::StartDetect()
     // running free. A mould that stands open has not been judged: closing
     // stays held, and its judgement starts at once.
     freeUntilCycle_ = true;
-    if (MouldOpenNow()) {
+    if (MouldOpenNow() && StartsCycle(kInOpen)) {
         const WizardPara& p = P();
         if (p.sys_fun == 4)
             SetOut(CutOutput(gDNum - 1), 1);
