@@ -507,9 +507,11 @@ void TestCameraReturn::startWithMouldOpen()
     QVERIFY(Cycles(2));
     const int losses = gLost;
     BoardFixture& board = monitor_.startup->board();
+    // Stopped with closing held: the machine stands with its mould open.
+    gpWPara->enable_stop_mold = 1;
     win_->StopDetect();
-    QTRY_VERIFY_WITH_TIMEOUT(!(board.sim.outputs() & (1 << kOutClamp)), 2000);
     QTRY_VERIFY_WITH_TIMEOUT(board.sim.inputs() & (1 << kInOpen), 2 * kMachinePeriodMs);
+    QTest::qWait(kMachinePeriodMs);
     // As the mould closes: was it just judged (a result is shown)?
     QList<int> shown;
     machine_->onClosing = [&] { shown << win_->viewState; };
