@@ -333,8 +333,9 @@ private:
     // The mould-open input as the board reports it now.
     bool MouldOpenNow() const;
     // StartDetect without the judgement of a mould found open (a cleared
-    // alarm, the end of resampling).
-    void ResumeDetect();
+    // alarm, the end of resampling); holdOutput (0-8) stays active through
+    // the reset.
+    void ResumeDetect(int holdOutput = -1);
     // A camera loss ends the cycle's detections: none waits for the cameras.
     void DropDetections();
     // Cameras that ran free for a judgement wait for the machine's trigger

@@ -1083,24 +1083,25 @@ void ZuZeWizard::TimerShow()
 
 void ZuZeWizard::StartDetect()
 {
-    ResumeDetect();
-    lostPending_ = doorQueue_ = 0;
     // The first cycle after the start takes its pictures with the cameras
     // running free. A mould that stands open has not been judged: closing
-    // stays held, and its judgement starts at once.
-    freeUntilCycle_ = true;
+    // stays held (the reset word never goes out), and its judgement starts
+    // at once.
+    const WizardPara& p = P();
+    int hold = -1;
     if (MouldOpenNow() && StartsCycle(kInOpen)) {
-        const WizardPara& p = P();
         if (p.sys_fun == 4)
-            SetOut(CutOutput(gDNum - 1), 1);
+            hold = CutOutput(gDNum - 1);
         else if (!p.ok_ng_pulse && !p.mold_ng_clamp_pulse)
-            SetOut(kOutClamp, 1);
-        Flash();
+            hold = kOutClamp;
         simTrigInput = kInOpen;
     }
+    ResumeDetect(hold);
+    lostPending_ = doorQueue_ = 0;
+    freeUntilCycle_ = true;
 }
 
-void ZuZeWizard::ResumeDetect()
+void ZuZeWizard::ResumeDetect(int holdOutput)
 {
     const WizardPara& p = P();
     EndWants();
@@ -1110,6 +1111,8 @@ void ZuZeWizard::ResumeDetect()
             SetOut(kOutEjector, 1);
         if (p.separate_detect_signal == 1 && p.is_cut_ontime_thimble && p.thimble_pulse > 0)
             SetOut(kOutEjector, 1);
+        if (holdOutput >= 0)
+            SetOut(holdOutput, 1);
         Flash();
     }
     viewState = 0;
