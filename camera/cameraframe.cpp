@@ -1,6 +1,7 @@
 #include "camera/cameraframe.h"
 
 #include "camera/cameraprobe.h"
+#include "platform/clock.h"
 #include "platform/kolv.h"
 
 #include <cstring>
@@ -10,6 +11,7 @@ QMutex* pMutex[kCameraSlots] = {};
 std::atomic<bool> isImageFill[kCameraSlots] = {};
 int gContrast[kCameraSlots] = {};
 int numCamera = 0;
+FrameStamp gFrameStamp[kCameraSlots];
 
 void CreateFrameMutexes()
 {
@@ -56,15 +58,25 @@ bool CopyFrame(unsigned char* frameIn, const unsigned char* data, long long byte
     return true;
 }
 
-bool PublishFrame(
-    int slot, unsigned char* frameIn, const unsigned char* data, long long bytes, FrameFormat format)
+void StampFrame(int slot, unsigned mode, qint64 atMs)
+{
+    if (slot < 0 || slot >= kCameraSlots)
+        return;
+    gFrameStamp[slot].atMs = atMs;
+    gFrameStamp[slot].mode = mode;
+}
+
+bool PublishFrame(int slot, unsigned char* frameIn, const unsigned char* data, long long bytes,
+    FrameFormat format, unsigned mode)
 {
     if (slot < 0 || slot >= kCameraSlots)
         return false;
     CreateFrameMutexes();
+    const qint64 atMs = Clock::monotonicMs();
     QMutexLocker lock(pMutex[slot]);
     if (!CopyFrame(frameIn, data, bytes, format))
         return false;
+    StampFrame(slot, mode, atMs);
     isImageFill[slot] = true;
     return true;
 }

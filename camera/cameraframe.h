@@ -15,6 +15,7 @@
 // it out (platform/kolv.h), else one grey byte per pixel.
 
 #include <QMutex>
+#include <QtGlobal>
 
 #include <atomic>
 
@@ -41,9 +42,26 @@ void CreateFrameMutexes();
 // is converted to 32-bit pixels, or to grey without colour processing; a
 // 32-bit frame (4 x gImageLen) is taken as is with colour processing. False,
 // with nothing published, for any other size.
+// The frame is stamped (StampFrame) with the time it is published and with
+// mode, the camera's trigger-mode count when the frame was grabbed.
 enum class FrameFormat { Gray, Rgb, Rgba };
-bool PublishFrame(
-    int slot, unsigned char* frameIn, const unsigned char* data, long long bytes, FrameFormat format);
+bool PublishFrame(int slot, unsigned char* frameIn, const unsigned char* data, long long bytes,
+    FrameFormat format, unsigned mode = 0);
+// When the frame in a slot's frame-in buffer was delivered (monotonic
+// milliseconds, Clock::monotonicMs) and the trigger-mode count of its camera
+// when it was grabbed (CycleCamera::modeChanges): a detection judges only a
+// picture delivered after its trigger, taken in the mode the camera is in.
+// Under pMutex[slot], written together with the frame.
+struct FrameStamp {
+    qint64 atMs = 0;
+    unsigned mode = 0;
+};
+extern FrameStamp gFrameStamp[kCameraSlots];
+// Stamps the frame just copied into a slot's frame-in buffer with its time
+// atMs (read before the lock was taken) and mode. The caller holds
+// pMutex[slot].
+void StampFrame(int slot, unsigned mode, qint64 atMs);
+
 // The copy of PublishFrame for a caller that holds pMutex[slot] already; it
 // neither locks nor sets the flag. False, with nothing written, for a frame
 // of another size.

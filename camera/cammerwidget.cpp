@@ -10,6 +10,7 @@
 #include "camera/camerathread.h"
 #include "inspection/mojuwizard.h"
 #include "platform/camsdk/v4l2device.h"
+#include "platform/clock.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -486,6 +487,8 @@ void CammerWidget::CameraChangeTrig(bool restart)
     default:
         break;
     }
+    // A frame grabbed before the change is not one of the new mode.
+    ++modeChanges;
 }
 
 void CammerWidget::SetExposeTime()
@@ -988,6 +991,8 @@ bool CammerWidget::TakeFrame()
     if (!isImageFill[slot])
         return false;
     std::memcpy(frameWork, frameIn, size_t(gColorLen));
+    frameAtMs = gFrameStamp[slot].atMs;
+    frameMode = gFrameStamp[slot].mode;
     isImageFill[slot] = false;
     return true;
 }
@@ -1034,6 +1039,7 @@ bool CammerWidget::CapturePass()
 
 bool CammerWidget::PassGalaxy()
 {
+    const unsigned mode = modeChanges;
     if (GXGetImage(gxDevice, &gxFrame, 100) != kGxOk || gxFrame.status != kGxFrameComplete)
         return true;
     // The frame holds gImageLen grey bytes; anything else is not this
@@ -1047,7 +1053,7 @@ bool CammerWidget::PassGalaxy()
     }
     if (DxContrast(gxFrame.imageBuffer, frameRaw, gImageLen, contrast) != kGxOk)
         return true;
-    PublishFrame(slot, frameIn, frameRaw, gImageLen, FrameFormat::Gray);
+    PublishFrame(slot, frameIn, frameRaw, gImageLen, FrameFormat::Gray, mode);
     return true;
 }
 
@@ -1055,18 +1061,22 @@ bool CammerWidget::PassUeye()
 {
     if (!ueyeImageMem)
         return true;
+    const unsigned mode = modeChanges;
     // The driver writes the memory without a lock; a frame identical to the
     // one published last is not published again.
     std::memcpy(frameRaw, ueyeImageMem, size_t(gImageLen));
     if (std::memcmp(frameRaw, ueyeLast, size_t(gImageLen)) == 0)
         return true;
     std::memcpy(ueyeLast, frameRaw, size_t(gImageLen));
-    PublishFrame(slot, frameIn, frameRaw, gImageLen, FrameFormat::Gray);
+    PublishFrame(slot, frameIn, frameRaw, gImageLen, FrameFormat::Gray, mode);
     return true;
 }
 
 bool CammerWidget::PassMind()
 {
+    // The mode count before the grab: a frame that the grab waits for across
+    // a change of the trigger mode counts as one of the old mode.
+    const unsigned mode = modeChanges;
     if (CameraGetImageBuffer(mvCamera, &mvFrameHead, &mvRawBuffer, 100) != kMvOk)
         return true;
     // Processed frames are written into frameRaw (4 x gImageLen bytes): only
@@ -1074,9 +1084,9 @@ bool CammerWidget::PassMind()
     if (mvFrameHead.width == gImageW && mvFrameHead.height == gImageH
         && CameraImageProcess(mvCamera, mvRawBuffer, frameRaw, &mvFrameHead) == kMvOk) {
         if (mvIspFormat == kMvMediaRgb8)
-            PublishFrame(slot, frameIn, frameRaw, 3LL * gImageLen, FrameFormat::Rgb);
+            PublishFrame(slot, frameIn, frameRaw, 3LL * gImageLen, FrameFormat::Rgb, mode);
         else
-            PublishFrame(slot, frameIn, frameRaw, gImageLen, FrameFormat::Gray);
+            PublishFrame(slot, frameIn, frameRaw, gImageLen, FrameFormat::Gray, mode);
     }
     CameraReleaseImageBuffer(mvCamera, mvRawBuffer);
     return true;
@@ -1097,6 +1107,8 @@ bool CammerWidget::PassV4l2()
     }
     // Decoding, the filter graph (rebuilt by the setters) and the copy run
     // under the lock.
+    const unsigned mode = modeChanges;
+    const qint64 atMs = Clock::monotonicMs();
     QMutexLocker lock(pMutex[slot]);
     bool picture = false;
     if (avcodec_send_packet(v4lDecoder, v4lPacket) >= 0)
@@ -1114,8 +1126,10 @@ bool CammerWidget::PassV4l2()
         const cv::Mat image = avframe_to_cvmat(v4lFiltered);
         if (!image.empty() && image.isContinuous()
             && CopyFrame(frameIn, image.data, (long long)image.total() * image.elemSize(),
-                gisColor ? FrameFormat::Rgb : FrameFormat::Gray))
+                gisColor ? FrameFormat::Rgb : FrameFormat::Gray)) {
+            StampFrame(slot, mode, atMs);
             isImageFill[slot] = true;
+        }
         av_frame_unref(v4lFiltered);
     }
     return true;
@@ -1155,6 +1169,8 @@ void CammerWidget::ImageCallBack(unsigned char* data, MV_FRAME_OUT_INFO_* info, 
     // Only a frame of the configured size is taken.
     if (info->width != gImageW || info->height != gImageH || (long long)info->frameLength < gImageLen)
         return;
+    const unsigned mode = w->modeChanges;
+    const qint64 atMs = Clock::monotonicMs();
     QMutexLocker lock(pMutex[w->slot]);
     bool copied;
     if (gSensorColor && gisColor && w->frameRgba) {
@@ -1169,8 +1185,10 @@ void CammerWidget::ImageCallBack(unsigned char* data, MV_FRAME_OUT_INFO_* info, 
     } else {
         copied = CopyFrame(w->frameIn, data, gImageLen, FrameFormat::Gray);
     }
-    if (copied)
+    if (copied) {
+        StampFrame(w->slot, mode, atMs);
         isImageFill[w->slot] = true;
+    }
 }
 
 void CammerWidget::ExceptionImageCallBack(unsigned message, void* user)

@@ -21,8 +21,17 @@ bool CycleCamera::TakeFrame()
         const size_t room = view->frameWork.total() * view->frameWork.elemSize();
         std::memcpy(view->frameWork.data, frameIn, qMin(size_t(frameBytes), room));
     }
+    frameAtMs = frameInAtMs;
+    frameMode = frameInMode;
     frameReady = false;
     return true;
+}
+
+void CycleCamera::RunFree(bool free)
+{
+    if (free != freeRunning)
+        ++modeChanges;
+    freeRunning = free;
 }
 
 bool CycleCamera::HardwareTriggered() const

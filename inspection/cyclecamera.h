@@ -13,6 +13,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <atomic>
+
 class CammerRecong;
 struct EngineView;
 
@@ -28,6 +30,14 @@ public:
     unsigned char* frameIn = nullptr; // frameBytes bytes
     unsigned char* frameShow = nullptr; // display copy (may be null)
     int frameBytes = 0; // gColorLen
+    // The stamp of the frame in frameIn (under frameMutex): when the capture
+    // side delivered it (Clock::monotonicMs) and the camera's modeChanges
+    // when it was grabbed.
+    qint64 frameInAtMs = 0;
+    unsigned frameInMode = 0;
+    // The stamp of the frame taken over into the working frame.
+    qint64 frameAtMs = 0;
+    unsigned frameMode = 0;
 
     // The detection engine and the record it works on (working frame,
     // corrected image, DetectResult).
@@ -46,8 +56,13 @@ public:
     // A machine that stands with its mould open triggers nothing: the safety
     // door's re-detection has a triggered camera run free until its picture
     // is judged (true), then wait for the machine's trigger again (false).
-    virtual void RunFree(bool free) { freeRunning = free; }
+    virtual void RunFree(bool free);
     bool freeRunning = false;
+    // Changes of the camera's trigger mode so far. A frame grabbed before the
+    // last change (one in flight while the mode changed) is not a picture of
+    // the mode the camera is in now.
+    std::atomic<unsigned> modeChanges { 0 };
+    bool FrameOfCurrentMode() const { return frameMode == modeChanges.load(); }
 
     // Alarm-handled mark of each detection (the ROI panel's commands set it).
     bool alarmHandled[8] = {};
@@ -57,8 +72,8 @@ public:
     cv::Mat ngRing[8][3];
     int ngRingCount[8] = {};
 
-    // When a new frame has come: copies it into the working frame, clears the
-    // ready flag and returns true.
+    // When a new frame has come: copies it and its stamp into the working
+    // frame, clears the ready flag and returns true.
     virtual bool TakeFrame();
     // Motion correction, the display copy of the working frame and the
     // detection of every ROI of detection d into view->result. Without an

@@ -218,6 +218,11 @@ public:
     // command runs it, without the editor's part: re-runs detection curDetect
     // on the cameras whose alarm is not handled and judges it.
     void RedetectLatched();
+    // The alarm review's re-detection takes pictures taken after its
+    // request: true when they are there (the re-detection runs now); false
+    // when the cycle waits for them and presses the re-detect command again
+    // once they are in.
+    bool LatchedPicturesReady();
     // Fires every cycle timer whose time has come (each pass does).
     void FireDueCycleTimers();
 
@@ -278,6 +283,8 @@ private:
     // The safety door's re-detection: the mould detection runs at once, at
     // most once in 2 s.
     void DoorRedetect();
+    // The door's next judgement of doorQueue_ (lowest slot first).
+    void NextDoorJudgement();
     // A detection's delay is counting.
     bool DelayRuns() const;
     bool StartsCycle(int pos) const;
@@ -289,24 +296,63 @@ private:
     void TakeFrames(bool delivered[8]);
     // Frame intake outside a pass, before a cycle timer fires on its own.
     void IntakeFrames();
-    // Every camera has delivered a frame since it was opened or reopened.
-    bool CamerasHaveFrames() const;
-    // Fresh pictures: the first camera that has no picture detection slot s
-    // may judge (null when all have one), and how long after the end of its
-    // delay the detection waits for them before the camera counts as lost.
-    CycleCamera* StaleCamera(int s) const;
-    qint64 FreshWaitMs() const;
-    // Every hardware-triggered camera has a picture of the current cycle
-    // (free-running cameras bring theirs in time).
-    bool TriggeredPicturesThere() const;
+    // Which picture a judgement judges (docs/architecture.md, "Which picture
+    // each judgement judges"). Opening: a detection triggered by the mould
+    // opening (input 0, or the pictures that stand for it); Later: one
+    // triggered by a later input (a re-arm, a separate detection signal, a
+    // second station, a later detection of the multi-detection mode).
+    enum class Judgement { Opening, Later, Recheck, Door, Latched, Snapshot };
+    // The wait of one judgement for its pictures: one per detection slot,
+    // one for the re-checks, one for the latched alarm's release.
+    struct PictureWant {
+        bool active = false;
+        Judgement kind = Judgement::Opening;
+        qint64 sinceMs = 0; // a picture delivered at or after this
+        qint64 deadlineMs = 0; // none by then: the camera counts as lost
+        bool freeRun = false; // triggered cameras run free for it
+    };
+    static constexpr int kRecheckWant = 8;
+    static constexpr int kLatchedWant = 9;
+    static constexpr int kWants = 10;
+    // The rule, in one place: true when every camera has the picture
+    // judgement `kind` judges (started on the first call, for pictures
+    // delivered from sinceMs on). A judgement whose picture the machine's
+    // trigger does not bring has triggered cameras run free for it; a camera
+    // that brings none in time counts as lost. Ending the wait (here, or by
+    // EndWant) puts the cameras back on their trigger.
+    bool PicturesFor(int want, Judgement kind, qint64 sinceMs);
+    // The machine's trigger brings the picture of this judgement.
+    bool MachineBrings(Judgement kind) const;
+    bool PictureFits(const CycleCamera* cam, const PictureWant& w) const;
+    void EndWant(int want);
+    void EndWants();
+    // How long a judgement waits for its pictures before a camera counts as
+    // lost: for the machine's trigger half the last cycle (1 to 10 s), else
+    // three frame times (at least 1 s).
+    qint64 FreshWaitMs(bool machine) const;
+    // The mould-open input as the board reports it now.
+    bool MouldOpenNow() const;
+    // StartDetect without the judgement of a mould found open (a cleared
+    // alarm, the end of resampling); holdOutput (0-8) stays active through
+    // the reset.
+    void ResumeDetect(int holdOutput = -1);
     // A camera loss ends the cycle's detections: none waits for the cameras.
     void DropDetections();
-    // Cameras that ran free for the door's re-detection wait for the
-    // machine's trigger again.
+    // Cameras that ran free for a judgement wait for the machine's trigger
+    // again.
     void RestoreTriggers();
     // Starts detection slot s's countdown of w tenths; with no delay (w 0)
-    // the detection runs at once.
-    void StartDelay(int s, int w);
+    // the detection runs at once. kind: the judgement the detection is.
+    void StartDelay(int s, int w, Judgement kind);
+    // The judgement of a detection triggered by input pos.
+    static Judgement KindOfInput(int pos);
+    // A snapshot latched the alarm: the detection's cut output, or the
+    // clamp or ejector, is held.
+    void SnapshotLatched(int d);
+    // How long before the board reports the mould opening the machine's
+    // trigger may have brought the opening's pictures (the I/O thread's poll
+    // and the board's answer).
+    static constexpr qint64 kOpeningLagMs = 200;
     // Input pos triggers a detection or starts a cycle in this mode.
     bool DetectionInput(int pos) const;
     // RunAlgorithm's steps before and after the camera's detection; the
@@ -343,15 +389,37 @@ private:
     int deliveredOutsidePass_ = 0; // bit c: camera c's frame came in by a timer's intake
     qint64 delayEndMs_[8] = {}; // monotonic end of each slot's delay
     bool awaitingFrames_[8] = {}; // the delay ended; a camera has no fresh picture yet
-    // Per camera: frameCount of the last picture judged, and its value when
-    // the current cycle started (a hardware-triggered camera's picture of this
-    // cycle is newer).
-    qint64 judgedFrame_[8] = {};
-    qint64 cycleBaseFrame_[8] = {};
-    // Per camera: the monotonic time its last frame was taken over; per
-    // detection slot: when the wait for fresh pictures ends.
+    // Per detection slot: the judgement it is, and from when its pictures
+    // count (the end of its delay, or just after the door's or snapshot's
+    // request).
+    Judgement slotKind_[8] = {};
+    qint64 slotSinceMs_[8] = {};
+    PictureWant want_[kWants];
+    // Per camera: when the frame in its working buffer was delivered.
     qint64 frameAtMs_[8] = {};
-    qint64 freshDeadlineMs_[8] = {};
+    // The last judgement, and the time from which a machine-triggered
+    // picture belongs to the current opening: after the last judgement
+    // before it started, and not long before the mould was last seen
+    // closed (the board reports the opening a little after the trigger).
+    qint64 lastJudgedMs_ = -1;
+    qint64 openingFloorMs_ = 0;
+    qint64 closedSeenMs_ = 0;
+    // The mould-open input has been seen high since pictures started the
+    // opening's cycle: it falling again ends that opening.
+    bool openingSeenOpen_ = false;
+    // Until the first cycle after a detection start, and within that cycle,
+    // the opening's pictures are taken with the cameras running free: the
+    // machine's trigger of an opening under way came before the start.
+    bool freeUntilCycle_ = false;
+    bool openingFree_ = false;
+    // The latched alarm's release waits for its pictures; they are there
+    // while the cycle presses the re-detect command.
+    bool latchedRedetect_ = false;
+    bool latchedPicturesReady_ = false;
+    // Detection slots a camera loss left unjudged (bit s), and the slots the
+    // safety door still judges, one after the other.
+    int lostPending_ = 0;
+    int doorQueue_ = 0;
     int fpsSeen_[8] = {}; // per camera: its last frame speed above 0
     DetectPool* detectPool_ = nullptr; // deleted with the window
     int lostLinkState_ = 0; // 1 loss shown, 2 reconnection shown

@@ -211,6 +211,8 @@ void ZuZeWizard::Run()
         timerRun->start(3);
         return;
     }
+    if (!Level(kInOpen))
+        closedSeenMs_ = Clock::monotonicMs();
     FireDueCycleTimers();
     if (Ask(calls.cameraGone)) {
         timerRun->start(3);
@@ -230,8 +232,10 @@ void ZuZeWizard::Run()
     if (viewState == 2) {
         LatchedAlarmInputs();
     } else if (reChecking) {
+        // A re-check judges a picture taken after the NG it checks.
         const int slot = SlotOf(curDetect);
-        if (slot >= 0 && slot < 8 && reCheckLeft[slot] > 0) {
+        if (slot >= 0 && slot < 8 && reCheckLeft[slot] > 0
+            && PicturesFor(kRecheckWant, Judgement::Recheck, Clock::monotonicMs() + 1)) {
             --reCheckLeft[slot];
             ReCheck();
         }
@@ -263,8 +267,13 @@ void ZuZeWizard::TakeFrames(bool delivered[8])
         if (cam->slot < 0 || cam->slot >= 8 || !cam->TakeFrame())
             continue;
         cam->frameSinceOpen = true;
-        frameAtMs_[cam->slot] = Clock::monotonicMs();
-        if (P().external_trigger && !cam->freeRunning && viewState != 2)
+        // The time the camera delivered the frame, not the time it is taken
+        // over: a frame that came while the cycle was busy is as old as it is.
+        frameAtMs_[cam->slot] = cam->frameAtMs;
+        // A picture the machine triggered since the last judgement stands
+        // for the mould opening.
+        if (cam->HardwareTriggered() && cam->FrameOfCurrentMode() && cam->frameAtMs > lastJudgedMs_
+            && viewState != 2)
             trigImages_ |= 1 << cam->slot;
         ++frameCount[cam->slot];
         delivered[cam->slot] = true;
@@ -283,43 +292,51 @@ void ZuZeWizard::IntakeFrames()
     }
 }
 
-bool ZuZeWizard::CamerasHaveFrames() const
+ZuZeWizard::Judgement ZuZeWizard::KindOfInput(int pos)
 {
-    for (const CycleCamera* cam : cycleCameras) {
-        if (!cam->frameSinceOpen)
-            return false;
-    }
-    return true;
+    return pos == kInOpen ? Judgement::Opening : Judgement::Later;
 }
 
-CycleCamera* ZuZeWizard::StaleCamera(int s) const
+bool ZuZeWizard::MachineBrings(Judgement kind) const
 {
-    for (CycleCamera* cam : cycleCameras) {
-        const int c = cam->slot;
-        if (c < 0 || c >= 8)
-            continue;
-        // A free-running camera's frame taken from the end of the delay on, a
-        // triggered camera's picture of this cycle.
-        const bool fresh
-            = cam->HardwareTriggered() ? frameCount[c] > cycleBaseFrame_[c] : frameAtMs_[c] >= delayEndMs_[s];
-        if (!cam->frameSinceOpen || !fresh)
-            return cam;
-    }
-    return nullptr;
+    // The machine triggers the cameras once, as the mould opens: the
+    // detections of the opening judge that picture. Every other judgement
+    // needs a picture of a later moment, which no trigger brings while the
+    // machine stands or waits.
+    return kind == Judgement::Opening && !openingFree_;
 }
 
-qint64 ZuZeWizard::FreshWaitMs() const
+bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
+{
+    const int c = cam->slot;
+    if (c < 0 || c >= 8)
+        return true;
+    // Never a frame of a camera before it was (re)opened, nor one grabbed
+    // before the camera's trigger mode last changed.
+    if (!cam->frameSinceOpen || !cam->FrameOfCurrentMode())
+        return false;
+    // A picture the machine triggered at this opening; any other: one
+    // delivered after the judgement's trigger and delay.
+    if (cam->HardwareTriggered() && MachineBrings(w.kind))
+        return frameAtMs_[c] >= openingFloorMs_;
+    return frameAtMs_[c] >= w.sinceMs;
+}
+
+qint64 ZuZeWizard::FreshWaitMs(bool machine) const
 {
     qint64 wait = 1000;
     for (const CycleCamera* cam : cycleCameras) {
         const int c = cam->slot;
         if (c < 0 || c >= 8)
             continue;
-        if (cam->HardwareTriggered()) {
+        if (cam->HardwareTriggered() && machine) {
             // The machine triggers the camera once a cycle, before the
             // detection is due: a picture that has not come within half a
             // cycle does not come.
             wait = qMax(wait, qBound(qint64(1000), qint64(cycleInterval) * 100 / 2, qint64(10000)));
+        } else if (cam->HardwareTriggered() || cam->freeRunning) {
+            // Switched to run free: its first frames come at its own speed.
+            wait = qMax<qint64>(wait, 3000);
         } else {
             // Three frame times at the camera's own speed.
             wait = qMax<qint64>(wait, fpsSeen_[c] > 0 ? 3000 / fpsSeen_[c] : 3000);
@@ -328,15 +345,82 @@ qint64 ZuZeWizard::FreshWaitMs() const
     return wait;
 }
 
-bool ZuZeWizard::TriggeredPicturesThere() const
+bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
 {
-    for (const CycleCamera* cam : cycleCameras) {
-        const int c = cam->slot;
-        if (c >= 0 && c < 8 && cam->HardwareTriggered()
-            && (!cam->frameSinceOpen || frameCount[c] <= cycleBaseFrame_[c]))
-            return false;
+    if (key < 0 || key >= kWants)
+        return false;
+    PictureWant& w = want_[key];
+    const qint64 now = Clock::monotonicMs();
+    if (!w.active) {
+        w.active = true;
+        w.kind = kind;
+        w.sinceMs = sinceMs;
+        w.freeRun = false;
+        w.deadlineMs = now + FreshWaitMs(MachineBrings(kind));
     }
-    return true;
+    CycleCamera* missing = nullptr;
+    for (CycleCamera* cam : cycleCameras) {
+        if (!PictureFits(cam, w)) {
+            missing = cam;
+            break;
+        }
+    }
+    if (!missing) {
+        EndWant(key);
+        return true;
+    }
+    // The picture a trigger does not bring is taken with the camera running
+    // free.
+    if (!MachineBrings(w.kind)) {
+        for (CycleCamera* cam : cycleCameras) {
+            if (cam->HardwareTriggered())
+                cam->RunFree(true);
+            w.freeRun = w.freeRun || cam->freeRunning;
+        }
+    }
+    if (now < w.deadlineMs)
+        return false;
+    // No picture in time: the camera counts as lost, and the machine may not
+    // close on a mould nobody has seen.
+    if (runState != 3) {
+        SetOut(kOutClamp, 1);
+        Flash();
+        lossHoldsClamp = true;
+    }
+    w.deadlineMs = now + FreshWaitMs(MachineBrings(w.kind));
+    Call(CycleLink().cameraCheck, missing->slot);
+    return false;
+}
+
+void ZuZeWizard::EndWant(int key)
+{
+    if (key < 0 || key >= kWants || !want_[key].active)
+        return;
+    const bool freed = want_[key].freeRun;
+    want_[key] = PictureWant {};
+    if (!freed)
+        return;
+    for (const PictureWant& other : want_) {
+        if (other.active && other.freeRun)
+            return; // still wanted free by another judgement
+    }
+    RestoreTriggers();
+}
+
+void ZuZeWizard::EndWants()
+{
+    for (int k = 0; k < kWants; ++k)
+        EndWant(k);
+    latchedRedetect_ = false;
+    RestoreTriggers();
+}
+
+bool ZuZeWizard::MouldOpenNow() const
+{
+    if (!gpControlIO || !pMutexIO)
+        return false;
+    QMutexLocker lock(pMutexIO);
+    return (gDataIn >> kInOpen) & 1;
 }
 
 void ZuZeWizard::RestoreTriggers()
@@ -349,17 +433,19 @@ void ZuZeWizard::RestoreTriggers()
 
 void ZuZeWizard::DropDetections()
 {
-    RestoreTriggers();
+    EndWants();
+    doorQueue_ = 0;
     for (int d = 0; d < 8; ++d) {
-        const bool running = timerUp[d] && timerUp[d]->isActive();
-        if (!running && !awaitingFrames_[d])
-            continue;
+        // What the lost cycle left to judge is judged at the door once the
+        // cameras are back, before anything it blocked is freed.
+        if (pendingCams[d] != 0)
+            lostPending_ |= 1 << d;
+        pendingCams[d] = 0;
         if (timerUp[d])
             timerUp[d]->stop();
         delayLeft[d] = 0;
         delayTenths_[d] = 0;
         awaitingFrames_[d] = false;
-        pendingCams[d] = 0;
     }
 }
 
@@ -373,13 +459,16 @@ bool ZuZeWizard::DetectionInput(int pos) const
     return false;
 }
 
-void ZuZeWizard::StartDelay(int s, int w)
+void ZuZeWizard::StartDelay(int s, int w, Judgement kind)
 {
+    EndWant(s);
+    slotKind_[s] = kind;
     if (w <= 0) {
         framesCopiedThisPass_ = false;
         delayTenths_[s] = 0;
         delayLeft[s] = 0;
         delayEndMs_[s] = Clock::monotonicMs();
+        slotSinceMs_[s] = delayEndMs_[s];
         awaitingFrames_[s] = false;
         TimerUp(s);
         return;
@@ -387,6 +476,7 @@ void ZuZeWizard::StartDelay(int s, int w)
     delayTenths_[s] = w;
     delayLeft[s] = w / 10.0f;
     delayEndMs_[s] = Clock::monotonicMs() + qint64(w) * 100;
+    slotSinceMs_[s] = delayEndMs_[s];
     awaitingFrames_[s] = false;
     timerUp[s]->start(100);
     countdownState = 1;
@@ -406,15 +496,6 @@ void ZuZeWizard::DoorRedetect()
     // An edge inside the lockout of the last re-detection is dropped.
     if (timerSafeDoor->isActive())
         return;
-    // Triggered cameras whose picture of this cycle was judged already bring
-    // no new one while the machine stands: they run free until the door's
-    // pictures are judged.
-    if (!TriggeredPicturesThere()) {
-        for (CycleCamera* cam : cycleCameras) {
-            if (cam->HardwareTriggered())
-                cam->RunFree(true);
-        }
-    }
     const int mode = P().sys_fun;
     timerSafeDoor->start(2000);
     for (CycleCamera* cam : cycleCameras) {
@@ -427,15 +508,53 @@ void ZuZeWizard::DoorRedetect()
     }
     if (mode == 2)
         leftStation = Level(kInOpen);
-    const int door = mode == 4 ? gDNum - 1 : 1;
-    if (!timerUp[door]->isActive()) {
-        delayTenths_[door] = 0;
-        delayEndMs_[door] = Clock::monotonicMs();
-        awaitingFrames_[door] = false;
+    const int door = MouldSlot();
+    if (timerUp[door]->isActive()) {
+        TimerUp(door);
+        return;
     }
-    doorRedetect = 1;
-    TimerUp(door);
-    doorRedetect = 0;
+    // After a camera loss every detection the lost cycle left to judge is
+    // judged, in order, the mould detection last.
+    doorQueue_ = 1 << door;
+    if (lossHoldsClamp)
+        doorQueue_ |= lostPending_;
+    lostPending_ = 0;
+    NextDoorJudgement();
+}
+
+void ZuZeWizard::NextDoorJudgement()
+{
+    int s = 0;
+    while (s < 8 && !((doorQueue_ >> s) & 1))
+        ++s;
+    if (s >= 8)
+        return;
+    // An NG latched the alarm: the rest follows its release.
+    if (viewState == 2 || runState == 3)
+        return;
+    doorQueue_ &= ~(1 << s);
+    const WizardPara& p = P();
+    for (CycleCamera* cam : cycleCameras) {
+        for (int d = 0; d < gDNum && d < 8; ++d) {
+            if (SlotOf(d) == s && p.detect_enable[d]) {
+                cam->alarmHandled[d] = false;
+                imageState[cam->slot][d] = 1;
+            }
+        }
+    }
+    if (p.sys_fun == 4) {
+        multiDetIdx = s;
+        nextTrigInput = -1;
+    }
+    // The door's judgement: pictures taken after the door opened.
+    EndWant(s);
+    slotKind_[s] = Judgement::Door;
+    delayTenths_[s] = 0;
+    delayLeft[s] = 0;
+    delayEndMs_[s] = Clock::monotonicMs();
+    slotSinceMs_[s] = delayEndMs_[s] + 1;
+    awaitingFrames_[s] = false;
+    TimerUp(s);
 }
 
 bool ZuZeWizard::RunInputs()
@@ -483,7 +602,7 @@ bool ZuZeWizard::RunInputs()
         int all = 0;
         for (CycleCamera* cam : cycleCameras)
             all |= 1 << cam->slot;
-        if ((trigImages_ & all) == all) {
+        if (all != 0 && (trigImages_ & all) == all) {
             // Pictures that come while a detection counts or waits are
             // that cycle's.
             trigImages_ = 0;
@@ -495,9 +614,12 @@ bool ZuZeWizard::RunInputs()
         // The pictures stand for the mould opening: once they started its
         // cycle, the opening's own input (seen later, or confirmed after its
         // debounce) belongs to that cycle rather than start one without
-        // pictures. The next opening begins when the mould has closed.
-        if (!Level(kInOpen))
-            openingByPictures_ = false;
+        // pictures. The next opening begins when the mould, seen open, has
+        // closed: the board reports the opening a little after the trigger.
+        if (Level(kInOpen))
+            openingSeenOpen_ = true;
+        else if (openingSeenOpen_)
+            openingByPictures_ = openingSeenOpen_ = false;
     }
     if (delayRuns)
         return false;
@@ -523,7 +645,12 @@ bool ZuZeWizard::RunInputs()
                 continue;
             }
             openingByPictures_ = byPictures;
+            openingSeenOpen_ = Level(kInOpen) != 0;
         }
+        // An input taken without its edge (the detection start's open
+        // mould) is not taken again when its edge's debounce ends.
+        if (simTrigInput == pos && !byPictures)
+            timerCheckInput[pos]->stop();
         inputConfirmed[pos] = false;
         simTrigInput = -1;
         detectMethod = pos + 1;
@@ -582,9 +709,13 @@ void ZuZeWizard::StartCycle(int pos)
 
     std::memset(pendingCams, 0, sizeof pendingCams);
     lossHoldsClamp = false; // this cycle's mould detection decides the clamp
-    // A triggered camera's picture of this cycle is newer than the last
-    // picture judged.
-    std::memcpy(cycleBaseFrame_, judgedFrame_, sizeof cycleBaseFrame_);
+    lostPending_ = doorQueue_ = 0;
+    // The machine's pictures of this opening: taken after the last
+    // judgement, and not before the mould was last seen closed (less the
+    // board's lag in reporting the opening).
+    openingFloorMs_ = qMax(lastJudgedMs_ + 1, closedSeenMs_ - kOpeningLagMs);
+    openingFree_ = freeUntilCycle_;
+    freeUntilCycle_ = false;
     gisSafeDoorOpen = false;
     std::memset(ngOutputs, 0, sizeof ngOutputs);
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
@@ -688,7 +819,7 @@ bool ZuZeWizard::TriggerDetections(int pos)
         if ((mode == 0 || mode == 3) && s > 0 && !p.semi_auto && p.enable_prod_detect)
             w += lastDelay_;
         lastDelay_ = w;
-        StartDelay(s, w);
+        StartDelay(s, w, KindOfInput(pos));
         if (w <= 0 && runState == 3)
             return true;
     }
@@ -728,15 +859,24 @@ bool ZuZeWizard::ManualSnapshot(bool delayRuns)
         leftStation = Level(kInOpen);
     for (CycleCamera* cam : cycleCameras)
         imageState[cam->slot][d] = 1;
+    // The snapshot judges pictures taken after the operator asked for it.
+    EndWant(d);
+    if (timerUp[d])
+        timerUp[d]->stop();
+    slotKind_[d] = Judgement::Snapshot;
     delayTenths_[d] = 0;
     delayLeft[d] = 0;
     delayEndMs_[d] = Clock::monotonicMs();
+    slotSinceMs_[d] = delayEndMs_[d] + 1;
     awaitingFrames_[d] = false;
     TimerUp(d);
+    return viewState == 2;
+}
 
-    if (viewState != 2)
-        return false;
-    if (mode == 4) {
+void ZuZeWizard::SnapshotLatched(int d)
+{
+    const WizardPara& p = P();
+    if (p.sys_fun == 4) {
         SetOut(CutOutput(d), 1);
     } else if (!p.ok_ng_pulse) {
         if (!p.mold_ng_clamp_pulse)
@@ -745,7 +885,6 @@ bool ZuZeWizard::ManualSnapshot(bool delayRuns)
             SetOut(kOutEjector, 1);
     }
     Flash();
-    return true;
 }
 
 void ZuZeWizard::LatchedAlarmInputs()
@@ -758,24 +897,34 @@ void ZuZeWizard::LatchedAlarmInputs()
     const int reserve = Level(kInReserve);
     const bool door = edge[kInSafety] || simTrigInput == 1;
     const bool back = p.semi_auto && curDetect > 0 && (edge[kInBack] || simTrigInput == 2);
-    if (!door && !back)
-        return;
-    if (!CamerasHaveFrames()) {
-        // A camera reopened after a loss has no picture of the mould as it
-        // is now: the re-detection waits for it rather than judge an old one.
-        simTrigInput = door ? 1 : 2;
-        return;
+    if (door || back) {
+        simTrigInput = -1;
+        for (CycleCamera* cam : cycleCameras)
+            std::fill(std::begin(cam->alarmHandled), std::end(cam->alarmHandled), false);
+        if (p.sys_fun == 2) {
+            if (open && !reserve)
+                leftStation = 1;
+            else if (reserve && !open)
+                leftStation = 0;
+        }
+        latchedRedetect_ = true;
     }
-    simTrigInput = -1;
-    for (CycleCamera* cam : cycleCameras)
-        std::fill(std::begin(cam->alarmHandled), std::end(cam->alarmHandled), false);
-    if (p.sys_fun == 2) {
-        if (open && !reserve)
-            leftStation = 1;
-        else if (reserve && !open)
-            leftStation = 0;
-    }
+    // The release judges pictures taken after the machine's signal: with
+    // the part taken away, not the picture that latched the alarm.
+    if (!latchedRedetect_ || !PicturesFor(kLatchedWant, Judgement::Latched, Clock::monotonicMs() + 1))
+        return;
+    latchedRedetect_ = false;
+    latchedPicturesReady_ = true;
     Call(CycleLink().roiRedetect);
+    latchedPicturesReady_ = false;
+}
+
+bool ZuZeWizard::LatchedPicturesReady()
+{
+    if (latchedPicturesReady_ || viewState != 2)
+        return true;
+    latchedRedetect_ = true;
+    return false;
 }
 
 void ZuZeWizard::StoppedInputs()
@@ -830,52 +979,42 @@ void ZuZeWizard::TimerUp(int s)
     }
     delayTenths_[s] = 0;
     delayLeft[s] = 0;
-    // The detection judges only pictures that came after its trigger and
-    // delay, never one of a camera before it was (re)opened; the passes look
-    // for them each time.
-    const qint64 now = Clock::monotonicMs();
-    if (!awaitingFrames_[s]) {
+    // The detection judges only the picture its kind of judgement takes;
+    // the passes look for it each time.
+    const Judgement kind = slotKind_[s];
+    if (!PicturesFor(s, kind, slotSinceMs_[s])) {
         awaitingFrames_[s] = true;
-        freshDeadlineMs_[s] = now + FreshWaitMs();
-    }
-    if (CycleCamera* stale = StaleCamera(s)) {
         if (!timerUp[s]->isActive())
             timerUp[s]->start(100);
-        if (now < freshDeadlineMs_[s])
-            return;
-        // No picture in time: the camera counts as lost, and the machine may
-        // not close on a mould nobody has seen.
-        if (runState != 3) {
-            SetOut(kOutClamp, 1);
-            Flash();
-            lossHoldsClamp = true;
-        }
-        freshDeadlineMs_[s] = now + FreshWaitMs();
-        Call(CycleLink().cameraCheck, stale->slot);
         return;
     }
     awaitingFrames_[s] = false;
     timerUp[s]->stop();
-    RestoreTriggers();
     // The pictures judged start no cycle of their own.
     trigImages_ = 0;
-    for (CycleCamera* cam : cycleCameras) {
-        if (cam->slot >= 0 && cam->slot < 8)
-            judgedFrame_[cam->slot] = frameCount[cam->slot];
-    }
+    lastJudgedMs_ = Clock::monotonicMs();
     if (s == MouldSlot())
         lossHoldsClamp = false; // the verdict decides the clamp now
     bool allOk = true;
     QList<int> run;
     for (CycleCamera* cam : cycleCameras)
         run << cam->slot;
+    doorRedetect = kind == Judgement::Door ? 1 : 0;
     RunAlgorithms(run, s);
     for (CycleCamera* cam : cycleCameras) {
         if (cam->view && !cam->view->result.detectOk)
             allOk = false;
     }
     CheckNG();
+    doorRedetect = 0;
     countdownState = 2;
+    if (kind == Judgement::Snapshot && viewState == 2)
+        SnapshotLatched(s);
+    if (kind == Judgement::Door && doorQueue_) {
+        if (p.sys_fun == 4)
+            nextTrigInput = -1; // the door goes on with the sequence itself
+        NextDoorJudgement();
+    }
     if (viewState == 2) {
         WriteAlarmRecord(true);
     } else if (allOk && s == MouldSlot() && !reChecking && p.template_auto_update) {
@@ -944,13 +1083,36 @@ void ZuZeWizard::TimerShow()
 
 void ZuZeWizard::StartDetect()
 {
+    // The first cycle after the start takes its pictures with the cameras
+    // running free. A mould that stands open has not been judged: closing
+    // stays held (the reset word never goes out), and its judgement starts
+    // at once.
     const WizardPara& p = P();
+    int hold = -1;
+    if (MouldOpenNow() && StartsCycle(kInOpen)) {
+        if (p.sys_fun == 4)
+            hold = CutOutput(gDNum - 1);
+        else if (!p.ok_ng_pulse && !p.mold_ng_clamp_pulse)
+            hold = kOutClamp;
+        simTrigInput = kInOpen;
+    }
+    ResumeDetect(hold);
+    lostPending_ = doorQueue_ = 0;
+    freeUntilCycle_ = true;
+}
+
+void ZuZeWizard::ResumeDetect(int holdOutput)
+{
+    const WizardPara& p = P();
+    EndWants();
     if (gpControlIO) {
         gpControlIO->IOResetAllOut();
         if (p.mold_cutoff)
             SetOut(kOutEjector, 1);
         if (p.separate_detect_signal == 1 && p.is_cut_ontime_thimble && p.thimble_pulse > 0)
             SetOut(kOutEjector, 1);
+        if (holdOutput >= 0)
+            SetOut(holdOutput, 1);
         Flash();
     }
     viewState = 0;
@@ -972,6 +1134,8 @@ void ZuZeWizard::StopDetect()
         Flash();
     }
     lossHoldsClamp = false;
+    openingByPictures_ = openingSeenOpen_ = false;
+    lostPending_ = doorQueue_ = 0;
     if (p.sys_fun == 4) {
         std::memset(pendingCams, 0, sizeof pendingCams);
         curDetect = multiDetIdx = gDNum - 1;
@@ -1000,6 +1164,9 @@ void ZuZeWizard::SetStopDetect()
         }
         awaitingFrames_[d] = false;
     }
+    // Nothing waits for pictures any more: the cameras wait for the
+    // machine's trigger again.
+    EndWants();
     runState = 3;
 }
 

@@ -183,7 +183,7 @@ int ZuZeWizard::PrepareAlgorithm(CycleCamera* cam, int slot)
                 owed = owed || (c->owesTemplate[d] && p.detect_enable[d]);
         }
         if (!owed) {
-            StartDetect();
+            ResumeDetect();
             if (!p.ok_ng_pulse) {
                 SetOut(kOutClamp, 1);
                 Flash();
@@ -510,7 +510,7 @@ void ZuZeWizard::ClearAlarm(int slot)
             resetDelayDet = 1;
         }
     } else {
-        StartDetect();
+        ResumeDetect();
     }
     if (p.cnt_net_enable && gpNet && gpNet->isReady()) {
         gpNet->CNT_AddNgTimes(int(Clock::monotonicMs() - alarmTimeMs));
@@ -544,6 +544,7 @@ void ZuZeWizard::ReCheck()
             run << cam->slot;
         }
     }
+    lastJudgedMs_ = Clock::monotonicMs();
     RunAlgorithms(run, det);
     CheckNG();
     if (viewState == 2)
@@ -576,8 +577,12 @@ void ZuZeWizard::RedetectLatched()
             imageState[cam->slot][det] = 7;
         run << cam->slot;
     }
+    lastJudgedMs_ = Clock::monotonicMs();
     RunAlgorithms(run, det);
     CheckNG();
+    // Released: the door goes on with what a camera loss left unjudged.
+    if (viewState != 2 && doorQueue_)
+        NextDoorJudgement();
 }
 
 void ZuZeWizard::CheckArea(bool)

@@ -118,7 +118,7 @@ bool ZuZeWizard::MultiTrigger(int pos)
             continue;
         multiDetIdx = d;
         const int w = p.trigInDelay[d];
-        StartDelay(d, w);
+        StartDelay(d, w, KindOfInput(pos));
         if (w <= 0)
             return true;
         break;

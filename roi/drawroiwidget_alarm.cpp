@@ -40,6 +40,10 @@ CammerWidget* DrawROIWidget::AlarmCamera()
 
 void DrawROIWidget::SlotReCheck()
 {
+    // The re-detection judges pictures taken after it was asked for; until
+    // they are in, the cycle waits and presses this command again.
+    if (!win->LatchedPicturesReady())
+        return;
     const int noted = win->curCamera;
     SlotSaveData();
     // The cycle re-runs the latched detection on every camera whose alarm is

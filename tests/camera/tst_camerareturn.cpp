@@ -18,6 +18,7 @@
 #include "camera/cameraloss.h"
 #include "camera/camerathread.h"
 #include "camera/cammerwidget.h"
+#include "inspection/controlport.h"
 #include "inspection/mojuwizard.h"
 #include "settings/wizardparawidget.h"
 #include "widgets/modalscript.h"
@@ -26,6 +27,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThreadPool>
 
@@ -70,6 +73,36 @@ int LossRecords()
     return n;
 }
 
+// Sets value `index` of row `name` of PARAM.db in the program directory,
+// before the start-up reads it.
+bool SetStoredParam(const QString& name, int index, int value)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("testParam"));
+        db.setDatabaseName(QStringLiteral("PARAM.db"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT value FROM sysparam WHERE name = :name"));
+            q.bindValue(QStringLiteral(":name"), name);
+            QStringList values;
+            if (q.exec() && q.next())
+                values = q.value(0).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            while (values.size() <= index)
+                values << QStringLiteral("0");
+            values[index] = QString::number(value);
+            QSqlQuery w(db);
+            w.prepare(QStringLiteral("INSERT OR REPLACE INTO sysparam (name, value) VALUES (:name, :value)"));
+            w.bindValue(QStringLiteral(":name"), name);
+            w.bindValue(QStringLiteral(":value"), values.join(QLatin1Char(' ')));
+            ok = w.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("testParam"));
+    return ok;
+}
+
 int RestartRecords()
 {
     return int(OperationLogRemarks().count(QLatin1String(kCameraRestartRecord)));
@@ -90,6 +123,12 @@ int EnvOr(const char* name, int fallback)
 
 class TestCameraReturn : public QObject {
     Q_OBJECT
+public:
+    // Every function runs the whole monitor beside a machine cycling in real
+    // time: together they take several minutes, longer than Qt Test's
+    // watchdog allows by default.
+    TestCameraReturn() { qputenv("QTEST_FUNCTION_TIMEOUT", "900000"); }
+
 private slots:
     void init();
     void cleanup();
@@ -100,9 +139,17 @@ private slots:
     void latchedAlarmJudgesNewPicture();
     void pulledCamerasJudgeNothing_data();
     void pulledCamerasJudgeNothing();
+    void pullBeforeOpeningJudgesEveryDetection_data();
+    void pullBeforeOpeningJudgesEveryDetection();
+    void triggeredLatchedAlarmClearsAtDoor();
+    void startWithMouldOpen_data();
+    void startWithMouldOpen();
 
 private:
     ZuZeWizard* Start();
+    // "Use External Trigger" confirmed in the settings, and the machine wired
+    // to both cameras' trigger inputs.
+    void WireTriggers();
     bool Pull(const QStringList& serials, int ms);
     // Waits until the monitor has let the machine close `times` more times,
     // each within kAnswerMs of its mould opening.
@@ -157,6 +204,18 @@ ZuZeWizard* TestCameraReturn::Start()
         return nullptr;
     machine_->start();
     return win_;
+}
+
+void TestCameraReturn::WireTriggers()
+{
+    SimCameraHub& hub = monitor_.cameras->hub();
+    gpWPara->external_trigger = 1;
+    for (int s = 0; s < numCamera; ++s)
+        win_->cammerWidget[s]->CameraChangeTrig(false);
+    machine_->onOpening = [&hub] {
+        for (const char* serial : { kSteadyCamera, kWatchedCamera })
+            hub.TriggerFrame(serial);
+    };
 }
 
 bool TestCameraReturn::Pull(const QStringList& serials, int ms)
@@ -319,16 +378,8 @@ void TestCameraReturn::pulledCamerasJudgeNothing()
     SimCameraHub& hub = monitor_.cameras->hub();
     const std::vector<std::string> both { kSteadyCamera, kWatchedCamera };
     gpWPara->camera_lost_optimize = 0; // "camera disconnect" off: no SDK report counts
-    if (external) {
-        // "Use External Trigger" confirmed in the settings.
-        gpWPara->external_trigger = 1;
-        for (int s = 0; s < numCamera; ++s)
-            win_->cammerWidget[s]->CameraChangeTrig(false);
-        machine_->onOpening = [&hub, both] {
-            for (const std::string& serial : both)
-                hub.TriggerFrame(serial);
-        };
-    }
+    if (external)
+        WireTriggers();
     QVERIFY(Cycles(2));
     const int losses = gLost;
     const int restarts = RestartRecords();
@@ -361,6 +412,116 @@ void TestCameraReturn::pulledCamerasJudgeNothing()
     QVERIFY(win_->frameCount[0] >= frames[0] + 2);
     QVERIFY(win_->frameCount[1] >= frames[1] + 2);
     // Triggered cameras wait for the machine's trigger again.
+    for (int s = 0; s < numCamera; ++s)
+        QCOMPARE(win_->cammerWidget[s]->HardwareTriggered(), external);
+}
+
+void TestCameraReturn::pullBeforeOpeningJudgesEveryDetection_data()
+{
+    QTest::addColumn<bool>("multi"); // else mode 0 with the product detection
+    QTest::addColumn<int>("freed"); // outputs the detections before the mould free
+    QTest::newRow("mode 0 with the product detection") << false << (1 << kOutEjector);
+    // Three detections on input 0 in one row: their cut outputs are outputs
+    // 1 and 3, the last one's the clamp.
+    QTest::newRow("mode 4, three detections") << true << (1 << 1 | 1 << 3);
+}
+
+void TestCameraReturn::pullBeforeOpeningJudgesEveryDetection()
+{
+    // A camera is pulled half a second before an opening and plugged back:
+    // once the cameras are back the door judges every detection of the cycle
+    // on new pictures, the mould last, so the mould closes with the outputs
+    // of the detections before it freed by their own judgements.
+    QFETCH(bool, multi);
+    QFETCH(int, freed);
+    if (multi) {
+        QVERIFY(SetStoredParam(QStringLiteral("numFailDetect"), 0, 4));
+        QVERIFY(SetStoredParam(QStringLiteral("system8"), 0, 3));
+        QVERIFY(SetStoredParam(QStringLiteral("system1"), 1, 1));
+    }
+    QVERIFY(Start());
+    if (multi) {
+        QCOMPARE(gDNum, 3);
+    } else {
+        gpWPara->enable_prod_detect = 1;
+        gpWPara->DeriveDetections();
+    }
+    BoardFixture& board = monitor_.startup->board();
+    QList<int> atClosing; // the output word as the mould closes
+    machine_->onClosing = [&] { atClosing << board.sim.outputs(); };
+    QVERIFY(Cycles(2));
+    QVERIFY(!atClosing.isEmpty());
+    QCOMPARE(atClosing.last() & freed, 0);
+
+    const int losses = gLost;
+    const int openings = machine_->openings();
+    QTRY_VERIFY_WITH_TIMEOUT(machine_->openings() > openings, kAnswerMs);
+    QTest::qWait(kMachinePeriodMs - 500);
+    QVERIFY(Pull({ QString::fromLatin1(kWatchedCamera) }, 2000));
+    QTRY_VERIFY_WITH_TIMEOUT(gLost == losses + 1 && gisLost == 0, kReturnMs);
+    atClosing.clear();
+    QVERIFY(Cycles(2));
+    for (int word : atClosing)
+        QCOMPARE(word & freed, 0);
+    QCOMPARE(gLost, losses + 1);
+}
+
+void TestCameraReturn::triggeredLatchedAlarmClearsAtDoor()
+{
+    // With triggered cameras a part latches the alarm; the machine stands
+    // and triggers nothing. The part is taken away: the next door opening
+    // judges a picture taken for it and lets the machine close.
+    QVERIFY(Start());
+    WireTriggers();
+    QVERIFY(Cycles(2));
+    const int losses = gLost;
+    SimCameraHub& hub = monitor_.cameras->hub();
+    QVERIFY(hub.SetPictures(kWatchedCamera, { Picture(QStringLiteral("cycle/frame11.png")) }));
+    QTRY_VERIFY_WITH_TIMEOUT(win_->viewState == 2, kAnswerMs + kMachinePeriodMs);
+    const int doors = machine_->doorOpenings();
+    QTRY_VERIFY_WITH_TIMEOUT(machine_->doorOpenings() >= doors + 2, 4 * kOperatorRoundMs);
+    QCOMPARE(win_->viewState, 2);
+    const int closings = machine_->closings();
+    QVERIFY(hub.SetPictures(kWatchedCamera, { Picture(QStringLiteral("empty/mould.png")) }));
+    QTRY_VERIFY_WITH_TIMEOUT(machine_->closings() > closings, kAnswerMs);
+    QVERIFY(win_->viewState != 2);
+    QVERIFY(Cycles(2));
+    QCOMPARE(gLost, losses);
+    for (int s = 0; s < numCamera; ++s)
+        QVERIFY(win_->cammerWidget[s]->HardwareTriggered());
+}
+
+void TestCameraReturn::startWithMouldOpen_data()
+{
+    QTest::addColumn<bool>("external");
+    QTest::newRow("free run") << false;
+    QTest::newRow("external trigger") << true;
+}
+
+void TestCameraReturn::startWithMouldOpen()
+{
+    // Detection is started while the mould stands open: closing stays held
+    // until the mould is judged, which needs no trigger of the machine, and
+    // no camera counts as lost.
+    QFETCH(bool, external);
+    QVERIFY(Start());
+    if (external)
+        WireTriggers();
+    QVERIFY(Cycles(2));
+    const int losses = gLost;
+    BoardFixture& board = monitor_.startup->board();
+    // Stopped with closing held: the machine stands with its mould open.
+    gpWPara->enable_stop_mold = 1;
+    win_->StopDetect();
+    QTRY_VERIFY_WITH_TIMEOUT(board.sim.inputs() & (1 << kInOpen), 2 * kMachinePeriodMs);
+    QTest::qWait(kMachinePeriodMs);
+    // As the mould closes: was it just judged (a result is shown)?
+    QList<int> shown;
+    machine_->onClosing = [&] { shown << win_->viewState; };
+    win_->StartDetect(); // the operator starts detection
+    QVERIFY(Cycles(3));
+    QCOMPARE(shown.first(), 1);
+    QCOMPARE(gLost, losses);
     for (int s = 0; s < numCamera; ++s)
         QCOMPARE(win_->cammerWidget[s]->HardwareTriggered(), external);
 }

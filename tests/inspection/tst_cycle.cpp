@@ -23,6 +23,7 @@
 #include "inspection/cyclecalls.h"
 #include "inspection/cycleio.h"
 #include "inspection/failimage.h"
+#include "platform/clock.h"
 #include "support/cyclefixture.h"
 #include "support/testmain.h"
 
@@ -190,6 +191,12 @@ private slots:
     void doorLeavesDetectionInputAlone();
     void doorTakesPicturesOfTriggeredCameras_data();
     void doorTakesPicturesOfTriggeredCameras();
+    void judgementTakesItsPicture_data();
+    void judgementTakesItsPicture();
+    void stopEndsTheWaitForPictures();
+    void strayPictureCountsForNoOpening();
+    void lossLeavesNoDetectionUnjudged_data();
+    void lossLeavesNoDetectionUnjudged();
     void resamplingTakesNewTemplates();
 };
 
@@ -220,23 +227,23 @@ void TestCycle::timeline_data()
         << "skipon i0 +3 #0 log=skip_1_Detect !i0 +3 i0 +3 #0 log=skip_2_Detect !i0 +3 i0 +3 #2";
     QTest::newRow("mould NG: two re-detections, then the alarm latches")
         << "redetect=2"
-        << "v:ONNN i0 +3 =100 #2 free +3 #3 =100 free +3 #4 =101 latched logs=2 log=Camera_1Alarm";
+        << "v:ONNN i0 +3 =100 #2 free +3 +3 #3 =100 free +3 +3 #4 =101 latched logs=2 log=Camera_1Alarm";
     QTest::newRow("mould NG: the first re-detection OK frees clamping, no alarm")
         << "redetect=2"
-        << "v:ONO i0 +3 =100 +3 #3 =000 free logs=0 +3 #3";
+        << "v:ONO i0 +3 =100 +3 +3 #3 =000 free logs=0 +3 #3";
     QTest::newRow("product NG latches at once with two records")
         << "d1=5"
         << "v:N i0 +3 =111 latched #1 +1000 #1 logs=2";
     QTest::newRow("safety door: one re-detection, OK clears, mould follows")
         << "d1=5"
-        << "v:NOO i0 +3 =111 latched !i0 +3 i1 +3 #2 free =100 +3 +490 #2 +100 #3 =000";
+        << "v:NOO i0 +3 =111 latched !i0 +3 i1 +3 +3 #2 free =100 +3 +490 #2 +100 #3 =000";
     QTest::newRow("safety door: an NG re-detection keeps the alarm, each edge one re-detection")
         << ""
-        << "v:ONNNO i0 +3 =101 latched i1 +3 #3 latched +3 +3 #3 !i1 +3 i1 +3 #4 latched "
-           "!i1 +3 i1 +3 #5 free =000";
+        << "v:ONNNO i0 +3 =101 latched i1 +3 +3 #3 latched +3 +3 #3 !i1 +3 i1 +3 +3 #4 latched "
+           "!i1 +3 i1 +3 +3 #5 free =000";
     QTest::newRow("door triggers the mould detection at once, once in 2 s")
         << "tsafe=1"
-        << "i1 +3 #1 !i1 +3 i1 +3 #1 !i1 +2000 i1 +3 #2";
+        << "i1 +3 +3 #1 !i1 +3 i1 +3 #1 !i1 +2000 i1 +3 +3 #2";
     QTest::newRow("input time-out blocks clamping and warns")
         << "timeout=2"
         << "i0 +3 =000 +1900 =000 +200 =100 log=Warnning:_No_Input_Signal";
@@ -261,10 +268,10 @@ void TestCycle::timeline_data()
         << "mncp=1 mpulse=10"
         << "v:ON i0 +3 =100 free jobs=2 +950 =100 +100 =000";
     QTest::newRow("manual snapshot OK runs the detection at once") << "d1=50"
-                                                                   << "v:O snap1 +3 #1 =000 free logs=0";
+                                                                   << "v:O snap1 +3 +3 #1 =000 free logs=0";
     QTest::newRow("manual snapshot NG latches, the record names the snapshot")
         << ""
-        << "v:N snap1 +3 #1 =101 latched logs=2 log=手动抓拍导致Camera_1Alarm";
+        << "v:N snap1 +3 +3 #1 =101 latched logs=2 log=手动抓拍导致Camera_1Alarm";
     QTest::newRow("pre-cut blocks clamping before the mould detection")
         << "precut=3 d0=10"
         << "i0 +3 =010 +740 =010 +100 =110 +200 =000";
@@ -314,7 +321,7 @@ void TestCycle::multiDetection_data()
         << "i0 +3 #0 o=1:0,0:1 i2 +3 #1 o=0:0";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
-        << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 o=2:0,3:0 free jobs=2";
+        << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 +3 o=2:0,3:0 free jobs=2";
     QTest::newRow("a detection's delay counts from its input")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 delays=5,0"
         << "i0 +3 #0 +400 #0 +150 #1";
@@ -515,10 +522,7 @@ void TestCycle::silentCameraReportedAfterSixSeconds()
     CycleLink().cameraCheck = [&](int c) { checked << c; };
     f.Pass(1000); // counts the frames of the start-up pass
     for (int s = 0; s < 6; ++s) {
-        {
-            QMutexLocker lock(&f.cameras[1]->mutex);
-            f.cameras[1]->frameReady = true; // camera 1 keeps delivering
-        }
+        f.cameras[1]->Deliver(); // camera 1 keeps delivering
         f.Pass(1000);
         QVERIFY2(checked.isEmpty() || s == 5, qPrintable(QString::number(s)));
     }
@@ -561,16 +565,10 @@ void TestCycle::heldUpLoopDoesNotLoseHealthyCamera()
     QList<int> checked;
     CycleLink().cameraCheck = [&](int c) { checked << c; };
     for (int i = 0; i < 20; ++i) {
-        {
-            QMutexLocker lock(&f.cameras[0]->mutex);
-            f.cameras[0]->frameReady = true;
-        }
+        f.cameras[0]->Deliver();
         f.Pass(100);
     }
-    {
-        QMutexLocker lock(&f.cameras[0]->mutex);
-        f.cameras[0]->frameReady = true;
-    }
+    f.cameras[0]->Deliver();
     f.Pass(7000);
     QVERIFY(checked.isEmpty());
     QCOMPARE(f.win->staleSeconds[0], 0);
@@ -601,10 +599,7 @@ void TestCycle::judgesOnlyNewPictures()
     cam->freeRun = false; // a picture only when the test says
     QList<int> checked;
     CycleLink().cameraCheck = [&](int c) { checked << c; };
-    auto deliver = [cam] {
-        QMutexLocker lock(&cam->mutex);
-        cam->frameReady = true;
-    };
+    auto deliver = [cam] { cam->Deliver(); };
     // A first opening, judged on its picture; the mould closes.
     const int before = cam->detected.size();
     f.SetInput(kInOpen, true);
@@ -685,6 +680,309 @@ void TestCycle::doorTakesPicturesOfTriggeredCameras()
     QCOMPARE(cam->detected, QList<int> { 1 });
     QVERIFY(!f.Out(kOutClamp));
     QVERIFY(cam->HardwareTriggered());
+}
+
+// A camera that numbers its pictures: running free it delivers one every
+// 30 ms, in hardware-trigger mode one per trigger of the machine. Each
+// detection notes the number and delivery time of the picture it judged.
+class PictureCamera : public FakeCamera {
+public:
+    explicit PictureCamera(int cameraSlot = 0)
+        : FakeCamera(cameraSlot, 64, 48)
+    {
+        freeRun = false;
+    }
+    bool TakeFrame() override
+    {
+        if (!HardwareTriggered() && Clock::monotonicMs() - lastShotMs_ >= 30)
+            Shoot();
+        return CycleCamera::TakeFrame();
+    }
+    // The machine's trigger wire.
+    void Trigger()
+    {
+        if (HardwareTriggered())
+            Shoot();
+    }
+    void Detect(int d) override
+    {
+        const int number = record.frameWork.data[0];
+        judged << number;
+        judgedAtMs << shotAtMs.value(number, -1);
+        FakeCamera::Detect(d);
+    }
+    QList<int> judged; // picture numbers, in order
+    QList<qint64> judgedAtMs; // when each judged picture was delivered
+    QHash<int, qint64> shotAtMs;
+    int shots = 0;
+
+private:
+    void Shoot()
+    {
+        lastShotMs_ = Clock::monotonicMs();
+        ++shots;
+        shotAtMs[shots % 256] = lastShotMs_;
+        {
+            QMutexLocker lock(&mutex);
+            in[0] = char(shots % 256);
+        }
+        Deliver();
+    }
+    qint64 lastShotMs_ = -1000;
+};
+
+void TestCycle::judgementTakesItsPicture_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("external");
+    for (const char* kind : { "opening", "later input", "separate signal", "re-check", "door",
+             "latched release", "snapshot", "start, mould open" }) {
+        QTest::addRow("%s, free run", kind) << QString::fromLatin1(kind) << false;
+        QTest::addRow("%s, external trigger", kind) << QString::fromLatin1(kind) << true;
+    }
+}
+
+void TestCycle::judgementTakesItsPicture()
+{
+    // Each kind of judgement judges a picture taken after its own trigger
+    // (and delay): the opening the machine's picture of that opening (with
+    // triggered cameras) or one from the end of its delay; every other
+    // judgement one taken after it was asked for, with triggered cameras
+    // running free for it and back on their trigger afterwards. No camera
+    // counts as lost, and the judgement decides the clamp.
+    QFETCH(QString, kind);
+    QFETCH(bool, external);
+    CycleFixture f;
+    f.para.external_trigger = external;
+    f.para.enable_prod_detect = 0; // the mould detection alone
+    f.para.trigInDelay[1] = 5;
+    f.para.semi_auto = kind == "later input" || kind == "separate signal";
+    f.para.separate_detect_signal = kind == "separate signal";
+    f.para.mold_redetect_times = kind == "re-check" ? 1 : 0;
+    f.para.enable_trigger_safety = kind == "door";
+    f.para.DeriveDetections();
+    f.Start(0);
+    auto* cam = new PictureCamera;
+    cam->frameSinceOpen = true;
+    f.cameras << cam;
+    f.win->cycleCameras << cam;
+    AllocFailImages(1);
+    QList<int> checked;
+    CycleLink().cameraCheck = [&](int c) { checked << c; };
+    auto opening = [&] {
+        f.SetInput(kInOpen, true);
+        cam->Trigger();
+        f.Pass();
+    };
+    // A first cycle: the detection start's opening is judged on a picture
+    // taken running free; then the machine's cycles.
+    opening();
+    f.Wait(1000);
+    f.SetInput(kInOpen, false);
+    f.Wait(1000);
+    QCOMPARE(checked, QList<int>());
+    QCOMPARE(cam->HardwareTriggered(), external);
+
+    qint64 asked = 0; // the judgement's trigger, and its delay's end
+    int trigger = -1; // the machine's picture the judgement judges
+    cam->judged.clear();
+    cam->judgedAtMs.clear();
+    if (kind == "opening") {
+        asked = Clock::monotonicMs();
+        opening();
+        trigger = external ? cam->shots : -1;
+        asked += external ? 0 : 500;
+        f.Wait(1000);
+    } else if (kind == "later input" || kind == "separate signal") {
+        opening();
+        f.Wait(300);
+        asked = Clock::monotonicMs() + 500;
+        f.SetInput(kInBack, true);
+        f.Wait(1000);
+    } else if (kind == "re-check") {
+        cam->verdicts = { false, true };
+        opening();
+        f.Wait(600);
+        QCOMPARE(cam->judged.size(), 2);
+        asked = cam->judgedAtMs[0] + 1;
+        cam->judged.removeFirst();
+        cam->judgedAtMs.removeFirst();
+    } else if (kind == "door" || kind == "latched release") {
+        const bool latch = kind == "latched release";
+        cam->verdicts = { !latch };
+        opening();
+        f.Wait(1000);
+        QCOMPARE(f.win->viewState == 2, latch);
+        QCOMPARE(cam->judged.size(), 1);
+        cam->judged.clear();
+        cam->judgedAtMs.clear();
+        asked = Clock::monotonicMs() + 1;
+        f.SetInput(kInSafety, true);
+        f.Wait(500);
+    } else if (kind == "snapshot") {
+        opening();
+        f.Wait(1000);
+        cam->judged.clear();
+        cam->judgedAtMs.clear();
+        asked = Clock::monotonicMs() + 1;
+        f.win->manualReq = 1;
+        f.Wait(500);
+    } else if (kind == "start, mould open") {
+        f.win->StopDetect();
+        f.Wait(100);
+        f.SetInput(kInOpen, true); // the machine opened while detection stood
+        f.Wait(100);
+        asked = Clock::monotonicMs() + 1;
+        f.win->StartDetect();
+        QVERIFY(f.Out(kOutClamp)); // nobody has judged this mould yet
+        f.Wait(1000);
+    }
+    QCOMPARE(cam->judged.size(), 1);
+    if (trigger >= 0)
+        QCOMPARE(cam->judged[0], trigger);
+    else
+        QVERIFY2(cam->judgedAtMs[0] >= asked,
+            qPrintable(QStringLiteral("judged a picture of %1 ms, asked at %2 ms")
+                           .arg(cam->judgedAtMs[0])
+                           .arg(asked)));
+    QCOMPARE(checked, QList<int>());
+    QCOMPARE(f.win->viewState == 2, false);
+    QVERIFY(!f.Out(kOutClamp));
+    QCOMPARE(cam->HardwareTriggered(), external);
+}
+
+void TestCycle::stopEndsTheWaitForPictures()
+{
+    // Detection stops while the safety door's pictures are awaited: the
+    // triggered cameras wait for the machine's trigger again, and an opening
+    // after the restart is judged on the machine's picture.
+    CycleFixture f;
+    f.para.external_trigger = 1;
+    f.para.enable_trigger_safety = 1;
+    f.Start(0);
+    auto* cam = new PictureCamera;
+    cam->frameSinceOpen = true;
+    f.cameras << cam;
+    f.win->cycleCameras << cam;
+    AllocFailImages(1);
+    f.Wait(100);
+    // The camera takes no picture while the door's pictures are awaited.
+    cam->shots = 0;
+    f.SetInput(kInSafety, true);
+    f.Pass();
+    QVERIFY(!cam->HardwareTriggered());
+    f.win->StopDetect();
+    QVERIFY(cam->HardwareTriggered());
+    f.Wait(100);
+    f.win->StartDetect();
+    f.Wait(1000);
+    QVERIFY(cam->HardwareTriggered());
+}
+
+void TestCycle::strayPictureCountsForNoOpening()
+{
+    // Two triggered cameras. Camera 0 takes a picture while the mould is
+    // closed (outside any cycle); at the next opening only camera 1 is
+    // triggered. Camera 0 has no picture of this opening: nothing is judged,
+    // the camera counts as lost and closing stays held.
+    CycleFixture f;
+    f.para.external_trigger = 1;
+    f.para.enable_prod_detect = 0;
+    f.para.DeriveDetections();
+    f.Start(0);
+    auto* cam0 = new PictureCamera(0);
+    auto* cam1 = new PictureCamera(1);
+    for (PictureCamera* cam : { cam0, cam1 }) {
+        cam->frameSinceOpen = true;
+        f.cameras << cam;
+        f.win->cycleCameras << cam;
+    }
+    AllocFailImages(2);
+    QList<int> checked;
+    CycleLink().cameraCheck = [&](int c) { checked << c; };
+    // The detection start's cycle, then the mould closes.
+    f.SetInput(kInOpen, true);
+    f.Wait(1000);
+    f.SetInput(kInOpen, false);
+    f.Wait(1000);
+    QCOMPARE(cam0->judged.size(), 1);
+    QVERIFY(checked.isEmpty());
+
+    cam0->Trigger(); // a stray picture
+    f.Wait(1000);
+    f.SetInput(kInOpen, true);
+    cam1->Trigger();
+    f.Wait(3000);
+    QCOMPARE(cam0->judged.size(), 1);
+    QVERIFY(checked.contains(0));
+    QVERIFY(f.Out(kOutClamp));
+}
+
+// A camera that notes the output word as each of its detections starts.
+class OutputsCamera : public FakeCamera {
+public:
+    OutputsCamera(CycleFixture& f)
+        : FakeCamera(0, 64, 48)
+        , f_(f)
+    {
+        frameSinceOpen = true;
+    }
+    void Detect(int d) override
+    {
+        outputsAt << f_.Outputs();
+        FakeCamera::Detect(d);
+    }
+    QList<int> outputsAt;
+
+private:
+    CycleFixture& f_;
+};
+
+void TestCycle::lossLeavesNoDetectionUnjudged_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QList<int>>("judged"); // by the door, in order
+    QTest::addColumn<int>("held"); // outputs blocked until the last judgement
+    QTest::newRow("mode 0 with the product detection") << "d0=10 d1=5" << QList<int> { 0, 1 } << 0x3;
+    QTest::newRow("mode 4, three detections")
+        << "mode=4 count=3 rows=0,0,0 inputs=0 cut=0,0,0 delays=10,0,0" << QList<int> { 0, 1, 2 } << 0x1;
+}
+
+void TestCycle::lossLeavesNoDetectionUnjudged()
+{
+    // A camera is lost while the cycle's first detection counts down; it
+    // comes back and the operator opens the safety door: every detection the
+    // cycle left is judged on new pictures, the mould detection last, and
+    // nothing is freed before its own judgement.
+    QFETCH(QString, settings);
+    QFETCH(QList<int>, judged);
+    QFETCH(int, held);
+    CycleFixture f;
+    Apply(f.para, settings);
+    f.Start(0);
+    auto* cam = new OutputsCamera(f);
+    f.cameras << cam;
+    f.win->cycleCameras << cam;
+    AllocFailImages(1);
+    bool gone = false;
+    CycleLink().cameraGone = [&] { return gone; };
+    f.SetInput(kInOpen, true);
+    f.Wait(300);
+    QVERIFY(cam->detected.isEmpty());
+    QCOMPARE(f.Outputs() & held, held);
+    gone = true; // lost, and back
+    f.Pass();
+    gone = false;
+    f.Wait(1000);
+    QVERIFY(cam->detected.isEmpty());
+    QCOMPARE(f.Outputs() & held, held);
+    f.SetInput(kInSafety, true);
+    f.Wait(500);
+    QCOMPARE(cam->detected, judged);
+    // The mould closes only after its own judgement, the last.
+    QVERIFY(cam->outputsAt.last() & (1 << kOutClamp));
+    QCOMPARE(f.Outputs() & held, 0);
+    QVERIFY(!f.win->lossHoldsClamp);
 }
 
 // A camera that counts the images it turns into templates.

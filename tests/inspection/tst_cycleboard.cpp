@@ -63,10 +63,7 @@ public:
     }
     bool TakeFrame() override
     {
-        {
-            QMutexLocker lock(&mutex);
-            frameReady = true;
-        }
+        Deliver();
         return CaptureCamera::TakeFrame();
     }
 };
@@ -216,7 +213,7 @@ void TestCycleBoard::goodCycleFreesPartLeftLatchesDoorReleases()
     Passes(200);
     QVERIFY(BoardShows(0x7, 0x1));
     camera_->Deliver(PartLeft());
-    Passes(300);
+    Passes(320); // the re-detection judges a frame taken after the NG
     QCOMPARE(win_->viewState, 2);
     QCOMPARE(win_->runState, 3);
     QVERIFY(BoardShows(0x7, 0x5)); // clamping blocked, alarm on
@@ -225,7 +222,7 @@ void TestCycleBoard::goodCycleFreesPartLeftLatchesDoorReleases()
 
     // The door with the part still there: one more re-detection, still NG.
     QVERIFY(Machine(kInSafety, true));
-    Passes(10);
+    Passes(20); // a frame taken after the door opened
     QCOMPARE(win_->viewState, 2);
     QVERIFY(Machine(kInSafety, false));
     Passes(10);
@@ -236,7 +233,7 @@ void TestCycleBoard::goodCycleFreesPartLeftLatchesDoorReleases()
     camera_->Deliver(EmptyMould());
     Passes(10);
     QVERIFY(Machine(kInSafety, true));
-    Passes(10);
+    Passes(20);
     QCOMPARE(win_->viewState, 1);
     QCOMPARE(win_->runState, 1);
     QVERIFY(BoardShows(0x7, 0x0));

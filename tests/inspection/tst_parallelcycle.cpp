@@ -176,9 +176,11 @@ struct FrameCamera : FakeCamera {
     }
     void Deliver(char level)
     {
-        QMutexLocker lock(&mutex);
-        in.fill(level);
-        frameReady = true;
+        {
+            QMutexLocker lock(&mutex);
+            in.fill(level);
+        }
+        FakeCamera::Deliver();
     }
 };
 
@@ -287,10 +289,7 @@ void TestParallelCycle::firstFrameAwaited()
     QVERIFY(cam->detected.isEmpty());
     QCOMPARE(f.win->viewState, 0);
     QVERIFY(f.Out(kOutClamp)); // the machine waits, blocked
-    {
-        QMutexLocker lock(&cam->mutex);
-        cam->frameReady = true;
-    }
+    cam->Deliver();
     f.Pass();
     // Both detections (no delays) judge the first frame, in order.
     QCOMPARE(cam->detected, (QList<int> { 0, 1 }));

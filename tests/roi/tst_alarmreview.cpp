@@ -433,8 +433,11 @@ void TestAlarmReview::dontDetect()
         camera == 2 ? LanStr(question) : LanStr(question).arg(camera + 1));
     QVERIFY(f->records().contains(camera == 2 ? LanStr(record) : LanStr(record).arg(camera + 1)));
     QCOMPARE(f->view(1)->alarmHandled[1], camera == 1);
-    // Nothing else fails: the alarm is released and the panel closed.
-    QVERIFY(win->viewState != 2);
+    // Nothing else fails: the alarm is released (the re-detection of the
+    // other camera judges a picture taken after the answer, so the cycle runs
+    // until it is in) and the panel closed.
+    win->Run();
+    QTRY_VERIFY_WITH_TIMEOUT(win->viewState != 2, 5000);
     QCOMPARE(gSource, SourceMonitoring);
     QVERIFY(panel->isHidden());
 }

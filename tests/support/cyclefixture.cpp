@@ -36,11 +36,18 @@ FakeCamera::FakeCamera(int cameraSlot, int width, int height)
 
 bool FakeCamera::TakeFrame()
 {
-    if (freeRun && !HardwareTriggered()) {
-        QMutexLocker lock(&mutex);
-        frameReady = true;
-    }
+    if (freeRun && !HardwareTriggered())
+        Deliver();
     return CycleCamera::TakeFrame();
+}
+
+void FakeCamera::Deliver()
+{
+    const qint64 at = Clock::monotonicMs();
+    QMutexLocker lock(&mutex);
+    frameReady = true;
+    frameInAtMs = at;
+    frameInMode = modeChanges;
 }
 
 void FakeCamera::Detect(int d)

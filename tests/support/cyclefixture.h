@@ -33,6 +33,9 @@ public:
     // freeRun false, or a camera in hardware-trigger mode: only the frames
     // the test delivers (frameReady).
     bool TakeFrame() override;
+    // The camera delivers a frame now (as its capture side does: stamped
+    // with the time and its trigger-mode count).
+    void Deliver();
     void Detect(int d) override;
     void SaveFailImage(int d, int ok) override;
 

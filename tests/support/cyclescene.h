@@ -9,6 +9,7 @@
 #include "detection/cammersingleton.h"
 #include "detection/engineview.h"
 #include "inspection/cyclecamera.h"
+#include "platform/clock.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -48,11 +49,25 @@ public:
     {
         QMutexLocker lock(&mutex);
         frame.copyTo(in);
-        frameReady = true;
+        Stamp();
+    }
+    // The frame in the buffer counts as delivered now.
+    void Deliver()
+    {
+        QMutexLocker lock(&mutex);
+        Stamp();
     }
 
     QMutex mutex;
     cv::Mat in;
+
+private:
+    void Stamp()
+    {
+        frameReady = true;
+        frameInAtMs = Clock::monotonicMs();
+        frameInMode = modeChanges;
+    }
 };
 
 // A capture camera with an engine of its own: its record (buffers), the

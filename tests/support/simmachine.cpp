@@ -85,6 +85,8 @@ void SimMachine::Step()
     if (blocking_)
         longestHold_ = std::max(longestHold_, blocked_.elapsed());
     blocking_ = false;
+    if (onClosing)
+        onClosing();
     sim_.setInput(kOpen, false);
     open_ = false;
     ++closings_;

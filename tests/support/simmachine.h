@@ -39,6 +39,8 @@ public:
     // Called as the mould opens: a machine wired to the cameras' trigger
     // inputs triggers them here.
     std::function<void()> onOpening;
+    // Called as the mould closes (the monitor has freed closing).
+    std::function<void()> onClosing;
 
 private:
     void Step();
