@@ -287,6 +287,10 @@ void ZuZeWizard::FinishCameraRestart(int used)
 {
     reopened_ = false;
     gisLost = 0;
+    // A camera that was out missed the machine's trigger of an opening that
+    // came meanwhile: the next opening is judged on pictures taken running
+    // free.
+    freeUntilCycle_ = true;
     ShowCameraReturnBox();
     InsertRecord(QLatin1String(kCameraRestartRecord));
     for (int s = 0; s < used; ++s) {

@@ -407,9 +407,10 @@ private:
     // The mould-open input has been seen high since pictures started the
     // opening's cycle: it falling again ends that opening.
     bool openingSeenOpen_ = false;
-    // Until the first cycle after a detection start, and within that cycle,
-    // the opening's pictures are taken with the cameras running free: the
-    // machine's trigger of an opening under way came before the start.
+    // Until the first cycle after a detection start or a camera's return
+    // from a loss, and within that cycle, the opening's pictures are taken
+    // with the cameras running free: the machine's trigger of an opening
+    // under way came before the start, or while a camera was out.
     bool freeUntilCycle_ = false;
     bool openingFree_ = false;
     // The latched alarm's release waits for its pictures; they are there

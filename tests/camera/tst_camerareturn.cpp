@@ -139,6 +139,7 @@ private slots:
     void latchedAlarmJudgesNewPicture();
     void pulledCamerasJudgeNothing_data();
     void pulledCamerasJudgeNothing();
+    void triggerMissedWhileOutIsOneLoss();
     void pullBeforeOpeningJudgesEveryDetection_data();
     void pullBeforeOpeningJudgesEveryDetection();
     void triggeredLatchedAlarmClearsAtDoor();
@@ -414,6 +415,37 @@ void TestCameraReturn::pulledCamerasJudgeNothing()
     // Triggered cameras wait for the machine's trigger again.
     for (int s = 0; s < numCamera; ++s)
         QCOMPARE(win_->cammerWidget[s]->HardwareTriggered(), external);
+}
+
+// "Camera disconnect" on, external trigger: a camera pulled as the mould
+// closes and plugged back soon after misses the machine's trigger of the
+// opening that came meanwhile. That opening is judged on pictures taken
+// running free; waiting for the missed trigger would take the plugged camera
+// as lost a second time.
+void TestCameraReturn::triggerMissedWhileOutIsOneLoss()
+{
+    QVERIFY(Start());
+    SimCameraHub& hub = monitor_.cameras->hub();
+    gpWPara->camera_lost_optimize = 1;
+    WireTriggers();
+    QVERIFY(Cycles(2));
+    const int losses = gLost;
+    const int restarts = RestartRecords();
+
+    QVERIFY(Cycles(1)); // the mould closes now
+    QVERIFY(hub.Unplug(kWatchedCamera));
+    QTRY_VERIFY_WITH_TIMEOUT(gisLost == 1, 2000);
+    const int openings = machine_->openings();
+    QTRY_VERIFY_WITH_TIMEOUT(machine_->openings() > openings, 2 * kMachinePeriodMs);
+    QVERIFY(hub.Replug(kWatchedCamera));
+    QTRY_VERIFY_WITH_TIMEOUT(gisLost == 0, 10000);
+    QCOMPARE(RestartRecords(), restarts + 1);
+
+    QVERIFY(Cycles(3));
+    QCOMPARE(gLost, losses + 1);
+    QCOMPARE(RestartRecords(), restarts + 1);
+    for (int s = 0; s < numCamera; ++s)
+        QVERIFY(win_->cammerWidget[s]->HardwareTriggered());
 }
 
 void TestCameraReturn::pullBeforeOpeningJudgesEveryDetection_data()
