@@ -103,14 +103,23 @@ void SaveFialImageThread::stop()
 {
     requestInterruption();
     WakeFailImageQueue();
-    wait();
+    Join();
 }
 
 void SaveFialImageThread::finish()
 {
     finishing_ = true;
     WakeFailImageQueue();
+    Join();
+}
+
+void SaveFialImageThread::Join()
+{
     wait();
+    // Pairs with the loop's last store: what the loop did happened before
+    // whatever follows the join (also for ThreadSanitizer, which does not
+    // see inside Qt's wait).
+    (void)loopEnded_.load(std::memory_order_acquire);
 }
 
 void SaveFialImageThread::run()
@@ -122,6 +131,7 @@ void SaveFialImageThread::run()
         else if (finishing_)
             break;
     }
+    loopEnded_.store(true, std::memory_order_release);
 }
 
 void SaveFialImageThread::SaveJob(const FailImageJob& job)

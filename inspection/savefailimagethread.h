@@ -61,7 +61,10 @@ protected:
 private:
     static constexpr int kNumberWriteEvery = 8;
     int numbersUnwritten_ = 0; // pictures numbered since saveImageCount.txt was written
+    // Waits for the loop to end.
+    void Join();
     std::atomic<bool> finishing_ { false }; // end once the queue is empty
+    std::atomic<bool> loopEnded_ { false };
 };
 
 // Writes one picture into folder: deletes the oldest "*.jpg" entries so that
