@@ -321,6 +321,9 @@ private:
     // that brings none in time counts as lost. Ending the wait (here, or by
     // EndWant) puts the cameras back on their trigger.
     bool PicturesFor(int want, Judgement kind, qint64 sinceMs);
+    // Judges detection slot s at once, without delay, on pictures delivered
+    // from now on.
+    void JudgeNow(int s, Judgement kind);
     // The machine's trigger brings the picture of this judgement.
     bool MachineBrings(Judgement kind) const;
     bool PictureFits(const CycleCamera* cam, const PictureWant& w) const;

@@ -547,8 +547,13 @@ void ZuZeWizard::NextDoorJudgement()
         nextTrigInput = -1;
     }
     // The door's judgement: pictures taken after the door opened.
+    JudgeNow(s, Judgement::Door);
+}
+
+void ZuZeWizard::JudgeNow(int s, Judgement kind)
+{
     EndWant(s);
-    slotKind_[s] = Judgement::Door;
+    slotKind_[s] = kind;
     delayTenths_[s] = 0;
     delayLeft[s] = 0;
     delayEndMs_[s] = Clock::monotonicMs();
@@ -860,16 +865,9 @@ bool ZuZeWizard::ManualSnapshot(bool delayRuns)
     for (CycleCamera* cam : cycleCameras)
         imageState[cam->slot][d] = 1;
     // The snapshot judges pictures taken after the operator asked for it.
-    EndWant(d);
     if (timerUp[d])
         timerUp[d]->stop();
-    slotKind_[d] = Judgement::Snapshot;
-    delayTenths_[d] = 0;
-    delayLeft[d] = 0;
-    delayEndMs_[d] = Clock::monotonicMs();
-    slotSinceMs_[d] = delayEndMs_[d] + 1;
-    awaitingFrames_[d] = false;
-    TimerUp(d);
+    JudgeNow(d, Judgement::Snapshot);
     return viewState == 2;
 }
 
