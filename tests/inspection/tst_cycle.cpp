@@ -731,6 +731,16 @@ private:
     qint64 lastShotMs_ = -1000;
 };
 
+// A picture camera in slot `slot` of the fixture's cycle, already delivering.
+PictureCamera* AddPictureCamera(CycleFixture& f, int slot = 0)
+{
+    auto* cam = new PictureCamera(slot);
+    cam->frameSinceOpen = true;
+    f.cameras << cam;
+    f.win->cycleCameras << cam;
+    return cam;
+}
+
 void TestCycle::judgementTakesItsPicture_data()
 {
     QTest::addColumn<QString>("kind");
@@ -762,10 +772,7 @@ void TestCycle::judgementTakesItsPicture()
     f.para.enable_trigger_safety = kind == "door";
     f.para.DeriveDetections();
     f.Start(0);
-    auto* cam = new PictureCamera;
-    cam->frameSinceOpen = true;
-    f.cameras << cam;
-    f.win->cycleCameras << cam;
+    PictureCamera* cam = AddPictureCamera(f);
     AllocFailImages(1);
     QList<int> checked;
     CycleLink().cameraCheck = [&](int c) { checked << c; };
@@ -860,10 +867,7 @@ void TestCycle::stopEndsTheWaitForPictures()
     f.para.external_trigger = 1;
     f.para.enable_trigger_safety = 1;
     f.Start(0);
-    auto* cam = new PictureCamera;
-    cam->frameSinceOpen = true;
-    f.cameras << cam;
-    f.win->cycleCameras << cam;
+    PictureCamera* cam = AddPictureCamera(f);
     AllocFailImages(1);
     f.Wait(100);
     // The camera takes no picture while the door's pictures are awaited.
@@ -890,13 +894,8 @@ void TestCycle::strayPictureCountsForNoOpening()
     f.para.enable_prod_detect = 0;
     f.para.DeriveDetections();
     f.Start(0);
-    auto* cam0 = new PictureCamera(0);
-    auto* cam1 = new PictureCamera(1);
-    for (PictureCamera* cam : { cam0, cam1 }) {
-        cam->frameSinceOpen = true;
-        f.cameras << cam;
-        f.win->cycleCameras << cam;
-    }
+    PictureCamera* cam0 = AddPictureCamera(f, 0);
+    PictureCamera* cam1 = AddPictureCamera(f, 1);
     AllocFailImages(2);
     QList<int> checked;
     CycleLink().cameraCheck = [&](int c) { checked << c; };
