@@ -310,7 +310,8 @@ GxStatus GXGetImage(GxHandle handle, GxFrameData* frame, uint32_t timeoutMs)
     if (!frame)
         return kGxError;
     uint64_t number = 0;
-    const int waited = hub.WaitFrame(d->session, int(timeoutMs), &number);
+    int64_t shotUs = 0;
+    const int waited = hub.WaitFrame(d->session, int(timeoutMs), &number, &shotUs);
     if (waited != kSimOk)
         return FromSim(waited);
     SimReadout r;
@@ -331,6 +332,7 @@ GxStatus GXGetImage(GxHandle handle, GxFrameData* frame, uint32_t timeoutMs)
     frame->height = gray.rows;
     frame->imageSize = int32_t(d->image.size());
     frame->frameId = number;
+    frame->timestamp = uint64_t(shotUs);
     return kGxOk;
 }
 

@@ -52,6 +52,9 @@ struct GxFrameData {
     int32_t height;
     int32_t imageSize; // bytes
     uint64_t frameId;
+    // When the camera took the frame (its exposure began): microseconds of
+    // the host's monotonic clock (CLOCK_MONOTONIC, std::chrono::steady_clock).
+    uint64_t timestamp;
 };
 
 // Feature identifiers the simulated cameras carry.

@@ -570,7 +570,8 @@ int CameraGetImageBuffer(MvHandle handle, MvFrameHead* head, unsigned char** buf
         return kMvParameter;
     SimCameraHub& hub = SimCameraHub::instance();
     uint64_t number = 0;
-    const int waited = hub.WaitFrame(c->session, int(timeoutMs), &number);
+    int64_t shotUs = 0;
+    const int waited = hub.WaitFrame(c->session, int(timeoutMs), &number, &shotUs);
     if (waited != kSimOk)
         return waited == kSimNotStreaming ? kMvTimeout : FromSim(waited);
     const int fovX = int(Value(c->session, "ResolutionOffsetX"));
@@ -595,6 +596,7 @@ int CameraGetImageBuffer(MvHandle handle, MvFrameHead* head, unsigned char** buf
     head->width = rgb.cols;
     head->height = rgb.rows;
     head->frameNumber = unsigned(number);
+    head->timestamp = uint64_t(shotUs);
     *buffer = c->raw.data();
     return kMvOk;
 }

@@ -82,6 +82,9 @@ struct MvFrameHead {
     int width;
     int height;
     unsigned frameNumber;
+    // When the camera took the frame (its exposure began): microseconds of
+    // the host's monotonic clock (CLOCK_MONOTONIC, std::chrono::steady_clock).
+    uint64_t timestamp;
 };
 
 using MvConnectionCallback = void (*)(MvHandle handle, unsigned state, unsigned parameter, void* context);

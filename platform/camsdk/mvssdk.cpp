@@ -128,7 +128,7 @@ double Value(int session, const char* name)
 }
 
 // A frame in the set pixel format: Mono8, or Bayer RG8 (R G / G B).
-void MakeFrame(Handle* h, uint64_t number, MV_FRAME_OUT_INFO_* info)
+void MakeFrame(Handle* h, uint64_t number, int64_t shotUs, MV_FRAME_OUT_INFO_* info)
 {
     SimCameraHub& hub = SimCameraHub::instance();
     SimReadout r;
@@ -156,6 +156,7 @@ void MakeFrame(Handle* h, uint64_t number, MV_FRAME_OUT_INFO_* info)
     info->pixelType = format == kMvsBayerRG8 ? kMvsBayerRG8 : kMvsMono8;
     info->frameNumber = unsigned(number);
     info->frameLength = unsigned(h->frame.size());
+    info->timestamp = uint64_t(shotUs);
 }
 
 void Grab(Handle* h)
@@ -163,7 +164,8 @@ void Grab(Handle* h)
     SimCameraHub& hub = SimCameraHub::instance();
     while (h->grabbing) {
         uint64_t number = 0;
-        const int s = hub.WaitFrame(h->session, 50, &number);
+        int64_t shotUs = 0;
+        const int s = hub.WaitFrame(h->session, 50, &number, &shotUs);
         if (s == kSimTimeout)
             continue;
         if (s != kSimOk) {
@@ -171,7 +173,7 @@ void Grab(Handle* h)
             continue;
         }
         MV_FRAME_OUT_INFO_ info {};
-        MakeFrame(h, number, &info);
+        MakeFrame(h, number, shotUs, &info);
         if (h->image && h->grabbing)
             h->image(h->frame.data(), &info, h->imageUser);
     }

@@ -68,6 +68,9 @@ struct MV_FRAME_OUT_INFO_ {
     unsigned pixelType;
     unsigned frameNumber;
     unsigned frameLength; // bytes
+    // When the camera took the frame (its exposure began): microseconds of
+    // the host's monotonic clock (CLOCK_MONOTONIC, std::chrono::steady_clock).
+    uint64_t timestamp;
 };
 
 struct MvsIntValue {

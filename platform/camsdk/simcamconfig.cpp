@@ -284,6 +284,12 @@ bool SimCameraHub::LoadJson(const QByteArray& text, const QString& baseDir, QStr
         }
         d.color = JsonBool(cam, "color", true);
         d.frameRate = std::max(0.0, JsonNumber(cam, "frameRate", 10));
+        // The read-out of the whole sensor at 80 megapixels per second.
+        d.readoutMs = JsonNumber(cam, "readoutMs", double(d.width) * double(d.height) / 80000.0);
+        if (!(d.readoutMs >= 0 && d.readoutMs <= 10000)) {
+            reason = where + QStringLiteral("\"readoutMs\" out of range");
+            break;
+        }
         d.busy = JsonBool(cam, "busy", false);
         d.exposureResponse = JsonBool(cam, "exposureResponse", false);
         const std::string transport = JsonText(cam, "transport", "usb");

@@ -5,19 +5,170 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
 constexpr size_t kLogKeep = 50000;
+// Frames a device keeps for sessions that have not fetched them.
+constexpr size_t kFramesKept = 1024;
 
-int64_t SteadyMs()
+double Feature(const SimDevice& d, const char* name, double fallback)
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    auto it = d.features.find(name);
+    return it == d.features.end() ? fallback : it->second.value;
+}
+
+double Configured(const SimDevice& d, const char* name, double fallback)
+{
+    auto it = d.configured.find(name);
+    return it == d.configured.end() ? fallback : it->second.value;
+}
+
+// The frame rate the camera is set to (before its exposure and read-out
+// limit it); 0: it makes no frames by itself.
+double SetRate(const SimDevice& d)
+{
+    if (d.frameRate <= 0)
+        return 0;
+    switch (d.family) {
+    case SimFamily::Mvs:
+        if (Feature(d, "AcquisitionFrameRateEnable", 0) != 0)
+            return std::max(0.0, Feature(d, "AcquisitionFrameRate", d.frameRate));
+        return d.frameRate;
+    case SimFamily::MindVision:
+        return d.frameRate * std::pow(2.0, std::clamp(Feature(d, "FrameSpeed", 0), 0.0, 16.0));
+    case SimFamily::UEye: {
+        const double configured = Configured(d, "PixelClock", 0);
+        return configured > 0 ? d.frameRate * Feature(d, "PixelClock", configured) / configured : d.frameRate;
+    }
+    case SimFamily::Galaxy:
+    case SimFamily::V4l2:
+        break;
+    }
+    return d.frameRate;
+}
+
+int64_t ExposureUs(const SimDevice& d)
+{
+    switch (d.family) {
+    case SimFamily::Galaxy:
+    case SimFamily::MindVision:
+    case SimFamily::Mvs:
+        return std::max<int64_t>(0, std::llround(Feature(d, "ExposureTime", 0)));
+    case SimFamily::UEye:
+        return std::max<int64_t>(0, std::llround(Feature(d, "Exposure", 0) * 1000.0));
+    case SimFamily::V4l2:
+        break;
+    }
+    return 0;
+}
+
+int64_t ReadoutUs(const SimDevice& d)
+{
+    double us = d.readoutMs * 1000.0;
+    if (d.family == SimFamily::UEye) {
+        // The sensor is read out on the pixel clock.
+        const double configured = Configured(d, "PixelClock", 0);
+        const double clock = Feature(d, "PixelClock", configured);
+        if (configured > 0 && clock > 0)
+            us = us * configured / clock;
+    }
+    return std::max<int64_t>(0, std::llround(us));
 }
 
 } // namespace
+
+int64_t SimCameraHub::SteadyUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t SimCameraHub::PeriodUs(const SimDevice& d)
+{
+    const double rate = SetRate(d);
+    if (!(rate > 0))
+        return 0;
+    const int64_t set = std::max<int64_t>(1, std::llround(1e6 / rate));
+    return std::max({ set, ExposureUs(d), ReadoutUs(d) });
+}
+
+int64_t SimCameraHub::DelayUs(const SimDevice& d)
+{
+    return ExposureUs(d) + ReadoutUs(d);
+}
+
+void SimCameraHub::Advance(SimDevice& d, int64_t now)
+{
+    if (!d.streaming || Triggered(d))
+        return;
+    const int64_t period = PeriodUs(d);
+    if (period <= 0 || d.nextFreeUs > now)
+        return;
+    int64_t count = (now - d.nextFreeUs) / period + 1;
+    // A frame arrives at most two periods after it was taken (exposure and
+    // read-out each fit in a period): of frames older than that only the
+    // newest could ever be handed out, and a later one has arrived too.
+    constexpr int64_t kOnTheirWay = 4;
+    if (count > kOnTheirWay) {
+        d.lastNumber += uint64_t(count - kOnTheirWay);
+        d.nextFreeUs += (count - kOnTheirWay) * period;
+        count = kOnTheirWay;
+    }
+    for (int64_t i = 0; i < count; ++i) {
+        d.made.push_back(SimDevice::Frame { ++d.lastNumber, d.nextFreeUs, false });
+        d.nextFreeUs += period;
+    }
+    while (d.made.size() > kFramesKept)
+        d.made.pop_front();
+}
+
+void SimCameraHub::ChangeTiming(SimDevice& d, const std::function<void()>& change)
+{
+    const int64_t now = SteadyUs();
+    Advance(d, now);
+    const bool wasTriggered = Triggered(d);
+    const int64_t before = PeriodUs(d);
+    change();
+    if (!d.streaming || Triggered(d))
+        return;
+    const int64_t period = PeriodUs(d);
+    if (wasTriggered)
+        d.nextFreeUs = now + period;
+    else if (period != before)
+        d.nextFreeUs = std::max(d.nextFreeUs - before + period, now);
+}
+
+void SimCameraHub::Trim(int device, int64_t now)
+{
+    SimDevice& d = devices_[device];
+    bool anySession = false;
+    uint64_t fetched = UINT64_MAX;
+    for (const auto& [id, s] : sessions_) {
+        if (s.device == device && s.generation == d.generation) {
+            anySession = true;
+            fetched = std::min(fetched, s.lastFrame);
+        }
+    }
+    if (!anySession) {
+        d.made.clear();
+        return;
+    }
+    while (!d.made.empty() && (d.made.front().number <= fetched || d.made.size() > kFramesKept))
+        d.made.pop_front();
+    // A free-run frame followed by a later one that has arrived is never
+    // handed out: the later one is.
+    const int64_t delay = DelayUs(d);
+    for (size_t i = 0; i + 1 < d.made.size();) {
+        const SimDevice::Frame& next = d.made[i + 1];
+        if (!d.made[i].triggered && !next.triggered && next.shotUs + delay <= now)
+            d.made.erase(d.made.begin() + ptrdiff_t(i));
+        else
+            ++i;
+    }
+}
 
 SimCameraHub& SimCameraHub::instance()
 {
@@ -129,7 +280,8 @@ bool SimCameraHub::Replug(const std::string& serial)
     d.openSessions = 0;
     d.features = d.configured;
     d.triggers = 0;
-    d.freeFrames = 0;
+    d.made.clear();
+    d.lastNumber = 0;
     return true;
 }
 
@@ -141,9 +293,16 @@ bool SimCameraHub::TriggerFrame(const std::string& serial)
         if (index < 0 || !devices_[index].plugged || !devices_[index].streaming)
             return false;
         // A free-running camera, or one triggered by software, does not
-        // listen to its trigger line.
-        if (ListensToLine(devices_[index]))
-            devices_[index].triggers++;
+        // listen to its trigger line. A pulse makes a frame taken at once.
+        SimDevice& d = devices_[index];
+        const int64_t now = SteadyUs();
+        Advance(d, now);
+        if (ListensToLine(d)) {
+            d.triggers++;
+            d.made.push_back(SimDevice::Frame { ++d.lastNumber, now, true });
+            if (d.made.size() > kFramesKept)
+                d.made.pop_front();
+        }
     }
     frameCv_.notify_all();
     return true;
@@ -199,12 +358,7 @@ bool SimCameraHub::SetFrameRate(const std::string& serial, double fps)
         if (index < 0)
             return false;
         SimDevice& d = devices_[index];
-        // Keep the frames counted so far, go on at the new rate.
-        const int64_t counted = FramesNow(d);
-        d.frameRate = std::max(0.0, fps);
-        d.streamStartMs = SteadyMs();
-        d.triggers = uint64_t(counted);
-        d.freeFrames = uint64_t(counted);
+        ChangeTiming(d, [&d, fps] { d.frameRate = std::max(0.0, fps); });
     }
     frameCv_.notify_all();
     return true;
@@ -349,7 +503,8 @@ int SimCameraHub::Open(int device, bool exclusive)
     d.openSessions++;
     const int id = nextSession_++;
     // A new session sees only the frames made from now on.
-    sessions_[id] = Session { device, d.generation, uint64_t(FramesNow(d)) };
+    Advance(d, SteadyUs());
+    sessions_[id] = Session { device, d.generation, d.lastNumber };
     return id;
 }
 
@@ -431,16 +586,8 @@ int SimCameraHub::SetFeature(int session, const std::string& name, double value)
             return kSimNotFound;
         if (value < it->second.min || value > it->second.max)
             return kSimOutOfRange;
-        if (name == "TriggerMode" && it->second.value != value) {
-            // Free run starts counting again from the frames made so far.
-            const int64_t counted = FramesNow(d);
-            it->second.value = value;
-            d.streamStartMs = SteadyMs();
-            d.triggers = uint64_t(counted);
-            d.freeFrames = uint64_t(counted);
-        } else {
-            it->second.value = value;
-        }
+        SimFeature& feature = it->second;
+        ChangeTiming(d, [&feature, value] { feature.value = value; });
         return kSimOk;
     });
     if (result == kSimOk)
@@ -450,10 +597,13 @@ int SimCameraHub::SetFeature(int session, const std::string& name, double value)
 
 int SimCameraHub::RestoreDefaults(int session)
 {
-    return WithSession(session, [](Session&, SimDevice& d) -> int {
-        d.features = d.configured;
+    const int result = WithSession(session, [](Session&, SimDevice& d) -> int {
+        ChangeTiming(d, [&d] { d.features = d.configured; });
         return kSimOk;
     });
+    if (result == kSimOk)
+        frameCv_.notify_all();
+    return result;
 }
 
 int SimCameraHub::SetAddress(int device, uint32_t ip, uint32_t mask, uint32_t gateway)
@@ -494,28 +644,16 @@ bool SimCameraHub::ListensToLine(const SimDevice& d)
     return true;
 }
 
-int64_t SimCameraHub::FramesNow(const SimDevice& d) const
-{
-    int64_t n = int64_t(d.triggers);
-    if (d.streaming && !Triggered(d))
-        n += int64_t(double(SteadyMs() - d.streamStartMs) * d.frameRate / 1000.0);
-    return n;
-}
-
 int SimCameraHub::StartStream(int session)
 {
-    const int result = WithSession(session, [this](Session& s, SimDevice& d) -> int {
+    const int result = WithSession(session, [](Session&, SimDevice& d) -> int {
         if (!d.streaming) {
             d.streaming = true;
-            d.streamStartMs = SteadyMs();
-            // A free-running camera has its first frame at once; a
+            // A free-running camera takes its first frame at once; a
             // triggered one waits for its trigger. Frames of an earlier
             // stream are gone.
-            if (!Triggered(d))
-                d.triggers = std::max<uint64_t>(d.triggers, s.lastFrame) + 1;
-            else
-                s.lastFrame = std::max<uint64_t>(d.triggers, s.lastFrame);
-            d.freeFrames = d.triggers;
+            d.made.clear();
+            d.nextFreeUs = SteadyUs();
         }
         return kSimOk;
     });
@@ -526,8 +664,8 @@ int SimCameraHub::StartStream(int session)
 
 int SimCameraHub::StopStream(int session)
 {
-    const int result = WithSession(session, [this](Session&, SimDevice& d) -> int {
-        d.triggers = uint64_t(FramesNow(d));
+    const int result = WithSession(session, [](Session&, SimDevice& d) -> int {
+        Advance(d, SteadyUs());
         d.streaming = false;
         return kSimOk;
     });
@@ -536,9 +674,9 @@ int SimCameraHub::StopStream(int session)
     return result;
 }
 
-int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber)
+int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, int64_t* shotUs)
 {
-    const int64_t deadline = SteadyMs() + std::max(0, timeoutMs);
+    const int64_t deadline = SteadyUs() + int64_t(std::max(0, timeoutMs)) * 1000;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         Session* live = nullptr;
@@ -549,23 +687,42 @@ int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber)
         SimDevice& d = devices_[s.device];
         if (!d.streaming)
             return kSimNotStreaming;
-        const int64_t now = FramesNow(d);
-        if (now > int64_t(s.lastFrame)) {
-            // Triggered frames each in turn; of the free-run ones the newest.
-            if (Triggered(d) && s.lastFrame >= d.freeFrames)
-                s.lastFrame++;
-            else
-                s.lastFrame = Triggered(d) ? std::min<uint64_t>(uint64_t(now), d.freeFrames) : uint64_t(now);
-            *frameNumber = s.lastFrame;
+        const int64_t now = SteadyUs();
+        Advance(d, now);
+        // Frames arrive in the order they were taken: triggered ones each in
+        // turn, of the free-run ones the newest that has arrived.
+        const int64_t delay = DelayUs(d);
+        const SimDevice::Frame* pick = nullptr;
+        int64_t nextArrival = deadline;
+        for (const SimDevice::Frame& f : d.made) {
+            if (f.number <= s.lastFrame)
+                continue;
+            if (f.shotUs + delay > now) {
+                if (!pick)
+                    nextArrival = std::min(nextArrival, f.shotUs + delay);
+                break;
+            }
+            if (f.triggered) {
+                if (!pick)
+                    pick = &f;
+                break;
+            }
+            pick = &f;
+        }
+        if (pick) {
+            s.lastFrame = pick->number;
+            *frameNumber = pick->number;
+            if (shotUs)
+                *shotUs = pick->shotUs;
+            Trim(s.device, now);
             return kSimOk;
         }
-        const int64_t left = deadline - SteadyMs();
-        if (left <= 0)
+        if (now >= deadline)
             return kSimTimeout;
-        int64_t wait = left;
-        if (d.frameRate > 0)
-            wait = std::min<int64_t>(wait, std::max<int64_t>(1, int64_t(1000.0 / d.frameRate)));
-        frameCv_.wait_for(lock, std::chrono::milliseconds(wait));
+        if (!Triggered(d) && PeriodUs(d) > 0)
+            nextArrival = std::min(nextArrival, d.nextFreeUs + delay);
+        const int64_t wait = std::min(std::max<int64_t>(nextArrival - now, 100), deadline - now);
+        frameCv_.wait_for(lock, std::chrono::microseconds(std::max<int64_t>(1, wait)));
     }
 }
 

@@ -21,20 +21,45 @@
 //   (frame number modulo the file count) in name order, scaled to the sensor
 //   size, or the drawn picture; a mono sensor sees it in grey. Each family
 //   cuts its read-out region from it and converts it to its pixel format.
-// - Frame numbers count per device while its stream runs: by time at the
-//   frame rate, the first one at once when the stream starts. With the
-//   feature "TriggerMode" not 0 (or a frame rate of 0) the camera is
-//   triggered: only TriggerFrame(), a pulse on its trigger line, makes
-//   frames, one each, and only while its stream runs; a free-running camera
-//   ignores TriggerFrame(), and so does one triggered by software (a
-//   MindVision "TriggerMode" of 1, a Hikvision "TriggerSource" other than 0,
-//   its line 0). A session opened on a device sees only the frames made
-//   after its open.
+// - Frame numbers count per device while its stream runs. A free-running
+//   camera takes (begins to expose) a frame every frame period: the first
+//   one at once when the stream starts, one period after a switch to free
+//   run; when its period changes, the next one a new period after the last
+//   (and not before the change). With the feature "TriggerMode" not 0
+//   (or a frame rate of 0) the camera is triggered: only TriggerFrame(), a
+//   pulse on its trigger line, makes frames, one each, taken at the pulse,
+//   and only while its stream runs; a free-running camera ignores
+//   TriggerFrame(), and so does one triggered by software (a MindVision
+//   "TriggerMode" of 1, a Hikvision "TriggerSource" other than 0, its line
+//   0). A session opened on a device sees only the frames made after its
+//   open.
+// - A frame takes its exposure and read-out time to arrive: it is delivered
+//   only exposure + read-out time after it was taken, so a frame can be on
+//   its way while the camera's mode or settings change. The exposure is the
+//   family's exposure feature (Galaxy, MindVision and Hikvision
+//   "ExposureTime" in microseconds, uEye "Exposure" in milliseconds; none
+//   for V4L2); the read-out time is the device's "readoutMs", which runs on
+//   the uEye pixel clock (at "PixelClock" c it takes readoutMs x the
+//   configured clock / c). The exposure and read-out times in force when a
+//   frame is handed out count for it, for every frame alike, so frames
+//   arrive in the order they were taken.
+// - The frame rate is the one the program sets on the camera: Hikvision
+//   "AcquisitionFrameRate" while "AcquisitionFrameRateEnable" is 1;
+//   MindVision the configured rate doubled per step of "FrameSpeed" (0: the
+//   configured rate, 1: twice, 2: four times, 3: eight times); uEye the
+//   configured rate in proportion to "PixelClock", the configured rate at the
+//   configured clock; Galaxy, and the Hikvision camera without the enable,
+//   the configured rate ("frameRate"). A camera exposes the next frame while
+//   it reads out the last, and runs no faster than that allows: a frame
+//   period is at least the exposure time and at least the read-out time.
+// - Every frame carries the time it was taken: microseconds of the host's
+//   steady clock (std::chrono::steady_clock, CLOCK_MONOTONIC on Linux),
+//   which each family's SDK hands out with the frame.
 // - A session gets every triggered frame, in turn, however late it asks; of
-//   free-run frames it gets the newest. A free-run frame made before the
-//   switch to trigger mode and not fetched yet is still delivered (it was
-//   on its way), the newest one only; a stream started anew delivers none
-//   made before its start.
+//   free-run frames it gets the newest that has arrived. A free-run frame
+//   taken before the switch to trigger mode still arrives (it was on its
+//   way), after any older one that arrived before it; a stream started anew
+//   delivers none made before its start.
 // - Light (MindVision devices with "exposureResponse"): the picture is as
 //   stored at the configured exposure time and analog gain and grows
 //   brighter or darker in proportion to their product. While the feature
@@ -110,7 +135,8 @@ struct SimDevice {
     uint32_t gateway = 0;
     uint32_t interfaceIp = 0;
     uint8_t mac[6] = { 0, 0, 0, 0, 0, 0 };
-    double frameRate = 10;
+    double frameRate = 10; // as configured, or set by a test (SetFrameRate)
+    double readoutMs = 0; // sensor read-out time at the configured settings
     int videoNumber = -1; // V4L2: the N of /dev/videoN
     std::string url; // V4L2: FFmpeg input URL (empty: /dev/videoN)
     std::string format; // V4L2: FFmpeg input format (empty: video4linux2)
@@ -129,12 +155,19 @@ struct SimDevice {
     int generation = 0; // counts replugs; handles of older ones are dead
     int openSessions = 0;
     bool streaming = false;
-    int64_t streamStartMs = 0;
+    // Pulses on the trigger line that made a frame since the device was
+    // plugged.
     uint64_t triggers = 0;
-    // Frames made before the device last became triggered (its switch to
-    // trigger mode or its stream start): only the newest of them is
-    // delivered; later ones each.
-    uint64_t freeFrames = 0;
+    // Frames made and not yet handed out to every session, oldest first
+    // (number, when taken in steady-clock microseconds, made by a pulse).
+    struct Frame {
+        uint64_t number;
+        int64_t shotUs;
+        bool triggered;
+    };
+    std::deque<Frame> made;
+    uint64_t lastNumber = 0; // of the newest frame made
+    int64_t nextFreeUs = 0; // when a free-running camera takes its next frame
 };
 
 class SimCameraHub {
@@ -152,7 +185,11 @@ public:
     //   "color": true/false (true)
     //   "transport": "usb" | "gige" ("usb"); GigE: "ip", "mask", "gateway",
     //     "interfaceIp" as dotted texts, "mac" as "aa:bb:cc:dd:ee:ff"
-    //   "frameRate": frames per second (10); 0: only triggered frames
+    //   "frameRate": frames per second (10) until the program sets a rate
+    //     (see the choices above); 0: only triggered frames, whatever is set
+    //   "readoutMs": sensor read-out time in milliseconds (default: the
+    //     sensor's pixels at 80 megapixels per second, e.g. 16 ms for
+    //     1280 x 1024, a top rate of about 60 frames per second)
     //   "images": folder of image files (relative to baseDir; LoadFile
     //     takes the working directory, the program directory); else "pattern": "bars" (default) or "solid"
     //     with "rgb": [r, g, b]
@@ -225,8 +262,10 @@ public:
     bool Reachable(const SimDevice& device) const;
     int StartStream(int session);
     int StopStream(int session);
-    // Waits up to timeoutMs for a frame newer than the session's last one.
-    int WaitFrame(int session, int timeoutMs, uint64_t* frameNumber);
+    // Waits up to timeoutMs for a frame newer than the session's last one to
+    // arrive; gives its number and, when asked, when it was taken (steady
+    // clock microseconds).
+    int WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, int64_t* shotUs = nullptr);
     // The read-out of a frame, RGB (CV_8UC3) of readout.width x height.
     cv::Mat Render(int device, uint64_t frameNumber, const SimReadout& readout);
     // Runs fn on the SDK event thread (callbacks of the SDKs).
@@ -247,7 +286,21 @@ public:
 private:
     SimCameraHub() = default;
     int FindSerial(const std::string& serial) const;
-    int64_t FramesNow(const SimDevice& d) const;
+    // Now on the steady clock the frame times are given on, microseconds.
+    static int64_t SteadyUs();
+    // With the lock held. The frame period of a free-running device in
+    // microseconds (0: it makes no frames by itself), and the time from the
+    // start of a frame's exposure to its arrival.
+    static int64_t PeriodUs(const SimDevice& d);
+    static int64_t DelayUs(const SimDevice& d);
+    // Makes the free-run frames taken up to now.
+    static void Advance(SimDevice& d, int64_t now);
+    // Runs change on a device, keeping its frames: those taken before it
+    // are made first; a switch to free run or a new period starts the
+    // frame times anew.
+    static void ChangeTiming(SimDevice& d, const std::function<void()>& change);
+    // Drops the frames no session of the device can still get.
+    void Trim(int device, int64_t now);
     // The device makes frames only when triggered.
     static bool Triggered(const SimDevice& d);
     // A pulse on the trigger line makes a frame (triggered, and not by

@@ -32,6 +32,7 @@ struct Memory {
     int width = 0;
     int height = 0;
     int bits = 8;
+    UeyeImageInfo info {}; // of the frame last written
 };
 
 struct Camera {
@@ -111,7 +112,8 @@ void UeyeDriverFillsMemory(Camera* c)
     SimCameraHub& hub = SimCameraHub::instance();
     while (c->live) {
         uint64_t number = 0;
-        const int s = hub.WaitFrame(c->session, 50, &number);
+        int64_t shotUs = 0;
+        const int s = hub.WaitFrame(c->session, 50, &number, &shotUs);
         if (s == kSimTimeout)
             continue;
         if (s != kSimOk) {
@@ -136,6 +138,7 @@ void UeyeDriverFillsMemory(Camera* c)
         for (int y = 0; y < rows; ++y)
             std::memcpy(m.data.get() + size_t(y) * size_t(lineBytes), gray.ptr(y), size_t(bytes));
         DRIVER_WRITES_END();
+        m.info = UeyeImageInfo { number, uint64_t(shotUs) };
     }
 }
 
@@ -343,6 +346,22 @@ int is_AOI(UeyeHandle handle, unsigned command, void* parameter, unsigned size)
         return kUeyeOutOfRange;
     hub.SetFeature(c->session, "AoiWidth", aoi->width);
     hub.SetFeature(c->session, "AoiHeight", aoi->height);
+    return kUeyeOk;
+}
+
+int is_GetImageInfo(UeyeHandle handle, int id, UeyeImageInfo* info, unsigned size)
+{
+    std::shared_ptr<Camera> c;
+    const int s = Enter("is_GetImageInfo", handle, std::to_string(id), &c);
+    if (s != kUeyeOk)
+        return s;
+    if (!info || size != sizeof(UeyeImageInfo))
+        return kUeyeInvalidParameter;
+    std::lock_guard<std::mutex> lock(c->mutex);
+    auto it = c->memories.find(id);
+    if (it == c->memories.end())
+        return kUeyeInvalidParameter;
+    *info = it->second.info;
     return kUeyeOk;
 }
 

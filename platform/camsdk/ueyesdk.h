@@ -9,7 +9,10 @@
 // After is_CaptureVideo the driver overwrites the active image memory with
 // every new frame (8-bit grey, the area-of-interest size, row after row),
 // from a thread of its own and without further calls, until
-// is_StopLiveVideo, is_FreeImageMem of that memory or is_ExitCamera.
+// is_StopLiveVideo, is_FreeImageMem of that memory or is_ExitCamera. After
+// each frame it writes the memory's image information (is_GetImageInfo), so
+// that a reader who takes the information before reading the memory reads
+// that frame or a later one there.
 // As with the real driver, a reader of the memory takes no lock the driver
 // knows of and may see a frame half written; ThreadSanitizer reports these
 // reads (tests/support/tsan.supp names the driver's writes).
@@ -54,6 +57,14 @@ struct UeyeSensorInfo {
     uint32_t maxHeight;
 };
 
+// The frame last written into an image memory: its number (0: none yet) and
+// when the camera took it (its exposure began), in microseconds of the
+// host's monotonic clock (CLOCK_MONOTONIC, std::chrono::steady_clock).
+struct UeyeImageInfo {
+    uint64_t frameNumber;
+    uint64_t timestamp;
+};
+
 struct UeyeCameraInfo {
     char serialNumber[32]; // the serial number text, first in the record
     char model[32];
@@ -72,6 +83,8 @@ int is_AllocImageMem(UeyeHandle handle, int width, int height, int bitsPerPixel,
 int is_SetImageMem(UeyeHandle handle, char* memory, int id);
 int is_FreeImageMem(UeyeHandle handle, char* memory, int id);
 int is_AOI(UeyeHandle handle, unsigned command, void* parameter, unsigned size);
+// size: sizeof(UeyeImageInfo).
+int is_GetImageInfo(UeyeHandle handle, int id, UeyeImageInfo* info, unsigned size);
 
 int is_SetAutoParameter(UeyeHandle handle, int parameter, double* value, double* value2);
 int is_SetHardwareGamma(UeyeHandle handle, int mode);

@@ -17,7 +17,12 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 class TestCamSdk : public QObject {
@@ -41,7 +46,13 @@ private slots:
     void mindHardwareTriggerGivesOneFramePerTrigger();
     void triggerLineGivesOneFramePerPulse_data();
     void triggerLineGivesOneFramePerPulse();
-    void freeRunFrameOnItsWayAtTheSwitch();
+    void restartedStreamBringsNoneOfBefore();
+    void frameTakenBeforeTheSwitchArrivesAfterIt_data();
+    void frameTakenBeforeTheSwitchArrivesAfterIt();
+    void triggeredFrameTakenAtItsPulse_data();
+    void triggeredFrameTakenAtItsPulse();
+    void rateFollowsTheSetting_data();
+    void rateFollowsTheSetting();
 
     void mvsDeliversFramesOnItsThread();
     void mvsBayerConvertsBack();
@@ -90,6 +101,7 @@ void TestCamSdk::configurationErrors_data()
         << Cameras(R"({"family": "mvs", "features": {"Gain": {"value": 5, "min": 0, "max": 4}}})");
     QTest::newRow("serial twice") << Cameras(
         R"({"family": "mvs", "serial": "A"}, {"family": "galaxy", "serial": "A"})");
+    QTest::newRow("negative read-out") << Cameras(R"({"family": "mvs", "readoutMs": -1})");
 }
 
 void TestCamSdk::configurationErrors()
@@ -547,35 +559,413 @@ void TestCamSdk::triggerLineGivesOneFramePerPulse()
     hub.Close(session);
 }
 
-void TestCamSdk::freeRunFrameOnItsWayAtTheSwitch()
+void TestCamSdk::restartedStreamBringsNoneOfBefore()
 {
-    // A free-run frame made before the switch to trigger mode and not fetched
-    // yet still arrives (the newest only); after it, frames come only with
-    // pulses. A stream started anew brings none of before its start.
+    // A pulse, then the stream stops and starts again before the frame was
+    // fetched: the new stream does not bring it.
     SimCameras sim;
     QVERIFY(sim.load(Cameras(R"({"family": "mindvision", "serial": "C1", "width": 64, "height": 48,
-                                 "frameRate": 100})")));
+                                 "frameRate": 0})")));
     SimCameraHub& hub = sim.hub();
     const int session = hub.Open(0);
     QVERIFY(session > 0);
     QCOMPARE(hub.StartStream(session), int(kSimOk));
-    uint64_t number = 0;
-    QCOMPARE(hub.WaitFrame(session, 100, &number), int(kSimOk));
-    QTest::qWait(100); // about ten frames made, none fetched
-    QCOMPARE(hub.SetFeature(session, "TriggerMode", kMvTriggerHardware), int(kSimOk));
-    uint64_t onItsWay = 0;
-    QCOMPARE(hub.WaitFrame(session, 100, &onItsWay), int(kSimOk));
-    QVERIFY(onItsWay > number + 1);
-    QCOMPARE(hub.WaitFrame(session, 100, &number), int(kSimTimeout));
-    QVERIFY(hub.TriggerFrame("C1"));
-    QCOMPARE(hub.WaitFrame(session, 100, &number), int(kSimOk));
-    QCOMPARE(number, onItsWay + 1);
-    // A pulse, then the stream stops and starts again before the fetch.
     QVERIFY(hub.TriggerFrame("C1"));
     QCOMPARE(hub.StopStream(session), int(kSimOk));
     QCOMPARE(hub.StartStream(session), int(kSimOk));
+    uint64_t number = 0;
     QCOMPARE(hub.WaitFrame(session, 100, &number), int(kSimTimeout));
     hub.Close(session);
+}
+
+namespace {
+
+int64_t SteadyUs()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A frame as a family's SDK hands it out.
+struct Shot {
+    uint64_t number = 0;
+    int64_t stampUs = 0; // the camera's time of the frame
+    int64_t receivedUs = 0; // when the grab had it, on the same clock
+};
+
+// The first camera of a family, driven through the family's own SDK as the
+// capture side drives it.
+class FamilyCamera {
+public:
+    static std::unique_ptr<FamilyCamera> Make(const QByteArray& family);
+    virtual ~FamilyCamera() = default;
+    virtual bool Open() = 0;
+    // A feature through the SDK's own call, in the SDK's unit.
+    virtual bool Set(const std::string& feature, double value) = 0;
+    // The hardware trigger on (its line 0), or free run.
+    virtual bool Trigger(bool on) = 0;
+    virtual bool Start() = 0;
+    // The next frame within timeoutMs.
+    virtual bool Grab(int timeoutMs, Shot* shot) = 0;
+};
+
+class GalaxyCamera : public FamilyCamera {
+public:
+    ~GalaxyCamera() override { GXCloseDevice(h_); }
+    bool Open() override
+    {
+        uint32_t count = 0;
+        return GXInitLib() == kGxOk && GXUpdateDeviceList(&count, 20) == kGxOk
+            && GXOpenDeviceByIndex(1, &h_) == kGxOk;
+    }
+    bool Set(const std::string& feature, double value) override
+    {
+        return feature == "ExposureTime" && GXSetFloat(h_, kGxExposureTime, value) == kGxOk;
+    }
+    bool Trigger(bool on) override { return GXSetEnum(h_, kGxTriggerMode, on ? 1 : 0) == kGxOk; }
+    bool Start() override { return GXSendCommand(h_, kGxAcquisitionStart) == kGxOk; }
+    bool Grab(int timeoutMs, Shot* shot) override
+    {
+        GxFrameData frame {};
+        if (GXGetImage(h_, &frame, uint32_t(timeoutMs)) != kGxOk)
+            return false;
+        *shot = Shot { frame.frameId, int64_t(frame.timestamp), SteadyUs() };
+        return true;
+    }
+
+private:
+    GxHandle h_ = nullptr;
+};
+
+class MindCamera : public FamilyCamera {
+public:
+    ~MindCamera() override { CameraUnInit(h_); }
+    bool Open() override
+    {
+        MvDeviceInfo list[kMvMaxDevices];
+        int count = kMvMaxDevices;
+        return CameraSdkInit(0) == kMvOk && CameraEnumerateDevice(list, &count) == kMvOk
+            && CameraInit(&list[0], -1, -1, &h_) == kMvOk;
+    }
+    bool Set(const std::string& feature, double value) override
+    {
+        if (feature == "ExposureTime")
+            return CameraSetAeState(h_, 0) == kMvOk && CameraSetExposureTime(h_, value) == kMvOk;
+        return feature == "FrameSpeed" && CameraSetFrameSpeed(h_, int(value)) == kMvOk;
+    }
+    bool Trigger(bool on) override
+    {
+        return CameraSetTriggerMode(h_, on ? kMvTriggerHardware : kMvTriggerContinuous) == kMvOk;
+    }
+    bool Start() override { return CameraPlay(h_) == kMvOk; }
+    bool Grab(int timeoutMs, Shot* shot) override
+    {
+        MvFrameHead head {};
+        unsigned char* raw = nullptr;
+        if (CameraGetImageBuffer(h_, &head, &raw, unsigned(timeoutMs)) != kMvOk)
+            return false;
+        *shot = Shot { head.frameNumber, int64_t(head.timestamp), SteadyUs() };
+        return CameraReleaseImageBuffer(h_, raw) == kMvOk;
+    }
+
+private:
+    MvHandle h_ = 0;
+};
+
+class HikCamera : public FamilyCamera {
+public:
+    ~HikCamera() override
+    {
+        MV_CC_StopGrabbing(h_);
+        MV_CC_CloseDevice(h_);
+        MV_CC_DestroyHandle(h_);
+    }
+    bool Open() override
+    {
+        MvsDeviceList list {};
+        return MV_CC_EnumDevices(kMvsGigE | kMvsUsb, &list) == kMvsOk && list.count > 0
+            && MV_CC_CreateHandle(&h_, list.devices[0]) == kMvsOk
+            && MV_CC_OpenDevice(h_, kMvsAccessExclusive, 0) == kMvsOk
+            && MV_CC_SetEnumValue(h_, "PixelFormat", kMvsMono8) == kMvsOk
+            && MV_CC_RegisterImageCallBack(h_, &HikCamera::Image, this) == kMvsOk;
+    }
+    bool Set(const std::string& feature, double value) override
+    {
+        if (feature == "AcquisitionFrameRateEnable")
+            return MV_CC_SetBoolValue(h_, feature.c_str(), value != 0) == kMvsOk;
+        return MV_CC_SetFloatValue(h_, feature.c_str(), float(value)) == kMvsOk;
+    }
+    bool Trigger(bool on) override
+    {
+        if (!on)
+            return MV_CC_SetEnumValue(h_, "TriggerMode", 0) == kMvsOk;
+        return MV_CC_SetEnumValue(h_, "TriggerMode", 1) == kMvsOk
+            && MV_CC_SetEnumValue(h_, "TriggerSource", 0) == kMvsOk;
+    }
+    bool Start() override { return MV_CC_StartGrabbing(h_) == kMvsOk; }
+    bool Grab(int timeoutMs, Shot* shot) override
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !shots_.empty(); }))
+            return false;
+        *shot = shots_.front();
+        shots_.pop_front();
+        return true;
+    }
+
+private:
+    static void Image(unsigned char*, MV_FRAME_OUT_INFO_* info, void* user)
+    {
+        auto* self = static_cast<HikCamera*>(user);
+        const Shot shot { info->frameNumber, int64_t(info->timestamp), SteadyUs() };
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        self->shots_.push_back(shot);
+        self->cv_.notify_all();
+    }
+    void* h_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Shot> shots_;
+};
+
+class UeyeCamera : public FamilyCamera {
+public:
+    ~UeyeCamera() override
+    {
+        is_StopLiveVideo(h_, kUeyeForceVideoStop);
+        is_FreeImageMem(h_, mem_, id_);
+        is_ExitCamera(h_);
+    }
+    bool Open() override
+    {
+        h_ = 1 | kUeyeUseDeviceId;
+        UeyeSize aoi { 64, 48 };
+        return is_InitCamera(&h_, nullptr) == kUeyeOk && is_AllocImageMem(h_, 64, 48, 8, &mem_, &id_) == kUeyeOk
+            && is_SetImageMem(h_, mem_, id_) == kUeyeOk && is_AOI(h_, kUeyeAoiSetSize, &aoi, sizeof aoi) == kUeyeOk;
+    }
+    bool Set(const std::string& feature, double value) override
+    {
+        if (feature == "Exposure")
+            return is_Exposure(h_, kUeyeExposureSet, &value, sizeof value) == kUeyeOk;
+        unsigned clock = unsigned(value);
+        return feature == "PixelClock" && is_PixelClock(h_, kUeyePixelClockSet, &clock, sizeof clock) == kUeyeOk;
+    }
+    bool Trigger(bool) override { return false; } // triggered only with a frame rate of 0
+    bool Start() override { return is_CaptureVideo(h_, kUeyeDontWait) == kUeyeOk; }
+    bool Grab(int timeoutMs, Shot* shot) override
+    {
+        // The driver fills the memory by itself: a new frame shows in the
+        // memory's information.
+        const int64_t until = SteadyUs() + int64_t(timeoutMs) * 1000;
+        for (;;) {
+            UeyeImageInfo info {};
+            if (is_GetImageInfo(h_, id_, &info, sizeof info) != kUeyeOk)
+                return false;
+            if (info.frameNumber > last_) {
+                last_ = info.frameNumber;
+                *shot = Shot { info.frameNumber, int64_t(info.timestamp), SteadyUs() };
+                return true;
+            }
+            if (SteadyUs() > until)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+private:
+    UeyeHandle h_ = 0;
+    char* mem_ = nullptr;
+    int id_ = 0;
+    uint64_t last_ = 0;
+};
+
+std::unique_ptr<FamilyCamera> FamilyCamera::Make(const QByteArray& family)
+{
+    if (family == "galaxy")
+        return std::make_unique<GalaxyCamera>();
+    if (family == "mindvision")
+        return std::make_unique<MindCamera>();
+    if (family == "mvs")
+        return std::make_unique<HikCamera>();
+    if (family == "ueye")
+        return std::make_unique<UeyeCamera>();
+    return nullptr;
+}
+
+// "Name=value" settings made through the SDK in turn.
+bool SetAll(FamilyCamera& camera, const QByteArrayList& settings)
+{
+    for (const QByteArray& setting : settings) {
+        const QByteArrayList parts = setting.split('=');
+        if (parts.size() != 2 || !camera.Set(parts[0].toStdString(), parts[1].toDouble()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestCamSdk::frameTakenBeforeTheSwitchArrivesAfterIt_data()
+{
+    QTest::addColumn<QByteArray>("family");
+    QTest::addColumn<QByteArray>("exposure"); // 30 ms, through the SDK
+
+    // 20 frames per second, 30 ms exposure and 40 ms read-out: a frame
+    // arrives 70 ms after it was taken, so one is always on its way.
+    QTest::newRow("galaxy") << QByteArray("galaxy") << QByteArray("ExposureTime=30000");
+    QTest::newRow("mindvision") << QByteArray("mindvision") << QByteArray("ExposureTime=30000");
+    QTest::newRow("hikvision") << QByteArray("mvs") << QByteArray("ExposureTime=30000");
+}
+
+void TestCamSdk::frameTakenBeforeTheSwitchArrivesAfterIt()
+{
+    QFETCH(QByteArray, family);
+    QFETCH(QByteArray, exposure);
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": ")" + family + R"(", "serial": "C1", "width": 64, "height": 48,
+                                 "frameRate": 20, "readoutMs": 40})")));
+    const int64_t delayUs = 70000;
+    auto camera = FamilyCamera::Make(family);
+    QVERIFY(camera->Open());
+    QVERIFY(SetAll(*camera, { exposure }));
+    QVERIFY(camera->Start());
+    Shot shot;
+    QVERIFY(camera->Grab(1000, &shot));
+
+    const int64_t switchFrom = SteadyUs();
+    QVERIFY(camera->Trigger(true));
+    const int64_t switchTo = SteadyUs();
+    // The free-run frames on their way still arrive; the last of them is the
+    // newest one taken before the switch, and it arrives after it.
+    std::vector<Shot> late;
+    while (camera->Grab(300, &shot))
+        late.push_back(shot);
+    QVERIFY(!late.empty());
+    for (const Shot& s : late) {
+        QVERIFY(s.stampUs <= switchTo);
+        QVERIFY(s.receivedUs >= s.stampUs + delayUs);
+    }
+    const Shot onItsWay = late.back();
+    QVERIFY2(onItsWay.stampUs + delayUs > switchFrom,
+        qPrintable(QStringLiteral("taken %1 us before the switch").arg(switchFrom - onItsWay.stampUs)));
+
+    // Now only a pulse makes a frame, taken at the pulse.
+    const int64_t pulse = SteadyUs();
+    QVERIFY(sim.hub().TriggerFrame("C1"));
+    QVERIFY(camera->Grab(1000, &shot));
+    QCOMPARE(shot.number, onItsWay.number + 1);
+    QVERIFY(shot.stampUs >= pulse);
+    QVERIFY(!camera->Grab(200, &shot));
+}
+
+void TestCamSdk::triggeredFrameTakenAtItsPulse_data()
+{
+    QTest::addColumn<QByteArray>("family");
+    QTest::addColumn<QByteArray>("camera"); // the JSON object's fields after the family
+    QTest::addColumn<bool>("trigger"); // put on the hardware trigger through the SDK
+    QTest::addColumn<QByteArrayList>("settings"); // made through the SDK before the start
+    QTest::addColumn<int>("delayMs"); // exposure + read-out
+
+    const QByteArray readout = R"("readoutMs": 15)";
+    const QByteArrayList exposure { "ExposureTime=25000" };
+    QTest::newRow("galaxy") << QByteArray("galaxy") << readout << true << exposure << 40;
+    QTest::newRow("mindvision") << QByteArray("mindvision") << readout << true << exposure << 40;
+    QTest::newRow("hikvision") << QByteArray("mvs") << readout << true << exposure << 40;
+    // The uEye read-out runs on the pixel clock.
+    const QByteArray ueye = R"("readoutMs": 15, "frameRate": 0)";
+    QTest::newRow("ueye, only triggered frames")
+        << QByteArray("ueye") << ueye << false << QByteArrayList { "Exposure=25" } << 40;
+    QTest::newRow("ueye at half the clock reads out in twice the time")
+        << QByteArray("ueye") << ueye << false << QByteArrayList { "Exposure=25", "PixelClock=12" } << 55;
+}
+
+void TestCamSdk::triggeredFrameTakenAtItsPulse()
+{
+    QFETCH(QByteArray, family);
+    QFETCH(QByteArray, camera);
+    QFETCH(bool, trigger);
+    QFETCH(QByteArrayList, settings);
+    QFETCH(int, delayMs);
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(
+        R"({"family": ")" + family + R"(", "serial": "C1", "width": 64, "height": 48, )" + camera + "}")));
+    auto cam = FamilyCamera::Make(family);
+    QVERIFY(cam->Open());
+    QVERIFY(SetAll(*cam, settings));
+    if (trigger)
+        QVERIFY(cam->Trigger(true));
+    QVERIFY(cam->Start());
+    Shot shot;
+    QVERIFY(!cam->Grab(100, &shot));
+    // Each pulse: a frame taken at the pulse, there only exposure and
+    // read-out later.
+    for (int i = 0; i < 2; ++i) {
+        const int64_t before = SteadyUs();
+        QVERIFY(sim.hub().TriggerFrame("C1"));
+        const int64_t after = SteadyUs();
+        QVERIFY(cam->Grab(2000, &shot));
+        QVERIFY(shot.stampUs >= before);
+        QVERIFY(shot.stampUs <= after);
+        QVERIFY(shot.receivedUs >= shot.stampUs + delayMs * 1000);
+    }
+}
+
+void TestCamSdk::rateFollowsTheSetting_data()
+{
+    QTest::addColumn<QByteArray>("family");
+    QTest::addColumn<QByteArray>("camera"); // the JSON object's fields after the family
+    QTest::addColumn<QByteArrayList>("settings"); // made through the SDK before the start
+    QTest::addColumn<int>("periodUs"); // between the frames' own times
+
+    // Exposure 10 ms unless set; read-out 5 ms.
+    const QByteArray rate10 = R"("frameRate": 10, "readoutMs": 5)";
+    QTest::newRow("galaxy: the configured rate")
+        << QByteArray("galaxy") << QByteArray(R"("frameRate": 25, "readoutMs": 5)") << QByteArrayList() << 40000;
+    QTest::newRow("galaxy: no faster than its exposure")
+        << QByteArray("galaxy") << QByteArray(R"("frameRate": 25, "readoutMs": 5)")
+        << QByteArrayList { "ExposureTime=60000" } << 60000;
+    QTest::newRow("hikvision: a rate without its enable changes nothing")
+        << QByteArray("mvs") << rate10 << QByteArrayList { "AcquisitionFrameRate=20" } << 100000;
+    QTest::newRow("hikvision: the rate the monitor sets")
+        << QByteArray("mvs") << rate10
+        << QByteArrayList { "AcquisitionFrameRateEnable=1", "AcquisitionFrameRate=20" } << 50000;
+    QTest::newRow("hikvision: no faster than its read-out")
+        << QByteArray("mvs") << QByteArray(R"("frameRate": 10, "readoutMs": 40)")
+        << QByteArrayList { "AcquisitionFrameRateEnable=1", "AcquisitionFrameRate=100" } << 40000;
+    QTest::newRow("mindvision: frame speed 0 is the configured rate")
+        << QByteArray("mindvision") << rate10 << QByteArrayList { "FrameSpeed=0" } << 100000;
+    QTest::newRow("mindvision: frame speed 2 is four times")
+        << QByteArray("mindvision") << rate10 << QByteArrayList { "FrameSpeed=2" } << 25000;
+    QTest::newRow("ueye: the configured rate at the configured clock")
+        << QByteArray("ueye") << rate10 << QByteArrayList { "PixelClock=24" } << 100000;
+    QTest::newRow("ueye: half the clock, half the rate")
+        << QByteArray("ueye") << rate10 << QByteArrayList { "PixelClock=12" } << 200000;
+    QTest::newRow("ueye: a slow clock reads out no faster")
+        << QByteArray("ueye") << QByteArray(R"("frameRate": 50, "readoutMs": 30)")
+        << QByteArrayList { "PixelClock=6" } << 120000;
+}
+
+void TestCamSdk::rateFollowsTheSetting()
+{
+    QFETCH(QByteArray, family);
+    QFETCH(QByteArray, camera);
+    QFETCH(QByteArrayList, settings);
+    QFETCH(int, periodUs);
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(
+        R"({"family": ")" + family + R"(", "serial": "C1", "width": 64, "height": 48, )" + camera + "}")));
+    auto cam = FamilyCamera::Make(family);
+    QVERIFY(cam->Open());
+    QVERIFY(SetAll(*cam, settings));
+    QVERIFY(cam->Start());
+    // The frames' own times, whichever frames the grab catches.
+    Shot first, last;
+    QVERIFY(cam->Grab(2000, &first));
+    do
+        QVERIFY(cam->Grab(2000, &last));
+    while (last.number < first.number + 2);
+    QCOMPARE((last.stampUs - first.stampUs) / int64_t(last.number - first.number), int64_t(periodUs));
+    QCOMPARE((last.stampUs - first.stampUs) % int64_t(last.number - first.number), int64_t(0));
 }
 
 void TestCamSdk::mvsDeliversFramesOnItsThread()
