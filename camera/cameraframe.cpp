@@ -4,6 +4,8 @@
 #include "platform/clock.h"
 #include "platform/kolv.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -58,16 +60,28 @@ bool CopyFrame(unsigned char* frameIn, const unsigned char* data, long long byte
     return true;
 }
 
-void StampFrame(int slot, unsigned mode, qint64 atMs)
+qint64 ShotMsOfSteadyUs(quint64 steadyUs)
+{
+    // Now on the program's clock first, then on the steady clock: the age
+    // read is never less than the frame's age at the first reading.
+    const qint64 nowMs = Clock::monotonicMs();
+    const qint64 nowUs = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    const qint64 ageUs = std::max<qint64>(0, nowUs - qint64(steadyUs));
+    return nowMs - (ageUs + 999) / 1000;
+}
+
+void StampFrame(int slot, qint64 shotMs, qint64 atMs)
 {
     if (slot < 0 || slot >= kCameraSlots)
         return;
     gFrameStamp[slot].atMs = atMs;
-    gFrameStamp[slot].mode = mode;
+    gFrameStamp[slot].shotMs = shotMs;
 }
 
 bool PublishFrame(int slot, unsigned char* frameIn, const unsigned char* data, long long bytes,
-    FrameFormat format, unsigned mode)
+    FrameFormat format, qint64 shotMs)
 {
     if (slot < 0 || slot >= kCameraSlots)
         return false;
@@ -76,7 +90,7 @@ bool PublishFrame(int slot, unsigned char* frameIn, const unsigned char* data, l
     QMutexLocker lock(pMutex[slot]);
     if (!CopyFrame(frameIn, data, bytes, format))
         return false;
-    StampFrame(slot, mode, atMs);
+    StampFrame(slot, shotMs, atMs);
     isImageFill[slot] = true;
     return true;
 }

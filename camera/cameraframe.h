@@ -43,24 +43,31 @@ void CreateFrameMutexes();
 // 32-bit frame (4 x gImageLen) is taken as is with colour processing. False,
 // with nothing published, for any other size.
 // The frame is stamped (StampFrame) with the time it is published and with
-// mode, the camera's trigger-mode count when the frame was grabbed.
+// shotMs, when the camera took it (its exposure began), on the same clock.
 enum class FrameFormat { Gray, Rgb, Rgba };
 bool PublishFrame(int slot, unsigned char* frameIn, const unsigned char* data, long long bytes,
-    FrameFormat format, unsigned mode = 0);
-// When the frame in a slot's frame-in buffer was delivered (monotonic
-// milliseconds, Clock::monotonicMs) and the trigger-mode count of its camera
-// when it was grabbed (CycleCamera::modeChanges): a detection judges only a
-// picture delivered after its trigger, taken in the mode the camera is in.
+    FrameFormat format, qint64 shotMs);
+// When the frame in a slot's frame-in buffer was delivered and when the
+// camera took it, both in monotonic milliseconds (Clock::monotonicMs): a
+// detection judges only a picture delivered after its trigger, and taken
+// after the camera's trigger mode last changed (CycleCamera::modeSinceMs).
 // Under pMutex[slot], written together with the frame.
 struct FrameStamp {
     qint64 atMs = 0;
-    unsigned mode = 0;
+    qint64 shotMs = 0;
 };
 extern FrameStamp gFrameStamp[kCameraSlots];
-// Stamps the frame just copied into a slot's frame-in buffer with its time
-// atMs (read before the lock was taken) and mode. The caller holds
-// pMutex[slot].
-void StampFrame(int slot, unsigned mode, qint64 atMs);
+// When the camera took a frame, on Clock::monotonicMs, from the camera's own
+// time of the frame as the SDKs hand it out with each frame: microseconds of
+// the host's steady clock (CLOCK_MONOTONIC). It is now less the frame's age
+// in whole milliseconds, rounded up: a frame taken before a moment read on
+// Clock::monotonicMs never gets a later time than that moment.
+qint64 ShotMsOfSteadyUs(quint64 steadyUs);
+
+// Stamps the frame just copied into a slot's frame-in buffer with the time
+// atMs it was delivered (read before the lock was taken) and the time shotMs
+// the camera took it. The caller holds pMutex[slot].
+void StampFrame(int slot, qint64 shotMs, qint64 atMs);
 
 // The copy of PublishFrame for a caller that holds pMutex[slot] already; it
 // neither locks nor sets the flag. False, with nothing written, for a frame

@@ -487,8 +487,8 @@ void CammerWidget::CameraChangeTrig(bool restart)
     default:
         break;
     }
-    // A frame grabbed before the change is not one of the new mode.
-    ++modeChanges;
+    // A frame taken before the change is not one of the new mode.
+    ModeChanged();
 }
 
 void CammerWidget::SetExposeTime()
@@ -992,7 +992,7 @@ bool CammerWidget::TakeFrame()
         return false;
     std::memcpy(frameWork, frameIn, size_t(gColorLen));
     frameAtMs = gFrameStamp[slot].atMs;
-    frameMode = gFrameStamp[slot].mode;
+    frameShotMs = gFrameStamp[slot].shotMs;
     isImageFill[slot] = false;
     return true;
 }
@@ -1009,7 +1009,9 @@ bool CammerWidget::HardwareTriggered() const
 
 void CammerWidget::RunFree(bool free)
 {
-    CycleCamera::RunFree(free);
+    if (free == freeRunning)
+        return;
+    freeRunning = free;
     CameraChangeTrig(false);
 }
 
@@ -1039,9 +1041,9 @@ bool CammerWidget::CapturePass()
 
 bool CammerWidget::PassGalaxy()
 {
-    const unsigned mode = modeChanges;
     if (GXGetImage(gxDevice, &gxFrame, 100) != kGxOk || gxFrame.status != kGxFrameComplete)
         return true;
+    const qint64 shotMs = ShotMsOfSteadyUs(gxFrame.timestamp);
     // The frame holds gImageLen grey bytes; anything else is not this
     // camera's configured frame and is not taken.
     if (!gxFrame.imageBuffer || gxFrame.imageSize != gImageLen)
@@ -1053,7 +1055,7 @@ bool CammerWidget::PassGalaxy()
     }
     if (DxContrast(gxFrame.imageBuffer, frameRaw, gImageLen, contrast) != kGxOk)
         return true;
-    PublishFrame(slot, frameIn, frameRaw, gImageLen, FrameFormat::Gray, mode);
+    PublishFrame(slot, frameIn, frameRaw, gImageLen, FrameFormat::Gray, shotMs);
     return true;
 }
 
@@ -1061,32 +1063,38 @@ bool CammerWidget::PassUeye()
 {
     if (!ueyeImageMem)
         return true;
-    const unsigned mode = modeChanges;
-    // The driver writes the memory without a lock; a frame identical to the
-    // one published last is not published again.
+    // The driver writes the memory without a lock, and its information after
+    // each frame: taken before the copy, it is that of the frame copied or
+    // of an earlier one, never of a later one. A frame identical to the one
+    // published last is not published again.
+    UeyeImageInfo info {};
+    if (is_GetImageInfo(ueyeCamera, ueyeMemId, &info, sizeof info) != kUeyeOk || info.frameNumber == 0)
+        return true;
+    const qint64 shotMs = ShotMsOfSteadyUs(info.timestamp);
     std::memcpy(frameRaw, ueyeImageMem, size_t(gImageLen));
     if (std::memcmp(frameRaw, ueyeLast, size_t(gImageLen)) == 0)
         return true;
     std::memcpy(ueyeLast, frameRaw, size_t(gImageLen));
-    PublishFrame(slot, frameIn, frameRaw, gImageLen, FrameFormat::Gray, mode);
+    PublishFrame(slot, frameIn, frameRaw, gImageLen, FrameFormat::Gray, shotMs);
     return true;
 }
 
 bool CammerWidget::PassMind()
 {
-    // The mode count before the grab: a frame that the grab waits for across
-    // a change of the trigger mode counts as one of the old mode.
-    const unsigned mode = modeChanges;
     if (CameraGetImageBuffer(mvCamera, &mvFrameHead, &mvRawBuffer, 100) != kMvOk)
         return true;
+    // The camera's own time of the frame: one that the grab waits for across
+    // a change of the trigger mode, taken before it, counts as one of the
+    // old mode.
+    const qint64 shotMs = ShotMsOfSteadyUs(mvFrameHead.timestamp);
     // Processed frames are written into frameRaw (4 x gImageLen bytes): only
     // a frame of the working size fits.
     if (mvFrameHead.width == gImageW && mvFrameHead.height == gImageH
         && CameraImageProcess(mvCamera, mvRawBuffer, frameRaw, &mvFrameHead) == kMvOk) {
         if (mvIspFormat == kMvMediaRgb8)
-            PublishFrame(slot, frameIn, frameRaw, 3LL * gImageLen, FrameFormat::Rgb, mode);
+            PublishFrame(slot, frameIn, frameRaw, 3LL * gImageLen, FrameFormat::Rgb, shotMs);
         else
-            PublishFrame(slot, frameIn, frameRaw, gImageLen, FrameFormat::Gray, mode);
+            PublishFrame(slot, frameIn, frameRaw, gImageLen, FrameFormat::Gray, shotMs);
     }
     CameraReleaseImageBuffer(mvCamera, mvRawBuffer);
     return true;
@@ -1106,9 +1114,10 @@ bool CammerWidget::PassV4l2()
         return false;
     }
     // Decoding, the filter graph (rebuilt by the setters) and the copy run
-    // under the lock.
-    const unsigned mode = modeChanges;
+    // under the lock. The camera never changes its mode: the frame counts as
+    // taken when it was read.
     const qint64 atMs = Clock::monotonicMs();
+    const qint64 shotMs = atMs;
     QMutexLocker lock(pMutex[slot]);
     bool picture = false;
     if (avcodec_send_packet(v4lDecoder, v4lPacket) >= 0)
@@ -1127,7 +1136,7 @@ bool CammerWidget::PassV4l2()
         if (!image.empty() && image.isContinuous()
             && CopyFrame(frameIn, image.data, (long long)image.total() * image.elemSize(),
                 gisColor ? FrameFormat::Rgb : FrameFormat::Gray)) {
-            StampFrame(slot, mode, atMs);
+            StampFrame(slot, shotMs, atMs);
             isImageFill[slot] = true;
         }
         av_frame_unref(v4lFiltered);
@@ -1169,7 +1178,9 @@ void CammerWidget::ImageCallBack(unsigned char* data, MV_FRAME_OUT_INFO_* info, 
     // Only a frame of the configured size is taken.
     if (info->width != gImageW || info->height != gImageH || (long long)info->frameLength < gImageLen)
         return;
-    const unsigned mode = w->modeChanges;
+    // The camera's own time of the frame, not the time of its delivery: a
+    // frame on its way while the trigger mode changed is one of the old mode.
+    const qint64 shotMs = ShotMsOfSteadyUs(info->timestamp);
     const qint64 atMs = Clock::monotonicMs();
     QMutexLocker lock(pMutex[w->slot]);
     bool copied;
@@ -1186,7 +1197,7 @@ void CammerWidget::ImageCallBack(unsigned char* data, MV_FRAME_OUT_INFO_* info, 
         copied = CopyFrame(w->frameIn, data, gImageLen, FrameFormat::Gray);
     }
     if (copied) {
-        StampFrame(w->slot, mode, atMs);
+        StampFrame(w->slot, shotMs, atMs);
         isImageFill[w->slot] = true;
     }
 }

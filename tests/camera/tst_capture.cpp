@@ -1,7 +1,8 @@
 // Capture and frame hand-over: frames of every family land byte-exact in the
 // slot's buffer, grey frames are expanded for colour processing, frames of
-// another size are refused, a V4L2 frame is centred, and stop/start pairs
-// leave exactly one capture loop.
+// another size are refused, a V4L2 frame is centred, a frame is stamped with
+// the time its camera took it, and stop/start pairs leave exactly one
+// capture loop.
 
 #include "camera/cameraframe.h"
 #include "camera/cameraprobe.h"
@@ -26,6 +27,8 @@ private slots:
     void copyChecksSizes();
     void v4l2FrameIsCentred();
     void identicalUeyeFrameNotPublishedAgain();
+    void lateFreeRunFrameIsNotOfTheTriggerMode_data();
+    void lateFreeRunFrameIsNotOfTheTriggerMode();
     void stopStartPairsLeaveOneLoop();
 };
 
@@ -169,7 +172,7 @@ void TestCapture::copyChecksSizes()
     const QByteArray source(bytes, 7);
     isImageFill[3] = false;
     QCOMPARE(PublishFrame(3, reinterpret_cast<unsigned char*>(frameIn.data()),
-                 reinterpret_cast<const unsigned char*>(source.constData()), bytes, FrameFormat(format)),
+                 reinterpret_cast<const unsigned char*>(source.constData()), bytes, FrameFormat(format), 0),
         taken);
     QCOMPARE(bool(isImageFill[3]), taken);
     QCOMPARE(frameIn.toHex(), expected.toHex());
@@ -220,6 +223,62 @@ void TestCapture::identicalUeyeFrameNotPublishedAgain()
     QVERIFY(f.cameras.hub().TriggerFrame("UE0000001"));
     QTest::qWait(200);
     QVERIFY(!w->TakeFrame());
+}
+
+void TestCapture::lateFreeRunFrameIsNotOfTheTriggerMode_data()
+{
+    QTest::addColumn<QByteArray>("family");
+    QTest::newRow("mindvision") << QByteArray("mindvision");
+    QTest::newRow("hikvision") << QByteArray("mvs");
+}
+
+void TestCapture::lateFreeRunFrameIsNotOfTheTriggerMode()
+{
+    // A triggered camera runs free for a judgement and goes back on its
+    // trigger. At 20 frames per second, with 45 ms exposure and 45 ms
+    // read-out, a frame arrives 90 ms after it was taken: the one taken last
+    // before the switch arrives 40 ms or more after it. It is no picture of
+    // the trigger mode, however late it comes; the machine's next trigger
+    // brings one.
+    QFETCH(QByteArray, family);
+    CameraFixture f;
+    WizardPara& p = f.toolkit->para;
+    for (int c = 0; c < 8; ++c)
+        p.exposeTime[c] = 45;
+    p.auto_expose = 0;
+    p.capture_speed = 0; // Hikvision: 20 frames per second
+    p.external_trigger = 1;
+    QVERIFY(f.probe(Cameras(R"({"family": ")" + family + R"(", "serial": "C0000001", "width": 320,
+                                "height": 240, "frameRate": 20, "readoutMs": 45})")));
+    f.createSlots();
+    CammerWidget* w = f.slot(0);
+    QVERIFY(w->HardwareTriggered());
+    CameraSetSpeed();
+
+    w->RunFree(true);
+    QElapsedTimer timer;
+    timer.start();
+    while (!(w->TakeFrame() && w->FrameOfCurrentMode())) {
+        QVERIFY2(timer.elapsed() < 3000, "no free-run frame");
+        QTest::qWait(5);
+    }
+    w->RunFree(false);
+    const qint64 since = w->modeSinceMs;
+    int late = 0;
+    while (TakeWithin(w, 300)) {
+        QVERIFY2(w->frameShotMs <= since,
+            qPrintable(QStringLiteral("taken %1 ms after the switch, delivered %2 ms after it")
+                           .arg(w->frameShotMs - since)
+                           .arg(w->frameAtMs - since)));
+        QVERIFY(!w->FrameOfCurrentMode());
+        if (w->frameAtMs >= since)
+            ++late;
+    }
+    QVERIFY(late > 0);
+
+    QVERIFY(f.cameras.hub().TriggerFrame("C0000001"));
+    QVERIFY(TakeWithin(w));
+    QVERIFY(w->FrameOfCurrentMode());
 }
 
 void TestCapture::stopStartPairsLeaveOneLoop()
