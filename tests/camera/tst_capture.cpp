@@ -265,7 +265,7 @@ void TestCapture::lateFreeRunFrameIsNotOfTheTriggerMode()
     w->RunFree(false);
     const qint64 since = w->modeSinceMs;
     int late = 0;
-    while (TakeWithin(w, 300)) {
+    while (TakeWithin(w, 1000)) {
         QVERIFY2(w->frameShotMs <= since,
             qPrintable(QStringLiteral("taken %1 ms after the switch, delivered %2 ms after it")
                            .arg(w->frameShotMs - since)
