@@ -6,6 +6,7 @@
 #include "detection/engineview.h"
 #include "inspection/failimage.h"
 #include "inspection/mojuwizard.h"
+#include "platform/clock.h"
 #include "platform/kolv.h"
 
 #include <cstring>
@@ -22,16 +23,22 @@ bool CycleCamera::TakeFrame()
         std::memcpy(view->frameWork.data, frameIn, qMin(size_t(frameBytes), room));
     }
     frameAtMs = frameInAtMs;
-    frameMode = frameInMode;
+    frameShotMs = frameInShotMs;
     frameReady = false;
     return true;
 }
 
 void CycleCamera::RunFree(bool free)
 {
-    if (free != freeRunning)
-        ++modeChanges;
+    const bool changed = free != freeRunning;
     freeRunning = free;
+    if (changed)
+        ModeChanged();
+}
+
+void CycleCamera::ModeChanged()
+{
+    modeSinceMs = Clock::monotonicMs();
 }
 
 bool CycleCamera::HardwareTriggered() const

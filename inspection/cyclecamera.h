@@ -31,13 +31,13 @@ public:
     unsigned char* frameShow = nullptr; // display copy (may be null)
     int frameBytes = 0; // gColorLen
     // The stamp of the frame in frameIn (under frameMutex): when the capture
-    // side delivered it (Clock::monotonicMs) and the camera's modeChanges
-    // when it was grabbed.
+    // side delivered it and when the camera took it (its exposure began),
+    // both on Clock::monotonicMs.
     qint64 frameInAtMs = 0;
-    unsigned frameInMode = 0;
+    qint64 frameInShotMs = 0;
     // The stamp of the frame taken over into the working frame.
     qint64 frameAtMs = 0;
-    unsigned frameMode = 0;
+    qint64 frameShotMs = 0;
 
     // The detection engine and the record it works on (working frame,
     // corrected image, DetectResult).
@@ -58,11 +58,14 @@ public:
     // is judged (true), then wait for the machine's trigger again (false).
     virtual void RunFree(bool free);
     bool freeRunning = false;
-    // Changes of the camera's trigger mode so far. A frame grabbed before the
-    // last change (one in flight while the mode changed) is not a picture of
-    // the mode the camera is in now.
-    std::atomic<unsigned> modeChanges { 0 };
-    bool FrameOfCurrentMode() const { return frameMode == modeChanges.load(); }
+    // When the camera's trigger mode last changed: the monotonic time read
+    // once the change was made. A frame the camera took before (one on its
+    // way while the mode changed, whenever it arrives) is not a picture of
+    // the mode the camera is in now; nor, to be sure, one taken within the
+    // same millisecond.
+    std::atomic<qint64> modeSinceMs { -1 };
+    void ModeChanged();
+    bool FrameOfCurrentMode() const { return frameShotMs > modeSinceMs.load(); }
 
     // Alarm-handled mark of each detection (the ROI panel's commands set it).
     bool alarmHandled[8] = {};

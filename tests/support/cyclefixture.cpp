@@ -47,7 +47,7 @@ void FakeCamera::Deliver()
     QMutexLocker lock(&mutex);
     frameReady = true;
     frameInAtMs = at;
-    frameInMode = modeChanges;
+    frameInShotMs = frameInAtMs;
 }
 
 void FakeCamera::Detect(int d)

@@ -66,7 +66,7 @@ private:
     {
         frameReady = true;
         frameInAtMs = Clock::monotonicMs();
-        frameInMode = modeChanges;
+        frameInShotMs = frameInAtMs;
     }
 };
 
