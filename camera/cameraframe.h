@@ -49,8 +49,9 @@ bool PublishFrame(int slot, unsigned char* frameIn, const unsigned char* data, l
     FrameFormat format, qint64 shotMs);
 // When the frame in a slot's frame-in buffer was delivered and when the
 // camera took it, both in monotonic milliseconds (Clock::monotonicMs): a
-// detection judges only a picture delivered after its trigger, and taken
-// after the camera's trigger mode last changed (CycleCamera::modeSinceMs).
+// detection judges only a picture taken after its trigger, and the machine's
+// picture only if the camera took it on its trigger
+// (CycleCamera::TakenOnTrigger).
 // Under pMutex[slot], written together with the frame.
 struct FrameStamp {
     qint64 atMs = 0;

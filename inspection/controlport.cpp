@@ -6,6 +6,7 @@
 
 ControlPort* gpControlIO = nullptr;
 int gDataIn = 0;
+bool gDataInKnown = false;
 int gDataOut = 0;
 int gDataInRise = 0;
 QMutex* pMutexIO = nullptr;
@@ -54,6 +55,7 @@ ControlPort::ControlPort()
     {
         QMutexLocker lock(pMutexIO);
         gDataIn = 0;
+        gDataInKnown = false;
         gDataInRise = 0;
     }
     gisLostCom = 0;

@@ -67,6 +67,9 @@ extern ControlPort* gpControlIO;
 
 // Shared with the I/O thread, always under pMutexIO, held only for a copy.
 extern int gDataIn; // input word last received, bit i = raw level of input i
+// The board has reported its inputs since the port was opened: until then
+// gDataIn is no reading of the machine.
+extern bool gDataInKnown;
 extern int gDataOut; // output word the board must show, physical levels
 // Inputs that rose in a board reply since the GUI thread last took them, so
 // that a pulse shorter than one pass of the cycle still makes an edge.

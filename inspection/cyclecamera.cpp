@@ -38,7 +38,25 @@ void CycleCamera::RunFree(bool free)
 
 void CycleCamera::ModeChanged()
 {
-    modeSinceMs = Clock::monotonicMs();
+    const qint64 now = Clock::monotonicMs();
+    modeSinceMs = now;
+    modeChanges_[modeChangeCount_ % kModeChanges] = ModeChange { now, HardwareTriggered() };
+    ++modeChangeCount_;
+}
+
+bool CycleCamera::TakenOnTrigger(qint64 shotMs) const
+{
+    const int kept = qMin(modeChangeCount_, kModeChanges);
+    if (kept == 0)
+        return HardwareTriggered();
+    for (int i = 1; i <= kept; ++i) {
+        const ModeChange& c = modeChanges_[(modeChangeCount_ - i) % kModeChanges];
+        if (shotMs > c.atMs)
+            return c.triggered;
+        if (shotMs == c.atMs)
+            return false;
+    }
+    return false; // older than every change kept
 }
 
 bool CycleCamera::HardwareTriggered() const

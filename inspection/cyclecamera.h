@@ -58,14 +58,29 @@ public:
     // is judged (true), then wait for the machine's trigger again (false).
     virtual void RunFree(bool free);
     bool freeRunning = false;
+
+private:
+    struct ModeChange {
+        qint64 atMs;
+        bool triggered;
+    };
+    static constexpr int kModeChanges = 8;
+    ModeChange modeChanges_[kModeChanges] = {};
+    int modeChangeCount_ = 0; // notes so far; the newest kModeChanges are kept
+
+public:
     // When the camera's trigger mode last changed: the monotonic time read
-    // once the change was made. A frame the camera took before (one on its
-    // way while the mode changed, whenever it arrives) is not a picture of
-    // the mode the camera is in now; nor, to be sure, one taken within the
-    // same millisecond.
+    // once the change was made. ModeChanged notes each change with the mode
+    // the camera is in after it (HardwareTriggered).
     std::atomic<qint64> modeSinceMs { -1 };
     void ModeChanged();
-    bool FrameOfCurrentMode() const { return frameShotMs > modeSinceMs.load(); }
+    // The camera was on its trigger when it took a frame at shotMs: a frame
+    // taken while it ran free (one on its way while it went back on its
+    // trigger, whenever it arrives) is no picture of the machine's trigger,
+    // nor, to be sure, one taken within the millisecond of a change. A
+    // picture the machine triggered before the camera last ran free still
+    // is one.
+    bool TakenOnTrigger(qint64 shotMs) const;
 
     // Alarm-handled mark of each detection (the ROI panel's commands set it).
     bool alarmHandled[8] = {};

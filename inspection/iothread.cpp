@@ -112,6 +112,7 @@ bool IOThread::Parse(int wanted, bool& rewrite)
                 QMutexLocker lock(pMutexIO);
                 gDataInRise |= inputs & ~gDataIn;
                 gDataIn = inputs;
+                gDataInKnown = true;
             }
             if (echo != (wanted & kWordMask))
                 rewrite = true;

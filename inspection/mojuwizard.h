@@ -289,10 +289,16 @@ private:
     bool DelayRuns() const;
     bool StartsCycle(int pos) const;
     void StartCycle(int pos);
-    bool TriggerDetections(int pos);
+    // started: this input started the cycle.
+    bool TriggerDetections(int pos, bool started);
     bool ManualSnapshot(bool delayRuns);
     void LatchedAlarmInputs();
     void StoppedInputs();
+    // Keeps laterSinceOpening_ with the edges of the inputs.
+    void NoteEdge(int input, bool edge);
+    // Takes the rises of inputs 0 to inputs - 1 that wait to be looked at,
+    // and drops them.
+    void DropWaitingEdges(int inputs);
     void TakeFrames(bool delivered[8]);
     // Frame intake outside a pass, before a cycle timer fires on its own.
     void IntakeFrames();
@@ -333,12 +339,25 @@ private:
     // lost: for the machine's trigger half the last cycle (1 to 10 s), else
     // three frame times (at least 1 s).
     qint64 FreshWaitMs(bool machine) const;
-    // The mould-open input as the board reports it now.
+    // The mould-open input as the board reports it now; InputsKnown: the
+    // board has reported its inputs at all.
     bool MouldOpenNow() const;
+    bool InputsKnown() const;
     // StartDetect without the judgement of a mould found open (a cleared
     // alarm, the end of resampling); holdOutput (0-8) stays active through
     // the reset.
     void ResumeDetect(int holdOutput = -1);
+    // What a detection start holds while the mould it found open is judged:
+    // closing (the last detection's cut output in the multi-detection
+    // mode), or nothing where the verdicts only pulse the clamp.
+    int StartHold() const;
+    // The opening a detection start finds is judged at once: every detection
+    // of the opening, the mould detection too where the machine has given
+    // its later signal (ejector back) already.
+    void TakeStartOpening();
+    // A start before the board reported its inputs holds closing; once it
+    // has, the mould found open is judged, one found closed freed.
+    void DecideStart();
     // A camera loss ends the cycle's detections: none waits for the cameras.
     void DropDetections();
     // Cameras that ran free for a judgement wait for the machine's trigger
@@ -369,9 +388,17 @@ private:
     bool NoRecheckLeft(int slot) const;
     void LatchAlarm();
     void ClearAlarm(int slot);
+    // After the release of an alarm the cycle goes on with the detections
+    // still to come.
+    void ContinueAfterRelease();
+    // The signal that triggers detection input `in` has come since the
+    // mould opened.
+    bool SignalGiven(int in) const;
+    // The mould whose opening input `pos` signals in is still open.
+    bool MouldOpenFor(int pos) const;
     // Multi-detection mode.
     bool MultiStartsCycle(int pos) const;
-    bool MultiTrigger(int pos);
+    bool MultiTrigger(int pos, bool started);
     void MultiSetCuts(int from);
     void MultiOk();
     void MultiNextInput();
@@ -398,8 +425,8 @@ private:
     Judgement slotKind_[8] = {};
     qint64 slotSinceMs_[8] = {};
     PictureWant want_[kWants];
-    // Per camera: when the frame in its working buffer was delivered.
-    qint64 frameAtMs_[8] = {};
+    // Per camera: when the camera took the frame in its working buffer.
+    qint64 frameShotMs_[8] = {};
     // The last judgement, and the time from which a machine-triggered
     // picture belongs to the current opening: after the last judgement
     // before it started, and not long before the mould was last seen
@@ -416,6 +443,16 @@ private:
     // under way came before the start, or while a camera was out.
     bool freeUntilCycle_ = false;
     bool openingFree_ = false;
+    // A detection start waits for the board's first report of the inputs.
+    bool startUndecided_ = false;
+    // The inputs that rose since the mould last opened (bit i: input i).
+    int laterSinceOpening_ = 0;
+    // The latched alarm stopped the mould detection's countdown.
+    bool mouldStoppedByLatch_ = false;
+    // The detection the re-checks judge again.
+    int reCheckDetect_ = 1;
+    // The mould opened while the alarm was latched.
+    bool openedWhileLatched_ = false;
     // The latched alarm's release waits for its pictures; they are there
     // while the cycle presses the re-detect command.
     bool latchedRedetect_ = false;
@@ -566,6 +603,10 @@ public:
     // eight, 0 stores the serial number of each open camera i in slot
     // gCamNO[i]. A family without serial numbers keeps the stored binding.
     void SaveSN(int flag);
+    // Every camera is back: ends the loss ("Camera Restart", the return box),
+    // the next opening is judged on pictures taken running free and the
+    // frame watchdog starts afresh.
+    void FinishCameraRestart(int used);
     // The reachability check of a reconnection (network cameras): 0 none,
     // 1 running on its worker, 2 done, for the next CameraRestart to count.
     int ReachCheckState() const { return reachCheck_->load(); }
@@ -594,7 +635,6 @@ private:
     // Every camera is reopened and started; the loss ends with their frames.
     bool reopened_ = false;
     QElapsedTimer reopenedAt_;
-    void FinishCameraRestart(int used);
     // Every used slot's camera is one the machine triggers.
     bool HardwareTriggeredCameras(int used) const;
     void CloseCameras(int used);

@@ -189,6 +189,7 @@ void ZuZeWizard::Run()
     if (Ask(calls.cameraGone)) {
         passCount_ = 0;
         DropDetections();
+        manualReq = gDNum; // a snapshot asked for meanwhile is not taken later
         if (runState != 3) {
             SetOut(kOutClamp, 1);
             Flash();
@@ -199,6 +200,8 @@ void ZuZeWizard::Run()
         timerRun->start(3000);
         return;
     }
+
+    DecideStart();
 
     // 5. Frame intake, then the timers that are due: a countdown that ends
     // in this pass judges the frames this pass took, however late the pass.
@@ -232,11 +235,14 @@ void ZuZeWizard::Run()
     if (viewState == 2) {
         LatchedAlarmInputs();
     } else if (reChecking) {
-        // A re-check judges a picture taken after the NG it checks.
-        const int slot = SlotOf(curDetect);
+        // A re-check judges a picture taken after the NG it checks, of the
+        // detection that was NG (another detection may have been judged
+        // meanwhile).
+        const int slot = SlotOf(reCheckDetect_);
         if (slot >= 0 && slot < 8 && reCheckLeft[slot] > 0
             && PicturesFor(kRecheckWant, Judgement::Recheck, Clock::monotonicMs() + 1)) {
             --reCheckLeft[slot];
+            curDetect = reCheckDetect_;
             ReCheck();
         }
     } else {
@@ -267,13 +273,15 @@ void ZuZeWizard::TakeFrames(bool delivered[8])
         if (cam->slot < 0 || cam->slot >= 8 || !cam->TakeFrame())
             continue;
         cam->frameSinceOpen = true;
-        // The time the camera delivered the frame, not the time it is taken
-        // over: a frame that came while the cycle was busy is as old as it is.
-        frameAtMs_[cam->slot] = cam->frameAtMs;
+        // When the camera took the frame, not when it came or was taken
+        // over: a frame on its way, or one that came while the cycle was
+        // busy, is as old as its picture.
+        frameShotMs_[cam->slot] = cam->frameShotMs;
         // A picture the machine triggered since the last judgement stands
-        // for the mould opening.
-        if (cam->HardwareTriggered() && cam->FrameOfCurrentMode() && cam->frameAtMs > lastJudgedMs_
-            && viewState != 2)
+        // for the mould opening, while detection runs: one taken while it
+        // stood, or while an alarm was latched, stands for nothing.
+        if (runState != 3 && cam->HardwareTriggered() && cam->TakenOnTrigger(cam->frameShotMs)
+            && cam->frameShotMs > lastJudgedMs_)
             trigImages_ |= 1 << cam->slot;
         ++frameCount[cam->slot];
         delivered[cam->slot] = true;
@@ -311,15 +319,21 @@ bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
     const int c = cam->slot;
     if (c < 0 || c >= 8)
         return true;
-    // Never a frame of a camera before it was (re)opened, nor one grabbed
-    // before the camera's trigger mode last changed.
-    if (!cam->frameSinceOpen || !cam->FrameOfCurrentMode())
+    // Never a frame of a camera before it was (re)opened.
+    if (!cam->frameSinceOpen)
         return false;
-    // A picture the machine triggered at this opening; any other: one
-    // delivered after the judgement's trigger and delay.
-    if (cam->HardwareTriggered() && MachineBrings(w.kind))
-        return frameAtMs_[c] >= openingFloorMs_;
-    return frameAtMs_[c] >= w.sinceMs;
+    const qint64 shot = frameShotMs_[c];
+    const bool onTrigger = cam->TakenOnTrigger(shot);
+    // The machine's picture of this opening, taken on the camera's trigger
+    // (also while the camera runs free for another judgement meanwhile).
+    if (MachineBrings(w.kind) && onTrigger && shot >= openingFloorMs_)
+        return true;
+    // Any other: one taken after the judgement's trigger and delay; by a
+    // camera on its trigger, one taken on it (never a free-run frame that
+    // came late).
+    if (shot < w.sinceMs)
+        return false;
+    return !cam->HardwareTriggered() || onTrigger;
 }
 
 qint64 ZuZeWizard::FreshWaitMs(bool machine) const
@@ -423,6 +437,14 @@ bool ZuZeWizard::MouldOpenNow() const
     return (gDataIn >> kInOpen) & 1;
 }
 
+bool ZuZeWizard::InputsKnown() const
+{
+    if (!gpControlIO || !pMutexIO)
+        return true; // no board: nothing to wait for
+    QMutexLocker lock(pMutexIO);
+    return gDataInKnown;
+}
+
 void ZuZeWizard::RestoreTriggers()
 {
     for (CycleCamera* cam : cycleCameras) {
@@ -434,13 +456,25 @@ void ZuZeWizard::RestoreTriggers()
 void ZuZeWizard::DropDetections()
 {
     EndWants();
-    doorQueue_ = 0;
+    // While detection runs, what the lost cycle left to judge is judged at
+    // the door once the cameras are back, before anything it blocked is
+    // freed (the loss holds the clamp). Stopped, or with an alarm latched,
+    // no judgement was under way: the detections stay pending, and the
+    // alarm's release or the start carries the cycle on as before the loss.
+    // A judgement the loss cut off, and what the door had still to judge,
+    // are left too.
+    const bool running = runState != 3;
+    if (running) {
+        lostPending_ |= doorQueue_;
+        doorQueue_ = 0;
+    }
     for (int d = 0; d < 8; ++d) {
-        // What the lost cycle left to judge is judged at the door once the
-        // cameras are back, before anything it blocked is freed.
-        if (pendingCams[d] != 0)
-            lostPending_ |= 1 << d;
-        pendingCams[d] = 0;
+        if (running) {
+            const bool cutOff = timerUp[d] && timerUp[d]->isActive() && slotKind_[d] != Judgement::Snapshot;
+            if (pendingCams[d] != 0 || cutOff)
+                lostPending_ |= 1 << d;
+            pendingCams[d] = 0;
+        }
         if (timerUp[d])
             timerUp[d]->stop();
         delayLeft[d] = 0;
@@ -510,6 +544,19 @@ void ZuZeWizard::DoorRedetect()
         leftStation = Level(kInOpen);
     const int door = MouldSlot();
     if (timerUp[door]->isActive()) {
+        // The mould detection counts down (or waits for its pictures): it
+        // goes on, and judges a picture taken after the door opened. A wait
+        // under way keeps its deadline: a camera that brought nothing by
+        // then is lost, whoever asks again.
+        const qint64 since = Clock::monotonicMs() + 1;
+        slotKind_[door] = Judgement::Door;
+        slotSinceMs_[door] = qMax(slotSinceMs_[door], since);
+        PictureWant& w = want_[door];
+        if (w.active) {
+            w.kind = Judgement::Door;
+            w.sinceMs = qMax(w.sinceMs, since);
+            w.deadlineMs = qMin(w.deadlineMs, Clock::monotonicMs() + FreshWaitMs(false));
+        }
         TimerUp(door);
         return;
     }
@@ -631,10 +678,15 @@ bool ZuZeWizard::RunInputs()
 
     for (int pos = 0; pos < 8; ++pos) {
         bool accepted = false;
-        if (Trigger(pos)) {
+        const bool edge = Trigger(pos);
+        NoteEdge(pos, edge);
+        if (edge) {
             timerCheckInput[pos]->stop();
+            // The machine's later signals belong to an opening of the
+            // mould: a rise that waited (a countdown) while the mould closed
+            // is no signal of a cycle any more.
             if (p.debounce_time <= 0)
-                accepted = true;
+                accepted = MouldOpenFor(pos);
             else
                 timerCheckInput[pos]->start(p.debounce_time * 100);
         }
@@ -645,7 +697,7 @@ bool ZuZeWizard::RunInputs()
         if (!accepted)
             continue;
         if (pos == 0 && p.external_trigger) {
-            if (!byPictures && openingByPictures_ && simTrigInput != 0) {
+            if (!byPictures && openingByPictures_ && simTrigInput != 0 && nextTrigInput != pos) {
                 inputConfirmed[pos] = false;
                 continue;
             }
@@ -660,6 +712,7 @@ bool ZuZeWizard::RunInputs()
         simTrigInput = -1;
         detectMethod = pos + 1;
 
+        bool started = false;
         if (StartsCycle(pos)) {
             if (skipActive) {
                 ++skipCount;
@@ -672,9 +725,10 @@ bool ZuZeWizard::RunInputs()
                 Call(CycleLink().repaintMain);
             } else {
                 StartCycle(pos);
+                started = true;
             }
         }
-        if (TriggerDetections(pos))
+        if (TriggerDetections(pos, started))
             return false;
     }
     return false;
@@ -713,8 +767,14 @@ void ZuZeWizard::StartCycle(int pos)
     }
 
     std::memset(pendingCams, 0, sizeof pendingCams);
-    lossHoldsClamp = false; // this cycle's mould detection decides the clamp
-    lostPending_ = doorQueue_ = 0;
+    // A new opening's mould detection decides the clamp, and what a camera
+    // loss left of the last one is over. The separate detection signal
+    // starts the mould detection's cycle within the same opening: what the
+    // loss left of it is still judged at the door.
+    if (!(mode == 0 && pos == kInBack)) {
+        lossHoldsClamp = false;
+        lostPending_ = doorQueue_ = 0;
+    }
     // The machine's pictures of this opening: taken after the last
     // judgement, and not before the mould was last seen closed (less the
     // board's lag in reporting the opening).
@@ -761,12 +821,12 @@ void ZuZeWizard::StartCycle(int pos)
         leftStation = pos == 0 ? 1 : 0;
 }
 
-bool ZuZeWizard::TriggerDetections(int pos)
+bool ZuZeWizard::TriggerDetections(int pos, bool started)
 {
     const WizardPara& p = P();
     const int mode = p.sys_fun;
     if (mode == 4)
-        return MultiTrigger(pos);
+        return MultiTrigger(pos, started);
     if (pendingCams[1] == 0)
         return false;
 
@@ -786,6 +846,9 @@ bool ZuZeWizard::TriggerDetections(int pos)
             leftStation = 0;
         }
     }
+    // Only where the signal triggers the mould detection: a re-arm that no
+    // countdown follows would hold closing with nothing to judge.
+    rearm = rearm && IsTriggerInput(p.detect_input[1], pos, mode);
     if (rearm) {
         pendingCams[1] = 0;
         for (CycleCamera* cam : cycleCameras) {
@@ -808,15 +871,15 @@ bool ZuZeWizard::TriggerDetections(int pos)
         if (!p.detect_enable[det] || timerUp[s]->isActive())
             continue;
         bool trig = false;
-        if (mode == 0 || mode == 3) {
+        if (mode == 0 || mode == 3)
             trig = p.detect_input[s] == pos && pendingCams[s] != 0;
-            if (resetDelayDet == s) {
-                lastDelay_ = 0;
-                resetDelayDet = -1;
-                trig = true;
-            }
-        } else {
+        else
             trig = IsTriggerInput(p.detect_input[s], pos, mode);
+        // The detection a released alarm left counts down again.
+        if (resetDelayDet == s) {
+            lastDelay_ = 0;
+            resetDelayDet = -1;
+            trig = true;
         }
         if (!trig)
             continue;
@@ -841,7 +904,8 @@ bool ZuZeWizard::ManualSnapshot(bool delayRuns)
     manualReq = gDNum;
     if (d < 0 || d >= 8)
         return false;
-    multiDetIdx = d;
+    // The multi-detection sequence keeps its place: the snapshot's verdict
+    // frees or holds its own detection's cut output.
     detectMethod = ~d;
     bool runs;
     if (TwoStation(mode))
@@ -853,7 +917,6 @@ bool ZuZeWizard::ManualSnapshot(bool delayRuns)
     if (!runs)
         return false;
 
-    manualSnap = true;
     const qint64 now = Clock::monotonicMs();
     cycleInterval = int((now - cycleStartMs) / 100);
     cycleStartMs = now;
@@ -888,9 +951,12 @@ void ZuZeWizard::SnapshotLatched(int d)
 void ZuZeWizard::LatchedAlarmInputs()
 {
     const WizardPara& p = P();
+    manualReq = gDNum; // as while stopped
     int edge[4];
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         edge[i] = Trigger(i);
+        NoteEdge(i, edge[i]);
+    }
     const int open = Level(kInOpen);
     const int reserve = Level(kInReserve);
     const bool door = edge[kInSafety] || simTrigInput == 1;
@@ -928,9 +994,14 @@ bool ZuZeWizard::LatchedPicturesReady()
 void ZuZeWizard::StoppedInputs()
 {
     const WizardPara& p = P();
+    // A snapshot asked for while detection stands is not taken later, at a
+    // moment nobody asked for.
+    manualReq = gDNum;
     int edge[4];
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         edge[i] = Trigger(i);
+        NoteEdge(i, edge[i]);
+    }
     if (p.sys_fun == 1) {
         if (edge[kInBack] && p.station_option != 1)
             leftStation = 1;
@@ -991,14 +1062,25 @@ void ZuZeWizard::TimerUp(int s)
     // The pictures judged start no cycle of their own.
     trigImages_ = 0;
     lastJudgedMs_ = Clock::monotonicMs();
-    if (s == MouldSlot())
-        lossHoldsClamp = false; // the verdict decides the clamp now
+    // The verdict decides the clamp now, unless a camera loss left other
+    // detections of the opening unjudged.
+    lostPending_ &= ~(1 << s);
+    if (s == MouldSlot() && lostPending_ == 0)
+        lossHoldsClamp = false;
     bool allOk = true;
     QList<int> run;
     for (CycleCamera* cam : cycleCameras)
         run << cam->slot;
     doorRedetect = kind == Judgement::Door ? 1 : 0;
+    // The verdict is a snapshot's only while the snapshot's pictures are
+    // judged: a snapshot whose wait a loss or a stop ended marks nothing.
+    manualSnap = kind == Judgement::Snapshot;
+    const int pendingBefore = pendingCams[s];
     RunAlgorithms(run, s);
+    // A snapshot in the multi-detection mode comes between the sequence's
+    // steps: the sequence's own judgement of the detection is still to come.
+    if (kind == Judgement::Snapshot && p.sys_fun == 4)
+        pendingCams[s] |= pendingBefore;
     for (CycleCamera* cam : cycleCameras) {
         if (cam->view && !cam->view->result.detectOk)
             allOk = false;
@@ -1081,28 +1163,152 @@ void ZuZeWizard::TimerShow()
 
 void ZuZeWizard::StartDetect()
 {
-    // The first cycle after the start takes its pictures with the cameras
-    // running free. A mould that stands open has not been judged: closing
-    // stays held (the reset word never goes out), and its judgement starts
-    // at once.
-    const WizardPara& p = P();
-    int hold = -1;
-    if (MouldOpenNow() && StartsCycle(kInOpen)) {
-        if (p.sys_fun == 4)
-            hold = CutOutput(gDNum - 1);
-        else if (!p.ok_ng_pulse && !p.mold_ng_clamp_pulse)
-            hold = kOutClamp;
-        simTrigInput = kInOpen;
-    }
-    ResumeDetect(hold);
+    // A start begins afresh: nothing of before it is pending, and no picture
+    // taken before it stands for an opening. The first cycle after it takes
+    // its pictures with the cameras running free.
+    std::memset(pendingCams, 0, sizeof pendingCams);
+    simTrigInput = nextTrigInput = resetDelayDet = -1;
+    trigImages_ = 0;
+    openingByPictures_ = openingSeenOpen_ = false;
     lostPending_ = doorQueue_ = 0;
     freeUntilCycle_ = true;
+    // Inputs that rose while detection stood are no signals of the cycle
+    // that starts now.
+    DropWaitingEdges(8);
+    // A mould that stands open has not been judged: closing stays held (the
+    // reset word never goes out with it free) and its judgement starts at
+    // once; while skipping, the opening is one of the skipped. Before the
+    // board has reported its inputs nobody knows whether the mould is open:
+    // closing stays held until it has.
+    startUndecided_ = !InputsKnown();
+    const bool open = !startUndecided_ && MouldOpenNow() && StartsCycle(kInOpen);
+    ResumeDetect(startUndecided_ || (open && !skipActive) ? StartHold() : -1);
+    if (open)
+        TakeStartOpening();
+}
+
+int ZuZeWizard::StartHold() const
+{
+    const WizardPara& p = P();
+    if (p.sys_fun == 4)
+        return CutOutput(gDNum - 1);
+    return p.ok_ng_pulse || p.mold_ng_clamp_pulse ? -1 : int(kOutClamp);
+}
+
+void ZuZeWizard::TakeStartOpening()
+{
+    const WizardPara& p = P();
+    const int mode = p.sys_fun;
+    simTrigInput = kInOpen;
+    // A mould detection triggered by a later signal (ejector back, a
+    // station's signal) that the machine gave while detection stood gets it
+    // no more: it follows after its own delay.
+    const int in = p.detect_input[1];
+    if (mode == 4 || IsTriggerInput(in, kInOpen, mode))
+        return;
+    if (SignalGiven(in))
+        resetDelayDet = 1;
+}
+
+void ZuZeWizard::DecideStart()
+{
+    if (!startUndecided_ || !InputsKnown())
+        return;
+    startUndecided_ = false;
+    const bool open = MouldOpenNow() && StartsCycle(kInOpen);
+    if (open)
+        TakeStartOpening();
+    if (open && !skipActive)
+        return; // held until judged
+    const int hold = StartHold();
+    if (hold >= 0 && !lossHoldsClamp) {
+        SetOut(hold, 0);
+        Flash();
+    }
+}
+
+bool ZuZeWizard::MouldOpenFor(int pos) const
+{
+    // The opening itself may be a pulse shorter than a pass. The turntable's
+    // stations and the multi-detection mode's steps stand alone.
+    const int mode = P().sys_fun;
+    return mode == 2 || mode == 4 || pos == kInOpen || pos == kInSafety || Level(kInOpen);
+}
+
+bool ZuZeWizard::SignalGiven(int in) const
+{
+    for (int i = kInBack; i < 8; ++i) {
+        if (((laterSinceOpening_ >> i) & 1) && IsTriggerInput(in, i, P().sys_fun))
+            return true;
+    }
+    return false;
+}
+
+void ZuZeWizard::ContinueAfterRelease()
+{
+    const WizardPara& p = P();
+    const int mode = p.sys_fun;
+    if (mode == 4)
+        return; // the sequence goes on from the released detection's OK (MultiNextInput)
+    // The mould detection the alarm stopped counts down again after its own
+    // delay where it was triggered already, where the cycle's start input
+    // triggers it, or where its later signal (ejector back, a station's
+    // signal) came while the alarm was latched; otherwise it waits for that
+    // signal.
+    const bool startInput = (mode == 0 || mode == 3 || mode == 2) && !p.semi_auto;
+    if (pendingCams[1] != 0) {
+        if (startInput || mouldStoppedByLatch_ || SignalGiven(p.detect_input[1])) {
+            simTrigInput = 1;
+            resetDelayDet = 1;
+        }
+        return;
+    }
+    // No mould detection of a cycle follows (the alarm came from a
+    // snapshot). A closed mould stays held until its next opening is judged;
+    // one that opened while the alarm was latched is judged as a start
+    // judges it; one whose own judgement came before the snapshot has its
+    // mould detection judged again, on new pictures.
+    if (p.ok_ng_pulse || p.mold_ng_clamp_pulse || !MouldOpenNow())
+        return;
+    if (openedWhileLatched_ && StartsCycle(kInOpen)) {
+        freeUntilCycle_ = true;
+        TakeStartOpening();
+        return;
+    }
+    for (CycleCamera* cam : cycleCameras) {
+        if (p.detect_enable[1] || ((mode == 1 || mode == 2) && p.detect_enable[3]))
+            pendingCams[1] |= 1 << cam->slot;
+    }
+    if (pendingCams[1] != 0) {
+        simTrigInput = 1;
+        resetDelayDet = 1;
+    }
+}
+
+void ZuZeWizard::DropWaitingEdges(int inputs)
+{
+    for (int i = 0; i < inputs; ++i)
+        NoteEdge(i, Trigger(i));
+}
+
+void ZuZeWizard::NoteEdge(int input, bool edge)
+{
+    if (!edge)
+        return;
+    if (input == kInOpen) {
+        laterSinceOpening_ = 0;
+        openedWhileLatched_ = openedWhileLatched_ || viewState == 2;
+    } else
+        laterSinceOpening_ |= 1 << input;
 }
 
 void ZuZeWizard::ResumeDetect(int holdOutput)
 {
     const WizardPara& p = P();
     EndWants();
+    // Pictures that came while detection stood, or while an alarm was
+    // latched, stand for no opening.
+    trigImages_ = 0;
     if (gpControlIO) {
         gpControlIO->IOResetAllOut();
         if (p.mold_cutoff)
@@ -1132,6 +1338,7 @@ void ZuZeWizard::StopDetect()
         Flash();
     }
     lossHoldsClamp = false;
+    startUndecided_ = false;
     openingByPictures_ = openingSeenOpen_ = false;
     lostPending_ = doorQueue_ = 0;
     if (p.sys_fun == 4) {

@@ -306,7 +306,12 @@ void ZuZeWizard::CheckNG()
                 if (!gisReTrain && !p.mold_ng_clamp_pulse)
                     SetOut(kOutClamp, 0);
             }
-            reChecking = 0;
+            // An OK of the re-checked detection ends the re-checks, and
+            // their wait for pictures; another detection's OK does not.
+            if (!reChecking || slot == SlotOf(reCheckDetect_)) {
+                reChecking = 0;
+                EndWant(kRecheckWant);
+            }
             Flash();
             if (viewState == 2 && latchingSlot)
                 ClearAlarm(slot);
@@ -343,8 +348,10 @@ void ZuZeWizard::CheckNG()
             if (mode == 4 && MultiCutMode(curDetect) == 5)
                 SetOut(CutOutput(curDetect), 1);
             if (latchingSlot && viewState != 2) {
-                if (!last && mode != 4)
+                if (!last && mode != 4) {
                     reChecking = 1;
+                    reCheckDetect_ = curDetect;
+                }
                 else if (last)
                     LatchAlarm();
                 alarmTimeMs = Clock::monotonicMs();
@@ -479,8 +486,16 @@ void ZuZeWizard::LatchAlarm()
         if (timerLCD && p.screen_off_time > 0)
             timerLCD->start(p.screen_off_time * 1000);
     }
+    // A detection of the cycle that was triggered already is stopped with
+    // the rest; the release starts it again.
+    const int mould = MouldSlot();
+    mouldStoppedByLatch_ = SlotOf(curDetect) != mould && timerUp[mould] && timerUp[mould]->isActive();
     SetStopDetect();
+    // The alarm is released by a door opened (or, semi-automatic, an ejector
+    // back) after it latched, not by one that waited for a countdown.
+    DropWaitingEdges(4);
     viewState = 2;
+    openedWhileLatched_ = false;
     Call(calls.showAllCameras);
     Call(calls.hideScreens);
     Call(calls.roiReset, false);
@@ -494,6 +509,9 @@ void ZuZeWizard::ClearAlarm(int slot)
 {
     const WizardPara& p = P();
     const int mode = p.sys_fun;
+    // Released however it was: its wait for pictures ends.
+    latchedRedetect_ = false;
+    EndWant(kLatchedWant);
     Call(CycleLink().roiRestart);
     if (p.input_timeout_len > 0)
         timerInCheck->start(p.input_timeout_len * 1000);
@@ -505,10 +523,7 @@ void ZuZeWizard::ClearAlarm(int slot)
         viewState = 0;
         ResetRun();
         runState = 1;
-        if ((mode == 0 || mode == 3) && !p.semi_auto) {
-            simTrigInput = 1;
-            resetDelayDet = 1;
-        }
+        ContinueAfterRelease();
     } else {
         ResumeDetect();
     }

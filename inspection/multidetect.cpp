@@ -63,11 +63,16 @@ void ZuZeWizard::MultiSetCuts(int from)
     }
 }
 
-bool ZuZeWizard::MultiTrigger(int pos)
+bool ZuZeWizard::MultiTrigger(int pos, bool started)
 {
     const WizardPara& p = P();
     const int last = gDNum - 1;
     if (last < 0 || last >= 8)
+        return false;
+    // Only the input that started the cycle and the inputs of the
+    // detections take part, and while the next detection is due on its own
+    // input (nextTrigInput) no other input moves the sequence.
+    if (!started && (!DetectionInput(pos) || (nextTrigInput != -1 && pos != nextTrigInput)))
         return false;
 
     // 1. Which detection the input belongs to.
@@ -118,9 +123,19 @@ bool ZuZeWizard::MultiTrigger(int pos)
             continue;
         multiDetIdx = d;
         const int w = p.trigInDelay[d];
-        StartDelay(d, w, KindOfInput(pos));
+        // Only the detection the opening starts judges the opening's
+        // picture; every later one a picture of after the steps before it.
+        StartDelay(d, w, started && pos == kInOpen ? Judgement::Opening : Judgement::Later);
+        // In sequence one detection at a time: the inputs of the later ones
+        // wait for this one's countdown, as every input waits while a delay
+        // counts.
         if (w <= 0)
+            return true; // judged already: its verdict set the next input
+        if (!p.multi_not_sequential) {
+            nextTrigInput = -1;
+            CycleLink().repaintMain();
             return true;
+        }
         break;
     }
     nextTrigInput = -1;
@@ -130,8 +145,12 @@ bool ZuZeWizard::MultiTrigger(int pos)
 
 void ZuZeWizard::MultiOk()
 {
+    // The detection just judged frees its own cut output; the sequence goes
+    // on only from its own detection (a snapshot's judgement moves nothing).
     const WizardPara& p = P();
-    const int d = multiDetIdx;
+    const int d = curDetect;
+    if (d < 0 || d >= 8)
+        return;
     SetOut(CutOutput(d), 0);
     const int mode = MultiCutMode(d);
     if ((mode == kSelfDelay || mode == kAllDelay) && p.mold_pulse > 0) {
@@ -140,7 +159,7 @@ void ZuZeWizard::MultiOk()
         pendingCutOut = CutOutput(d);
         timerSysFunc4Output->start(p.mold_pulse * 100);
     }
-    if (!manualSnap)
+    if (!manualSnap && d == multiDetIdx)
         MultiNextInput();
 }
 
@@ -155,7 +174,15 @@ void ZuZeWizard::MultiNextInput()
     int n = d + 1;
     while (n < 8 && p.detect_input[n] == -1)
         ++n;
-    nextTrigInput = n < 8 && p.detect_input[n] == p.detect_input[d] ? p.detect_input[n] : -1;
+    nextTrigInput = -1;
+    if (n >= 8)
+        return;
+    // The next detection shares the input, or its signal came already
+    // (while this one counted down, was latched, or before a start): it is
+    // triggered without waiting for a new edge.
+    const int in = p.detect_input[n];
+    if (in == p.detect_input[d] || (!p.multi_not_sequential && in > 0 && SignalGiven(in)))
+        nextTrigInput = in;
 }
 
 void ZuZeWizard::OutTimerSysFunc4Output()

@@ -258,7 +258,7 @@ void TestCapture::lateFreeRunFrameIsNotOfTheTriggerMode()
     w->RunFree(true);
     QElapsedTimer timer;
     timer.start();
-    while (!(w->TakeFrame() && w->FrameOfCurrentMode())) {
+    while (!(w->TakeFrame() && w->frameShotMs > w->modeSinceMs)) {
         QVERIFY2(timer.elapsed() < 3000, "no free-run frame");
         QTest::qWait(5);
     }
@@ -270,7 +270,7 @@ void TestCapture::lateFreeRunFrameIsNotOfTheTriggerMode()
             qPrintable(QStringLiteral("taken %1 ms after the switch, delivered %2 ms after it")
                            .arg(w->frameShotMs - since)
                            .arg(w->frameAtMs - since)));
-        QVERIFY(!w->FrameOfCurrentMode());
+        QVERIFY(!w->TakenOnTrigger(w->frameShotMs));
         if (w->frameAtMs >= since)
             ++late;
     }
@@ -278,7 +278,7 @@ void TestCapture::lateFreeRunFrameIsNotOfTheTriggerMode()
 
     QVERIFY(f.cameras.hub().TriggerFrame("C0000001"));
     QVERIFY(TakeWithin(w));
-    QVERIFY(w->FrameOfCurrentMode());
+    QVERIFY(w->TakenOnTrigger(w->frameShotMs));
 }
 
 void TestCapture::stopStartPairsLeaveOneLoop()

@@ -17,6 +17,10 @@
 //   jobs=N        N judgements wait for the recorder
 //   skipon        the operator starts skipping
 //   snapN         the operator asks for a manual snapshot of detection N
+//   stop / start  the operator stops or starts detection
+//   t             the machine triggers the camera (external trigger)
+//   gone / back   a camera loss begins, or ends with every camera back
+//   unknown / report  the board has not reported its inputs yet, or has
 
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
@@ -45,6 +49,8 @@ void Apply(WizardPara& p, const QString& settings)
             p.trigInDelay[1] = v;
         else if (key == "deb")
             p.debounce_time = v;
+        else if (key == "ext")
+            p.external_trigger = v;
         else if (key == "semi")
             p.semi_auto = v;
         else if (key == "prod")
@@ -104,10 +110,15 @@ void Apply(WizardPara& p, const QString& settings)
     }
 }
 
+// A camera loss under way (the steps "gone" and "back").
+bool gCameraGone = false;
+
 // Runs a timeline; the first failing expectation is reported with its step.
 void Play(CycleFixture& f, const QString& timeline)
 {
     FakeCamera& cam = *f.cameras.first();
+    gCameraGone = false;
+    CycleLink().cameraGone = [] { return gCameraGone; };
     const QStringList steps = timeline.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (int i = 0; i < steps.size(); ++i) {
         const QString s = steps[i];
@@ -152,6 +163,20 @@ void Play(CycleFixture& f, const QString& timeline)
                 qPrintable(where + QStringLiteral(" -> %1 jobs").arg(QueuedFailImageJobs())));
         } else if (s.startsWith(QLatin1String("snap"))) {
             f.win->manualReq = s.mid(4).toInt();
+        } else if (s == QLatin1String("stop")) {
+            f.win->StopDetect();
+        } else if (s == QLatin1String("start")) {
+            f.win->StartDetect();
+        } else if (s == QLatin1String("t")) {
+            cam.Deliver();
+        } else if (s == QLatin1String("gone")) {
+            gCameraGone = true;
+        } else if (s == QLatin1String("back")) {
+            gCameraGone = false;
+            f.win->FinishCameraRestart(1);
+        } else if (s == QLatin1String("unknown") || s == QLatin1String("report")) {
+            QMutexLocker lock(pMutexIO);
+            gDataInKnown = s == QLatin1String("report");
         } else if (s == QLatin1String("skipon")) {
             f.win->skipActive = true;
             f.win->skipCount = 0;
@@ -194,6 +219,9 @@ private slots:
     void judgementTakesItsPicture_data();
     void judgementTakesItsPicture();
     void stopEndsTheWaitForPictures();
+    void doorDuringCountdownJudgesTheDoorsPicture();
+    void everyEndOfAWaitRestoresTheTrigger_data();
+    void everyEndOfAWaitRestoresTheTrigger();
     void strayPictureCountsForNoOpening();
     void lossLeavesNoDetectionUnjudged_data();
     void lossLeavesNoDetectionUnjudged();
@@ -275,6 +303,36 @@ void TestCycle::timeline_data()
     QTest::newRow("pre-cut blocks clamping before the mould detection")
         << "precut=3 d0=10"
         << "i0 +3 =010 +740 =010 +100 =110 +200 =000";
+    QTest::newRow("a camera lost and back while a product alarm is latched: the release goes on with the mould")
+        << "d0=2 d1=3"
+        << "v:NOO i0 +3 +200 =111 latched gone +3 +3 back +3 +100 i1 +3 +3 #2 free =100 +400 #3 =000";
+    QTest::newRow("semi-automatic: a product alarm stops the mould's countdown, the release starts it again")
+        << "semi=1 d0=5 d1=3"
+        << "v:NOO i0 +3 +100 i2 +3 +400 =111 latched #1 i1 +3 +3 #2 free +400 #3 =000";
+    QTest::newRow("external trigger: triggered while stopped, a start with the mould closed starts nothing")
+        << "ext=1 d1=3"
+        << "stop i0 t +3 +100 !i0 +100 start +3 +1000 #0 =000";
+    QTest::newRow("external trigger: a start with the mould open judges it at once")
+        << "ext=1"
+        << "stop i0 t +3 +100 start =100 +3 +100 #2 =000";
+    QTest::newRow("a snapshot asked for while stopped is not taken at the start")
+        << ""
+        << "stop snap1 +3 +100 start +3 +500 #0 =000";
+    QTest::newRow("a start before the board reports holds closing, then judges the open mould")
+        << ""
+        << "unknown start =100 +100 =100 #0 i0 report +3 +3 #2 =000";
+    QTest::newRow("a start before the board reports holds closing, then frees the closed mould")
+        << ""
+        << "unknown start =100 +100 =100 report +3 =000 #0";
+    QTest::newRow("semi-automatic: a start with the mould open after the ejection judges the mould too")
+        << "semi=1 d0=2 d1=3"
+        << "stop i0 +3 i2 +3 !i2 +3 start =100 +3 +250 #1 +400 #2 =000";
+    QTest::newRow("an opening during a camera loss while stopped is not taken at the start")
+        << ""
+        << "stop gone +3 i0 +3 !i0 +3 back +3 start +3 +100 #0 =000 i0 +3 +3 #2 =000";
+    QTest::newRow("semi-automatic: ejector back that waited for a countdown while the mould closed starts nothing")
+        << "semi=1 sep=1 d0=5 d1=0"
+        << "i0 +3 +100 i2 +3 !i2 !i0 +3 =010 +450 #1 =000 +100 #1 =000";
 }
 
 void TestCycle::timeline()
@@ -325,6 +383,12 @@ void TestCycle::multiDetection_data()
     QTest::newRow("a detection's delay counts from its input")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 delays=5,0"
         << "i0 +3 #0 +400 #0 +150 #1";
+    QTest::newRow("a snapshot between cycles keeps the sequence's place")
+        << three + "cut=0,0,0"
+        << "snap0 +3 +3 #1 i0 +3 +3 #2 o=0:1,1:0,3:1 !i0 i2 +3 #3 i3 +3 #4 o=0:0";
+    QTest::newRow("external trigger: the second detection of the opening's group follows a cycle started by pictures")
+        << "ext=1 mode=4 count=2 rows=0,0 inputs=0 cut=1,1"
+        << "t +3 +3 +3 #2 o=0:0 i0 +3 +3 #2";
     QTest::newRow("NG cut self sets the cut output of the failing detection")
         << three + "cut=5,5,5"
         << "v:N i0 +3 o=1:1,2:1 latched";
@@ -694,10 +758,12 @@ public:
     }
     bool TakeFrame() override
     {
-        if (!HardwareTriggered() && Clock::monotonicMs() - lastShotMs_ >= 30)
+        if (!HardwareTriggered() && !silentWhenFree && Clock::monotonicMs() - lastShotMs_ >= 30)
             Shoot();
         return CycleCamera::TakeFrame();
     }
+    // Running free, the camera brings no picture (yet).
+    bool silentWhenFree = false;
     // The machine's trigger wire.
     void Trigger()
     {
@@ -881,6 +947,141 @@ void TestCycle::stopEndsTheWaitForPictures()
     f.win->StartDetect();
     f.Wait(1000);
     QVERIFY(cam->HardwareTriggered());
+}
+
+void TestCycle::doorDuringCountdownJudgesTheDoorsPicture()
+{
+    // Triggered cameras. The safety door opens while the mould detection
+    // counts down: the countdown goes on, and its judgement takes a picture
+    // taken after the door opened, not the machine's picture of the opening.
+    CycleFixture f;
+    f.para.external_trigger = 1;
+    f.para.enable_prod_detect = 0;
+    f.para.enable_trigger_safety = 1;
+    f.para.trigInDelay[1] = 10;
+    f.para.DeriveDetections();
+    f.Start(0);
+    PictureCamera* cam = AddPictureCamera(f);
+    AllocFailImages(1);
+    auto opening = [&] {
+        f.SetInput(kInOpen, true);
+        cam->Trigger();
+        f.Pass();
+    };
+    // The detection start's first cycle, then the machine's.
+    opening();
+    f.Wait(1500);
+    f.SetInput(kInOpen, false);
+    f.Wait(1000);
+    cam->judged.clear();
+    cam->judgedAtMs.clear();
+    opening();
+    const int trigger = cam->shots;
+    f.Wait(300);
+    QVERIFY(cam->judged.isEmpty());
+    const qint64 door = Clock::monotonicMs();
+    f.SetInput(kInSafety, true);
+    f.Wait(1500);
+    QCOMPARE(cam->judged.size(), 1);
+    QVERIFY2(cam->judged[0] != trigger && cam->judgedAtMs[0] > door,
+        qPrintable(QStringLiteral("judged picture %1 of %2 ms, the door opened at %3 ms")
+                       .arg(cam->judged[0])
+                       .arg(cam->judgedAtMs[0])
+                       .arg(door)));
+    QVERIFY(!f.Out(kOutClamp));
+    QVERIFY(cam->HardwareTriggered());
+}
+
+void TestCycle::everyEndOfAWaitRestoresTheTrigger_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("\"Don't Detect\" releases a product alarm while the door's pictures are awaited")
+        << "don't detect";
+    QTest::newRow("the product's OK comes while the mould's re-check awaits its pictures")
+        << "re-check";
+}
+
+void TestCycle::everyEndOfAWaitRestoresTheTrigger()
+{
+    // Triggered cameras run free for a judgement that no trigger brings a
+    // picture for; they bring none yet. The wait ends another way: the
+    // cameras go back on their trigger, and the next opening is judged on
+    // the machine's picture.
+    QFETCH(QString, end);
+    const bool dontDetect = end == "don't detect";
+    CycleFixture f;
+    f.para.external_trigger = 1;
+    if (dontDetect) {
+        f.para.trigInDelay[1] = 5;
+    } else {
+        // Turntable: both detections counting from the opening, the mould's
+        // first.
+        f.para.sys_fun = 2;
+        f.para.station_option = 0;
+        f.para.mold_redetect_times = 1;
+        f.para.trigInDelay[0] = 10;
+        f.para.trigInDelay[1] = 1;
+    }
+    f.para.DeriveDetections();
+    f.Start(0);
+    PictureCamera* cam = AddPictureCamera(f);
+    AllocFailImages(1);
+    auto opening = [&] {
+        f.SetInput(kInOpen, true);
+        cam->Trigger();
+        f.Pass();
+    };
+    opening();
+    f.Wait(2000);
+    f.SetInput(kInOpen, false);
+    f.Wait(1000);
+    QVERIFY(!f.Out(kOutClamp));
+
+    cam->verdicts = dontDetect ? QList<bool> { false } : QList<bool> { false, true };
+    cam->silentWhenFree = true;
+    cam->judged.clear();
+    opening();
+    if (dontDetect) {
+        f.Wait(300);
+        QCOMPARE(f.win->viewState, 2); // the product's alarm
+        f.SetInput(kInSafety, true);
+        f.Pass();
+        QVERIFY(!cam->HardwareTriggered()); // the release's pictures are awaited
+        // The operator's "Don't Detect" for all cameras.
+        f.win->ResetRun();
+        f.win->imageState[0][0] = 4;
+        f.win->CheckNG();
+        QVERIFY(f.win->viewState != 2);
+    } else {
+        const qint64 productDue = Clock::monotonicMs() + 1000;
+        f.Wait(150);
+        QVERIFY(f.win->reChecking);
+        QVERIFY(!cam->HardwareTriggered()); // the re-check's pictures are awaited
+        // The first free-run picture comes in the pass in which the product
+        // detection's delay ends: the product's OK is judged first, then the
+        // mould's re-check, which frees closing.
+        while (Clock::monotonicMs() < productDue - 1)
+            f.Pass(1);
+        cam->silentWhenFree = false;
+        f.Pass(3);
+        // The mould NG, the product OK, the mould re-checked.
+        QCOMPARE(cam->detected.mid(cam->detected.size() - 3), QList<int>({ 1, 0, 1 }));
+        QVERIFY(!f.Out(kOutClamp));
+    }
+    f.Wait(500);
+    QVERIFY(cam->HardwareTriggered());
+    cam->silentWhenFree = false;
+    f.SetInput(kInSafety, false);
+    f.SetInput(kInOpen, false);
+    f.Wait(1000);
+    cam->judged.clear();
+    cam->verdicts.clear();
+    opening();
+    const int trigger = cam->shots;
+    f.Wait(2000);
+    QVERIFY(!cam->judged.isEmpty());
+    QCOMPARE(cam->judged.last(), trigger);
+    QVERIFY(!f.Out(kOutClamp));
 }
 
 void TestCycle::strayPictureCountsForNoOpening()

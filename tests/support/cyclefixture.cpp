@@ -157,6 +157,11 @@ void CycleFixture::Start(int count)
     delete port->ioThread; // the test is the board
     port->ioThread = nullptr;
     gpControlIO = port.get();
+    {
+        // The test is the board, and it has answered: no input is on.
+        QMutexLocker lock(pMutexIO);
+        gDataInKnown = true;
+    }
     win = std::make_unique<ZuZeWizard>(ZuZeWizard::Bare {});
     for (int c = 0; c < count; ++c) {
         cameras << new FakeCamera(c, kW, kH);
