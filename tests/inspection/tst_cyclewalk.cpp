@@ -1,0 +1,1086 @@
+// A seeded random walk over the machine's events, on the real cycle (the
+// cycle tests' fixture: its board words, its clock, cameras that behave as
+// real ones), checking the cycle's invariants after every pass:
+//
+// 1. Closing, and every cut output of the multi-detection mode, is freed
+//    only by an OK judgement of the detection that holds it, every camera's
+//    picture taken after that judgement's cause.
+// 2. The machine never stands silently: while the mould is open and
+//    something is held, a judgement is under way (a countdown, a wait for
+//    pictures, a re-check), or the alarm output is on, or the operator was
+//    told (a camera loss, the input time-out), or the operator stopped
+//    detection.
+// 3. Nothing is judged without a cause (an opening, a later input, the
+//    safety door, a snapshot, a re-check, a start with the mould open), and
+//    nothing is held again once freed without one; a result picture is
+//    handed over at most once per judgement.
+// 4. Triggered cameras are back on their trigger whenever no judgement
+//    waits, and a frame taken before a camera's last change of trigger mode
+//    is never judged.
+//
+// The machine opens the mould (triggering the cameras first, when they are
+// wired), ejects once the ejector is free and reports the ejector back,
+// gives the multi-detection steps their inputs as their cut outputs free
+// them, and closes once closing is free. Around it, at random moments: the
+// safety door (the operator takes a part left in the mould away, mostly),
+// a camera pulled and plugged back, a trigger that never reaches a camera,
+// frames that come late, Stop and Start, snapshots, station and separate
+// detection inputs, and quiet spells. A camera takes a frame at its shot time
+// and delivers it exposure and read-out later, so a frame can be on its way
+// while its trigger mode changes.
+//
+// MONITOR_CYCLE_WALK_EVENTS sets the events of each walk (default 1000),
+// MONITOR_CYCLE_WALK_SEED repeats one walk of every row with that seed. A
+// failure prints the row, the seed and the last events.
+
+#include "app/wizardpara.h"
+#include "camera/cameraframe.h"
+#include "camera/cameraloss.h"
+#include "camera/cameraprobe.h"
+#include "inspection/controlport.h"
+#include "inspection/cyclecalls.h"
+#include "inspection/failimage.h"
+#include "platform/clock.h"
+#include "support/cyclefixture.h"
+#include "support/testmain.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+
+namespace {
+
+constexpr int kCameras = 2;
+constexpr int kPassMs = 3;
+constexpr int kFramePeriodMs = 50; // 20 frames a second
+constexpr int kLatencyMs = 40; // exposure and read-out
+constexpr qint64 kSilentMs = 12000; // longer than any wait for pictures
+constexpr qint64 kFreeRunMs = 3500; // a judgement's wait for free-run pictures, and a margin
+constexpr qint64 kRestartTryMs = 3000;
+constexpr qint64 kReopenFramesMs = 6000;
+
+int EnvInt(const char* name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+// What the walk knows of every frame a camera took.
+struct FrameInfo {
+    int camera = -1;
+    qint64 shotMs = 0;
+    bool bad = false; // a part in the mould, or a defect, when it was taken
+    int opening = 0; // the opening it was taken in; -n while closed after opening n
+    bool triggered = false; // by the machine's pulse
+    bool deliveredFree = false; // it came while the camera ran free
+};
+
+// A cause that allows one judgement of one detection, on pictures taken at
+// or after sinceMs.
+struct Credit {
+    int detection;
+    qint64 sinceMs;
+    QString why;
+    bool opening; // expires when the mould closes
+};
+
+// One judgement: the cameras' pictures of one detection in one call.
+struct Judgement {
+    int detection = -1;
+    QList<int> cameras;
+    QList<int> frames;
+};
+
+class Walk;
+
+// A camera as the real one: free run at its rate or a frame per pulse on its
+// trigger line; each frame arrives exposure and read-out after it was taken;
+// pulled, it takes nothing and its session is dead until the monitor reopens
+// it.
+class WalkCamera : public FakeCamera {
+public:
+    WalkCamera(Walk& walk, int cameraSlot)
+        : FakeCamera(cameraSlot, 64, 48)
+        , walk_(walk)
+    {
+        freeRun = false;
+        frameSinceOpen = true;
+    }
+    bool TakeFrame() override { return CycleCamera::TakeFrame(); }
+    void Detect(int d) override;
+
+    // Takes the frames due by now and delivers those that have arrived.
+    void Tick(qint64 now);
+    // A pulse on the trigger line.
+    void Pulse(qint64 now);
+    void Close();
+    void Open(qint64 now);
+
+    bool plugged = true;
+    bool open = true;
+    bool dead = false; // pulled since it was opened: its session brings nothing
+    bool bad = false; // the scene it sees
+    int lateFrames = 0; // the next frames come late
+    qint64 openedMs = 0;
+    bool deliveredSinceOpen = false;
+
+
+private:
+    void Shoot(qint64 at, bool triggered);
+    struct Shot {
+        int id;
+        qint64 arriveMs;
+    };
+    Walk& walk_;
+    std::deque<Shot> inFlight_;
+    qint64 nextFreeShotMs_ = 0;
+};
+
+class Walk {
+public:
+    Walk(const QString& row, const QString& settings, bool external, quint32 seed, int events);
+    ~Walk();
+    // Runs the walk; an empty text when every invariant held.
+    QString Run();
+
+    // For the cameras.
+    int NewFrame(int camera, qint64 shotMs, bool triggered, bool bad);
+    void Judged(WalkCamera* cam, int d, int frame);
+    const FrameInfo& Frame(int id) const { return frames_[id]; }
+    void FrameDelivered(int id, bool free) { frames_[id].deliveredFree = free; }
+    qint64 Now() const { return Clock::monotonicMs(); }
+    QRandomGenerator random;
+
+private:
+    // The machine and the operator.
+    void Event();
+    void Opening();
+    void Door();
+    void Machine();
+    void Schedule(qint64 at, std::function<void()> fn);
+    void RunSchedule();
+    void Input(int input, bool on);
+    void Pulse(int input, int ms);
+    void Note(const QString& text);
+    // A pass and its checks.
+    void Pass();
+    void Check();
+    void CheckJudgement(const Judgement& j);
+    void Fail(const QString& what);
+    void Grant(const QString& why, qint64 sinceMs, bool opening, int onlyDetection = -1);
+    // The camera-loss handling's return of the cameras, every 3 s.
+    void Restart();
+    bool Held(int output) const { return f_.Out(output); }
+    int MouldDetection(int d) const;
+    bool FreesClamp(int d) const;
+    int CutOutput(int d) const;
+    QList<int> Outputs() const;
+
+    int previousCameraId_ = gCameraID;
+    int previousNumCamera_ = numCamera;
+    CycleFixture f_;
+    QString row_;
+    bool external_;
+    quint32 seed_;
+    int events_;
+    QString failure_;
+    QList<WalkCamera*> cams_;
+    std::vector<FrameInfo> frames_;
+    std::multimap<qint64, std::function<void()>> schedule_;
+    QStringList notes_;
+
+    // The machine.
+    bool open_ = false;
+    int opening_ = 0;
+    qint64 openedMs_ = 0;
+    // 0 not yet, 1 out and coming back, 2 back (the machine may close).
+    int ejection_ = 0;
+    qint64 ejectorFreeSinceMs_ = -1;
+    qint64 clampFreeSinceMs_ = -1;
+    qint64 dwellMs_ = 200;
+    int nextLater_ = 0;
+    QList<QPair<int, int>> later_; // multi-detection mode: (input, its first detection)
+    bool doorOpen_ = false;
+
+    // Loss handling.
+    qint64 lastTryMs_ = -kRestartTryMs;
+    bool reopened_ = false;
+    qint64 reopenedMs_ = 0;
+
+    // The invariants' bookkeeping.
+    QList<Judgement> passJudgements_;
+    QList<Credit> credits_;
+    int previousOutputs_ = 0;
+    int counting_ = 0;
+    QString pending_;
+    QHash<int, qint64> freedAtMs_; // output -> when it was last freed
+    qint64 lastCauseMs_ = 0; // the last event that may hold something
+    bool operatorThisPass_ = false;
+    qint64 silentSinceMs_ = -1;
+    qint64 freeSinceMs_[kCameras] = { -1, -1 };
+    QHash<int, QPair<int, qint64>> lastJudged_; // camera -> (frame, when)
+    QHash<int, int> lastJudgedDetection_;
+    qint64 lastRequestMs_[8] = {}; // per detection, the last snapshot asked for
+    qint64 cameraJudgements_ = 0;
+    qint64 handedOver_ = 0;
+};
+
+void WalkCamera::Shoot(qint64 at, bool triggered)
+{
+    const int id = walk_.NewFrame(slot, at, triggered, bad);
+    qint64 latency = kLatencyMs;
+    if (lateFrames > 0) {
+        --lateFrames;
+        latency += walk_.random.bounded(100, 600);
+    }
+    inFlight_.push_back(Shot { id, at + latency });
+}
+
+void WalkCamera::Tick(qint64 now)
+{
+    if (!plugged || !open || dead) {
+        inFlight_.clear();
+        return;
+    }
+    if (!HardwareTriggered()) {
+        // Free run: a frame every period, none taken before the camera
+        // changed its mode (the first one some time after the change).
+        if (nextFreeShotMs_ <= modeSinceMs)
+            nextFreeShotMs_ = modeSinceMs + 1 + walk_.random.bounded(kFramePeriodMs);
+        while (nextFreeShotMs_ <= now) {
+            Shoot(nextFreeShotMs_, false);
+            nextFreeShotMs_ += kFramePeriodMs;
+        }
+    }
+    while (!inFlight_.empty() && inFlight_.front().arriveMs <= now) {
+        const Shot shot = inFlight_.front();
+        inFlight_.pop_front();
+        walk_.FrameDelivered(shot.id, !HardwareTriggered());
+        QMutexLocker lock(&mutex);
+        std::memcpy(in.data(), &shot.id, sizeof shot.id);
+        frameReady = true;
+        frameInAtMs = shot.arriveMs;
+        frameInShotMs = walk_.Frame(shot.id).shotMs;
+        deliveredSinceOpen = true;
+    }
+}
+
+void WalkCamera::Pulse(qint64 now)
+{
+    if (plugged && open && !dead && HardwareTriggered())
+        Shoot(now, true);
+}
+
+void WalkCamera::Close()
+{
+    open = false;
+    inFlight_.clear();
+    frameSinceOpen = false;
+    QMutexLocker lock(&mutex);
+    frameReady = false;
+}
+
+void WalkCamera::Open(qint64 now)
+{
+    open = true;
+    dead = false;
+    openedMs = now;
+    deliveredSinceOpen = false;
+    // The open applies the trigger mode.
+    ModeChanged();
+}
+
+void WalkCamera::Detect(int d)
+{
+    int id = -1;
+    std::memcpy(&id, record.frameWork.data, sizeof id);
+    const bool good = id >= 0 && !walk_.Frame(id).bad;
+    verdicts = { good };
+    walk_.Judged(this, d, id);
+    FakeCamera::Detect(d);
+}
+
+Walk::Walk(const QString& row, const QString& settings, bool external, quint32 seed, int events)
+    : random(seed)
+    , row_(row)
+    , external_(external)
+    , seed_(seed)
+    , events_(events)
+{
+    WizardPara& p = f_.para;
+    p.external_trigger = external;
+    p.camera_lost_optimize = random.bounded(2);
+    p.enable_prod_detect = 1;
+    for (const QString& item : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = item.section(QLatin1Char('='), 0, 0);
+        const QStringList values = item.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+        const int v = values.first().toInt();
+        if (key == "mode")
+            p.sys_fun = v;
+        else if (key == "prod")
+            p.enable_prod_detect = v;
+        else if (key == "semi")
+            p.semi_auto = v;
+        else if (key == "sep")
+            p.separate_detect_signal = v;
+        else if (key == "tsafe")
+            p.enable_trigger_safety = v;
+        else if (key == "redetect")
+            p.mold_redetect_times = v;
+        else if (key == "station")
+            p.station_option = v;
+        else if (key == "count")
+            p.multi_det_count = v;
+        else if (key == "notseq")
+            p.multi_not_sequential = v;
+        else if (key == "delays" || key == "rows" || key == "inputs" || key == "cut") {
+            for (int i = 0; i < values.size() && i < 8; ++i) {
+                const int x = values[i].toInt();
+                if (key == "delays")
+                    p.trigInDelay[i] = x;
+                else if (key == "rows")
+                    p.multi_det_row[i] = x;
+                else if (key == "inputs")
+                    p.multi_row_input[i] = x;
+                else
+                    p.multi_row_cut_mode[i] = x;
+            }
+        } else {
+            qFatal("unknown setting %s", qPrintable(key));
+        }
+    }
+    gCameraID = kCameraMind;
+    numCamera = kCameras;
+    f_.Start(0);
+    f_.win->detectionThreads = 1;
+    for (int c = 0; c < kCameras; ++c) {
+        auto* cam = new WalkCamera(*this, c);
+        cams_ << cam;
+        f_.cameras << cam;
+        f_.win->cycleCameras << cam;
+    }
+    AllocFailImages(kCameras);
+    // The real loss handling; the cameras' return as the camera part brings
+    // them back: a try every 3 s, reopened once all are plugged, back once
+    // each delivers (triggered cameras: once open).
+    CycleCalls& c = CycleLink();
+    c.cameraGone = [] { return gisLost != 0; };
+    c.lossReported = [this] { return f_.win->cameraLost.load(); };
+    c.cameraCheck = [this](int s) { f_.win->CameraCheck(s); };
+    c.cameraRestart = [this] { Restart(); };
+
+    // The machine's later steps of the multi-detection mode.
+    if (p.sys_fun == 4) {
+        int previous = 0;
+        for (int d = 0; d < gDNum && d < 8; ++d) {
+            const int in = p.detect_enable[d] ? p.detect_input[d] : -1;
+            if (in > 0 && in != previous)
+                later_ << qMakePair(in, d);
+            if (in >= 0)
+                previous = in;
+        }
+    }
+    previousOutputs_ = f_.Outputs();
+}
+
+Walk::~Walk()
+{
+    gisLost = 0;
+    gCameraID = previousCameraId_;
+    numCamera = previousNumCamera_;
+}
+
+int Walk::NewFrame(int camera, qint64 shotMs, bool triggered, bool bad)
+{
+    FrameInfo info;
+    info.camera = camera;
+    info.shotMs = shotMs;
+    info.triggered = triggered;
+    info.bad = bad;
+    info.opening = open_ ? opening_ : -opening_;
+    frames_.push_back(info);
+    return int(frames_.size()) - 1;
+}
+
+void Walk::Judged(WalkCamera* cam, int d, int frame)
+{
+    if (passJudgements_.isEmpty() || passJudgements_.last().detection != d
+        || passJudgements_.last().cameras.contains(cam->slot))
+        passJudgements_ << Judgement { d, {}, {} };
+    Judgement& j = passJudgements_.last();
+    j.cameras << cam->slot;
+    j.frames << frame;
+}
+
+void Walk::Note(const QString& text)
+{
+    notes_ << QStringLiteral("%1 ms: %2").arg(Now(), 8).arg(text);
+    if (notes_.size() > EnvInt("MONITOR_CYCLE_WALK_NOTES", 40))
+        notes_.removeFirst();
+}
+
+void Walk::Fail(const QString& what)
+{
+    if (!failure_.isEmpty())
+        return;
+    failure_ = QStringLiteral("%1, seed %2 (MONITOR_CYCLE_WALK_SEED=%2), at %3 ms: %4\nlast events:\n  %5")
+                   .arg(row_)
+                   .arg(seed_)
+                   .arg(Now())
+                   .arg(what, notes_.join(QStringLiteral("\n  ")));
+}
+
+void Walk::Schedule(qint64 at, std::function<void()> fn)
+{
+    schedule_.emplace(at, std::move(fn));
+}
+
+void Walk::RunSchedule()
+{
+    while (!schedule_.empty() && schedule_.begin()->first <= Now()) {
+        auto fn = std::move(schedule_.begin()->second);
+        schedule_.erase(schedule_.begin());
+        fn();
+    }
+}
+
+void Walk::Input(int input, bool on)
+{
+    f_.SetInput(input, on);
+    if (on) {
+        lastCauseMs_ = Now();
+        Note(QStringLiteral("input %1 rises").arg(input));
+        // An input other than the opening and the door is a later signal of
+        // the machine: it may trigger any detection of this opening.
+        if (input != kInOpen && input != kInSafety)
+            Grant(QStringLiteral("input %1").arg(input), Now(), open_);
+    } else {
+        Note(QStringLiteral("input %1 falls").arg(input));
+    }
+}
+
+void Walk::Pulse(int input, int ms)
+{
+    Input(input, true);
+    Schedule(Now() + ms, [this, input] { Input(input, false); });
+}
+
+void Walk::Grant(const QString& why, qint64 sinceMs, bool opening, int onlyDetection)
+{
+    const WizardPara& p = f_.para;
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        if (!p.detect_enable[d] || (onlyDetection >= 0 && d != onlyDetection))
+            continue;
+        // The door opened again before its judgement: one judgement still.
+        bool again = false;
+        for (const Credit& cr : credits_)
+            again = again || (cr.why == why && cr.detection == d && why == QLatin1String("door"));
+        if (!again)
+            credits_ << Credit { d, sinceMs, why, opening };
+    }
+}
+
+int Walk::CutOutput(int d) const
+{
+    static const int kCut[8] = { kOutEjector, 3, 4, 5, 6, 7, 8, kOutClamp };
+    return d == gDNum - 1 ? kOutClamp : kCut[d];
+}
+
+bool Walk::FreesClamp(int d) const
+{
+    const int mode = f_.para.sys_fun;
+    if (mode == 4)
+        return d == gDNum - 1;
+    return d % 2 == 1;
+}
+
+void Walk::Opening()
+{
+    const qint64 now = Now();
+    ++opening_;
+    open_ = true;
+    openedMs_ = now;
+    ejection_ = 0;
+    ejectorFreeSinceMs_ = -1;
+    nextLater_ = 0;
+    dwellMs_ = random.bounded(50, 600);
+    // The opening's cause: from the machine's trigger on. What an earlier
+    // opening allowed is over; the operator's last request (the door, a
+    // snapshot) may still be judged, once.
+    for (int i = credits_.size() - 1; i >= 0; --i) {
+        if (credits_[i].why != QLatin1String("snapshot") && credits_[i].why != QLatin1String("door"))
+            credits_.removeAt(i);
+    }
+    Grant(QStringLiteral("opening %1").arg(opening_), now, true);
+    lastCauseMs_ = now;
+    // Now and then a part stays in the mould.
+    if (random.bounded(100) < 15) {
+        WalkCamera* cam = cams_[random.bounded(kCameras)];
+        cam->bad = true;
+        Note(QStringLiteral("a part stays in front of camera %1").arg(cam->slot));
+    }
+    QStringList pulsed;
+    if (external_) {
+        for (WalkCamera* cam : cams_) {
+            if (random.bounded(100) < 4) {
+                Note(QStringLiteral("the trigger of camera %1 is lost").arg(cam->slot));
+                continue;
+            }
+            cam->Pulse(now);
+            pulsed << QString::number(cam->slot);
+        }
+    }
+    Note(QStringLiteral("opening %1 (triggers %2)").arg(opening_).arg(pulsed.join(',')));
+    // The board reports the opening a little after the trigger.
+    Schedule(now + random.bounded(1, 30), [this] { Input(kInOpen, true); });
+}
+
+void Walk::Door()
+{
+    Note(QStringLiteral("the operator opens the safety door"));
+    doorOpen_ = true;
+    // The door asks for judgements where it triggers detection, releases a
+    // latched alarm or has what a camera loss left judged.
+    const ZuZeWizard& w = *f_.win;
+    bool cameraOut = gisLost != 0;
+    for (const WalkCamera* cam : cams_)
+        cameraOut = cameraOut || !cam->plugged || cam->dead;
+    if (f_.para.enable_trigger_safety || w.viewState == 2 || w.lossHoldsClamp || cameraOut)
+        Grant(QStringLiteral("door"), Now(), false);
+    Input(kInSafety, true);
+    Schedule(Now() + 100, [this] {
+        for (WalkCamera* cam : cams_) {
+            if (cam->bad && random.bounded(100) < 70) {
+                cam->bad = false;
+                Note(QStringLiteral("the part in front of camera %1 is taken away").arg(cam->slot));
+            }
+        }
+    });
+    Schedule(Now() + random.bounded(300, 1500), [this] {
+        doorOpen_ = false;
+        Input(kInSafety, false);
+    });
+}
+
+void Walk::Machine()
+{
+    const WizardPara& p = f_.para;
+    const qint64 now = Now();
+    if (!open_)
+        return;
+    const int mode = p.sys_fun;
+    // Ejection, once the mould is open and the ejector free: out and back,
+    // with the signal that re-arms the mould detection (ejector back, or the
+    // station's signal of the two-station machines) on input 2.
+    if (ejection_ == 0 && now - openedMs_ >= 100) {
+        if (Held(kOutEjector)) {
+            ejectorFreeSinceMs_ = -1;
+        } else if (ejectorFreeSinceMs_ < 0) {
+            ejectorFreeSinceMs_ = now;
+        } else if (now - ejectorFreeSinceMs_ >= 50) {
+            ejection_ = 1;
+            Schedule(now + 200, [this, mode] {
+                if (mode != 4)
+                    Pulse(kInBack, 100);
+                ejection_ = 2;
+            });
+        }
+    }
+    // The multi-detection mode's steps, each once its cut outputs let it.
+    if (mode == 4 && nextLater_ < later_.size() && now - openedMs_ >= 100) {
+        const int first = later_[nextLater_].second;
+        bool free = true;
+        for (int d = 0; d < first; ++d) {
+            if (p.detect_enable[d] && Held(CutOutput(d)))
+                free = false;
+        }
+        if (free) {
+            const int in = later_[nextLater_].first;
+            ++nextLater_;
+            Schedule(now + random.bounded(50, 300), [this, in] { Pulse(in, 100); });
+        }
+    }
+    // Closing once everything is done and closing is free.
+    const bool done = ejection_ == 2 && (mode != 4 || nextLater_ >= later_.size());
+    if (!done || Held(kOutClamp)) {
+        clampFreeSinceMs_ = -1;
+        return;
+    }
+    if (clampFreeSinceMs_ < 0)
+        clampFreeSinceMs_ = now;
+    if (now - clampFreeSinceMs_ < dwellMs_)
+        return;
+    open_ = false;
+    clampFreeSinceMs_ = -1;
+    Note(QStringLiteral("the mould closes"));
+    f_.SetInput(kInOpen, false);
+    // What the opening allowed ends with it, but for the detections whose
+    // countdown runs (where closing does not wait for them).
+    for (int i = credits_.size() - 1; i >= 0; --i) {
+        const int d = credits_[i].detection;
+        const int slot = p.sys_fun == 1 || p.sys_fun == 2 ? d % 2 : d;
+        const bool counting = slot < 8 && f_.win->timerUp[slot] && f_.win->timerUp[slot]->isActive();
+        if (credits_[i].opening && !counting)
+            credits_.removeAt(i);
+    }
+}
+
+void Walk::Restart()
+{
+    const qint64 now = Now();
+    if (now - lastTryMs_ < kRestartTryMs)
+        return;
+    lastTryMs_ = now;
+    for (WalkCamera* cam : cams_) {
+        if (!cam->plugged) {
+            if (reopened_) {
+                for (WalkCamera* c : cams_)
+                    c->Close();
+                reopened_ = false;
+            }
+            return;
+        }
+    }
+    if (!reopened_) {
+        f_.win->cameraLost = false;
+        for (WalkCamera* cam : cams_)
+            cam->Open(now);
+        reopened_ = true;
+        reopenedMs_ = now;
+        Note(QStringLiteral("the cameras are reopened"));
+        if (!external_)
+            return;
+    }
+    bool all = true;
+    for (WalkCamera* cam : cams_)
+        all = all && (external_ || cam->deliveredSinceOpen);
+    if (all) {
+        reopened_ = false;
+        Note(QStringLiteral("the cameras are back"));
+        f_.win->FinishCameraRestart(kCameras);
+        return;
+    }
+    if (now - reopenedMs_ >= kReopenFramesMs) {
+        for (WalkCamera* c : cams_)
+            c->Close();
+        reopened_ = false;
+    }
+}
+
+void Walk::Event()
+{
+    const WizardPara& p = f_.para;
+    ZuZeWizard& w = *f_.win;
+    const int roll = random.bounded(100);
+    if (roll < 30) {
+        if (!open_)
+            Opening();
+    } else if (roll < 45) {
+        if (!doorOpen_)
+            Door();
+    } else if (roll < 52) {
+        WalkCamera* cam = cams_[random.bounded(kCameras)];
+        if (cam->plugged) {
+            Note(QStringLiteral("camera %1 is pulled").arg(cam->slot));
+            cam->plugged = false;
+            cam->dead = true;
+            lastCauseMs_ = Now();
+            if (p.camera_lost_optimize)
+                w.cameraLost = true; // the SDK reports it
+        } else {
+            Note(QStringLiteral("camera %1 is plugged back").arg(cam->slot));
+            cam->plugged = true;
+        }
+    } else if (roll < 57) {
+        WalkCamera* cam = cams_[random.bounded(kCameras)];
+        cam->lateFrames = random.bounded(1, 4);
+        Note(QStringLiteral("the next frames of camera %1 come late").arg(cam->slot));
+    } else if (roll < 63) {
+        operatorThisPass_ = true;
+        if (w.runState != 3) {
+            Note(QStringLiteral("the operator stops detection"));
+            w.StopDetect();
+        } else if (w.viewState != 2) {
+            Note(QStringLiteral("the operator starts detection (mould %1)").arg(open_ ? "open" : "closed"));
+            if (open_) {
+                Grant(QStringLiteral("start"), Now(), true);
+                lastCauseMs_ = Now();
+            }
+            w.StartDetect();
+        }
+    } else if (roll < 67) {
+        if (w.runState == 1 && w.viewState != 2 && w.manualReq == gDNum) {
+            int d = random.bounded(qMax(1, gDNum));
+            if (p.sys_fun == 1 || p.sys_fun == 2)
+                d %= 2;
+            Note(QStringLiteral("the operator asks for a snapshot of detection %1").arg(d));
+            lastRequestMs_[d] = Now();
+            if (p.sys_fun == 1 || p.sys_fun == 2)
+                lastRequestMs_[d + 2] = Now();
+            lastCauseMs_ = Now();
+            Grant(QStringLiteral("snapshot"), Now(), false, d);
+            if (p.sys_fun == 1 || p.sys_fun == 2)
+                Grant(QStringLiteral("snapshot"), Now(), false, d + 2);
+            w.manualReq = d;
+        }
+    } else if (roll < 75) {
+        // A signal of the machine at any moment: the separate detection
+        // signal, a station's input, a step of the multi-detection mode.
+        QList<int> inputs;
+        if (p.sys_fun == 1 || p.sys_fun == 2)
+            inputs = { kInBack, kInReserve };
+        else if (p.separate_detect_signal || p.semi_auto)
+            inputs = { kInBack };
+        else if (p.sys_fun == 4)
+            for (const auto& l : later_)
+                inputs << l.first;
+        if (!inputs.isEmpty())
+            Pulse(inputs[random.bounded(int(inputs.size()))], random.bounded(20, 300));
+    } else if (roll < 80) {
+        Note(QStringLiteral("a quiet spell"));
+        const qint64 until = Now() + random.bounded(5000, 16000);
+        while (Now() < until && failure_.isEmpty())
+            Pass();
+    }
+}
+
+void Walk::Pass()
+{
+    Clock::advance(kPassMs);
+    const qint64 now = Now();
+    RunSchedule();
+    Machine();
+    for (WalkCamera* cam : cams_) {
+        // The loss handling closes every camera.
+        if (gisLost && cam->open && !reopened_)
+            cam->Close();
+        cam->Tick(now);
+    }
+    passJudgements_.clear();
+    f_.win->Run();
+    Check();
+    operatorThisPass_ = false;
+}
+
+void Walk::CheckJudgement(const Judgement& j)
+{
+    const WizardPara& p = f_.para;
+    qint64 oldest = std::numeric_limits<qint64>::max();
+    bool allGood = true;
+    for (int i = 0; i < j.cameras.size(); ++i) {
+        const int c = j.cameras[i];
+        const int id = j.frames[i];
+        if (id < 0) {
+            Fail(QStringLiteral("camera %1 judged no picture for detection %2").arg(c).arg(j.detection));
+            return;
+        }
+        const FrameInfo& fr = frames_[id];
+        allGood = allGood && !fr.bad;
+        oldest = qMin(oldest, fr.shotMs);
+        // Invariant 4: a free-run frame is judged only when it came while
+        // the camera ran free, never one that came late, after the camera
+        // went back on its trigger.
+        if (!fr.triggered && !fr.deliveredFree)
+            Fail(QStringLiteral("camera %1 judged free-run frame %2 taken at %3 ms, which came after the camera went "
+                                "back on its trigger")
+                     .arg(c)
+                     .arg(id)
+                     .arg(fr.shotMs));
+        if (fr.shotMs < cams_[c]->openedMs)
+            Fail(QStringLiteral("camera %1 judged a frame taken before it was reopened").arg(c));
+        // A picture judged again is one of the same opening for another
+        // detection, with no request of its own since.
+        if (lastJudged_.contains(c)) {
+            const auto previous = lastJudged_.value(c);
+            if (id == previous.first
+                && (lastJudgedDetection_.value(c) == j.detection || lastRequestMs_[j.detection] > previous.second))
+                Fail(QStringLiteral("camera %1 judged frame %2 again for detection %3").arg(c).arg(id).arg(j.detection));
+        }
+        lastJudged_[c] = qMakePair(id, Now());
+        lastJudgedDetection_[c] = j.detection;
+        ++cameraJudgements_;
+    }
+    // Invariant 3: the judgement answers a cause, and its pictures were taken
+    // after it.
+    int best = -1;
+    for (int k = 0; k < credits_.size(); ++k) {
+        const Credit& cr = credits_[k];
+        if (cr.detection != j.detection || cr.sinceMs > oldest)
+            continue;
+        // The causes are answered in their order.
+        if (best < 0 || cr.sinceMs < credits_[best].sinceMs)
+            best = k;
+    }
+    if (best < 0) {
+        QStringList have;
+        for (const Credit& cr : credits_)
+            have << QStringLiteral("%1 for %2 from %3 ms").arg(cr.why).arg(cr.detection).arg(cr.sinceMs);
+        Fail(QStringLiteral("detection %1 judged with no cause (pictures taken from %2 ms; causes: %3)")
+                 .arg(j.detection)
+                 .arg(oldest)
+                 .arg(have.isEmpty() ? QStringLiteral("none") : have.join(QStringLiteral(", "))));
+        return;
+    }
+    credits_.removeAt(best);
+    // A re-check answers an NG.
+    if (!allGood && p.mold_redetect_times > 0)
+        Grant(QStringLiteral("re-check"), Now() + 1, false, j.detection);
+    if (!allGood && (p.sys_fun == 1 || p.sys_fun == 2) && p.mold_redetect_times > 0)
+        Grant(QStringLiteral("re-check"), Now() + 1, false, j.detection ^ 2);
+}
+
+QList<int> Walk::Outputs() const
+{
+    QList<int> held;
+    for (int k = 0; k < kOutCount; ++k) {
+        if (f_.Out(k))
+            held << k;
+    }
+    return held;
+}
+
+void Walk::Check()
+{
+    const WizardPara& p = f_.para;
+    ZuZeWizard& w = *f_.win;
+    const qint64 now = Now();
+    const int mode = p.sys_fun;
+
+    for (const Judgement& j : passJudgements_) {
+        Note(QStringLiteral("detection %1 judged on frames %2").arg(j.detection).arg([&] {
+            QStringList s;
+            for (int i = 0; i < j.frames.size(); ++i)
+                s << QStringLiteral("%1%2").arg(j.frames[i]).arg(j.frames[i] >= 0 && frames_[j.frames[i]].bad ? QStringLiteral("(NG)") : QString());
+            return s.join(',');
+        }()));
+        CheckJudgement(j);
+        lastCauseMs_ = now;
+    }
+    if (!failure_.isEmpty())
+        return;
+
+    // The result pictures: at most one hand-over per camera and judgement.
+    handedOver_ += QueuedFailImageJobs();
+    ClearFailImageQueue();
+    if (handedOver_ > cameraJudgements_)
+        return Fail(QStringLiteral("%1 result pictures handed over for %2 judgements").arg(handedOver_).arg(cameraJudgements_));
+
+    int counting = 0;
+    for (int d = 0; d < 8; ++d)
+        counting |= (w.timerUp[d] && w.timerUp[d]->isActive() ? 1 : 0) << d;
+    if (counting != counting_)
+        Note(QStringLiteral("counting down: %1").arg(counting, 2, 16, QLatin1Char('0')));
+    counting_ = counting;
+    QString pending;
+    for (int d = 0; d < gDNum && d < 8; ++d)
+        pending += QString::number(w.pendingCams[d]);
+    if (pending != pending_)
+        Note(QStringLiteral("pending: %1").arg(pending));
+    pending_ = pending;
+
+    // Invariants 1 and 3 on the outputs.
+    const int outputs = f_.Outputs();
+    if (outputs != previousOutputs_)
+        Note(QStringLiteral("outputs %1 (run state %2, view state %3)")
+                 .arg(outputs, 3, 16, QLatin1Char('0'))
+                 .arg(w.runState)
+                 .arg(w.viewState));
+    QList<int> watched { kOutClamp, kOutEjector };
+    if (mode == 4) {
+        for (int d = 0; d < gDNum && d < 8; ++d) {
+            if (p.detect_enable[d] && !watched.contains(CutOutput(d)))
+                watched << CutOutput(d);
+        }
+    }
+    if (gisLost || w.lossHoldsClamp)
+        lastCauseMs_ = qMax(lastCauseMs_, now - kPassMs); // the loss itself holds the clamp
+    for (int k : watched) {
+        const bool was = (previousOutputs_ >> k) & 1;
+        const bool is = (outputs >> k) & 1;
+        if (was && !is) {
+            freedAtMs_[k] = now;
+            if (operatorThisPass_)
+                continue;
+            // Closing and the cut outputs: an OK judgement of the detection
+            // that holds them, in this pass.
+            const bool cut = k == kOutClamp || mode == 4;
+            if (!cut)
+                continue;
+            bool ok = false;
+            for (const Judgement& j : passJudgements_) {
+                const bool holds = k == kOutClamp ? FreesClamp(j.detection) : CutOutput(j.detection) == k;
+                if (!holds || j.cameras.size() < kCameras)
+                    continue;
+                bool good = true;
+                for (int id : j.frames)
+                    good = good && id >= 0 && !frames_[id].bad;
+                ok = ok || good;
+            }
+            if (!ok)
+                return Fail(QStringLiteral("output %1 freed without an OK judgement of the detection that holds it").arg(k));
+        } else if (!was && is && freedAtMs_.contains(k) && lastCauseMs_ < freedAtMs_.value(k) && !operatorThisPass_) {
+            return Fail(QStringLiteral("output %1 held again %2 ms after it was freed, with no cause since")
+                            .arg(k)
+                            .arg(now - freedAtMs_.value(k)));
+        }
+    }
+    previousOutputs_ = outputs;
+
+    // Invariant 2: never standing silently.
+    bool held = f_.Out(kOutClamp) || f_.Out(kOutEjector);
+    for (int k : watched)
+        held = held || f_.Out(k);
+    bool underWay = w.reChecking != 0;
+    for (int d = 0; d < 8; ++d)
+        underWay = underWay || (w.timerUp[d] && w.timerUp[d]->isActive());
+    // Told: the alarm (its output, which the door's opening silences, or
+    // the latched alarm's review on the screen with its record), a camera
+    // loss with its box and record, the input time-out's box, or the
+    // operator's own stop.
+    const bool told = f_.Out(kOutAlarm) || w.viewState == 2 || gisLost || w.lossHoldsClamp || w.noInputWarning
+        || w.runState == 3;
+    if (open_ && held && !underWay && !told) {
+        if (silentSinceMs_ < 0)
+            silentSinceMs_ = now;
+        if (now - silentSinceMs_ > kSilentMs)
+            return Fail(QStringLiteral("the machine stands: mould open, outputs %1 held for %2 s with no judgement "
+                                       "under way, no alarm and nothing told")
+                            .arg([&] {
+                                QStringList s;
+                                for (int k : Outputs())
+                                    s << QString::number(k);
+                                return s.join(',');
+                            }())
+                            .arg((now - silentSinceMs_) / 1000));
+    } else {
+        silentSinceMs_ = -1;
+    }
+
+    // Invariant 4: triggered cameras back on their trigger when no judgement
+    // waits; none runs free longer than a judgement's wait for its pictures.
+    if (external_) {
+        for (WalkCamera* cam : cams_) {
+            const int c = cam->slot;
+            if (!cam->freeRunning) {
+                freeSinceMs_[c] = -1;
+                continue;
+            }
+            // A new judgement's wait switches the camera anew.
+            if (freeSinceMs_[c] < 0 || cam->modeSinceMs > freeSinceMs_[c])
+                freeSinceMs_[c] = now;
+            if (!underWay && w.viewState != 2 && !gisLost)
+                return Fail(QStringLiteral("camera %1 runs free with no judgement waiting").arg(c));
+            if (now - freeSinceMs_[c] > kFreeRunMs)
+                return Fail(QStringLiteral("camera %1 runs free for %2 ms").arg(c).arg(now - freeSinceMs_[c]));
+        }
+    }
+}
+
+QString Walk::Run()
+{
+    Note(QStringLiteral("start (%1, lost-camera report %2)").arg(external_ ? "external trigger" : "free run").arg(f_.para.camera_lost_optimize));
+    for (int i = 0; i < events_ && failure_.isEmpty(); ++i) {
+        Event();
+        const int gap = random.bounded(100) < 10 ? 0 : random.bounded(1, 2500);
+        const qint64 until = Now() + gap;
+        while (Now() < until && failure_.isEmpty())
+            Pass();
+    }
+    return failure_;
+}
+
+} // namespace
+
+class TestCycleWalk : public QObject {
+    Q_OBJECT
+public:
+    // The walks together run about a minute; longer ones (the environment)
+    // need more than Qt Test's watchdog gives.
+    TestCycleWalk() { qputenv("QTEST_FUNCTION_TIMEOUT", "3600000"); }
+
+private slots:
+    void walk_data();
+    void walk();
+};
+
+void TestCycleWalk::walk_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<bool>("external");
+    QTest::addColumn<quint32>("seed");
+    struct Row {
+        const char* name;
+        const char* settings;
+        quint32 freeRunSeed;
+        quint32 triggerSeed;
+    };
+    // Each seed found a fault here once (free run; external trigger):
+    const Row rows[] = {
+        // a camera loss while a product alarm was latched left the machine
+        // standing after the release; a free-run frame that came late, after
+        // the cameras went back on their trigger, was judged
+        { "standard with the product detection", "delays=2,3", 58377, 46254 },
+        // a rise of the mould-open input latched during a loss started a
+        // cycle at a start with the mould closed; a late free-run frame
+        { "standard without the product detection", "prod=0 delays=0,3", 76719, 23882 },
+        // the mould detection waited for an ejector back that came while
+        // detection stood; a start with the mould closed judged it
+        { "standard, semi-automatic", "semi=1 delays=2,3", 21057, 34090 },
+        // a snapshot asked for during a loss was taken later; a late
+        // free-run frame
+        { "standard, separate detection signal", "semi=1 sep=1 delays=2,3", 91537, 40694 },
+        { "standard, the door triggers detection", "tsafe=1 delays=2,3", 64024, 17445 },
+        // a judgement on a picture taken before its cause; a start with the
+        // mould closed judged it
+        { "standard, two re-checks", "redetect=2 delays=0,2", 93243, 6702 },
+        // a start with the mould open after the station's signal stood; a
+        // late free-run frame
+        { "two-colour", "mode=1 station=3 delays=1,3,1,3", 38277, 33478 },
+        // the release of a product alarm left the mould detection stopped;
+        // a late free-run frame
+        { "turntable", "mode=2 station=3 delays=1,3,1,3", 38740, 77016 },
+        { "two-colour, re-checks", "mode=1 station=3 redetect=1 delays=1,3,1,3", 53421, 79243 },
+        { "turntable, re-checks, the mould first", "mode=2 station=3 redetect=2 delays=5,1,5,1", 2339, 71767 },
+        // a snapshot's alarm over a mould that opened meanwhile left it
+        // standing; closing held again just after a freeing verdict
+        { "auto parts", "mode=3 delays=2,3", 35792, 90481 },
+        // a snapshot moved the sequence's place and it stood; a judgement
+        // with a cause long gone
+        { "multi-detection, three groups", "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,0,0 delays=2,2,2", 51176, 594 },
+        // a snapshot's verdict freed another detection's cut output
+        { "multi-detection, one group", "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2", 96687, 33090 },
+    };
+    for (const Row& r : rows) {
+        for (bool external : { false, true }) {
+            const QString row = QStringLiteral("%1, %2").arg(QLatin1String(r.name), external ? "external trigger" : "free run");
+            QTest::newRow(qPrintable(row)) << QString::fromLatin1(r.settings) << external
+                                           << (external ? r.triggerSeed : r.freeRunSeed);
+        }
+    }
+}
+
+void TestCycleWalk::walk()
+{
+    QFETCH(QString, settings);
+    QFETCH(bool, external);
+    QFETCH(quint32, seed);
+    seed = quint32(EnvInt("MONITOR_CYCLE_WALK_SEED", int(seed)));
+    const int events = EnvInt("MONITOR_CYCLE_WALK_EVENTS", 1000);
+    Walk walk(QString::fromLatin1(QTest::currentDataTag()), settings, external, seed, events);
+    const QString failure = walk.Run();
+    if (!failure.isEmpty()) {
+        std::printf("%s\n", qPrintable(failure));
+        std::fflush(stdout);
+    }
+    QVERIFY2(failure.isEmpty(), qPrintable(failure.section(QLatin1Char('\n'), 0, 0)));
+}
+
+MONITOR_TEST_MAIN(TestCycleWalk)
+#include "tst_cyclewalk.moc"
