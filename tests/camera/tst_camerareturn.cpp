@@ -27,8 +27,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSemaphore>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 #include <QThreadPool>
 
@@ -71,36 +69,6 @@ int LossRecords()
             ++n;
     }
     return n;
-}
-
-// Sets value `index` of row `name` of PARAM.db in the program directory,
-// before the start-up reads it.
-bool SetStoredParam(const QString& name, int index, int value)
-{
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("testParam"));
-        db.setDatabaseName(QStringLiteral("PARAM.db"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT value FROM sysparam WHERE name = :name"));
-            q.bindValue(QStringLiteral(":name"), name);
-            QStringList values;
-            if (q.exec() && q.next())
-                values = q.value(0).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            while (values.size() <= index)
-                values << QStringLiteral("0");
-            values[index] = QString::number(value);
-            QSqlQuery w(db);
-            w.prepare(QStringLiteral("INSERT OR REPLACE INTO sysparam (name, value) VALUES (:name, :value)"));
-            w.bindValue(QStringLiteral(":name"), name);
-            w.bindValue(QStringLiteral(":value"), values.join(QLatin1Char(' ')));
-            ok = w.exec();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("testParam"));
-    return ok;
 }
 
 int RestartRecords()

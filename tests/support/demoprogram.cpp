@@ -1,5 +1,6 @@
 #include "support/demoprogram.h"
 
+#include "detection/cammersingleton.h"
 #include "inspection/mojuwizard.h"
 
 #include <QDir>
@@ -8,10 +9,14 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <memory>
 
 bool RunMakeDemo(const QString& dir)
 {
@@ -87,6 +92,86 @@ bool PrepareDemo()
             QStringLiteral("simcam/images/empty/mould.png")))
         return false;
     return RunMakeDemo(QStringLiteral("."));
+}
+
+namespace {
+
+// Runs use on a connection of its own (name) to PARAM.db of the current
+// program directory; false when it does not open. The connection is removed
+// afterwards.
+template <typename Use> bool OnParamDatabase(const QString& name, Use use)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral("PARAM.db"));
+        if (db.open()) {
+            ok = use(db);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+} // namespace
+
+bool AddDemoProductDetection()
+{
+    constexpr int kProduct = 0;
+    constexpr int kMould = 1;
+    for (int camera = 0; camera < 2; ++camera) {
+        const bool stored = OnParamDatabase(QStringLiteral("productDemo"), [camera](QSqlDatabase& db) {
+            auto store = std::make_unique<CammerSingleton>(camera);
+            struct Masks {
+                RoiMaskTable table;
+            };
+            auto masks = std::make_unique<Masks>();
+            if (!store->LoadDatafromFile(db, masks->table))
+                return false;
+            store->count[kProduct] = store->count[kMould];
+            for (int j = 0; j < kMaxRois; ++j) {
+                store->rect[kProduct][j] = store->rect[kMould][j];
+                store->circle[kProduct][j] = store->circle[kMould][j];
+                store->polygon[kProduct][j] = store->polygon[kMould][j];
+                store->roi_type[kProduct][j] = store->roi_type[kMould][j];
+                store->algorithm[kProduct][j] = store->algorithm[kMould][j];
+                store->min_size[kProduct][j] = store->min_size[kMould][j];
+                store->sensibility[kProduct][j] = store->sensibility[kMould][j];
+                store->max_area[kProduct][j] = store->max_area[kMould][j];
+            }
+            return store->SaveDatatoFile(db);
+        });
+        if (!stored)
+            return false;
+        const QString from = QStringLiteral("cammer%1%2/template0.bmp").arg(camera + 1).arg(kMould + 1);
+        const QString folder = QStringLiteral("cammer%1%2").arg(camera + 1).arg(kProduct + 1);
+        QDir().mkpath(folder);
+        QFile::remove(folder + QStringLiteral("/template0.bmp"));
+        if (!QFile::copy(from, folder + QStringLiteral("/template0.bmp")))
+            return false;
+    }
+    return true;
+}
+
+bool SetStoredParam(const QString& name, int index, int value)
+{
+    return OnParamDatabase(QStringLiteral("testParam"), [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT value FROM sysparam WHERE name = :name"));
+        q.bindValue(QStringLiteral(":name"), name);
+        QStringList values;
+        if (q.exec() && q.next())
+            values = q.value(0).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        while (values.size() <= index)
+            values << QStringLiteral("0");
+        values[index] = QString::number(value);
+        QSqlQuery w(db);
+        w.prepare(QStringLiteral("INSERT OR REPLACE INTO sysparam (name, value) VALUES (:name, :value)"));
+        w.bindValue(QStringLiteral(":name"), name);
+        w.bindValue(QStringLiteral(":value"), values.join(QLatin1Char(' ')));
+        return w.exec();
+    });
 }
 
 QByteArray DemoCameras()

@@ -30,6 +30,15 @@ QProcessEnvironment MonitorEnvironment(const QString& serialDir, const QString& 
 // Copies the empty mould picture into the current program directory and runs
 // the demonstration tool on it.
 bool PrepareDemo();
+// After PrepareDemo: gives the product detection (detection 0) of both
+// cameras the mould detection's ROIs and template, so that it finds a part
+// left in a cavity as the mould detection does. The product detection is
+// switched on separately ("system1", value 1).
+bool AddDemoProductDetection();
+// Sets value index of the space-separated row name of PARAM.db in the
+// current program directory, before the start-up reads it; missing values
+// before it become 0.
+bool SetStoredParam(const QString& name, int index, int value);
 // The two demonstration cameras (SimCameras::load), both showing the empty
 // mould.
 QByteArray DemoCameras();
