@@ -35,81 +35,6 @@
 
 namespace {
 
-// "key=value" settings of the parameters.
-void Apply(WizardPara& p, const QString& settings)
-{
-    for (const QString& item : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString key = item.section(QLatin1Char('='), 0, 0);
-        const QString value = item.section(QLatin1Char('='), 1);
-        const QStringList list = value.split(QLatin1Char(','));
-        const int v = value.toInt();
-        if (key == "d0")
-            p.trigInDelay[0] = v;
-        else if (key == "d1")
-            p.trigInDelay[1] = v;
-        else if (key == "deb")
-            p.debounce_time = v;
-        else if (key == "ext")
-            p.external_trigger = v;
-        else if (key == "semi")
-            p.semi_auto = v;
-        else if (key == "prod")
-            p.enable_prod_detect = v;
-        else if (key == "redetect")
-            p.mold_redetect_times = v;
-        else if (key == "skip")
-            p.skip_detect_times = v;
-        else if (key == "tsafe")
-            p.enable_trigger_safety = v;
-        else if (key == "timeout")
-            p.input_timeout_len = v;
-        else if (key == "okng")
-            p.ok_ng_pulse = v;
-        else if (key == "esna")
-            p.enable_stop_not_alarm = v;
-        else if (key == "mncp")
-            p.mold_ng_clamp_pulse = v;
-        else if (key == "mpulse")
-            p.mold_pulse = v;
-        else if (key == "tpulse")
-            p.thimble_pulse = v;
-        else if (key == "cutoff")
-            p.mold_cutoff = v;
-        else if (key == "noeject")
-            p.prod_no_ejector_ctrl = v;
-        else if (key == "cutontime")
-            p.is_cut_ontime = v;
-        else if (key == "cutthimble")
-            p.is_cut_ontime_thimble = v;
-        else if (key == "sep")
-            p.separate_detect_signal = v;
-        else if (key == "precut")
-            p.pre_cut = v;
-        else if (key == "mode")
-            p.sys_fun = v;
-        else if (key == "station")
-            p.station_option = v;
-        else if (key == "count")
-            p.multi_det_count = v;
-        else if (key == "notseq")
-            p.multi_not_sequential = v;
-        else if (key == "rows" || key == "inputs" || key == "cut" || key == "delays") {
-            for (int i = 0; i < list.size() && i < 8; ++i) {
-                const int x = list[i].toInt();
-                if (key == "rows")
-                    p.multi_det_row[i] = x;
-                else if (key == "inputs")
-                    p.multi_row_input[i] = x;
-                else if (key == "cut")
-                    p.multi_row_cut_mode[i] = x;
-                else
-                    p.trigInDelay[i] = x;
-            }
-        } else
-            qFatal("unknown setting %s", qPrintable(key));
-    }
-}
-
 // A camera loss under way (the steps "gone" and "back").
 bool gCameraGone = false;
 
@@ -340,7 +265,7 @@ void TestCycle::timeline()
     QFETCH(QString, settings);
     QFETCH(QString, steps);
     CycleFixture f;
-    Apply(f.para, settings);
+    ApplyCycleSettings(f.para, settings);
     f.Start(1);
     f.cameras.first()->ngOutput = 2;
     Play(f, steps);
@@ -458,7 +383,7 @@ void TestCycle::checkNG()
     QFETCH(int, view);
 
     CycleFixture f;
-    Apply(f.para, settings);
+    ApplyCycleSettings(f.para, settings);
     f.Start(1);
     FakeCamera& cam = *f.cameras.first();
     cam.ngOutput = 2;
@@ -704,7 +629,7 @@ void TestCycle::doorLeavesDetectionInputAlone()
     // detection 0 of the multi-detection mode: its edge starts detection 0
     // and is not taken for the door's re-detection of the last detection.
     CycleFixture f;
-    Apply(f.para, "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2 notseq=1 prod=1");
+    ApplyCycleSettings(f.para, "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2 notseq=1 prod=1");
     f.Start(1);
     f.para.detect_input[0] = kInSafety;
     f.win->lossHoldsClamp = true;
@@ -796,6 +721,24 @@ private:
     }
     qint64 lastShotMs_ = -1000;
 };
+
+// The machine opens the mould and triggers the camera.
+void Opening(CycleFixture& f, PictureCamera* cam)
+{
+    f.SetInput(kInOpen, true);
+    cam->Trigger();
+    f.Pass();
+}
+
+// The detection start's first cycle, judged within ms, then the mould
+// closes.
+void FirstCycle(CycleFixture& f, PictureCamera* cam, int ms)
+{
+    Opening(f, cam);
+    f.Wait(ms);
+    f.SetInput(kInOpen, false);
+    f.Wait(1000);
+}
 
 // A picture camera in slot `slot` of the fixture's cycle, already delivering.
 PictureCamera* AddPictureCamera(CycleFixture& f, int slot = 0)
@@ -963,19 +906,10 @@ void TestCycle::doorDuringCountdownJudgesTheDoorsPicture()
     f.Start(0);
     PictureCamera* cam = AddPictureCamera(f);
     AllocFailImages(1);
-    auto opening = [&] {
-        f.SetInput(kInOpen, true);
-        cam->Trigger();
-        f.Pass();
-    };
-    // The detection start's first cycle, then the machine's.
-    opening();
-    f.Wait(1500);
-    f.SetInput(kInOpen, false);
-    f.Wait(1000);
+    FirstCycle(f, cam, 1500);
     cam->judged.clear();
     cam->judgedAtMs.clear();
-    opening();
+    Opening(f, cam);
     const int trigger = cam->shots;
     f.Wait(300);
     QVERIFY(cam->judged.isEmpty());
@@ -1026,21 +960,13 @@ void TestCycle::everyEndOfAWaitRestoresTheTrigger()
     f.Start(0);
     PictureCamera* cam = AddPictureCamera(f);
     AllocFailImages(1);
-    auto opening = [&] {
-        f.SetInput(kInOpen, true);
-        cam->Trigger();
-        f.Pass();
-    };
-    opening();
-    f.Wait(2000);
-    f.SetInput(kInOpen, false);
-    f.Wait(1000);
+    FirstCycle(f, cam, 2000);
     QVERIFY(!f.Out(kOutClamp));
 
     cam->verdicts = dontDetect ? QList<bool> { false } : QList<bool> { false, true };
     cam->silentWhenFree = true;
     cam->judged.clear();
-    opening();
+    Opening(f, cam);
     if (dontDetect) {
         f.Wait(300);
         QCOMPARE(f.win->viewState, 2); // the product's alarm
@@ -1076,7 +1002,7 @@ void TestCycle::everyEndOfAWaitRestoresTheTrigger()
     f.Wait(1000);
     cam->judged.clear();
     cam->verdicts.clear();
-    opening();
+    Opening(f, cam);
     const int trigger = cam->shots;
     f.Wait(2000);
     QVERIFY(!cam->judged.isEmpty());
@@ -1158,7 +1084,7 @@ void TestCycle::lossLeavesNoDetectionUnjudged()
     QFETCH(QList<int>, judged);
     QFETCH(int, held);
     CycleFixture f;
-    Apply(f.para, settings);
+    ApplyCycleSettings(f.para, settings);
     f.Start(0);
     auto* cam = new OutputsCamera(f);
     f.cameras << cam;

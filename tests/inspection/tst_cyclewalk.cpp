@@ -318,44 +318,7 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
     p.external_trigger = external;
     p.camera_lost_optimize = random.bounded(2);
     p.enable_prod_detect = 1;
-    for (const QString& item : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString key = item.section(QLatin1Char('='), 0, 0);
-        const QStringList values = item.section(QLatin1Char('='), 1).split(QLatin1Char(','));
-        const int v = values.first().toInt();
-        if (key == "mode")
-            p.sys_fun = v;
-        else if (key == "prod")
-            p.enable_prod_detect = v;
-        else if (key == "semi")
-            p.semi_auto = v;
-        else if (key == "sep")
-            p.separate_detect_signal = v;
-        else if (key == "tsafe")
-            p.enable_trigger_safety = v;
-        else if (key == "redetect")
-            p.mold_redetect_times = v;
-        else if (key == "station")
-            p.station_option = v;
-        else if (key == "count")
-            p.multi_det_count = v;
-        else if (key == "notseq")
-            p.multi_not_sequential = v;
-        else if (key == "delays" || key == "rows" || key == "inputs" || key == "cut") {
-            for (int i = 0; i < values.size() && i < 8; ++i) {
-                const int x = values[i].toInt();
-                if (key == "delays")
-                    p.trigInDelay[i] = x;
-                else if (key == "rows")
-                    p.multi_det_row[i] = x;
-                else if (key == "inputs")
-                    p.multi_row_input[i] = x;
-                else
-                    p.multi_row_cut_mode[i] = x;
-            }
-        } else {
-            qFatal("unknown setting %s", qPrintable(key));
-        }
-    }
+    ApplyCycleSettings(p, settings);
     gCameraID = kCameraMind;
     numCamera = kCameras;
     f_.Start(0);

@@ -224,3 +224,77 @@ QStringList CycleFixture::Records() const
 {
     return OperationLogRemarks();
 }
+
+void ApplyCycleSettings(WizardPara& p, const QString& settings)
+{
+    for (const QString& item : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = item.section(QLatin1Char('='), 0, 0);
+        const QString value = item.section(QLatin1Char('='), 1);
+        const QStringList list = value.split(QLatin1Char(','));
+        const int v = value.toInt();
+        if (key == "d0")
+            p.trigInDelay[0] = v;
+        else if (key == "d1")
+            p.trigInDelay[1] = v;
+        else if (key == "deb")
+            p.debounce_time = v;
+        else if (key == "ext")
+            p.external_trigger = v;
+        else if (key == "semi")
+            p.semi_auto = v;
+        else if (key == "prod")
+            p.enable_prod_detect = v;
+        else if (key == "redetect")
+            p.mold_redetect_times = v;
+        else if (key == "skip")
+            p.skip_detect_times = v;
+        else if (key == "tsafe")
+            p.enable_trigger_safety = v;
+        else if (key == "timeout")
+            p.input_timeout_len = v;
+        else if (key == "okng")
+            p.ok_ng_pulse = v;
+        else if (key == "esna")
+            p.enable_stop_not_alarm = v;
+        else if (key == "mncp")
+            p.mold_ng_clamp_pulse = v;
+        else if (key == "mpulse")
+            p.mold_pulse = v;
+        else if (key == "tpulse")
+            p.thimble_pulse = v;
+        else if (key == "cutoff")
+            p.mold_cutoff = v;
+        else if (key == "noeject")
+            p.prod_no_ejector_ctrl = v;
+        else if (key == "cutontime")
+            p.is_cut_ontime = v;
+        else if (key == "cutthimble")
+            p.is_cut_ontime_thimble = v;
+        else if (key == "sep")
+            p.separate_detect_signal = v;
+        else if (key == "precut")
+            p.pre_cut = v;
+        else if (key == "mode")
+            p.sys_fun = v;
+        else if (key == "station")
+            p.station_option = v;
+        else if (key == "count")
+            p.multi_det_count = v;
+        else if (key == "notseq")
+            p.multi_not_sequential = v;
+        else if (key == "rows" || key == "inputs" || key == "cut" || key == "delays") {
+            for (int i = 0; i < list.size() && i < 8; ++i) {
+                const int x = list[i].toInt();
+                if (key == "rows")
+                    p.multi_det_row[i] = x;
+                else if (key == "inputs")
+                    p.multi_row_input[i] = x;
+                else if (key == "cut")
+                    p.multi_row_cut_mode[i] = x;
+                else
+                    p.trigInDelay[i] = x;
+            }
+        } else
+            qFatal("unknown setting %s", qPrintable(key));
+    }
+}

@@ -18,6 +18,13 @@
 #include <QTemporaryDir>
 #include <memory>
 
+// "key=value" settings of the cycle's parameters, blank-separated: d0, d1
+// (delays), deb, ext, semi, prod, redetect, skip, tsafe, timeout, okng,
+// esna, mncp, mpulse, tpulse, cutoff, noeject, cutontime, cutthimble, sep,
+// precut, mode, station, count, notseq, and the lists rows, inputs, cut
+// and delays ("delays=2,3").
+void ApplyCycleSettings(WizardPara& p, const QString& settings);
+
 // Fills every call of CycleLink() with a stand-in: no screen open, the
 // operator may edit, no box shows, no camera lost.
 void FakeCycleScreens();
