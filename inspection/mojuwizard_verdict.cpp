@@ -351,9 +351,9 @@ void ZuZeWizard::CheckNG()
                 if (!last && mode != 4) {
                     reChecking = 1;
                     reCheckDetect_ = curDetect;
-                }
-                else if (last)
+                } else if (last) {
                     LatchAlarm();
+                }
                 alarmTimeMs = Clock::monotonicMs();
             }
         }

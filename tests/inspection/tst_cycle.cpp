@@ -228,7 +228,7 @@ void TestCycle::timeline_data()
     QTest::newRow("pre-cut blocks clamping before the mould detection")
         << "precut=3 d0=10"
         << "i0 +3 =010 +740 =010 +100 =110 +200 =000";
-    QTest::newRow("a camera lost and back while a product alarm is latched: the release goes on with the mould")
+    QTest::newRow("camera lost and back while a product alarm is latched: the release goes on with the mould")
         << "d0=2 d1=3"
         << "v:NOO i0 +3 +200 =111 latched gone +3 +3 back +3 +100 i1 +3 +3 #2 free =100 +400 #3 =000";
     QTest::newRow("semi-automatic: a product alarm stops the mould's countdown, the release starts it again")
@@ -255,7 +255,7 @@ void TestCycle::timeline_data()
     QTest::newRow("an opening during a camera loss while stopped is not taken at the start")
         << ""
         << "stop gone +3 i0 +3 !i0 +3 back +3 start +3 +100 #0 =000 i0 +3 +3 #2 =000";
-    QTest::newRow("semi-automatic: ejector back that waited for a countdown while the mould closed starts nothing")
+    QTest::newRow("semi-automatic: ejector back that waited while the mould closed starts nothing")
         << "semi=1 sep=1 d0=5 d1=0"
         << "i0 +3 +100 i2 +3 !i2 !i0 +3 =010 +450 #1 =000 +100 #1 =000";
 }
@@ -311,7 +311,8 @@ void TestCycle::multiDetection_data()
     QTest::newRow("a snapshot between cycles keeps the sequence's place")
         << three + "cut=0,0,0"
         << "snap0 +3 +3 #1 i0 +3 +3 #2 o=0:1,1:0,3:1 !i0 i2 +3 #3 i3 +3 #4 o=0:0";
-    QTest::newRow("external trigger: the second detection of the opening's group follows a cycle started by pictures")
+    QTest::newRow(
+        "external trigger: the opening group's second detection follows a cycle started by pictures")
         << "ext=1 mode=4 count=2 rows=0,0 inputs=0 cut=1,1"
         << "t +3 +3 +3 #2 o=0:0 i0 +3 +3 #2";
     QTest::newRow("NG cut self sets the cut output of the failing detection")
@@ -931,8 +932,7 @@ void TestCycle::everyEndOfAWaitRestoresTheTrigger_data()
     QTest::addColumn<QString>("end");
     QTest::newRow("\"Don't Detect\" releases a product alarm while the door's pictures are awaited")
         << "don't detect";
-    QTest::newRow("the product's OK comes while the mould's re-check awaits its pictures")
-        << "re-check";
+    QTest::newRow("the product's OK comes while the mould's re-check awaits its pictures") << "re-check";
 }
 
 void TestCycle::everyEndOfAWaitRestoresTheTrigger()

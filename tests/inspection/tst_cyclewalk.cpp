@@ -131,7 +131,6 @@ public:
     qint64 openedMs = 0;
     bool deliveredSinceOpen = false;
 
-
 private:
     void Shoot(qint64 at, bool triggered);
     struct Shot {
@@ -751,8 +750,9 @@ void Walk::CheckJudgement(const Judgement& j)
         // the camera ran free, never one that came late, after the camera
         // went back on its trigger.
         if (!fr.triggered && !fr.deliveredFree)
-            Fail(QStringLiteral("camera %1 judged free-run frame %2 taken at %3 ms, which came after the camera went "
-                                "back on its trigger")
+            Fail(QStringLiteral(
+                "camera %1 judged free-run frame %2 taken at %3 ms, which came after the camera went "
+                "back on its trigger")
                      .arg(c)
                      .arg(id)
                      .arg(fr.shotMs));
@@ -763,8 +763,12 @@ void Walk::CheckJudgement(const Judgement& j)
         if (lastJudged_.contains(c)) {
             const auto previous = lastJudged_.value(c);
             if (id == previous.first
-                && (lastJudgedDetection_.value(c) == j.detection || lastRequestMs_[j.detection] > previous.second))
-                Fail(QStringLiteral("camera %1 judged frame %2 again for detection %3").arg(c).arg(id).arg(j.detection));
+                && (lastJudgedDetection_.value(c) == j.detection
+                    || lastRequestMs_[j.detection] > previous.second))
+                Fail(QStringLiteral("camera %1 judged frame %2 again for detection %3")
+                         .arg(c)
+                         .arg(id)
+                         .arg(j.detection));
         }
         lastJudged_[c] = qMakePair(id, Now());
         lastJudgedDetection_[c] = j.detection;
@@ -820,7 +824,10 @@ void Walk::Check()
         Note(QStringLiteral("detection %1 judged on frames %2").arg(j.detection).arg([&] {
             QStringList s;
             for (int i = 0; i < j.frames.size(); ++i)
-                s << QStringLiteral("%1%2").arg(j.frames[i]).arg(j.frames[i] >= 0 && frames_[j.frames[i]].bad ? QStringLiteral("(NG)") : QString());
+                s << QStringLiteral("%1%2")
+                         .arg(j.frames[i])
+                         .arg(j.frames[i] >= 0 && frames_[j.frames[i]].bad ? QStringLiteral("(NG)")
+                                                                           : QString());
             return s.join(',');
         }()));
         CheckJudgement(j);
@@ -833,7 +840,9 @@ void Walk::Check()
     handedOver_ += QueuedFailImageJobs();
     ClearFailImageQueue();
     if (handedOver_ > cameraJudgements_)
-        return Fail(QStringLiteral("%1 result pictures handed over for %2 judgements").arg(handedOver_).arg(cameraJudgements_));
+        return Fail(QStringLiteral("%1 result pictures handed over for %2 judgements")
+                        .arg(handedOver_)
+                        .arg(cameraJudgements_));
 
     int counting = 0;
     for (int d = 0; d < 8; ++d)
@@ -887,8 +896,11 @@ void Walk::Check()
                 ok = ok || good;
             }
             if (!ok)
-                return Fail(QStringLiteral("output %1 freed without an OK judgement of the detection that holds it").arg(k));
-        } else if (!was && is && freedAtMs_.contains(k) && lastCauseMs_ < freedAtMs_.value(k) && !operatorThisPass_) {
+                return Fail(
+                    QStringLiteral("output %1 freed without an OK judgement of the detection that holds it")
+                        .arg(k));
+        } else if (!was && is && freedAtMs_.contains(k) && lastCauseMs_ < freedAtMs_.value(k)
+            && !operatorThisPass_) {
             return Fail(QStringLiteral("output %1 held again %2 ms after it was freed, with no cause since")
                             .arg(k)
                             .arg(now - freedAtMs_.value(k)));
@@ -913,15 +925,16 @@ void Walk::Check()
         if (silentSinceMs_ < 0)
             silentSinceMs_ = now;
         if (now - silentSinceMs_ > kSilentMs)
-            return Fail(QStringLiteral("the machine stands: mould open, outputs %1 held for %2 s with no judgement "
-                                       "under way, no alarm and nothing told")
-                            .arg([&] {
-                                QStringList s;
-                                for (int k : Outputs())
-                                    s << QString::number(k);
-                                return s.join(',');
-                            }())
-                            .arg((now - silentSinceMs_) / 1000));
+            return Fail(
+                QStringLiteral("the machine stands: mould open, outputs %1 held for %2 s with no judgement "
+                               "under way, no alarm and nothing told")
+                    .arg([&] {
+                        QStringList s;
+                        for (int k : Outputs())
+                            s << QString::number(k);
+                        return s.join(',');
+                    }())
+                    .arg((now - silentSinceMs_) / 1000));
     } else {
         silentSinceMs_ = -1;
     }
@@ -941,14 +954,17 @@ void Walk::Check()
             if (!underWay && w.viewState != 2 && !gisLost)
                 return Fail(QStringLiteral("camera %1 runs free with no judgement waiting").arg(c));
             if (now - freeSinceMs_[c] > kFreeRunMs)
-                return Fail(QStringLiteral("camera %1 runs free for %2 ms").arg(c).arg(now - freeSinceMs_[c]));
+                return Fail(
+                    QStringLiteral("camera %1 runs free for %2 ms").arg(c).arg(now - freeSinceMs_[c]));
         }
     }
 }
 
 QString Walk::Run()
 {
-    Note(QStringLiteral("start (%1, lost-camera report %2)").arg(external_ ? "external trigger" : "free run").arg(f_.para.camera_lost_optimize));
+    Note(QStringLiteral("start (%1, lost-camera report %2)")
+             .arg(external_ ? "external trigger" : "free run")
+             .arg(f_.para.camera_lost_optimize));
     for (int i = 0; i < events_ && failure_.isEmpty(); ++i) {
         Event();
         const int gap = random.bounded(100) < 10 ? 0 : random.bounded(1, 2500);
@@ -1010,21 +1026,25 @@ void TestCycleWalk::walk_data()
         // a late free-run frame
         { "turntable", "mode=2 station=3 delays=1,3,1,3", 38740, 77016 },
         { "two-colour, re-checks", "mode=1 station=3 redetect=1 delays=1,3,1,3", 53421, 79243 },
-        { "turntable, re-checks, the mould first", "mode=2 station=3 redetect=2 delays=5,1,5,1", 2339, 71767 },
+        { "turntable, re-checks, the mould first", "mode=2 station=3 redetect=2 delays=5,1,5,1", 2339,
+            71767 },
         // a snapshot's alarm over a mould that opened meanwhile left it
         // standing; closing held again just after a freeing verdict
         { "auto parts", "mode=3 delays=2,3", 35792, 90481 },
         // a snapshot moved the sequence's place and it stood; a judgement
         // with a cause long gone
-        { "multi-detection, three groups", "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,0,0 delays=2,2,2", 51176, 594 },
+        { "multi-detection, three groups", "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,0,0 delays=2,2,2",
+            51176, 594 },
         // a snapshot's verdict freed another detection's cut output
-        { "multi-detection, one group", "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2", 96687, 33090 },
+        { "multi-detection, one group", "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2", 96687,
+            33090 },
     };
     for (const Row& r : rows) {
         for (bool external : { false, true }) {
-            const QString row = QStringLiteral("%1, %2").arg(QLatin1String(r.name), external ? "external trigger" : "free run");
-            QTest::newRow(qPrintable(row)) << QString::fromLatin1(r.settings) << external
-                                           << (external ? r.triggerSeed : r.freeRunSeed);
+            const QString row = QStringLiteral("%1, %2").arg(
+                QLatin1String(r.name), external ? "external trigger" : "free run");
+            QTest::newRow(qPrintable(row))
+                << QString::fromLatin1(r.settings) << external << (external ? r.triggerSeed : r.freeRunSeed);
         }
     }
 }
