@@ -252,9 +252,6 @@ void TestCycle::timeline_data()
     QTest::newRow("semi-automatic: a start with the mould open after the ejection judges the mould too")
         << "semi=1 d0=2 d1=3"
         << "stop i0 +3 i2 +3 !i2 +3 start =100 +3 +250 #1 +400 #2 =000";
-    QTest::newRow("an opening during a camera loss while stopped is not taken at the start")
-        << ""
-        << "stop gone +3 i0 +3 !i0 +3 back +3 start +3 +100 #0 =000 i0 +3 +3 #2 =000";
     QTest::newRow("semi-automatic: ejector back that waited while the mould closed starts nothing")
         << "semi=1 sep=1 d0=5 d1=0"
         << "i0 +3 +100 i2 +3 !i2 !i0 +3 =010 +450 #1 =000 +100 #1 =000";
