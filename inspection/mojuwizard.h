@@ -394,7 +394,10 @@ private:
     // The signal that triggers detection input `in` has come since the
     // mould opened.
     bool SignalGiven(int in) const;
-    // The mould whose opening input `pos` signals in is still open.
+    // A rise of input pos still counts: the opening it signals in is under
+    // way (the mould stands open), or the input needs none (the opening
+    // itself, the door, the turntable's stations, the multi-detection
+    // mode's steps).
     bool MouldOpenFor(int pos) const;
     // Multi-detection mode.
     bool MultiStartsCycle(int pos) const;

@@ -1298,8 +1298,9 @@ void ZuZeWizard::NoteEdge(int input, bool edge)
     if (input == kInOpen) {
         laterSinceOpening_ = 0;
         openedWhileLatched_ = openedWhileLatched_ || viewState == 2;
-    } else
+    } else {
         laterSinceOpening_ |= 1 << input;
+    }
 }
 
 void ZuZeWizard::ResumeDetect(int holdOutput)
