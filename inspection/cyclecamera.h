@@ -13,8 +13,6 @@
 
 #include <opencv2/core.hpp>
 
-#include <atomic>
-
 class CammerRecong;
 struct EngineView;
 
@@ -72,7 +70,7 @@ public:
     // When the camera's trigger mode last changed: the monotonic time read
     // once the change was made. ModeChanged notes each change with the mode
     // the camera is in after it (HardwareTriggered).
-    std::atomic<qint64> modeSinceMs { -1 };
+    qint64 modeSinceMs = -1;
     void ModeChanged();
     // The camera was on its trigger when it took a frame at shotMs: a frame
     // taken while it ran free (one on its way while it went back on its

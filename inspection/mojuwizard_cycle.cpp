@@ -231,6 +231,10 @@ void ZuZeWizard::Run()
         return;
     }
 
+    // A snapshot asked for while detection stands (stopped, or an alarm
+    // latched) is not taken later, at a moment nobody asked for.
+    if (runState == 3)
+        manualReq = gDNum;
     bool stopped = true;
     if (viewState == 2) {
         LatchedAlarmInputs();
@@ -951,7 +955,6 @@ void ZuZeWizard::SnapshotLatched(int d)
 void ZuZeWizard::LatchedAlarmInputs()
 {
     const WizardPara& p = P();
-    manualReq = gDNum; // as while stopped
     int edge[4];
     for (int i = 0; i < 4; ++i) {
         edge[i] = Trigger(i);
@@ -994,9 +997,6 @@ bool ZuZeWizard::LatchedPicturesReady()
 void ZuZeWizard::StoppedInputs()
 {
     const WizardPara& p = P();
-    // A snapshot asked for while detection stands is not taken later, at a
-    // moment nobody asked for.
-    manualReq = gDNum;
     int edge[4];
     for (int i = 0; i < 4; ++i) {
         edge[i] = Trigger(i);
@@ -1168,7 +1168,6 @@ void ZuZeWizard::StartDetect()
     // its pictures with the cameras running free.
     std::memset(pendingCams, 0, sizeof pendingCams);
     simTrigInput = nextTrigInput = resetDelayDet = -1;
-    trigImages_ = 0;
     openingByPictures_ = openingSeenOpen_ = false;
     lostPending_ = doorQueue_ = 0;
     freeUntilCycle_ = true;

@@ -77,7 +77,6 @@ struct FrameInfo {
     int camera = -1;
     qint64 shotMs = 0;
     bool bad = false; // a part in the mould, or a defect, when it was taken
-    int opening = 0; // the opening it was taken in; -n while closed after opening n
     bool triggered = false; // by the machine's pulse
     bool deliveredFree = false; // it came while the camera ran free
 };
@@ -177,7 +176,6 @@ private:
     // The camera-loss handling's return of the cameras, every 3 s.
     void Restart();
     bool Held(int output) const { return f_.Out(output); }
-    int MouldDetection(int d) const;
     bool FreesClamp(int d) const;
     int CutOutput(int d) const;
     QList<int> Outputs() const;
@@ -366,7 +364,6 @@ int Walk::NewFrame(int camera, qint64 shotMs, bool triggered, bool bad)
     info.shotMs = shotMs;
     info.triggered = triggered;
     info.bad = bad;
-    info.opening = open_ ? opening_ : -opening_;
     frames_.push_back(info);
     return int(frames_.size()) - 1;
 }
