@@ -408,6 +408,9 @@ void CammerWidget::OpenHik(const QByteArray& serial)
 void CammerWidget::OpenV4l2()
 {
     av_dict_set(&v4lOptions, "framerate", "30", 0);
+    // The driver's time stamps of the buffers as they are (the monotonic
+    // clock): each frame keeps the time it was taken (V4l2ShotUs).
+    av_dict_set(&v4lOptions, "timestamps", "default", 0);
     v4lInput = avformat_alloc_context();
     int status = V4l2OpenInput(&v4lInput, slot, &v4lOptions);
     for (int number = gFindCamera; status < 0 && number < 64; ++number) {
@@ -1113,11 +1116,14 @@ bool CammerWidget::PassV4l2()
         av_packet_unref(v4lPacket);
         return false;
     }
-    // Decoding, the filter graph (rebuilt by the setters) and the copy run
-    // under the lock. The camera never changes its mode: the frame counts as
-    // taken when it was read.
+    // The driver's time of the buffer: a frame it kept while nobody read
+    // is as old as its picture, however late it is read. Without one the
+    // frame counts as taken when it was read.
     const qint64 atMs = Clock::monotonicMs();
-    const qint64 shotMs = atMs;
+    const int64_t shotUs = V4l2ShotUs(v4lInput, v4lPacket);
+    const qint64 shotMs = shotUs >= 0 ? std::min(atMs, ShotMsOfSteadyUs(quint64(shotUs))) : atMs;
+    // Decoding, the filter graph (rebuilt by the setters) and the copy run
+    // under the lock.
     QMutexLocker lock(pMutex[slot]);
     bool picture = false;
     if (avcodec_send_packet(v4lDecoder, v4lPacket) >= 0)

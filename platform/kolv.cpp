@@ -80,10 +80,12 @@ void Gray2RGBA(const unsigned char* gray, int* rgba, int w, int h)
         return;
     if (Pixels(w, h) == 0)
         return;
-    // 0xFFgggggg in memory order is g, g, g, 255: OpenCV's grey to BGRA.
-    const cv::Mat src(h, w, CV_8UC1, const_cast<unsigned char*>(gray));
-    cv::Mat dst(h, w, CV_8UC4, rgba);
-    cv::cvtColor(src, dst, cv::COLOR_GRAY2BGRA);
+    // In the calling thread: it runs for every frame a camera delivers and
+    // every frame shown, where OpenCV's conversion would wake its whole
+    // worker pool, whose workers spin for a while after each frame.
+    const int n = Pixels(w, h);
+    for (int i = 0; i < n; ++i)
+        rgba[i] = static_cast<int>(0xFF000000u | (uint32_t(gray[i]) * 0x010101u));
 }
 
 unsigned char F75111_GetDigitalInput()

@@ -17,6 +17,9 @@ namespace {
 struct GxDevice {
     int session = 0;
     std::vector<uint8_t> image;
+    // The frame read out, and in grey; kept from frame to frame.
+    cv::Mat rendered;
+    cv::Mat gray;
 };
 
 std::mutex gxMutex;
@@ -323,8 +326,9 @@ GxStatus GXGetImage(GxHandle handle, GxFrameData* frame, uint32_t timeoutMs)
         = Value(d->session, "BinningHorizontal") >= 2 || Value(d->session, "DecimationHorizontal") >= 2;
     r.binning = reduced ? 2 : 1;
     const int device = hub.SessionDevice(d->session);
-    cv::Mat gray;
-    cv::cvtColor(hub.Render(device, number, r), gray, cv::COLOR_RGB2GRAY);
+    hub.Render(device, number, r, d->rendered);
+    cv::Mat& gray = d->gray;
+    SimCameraHub::RgbToGray(d->rendered, gray);
     d->image.assign(gray.data, gray.data + gray.total());
     frame->status = hub.DeviceAt(device).incomplete ? kGxFrameIncomplete : kGxFrameComplete;
     frame->imageBuffer = d->image.data();

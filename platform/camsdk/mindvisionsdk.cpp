@@ -20,6 +20,7 @@ struct Camera {
     void* context = nullptr;
     std::vector<unsigned char> raw; // the frame handed out
     bool rawOut = false;
+    cv::Mat rendered; // the frame read out, kept from frame to frame
 };
 
 std::mutex mvMutex;
@@ -586,8 +587,9 @@ int CameraGetImageBuffer(MvHandle handle, MvFrameHead* head, unsigned char** buf
     // The sensor is read out bottom row first: upright with the vertical
     // mirror on.
     r.mirrorV = Value(c->session, "MirrorV") == 0;
-    cv::Mat rgb = hub.Render(hub.SessionDevice(c->session), number, r);
-    ExposeToLight(c->session, rgb);
+    hub.Render(hub.SessionDevice(c->session), number, r, c->rendered);
+    const cv::Mat& rgb = c->rendered;
+    ExposeToLight(c->session, c->rendered);
     std::lock_guard<std::mutex> lock(mvMutex);
     c->raw.assign(rgb.data, rgb.data + rgb.total() * rgb.elemSize());
     c->rawOut = true;
@@ -615,12 +617,12 @@ int CameraImageProcess(MvHandle handle, const unsigned char* raw, unsigned char*
     const cv::Mat in(head->height, head->width, CV_8UC3, const_cast<unsigned char*>(raw));
     if (format == kMvMediaMono8) {
         cv::Mat out(head->height, head->width, CV_8UC1, output);
-        cv::cvtColor(in, out, cv::COLOR_RGB2GRAY);
+        SimCameraHub::RgbToGray(in, out);
     } else if (mono) {
-        cv::Mat gray;
-        cv::cvtColor(in, gray, cv::COLOR_RGB2GRAY);
+        thread_local cv::Mat gray;
+        SimCameraHub::RgbToGray(in, gray);
         cv::Mat out(head->height, head->width, CV_8UC3, output);
-        cv::cvtColor(gray, out, cv::COLOR_GRAY2RGB);
+        SimCameraHub::GrayToRgb(gray, out);
     } else {
         std::memcpy(output, raw, head->bytes);
     }

@@ -84,6 +84,9 @@ struct MvFrameHead {
     unsigned frameNumber;
     // When the camera took the frame (its exposure began): microseconds of
     // the host's monotonic clock (CLOCK_MONOTONIC, std::chrono::steady_clock).
+    // The program turns it into its own clock in one place,
+    // ShotMsOfSteadyUs (camera/cameraframe.h): a camera whose frame time
+    // runs on its own clock or in other units is converted there.
     uint64_t timestamp;
 };
 

@@ -23,6 +23,7 @@ struct Handle {
     std::atomic<bool> grabbing { false };
     std::thread grabber;
     std::vector<unsigned char> frame;
+    cv::Mat rendered; // the frame read out, kept from frame to frame
 };
 
 std::mutex mvsMutex;
@@ -137,7 +138,8 @@ void MakeFrame(Handle* h, uint64_t number, int64_t shotUs, MV_FRAME_OUT_INFO_* i
     r.width = int(Value(h->session, "Width"));
     r.height = int(Value(h->session, "Height"));
     const unsigned format = unsigned(Value(h->session, "PixelFormat"));
-    const cv::Mat rgb = hub.Render(h->device, number, r);
+    hub.Render(h->device, number, r, h->rendered);
+    const cv::Mat& rgb = h->rendered;
     h->frame.resize(size_t(rgb.cols) * size_t(rgb.rows));
     cv::Mat out(rgb.rows, rgb.cols, CV_8UC1, h->frame.data());
     if (format == kMvsBayerRG8) {
@@ -149,7 +151,7 @@ void MakeFrame(Handle* h, uint64_t number, int64_t shotUs, MV_FRAME_OUT_INFO_* i
                                     : ((x & 1) == 0 ? in[x][1] : in[x][2]);
         }
     } else {
-        cv::cvtColor(rgb, out, cv::COLOR_RGB2GRAY);
+        SimCameraHub::RgbToGray(rgb, out);
     }
     info->width = (unsigned short)rgb.cols;
     info->height = (unsigned short)rgb.rows;

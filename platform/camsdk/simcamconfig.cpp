@@ -331,6 +331,8 @@ bool SimCameraHub::LoadJson(const QByteArray& text, const QString& baseDir, QStr
                 reason = where + imageError;
                 break;
             }
+            for (cv::Mat& image : d.images)
+                image = SeenBySensor(d.color, image);
         }
         const std::string pattern = JsonText(cam, "pattern", "bars");
         if (pattern == "solid") {

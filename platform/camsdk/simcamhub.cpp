@@ -344,7 +344,7 @@ bool SimCameraHub::SetPictures(const std::string& serial, const std::vector<cv::
             cv::resize(picture, scaled, cv::Size(d.width, d.height), 0, 0, cv::INTER_AREA);
         else
             scaled = picture.clone();
-        pictures.push_back(scaled);
+        pictures.push_back(SeenBySensor(d.color, scaled));
     }
     d.images = std::move(pictures);
     return true;
@@ -726,41 +726,84 @@ int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, i
     }
 }
 
-cv::Mat SimCameraHub::SensorPicture(const SimDevice& d, uint64_t frameNumber) const
+cv::Mat SimCameraHub::SeenBySensor(bool color, const cv::Mat& rgb)
 {
-    cv::Mat pic;
-    if (!d.images.empty()) {
-        pic = d.images[size_t((frameNumber ? frameNumber - 1 : 0) % d.images.size())]; // shared: read only
-    } else if (d.solid) {
-        pic = cv::Mat(d.height, d.width, CV_8UC3, cv::Scalar(d.drawColor[0], d.drawColor[1], d.drawColor[2]));
+    if (color || rgb.empty())
+        return rgb;
+    cv::Mat gray, seen;
+    RgbToGray(rgb, gray);
+    GrayToRgb(gray, seen);
+    return seen;
+}
+
+void SimCameraHub::RgbToGray(const cv::Mat& rgb, cv::Mat& gray)
+{
+    CV_Assert(rgb.type() == CV_8UC3);
+    gray.create(rgb.rows, rgb.cols, CV_8UC1);
+    // OpenCV's fixed-point weights (14 bits) and rounding: the same grey.
+    for (int y = 0; y < rgb.rows; ++y) {
+        const uchar* in = rgb.ptr(y);
+        uchar* out = gray.ptr(y);
+        for (int x = 0; x < rgb.cols; ++x, in += 3)
+            out[x] = uchar((in[0] * 4899u + in[1] * 9617u + in[2] * 1868u + 8192u) >> 14);
+    }
+}
+
+void SimCameraHub::GrayToRgb(const cv::Mat& gray, cv::Mat& rgb)
+{
+    CV_Assert(gray.type() == CV_8UC1);
+    rgb.create(gray.rows, gray.cols, CV_8UC3);
+    for (int y = 0; y < gray.rows; ++y) {
+        const uchar* in = gray.ptr(y);
+        uchar* out = rgb.ptr(y);
+        for (int x = 0; x < gray.cols; ++x, out += 3)
+            out[0] = out[1] = out[2] = in[x];
+    }
+}
+
+const cv::Mat& SimCameraHub::SensorPicture(const SimDevice& d, uint64_t frameNumber, cv::Mat& drawn) const
+{
+    if (!d.images.empty()) // shared, read only; a mono sensor's are grey already
+        return d.images[size_t((frameNumber ? frameNumber - 1 : 0) % d.images.size())];
+    drawn.create(d.height, d.width, CV_8UC3);
+    if (d.solid) {
+        drawn = cv::Scalar(d.drawColor[0], d.drawColor[1], d.drawColor[2]);
     } else {
         // Eight colour bars and a white square that moves with every frame.
-        pic = cv::Mat(d.height, d.width, CV_8UC3);
         static const cv::Scalar bars[8] = { { 235, 235, 235 }, { 235, 235, 16 }, { 16, 235, 235 },
             { 16, 235, 16 }, { 235, 16, 235 }, { 235, 16, 16 }, { 16, 16, 235 }, { 16, 16, 16 } };
         for (int i = 0; i < 8; ++i)
-            pic(cv::Rect(i * d.width / 8, 0, (i + 1) * d.width / 8 - i * d.width / 8, d.height)) = bars[i];
+            drawn(cv::Rect(i * d.width / 8, 0, (i + 1) * d.width / 8 - i * d.width / 8, d.height)) = bars[i];
         const int side = std::max(4, d.height / 8);
         const int x = int((frameNumber * 16) % uint64_t(std::max(1, d.width - side)));
-        pic(cv::Rect(x, (d.height - side) / 2, side, side)) = cv::Scalar(255, 255, 255);
+        drawn(cv::Rect(x, (d.height - side) / 2, side, side)) = cv::Scalar(255, 255, 255);
     }
     if (!d.color) {
-        cv::Mat gray, rgb;
-        cv::cvtColor(pic, gray, cv::COLOR_RGB2GRAY);
-        cv::cvtColor(gray, rgb, cv::COLOR_GRAY2RGB);
-        return rgb;
+        thread_local cv::Mat gray;
+        RgbToGray(drawn, gray);
+        GrayToRgb(gray, drawn);
     }
-    return pic;
+    return drawn;
 }
 
 cv::Mat SimCameraHub::Render(int device, uint64_t frameNumber, const SimReadout& r)
 {
+    cv::Mat out;
+    Render(device, frameNumber, r, out);
+    return out;
+}
+
+void SimCameraHub::Render(int device, uint64_t frameNumber, const SimReadout& r, cv::Mat& out)
+{
     SimDevice d;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        out.create(std::max(1, r.height), std::max(1, r.width), CV_8UC3);
         // A device removed by Reset() meanwhile shows black.
-        if (device < 0 || device >= int(devices_.size()))
-            return cv::Mat(std::max(1, r.height), std::max(1, r.width), CV_8UC3, cv::Scalar(0, 0, 0));
+        if (device < 0 || device >= int(devices_.size())) {
+            out = cv::Scalar(0, 0, 0);
+            return;
+        }
         // Copies only what the picture needs; the images are shared.
         const SimDevice& src = devices_[device];
         d.width = src.width;
@@ -770,27 +813,29 @@ cv::Mat SimCameraHub::Render(int device, uint64_t frameNumber, const SimReadout&
         d.solid = src.solid;
         d.drawColor = src.drawColor;
     }
-    const cv::Mat pic = SensorPicture(d, frameNumber);
-    cv::Mat out(std::max(1, r.height), std::max(1, r.width), CV_8UC3, cv::Scalar(0, 0, 0));
+    // Every buffer lives as long as the thread that renders (the capture
+    // thread of the camera): a frame costs its copies, never new memory.
+    thread_local cv::Mat drawn, region, sized;
+    const cv::Mat& pic = SensorPicture(d, frameNumber, drawn);
     const int bin = std::max(1, r.binning);
+    const bool mirror = r.mirrorH || r.mirrorV;
     // The part of the sensor that is read out; outside the sensor is black.
     const cv::Rect want(r.offsetX, r.offsetY, out.cols * bin, out.rows * bin);
     const cv::Rect have = want & cv::Rect(0, 0, pic.cols, pic.rows);
-    if (have.area() > 0) {
-        cv::Mat region(want.height, want.width, CV_8UC3, cv::Scalar(0, 0, 0));
-        pic(have).copyTo(region(cv::Rect(have.x - want.x, have.y - want.y, have.width, have.height)));
-        if (bin > 1)
-            cv::resize(region, out, out.size(), 0, 0, cv::INTER_AREA);
-        else
-            out = region;
+    cv::Mat& cut = bin == 1 && !mirror ? out : region;
+    cut.create(want.height, want.width, CV_8UC3);
+    if (have != want)
+        cut = cv::Scalar(0, 0, 0);
+    if (have.area() > 0)
+        pic(have).copyTo(cut(cv::Rect(have.x - want.x, have.y - want.y, have.width, have.height)));
+    cv::Mat* last = &cut;
+    if (bin > 1) {
+        cv::Mat& to = mirror ? sized : out;
+        cv::resize(cut, to, out.size(), 0, 0, cv::INTER_AREA);
+        last = &to;
     }
-    if (r.mirrorH && r.mirrorV)
-        cv::flip(out, out, -1);
-    else if (r.mirrorH)
-        cv::flip(out, out, 1);
-    else if (r.mirrorV)
-        cv::flip(out, out, 0);
-    return out;
+    if (mirror)
+        cv::flip(*last, out, r.mirrorH && r.mirrorV ? -1 : r.mirrorH ? 1 : 0);
 }
 
 void SimCameraHub::Post(std::function<void()> fn)

@@ -141,7 +141,7 @@ struct SimDevice {
     std::string url; // V4L2: FFmpeg input URL (empty: /dev/videoN)
     std::string format; // V4L2: FFmpeg input format (empty: video4linux2)
     std::vector<cv::Size> presets; // MindVision preset resolutions (centred)
-    std::vector<cv::Mat> images; // RGB, sensor size; empty: drawn frames
+    std::vector<cv::Mat> images; // RGB as the sensor sees it, sensor size; empty: drawn frames
     cv::Vec3b drawColor { 0, 0, 0 }; // pattern "solid": one colour; else bars
     bool solid = false;
     bool exposureResponse = false; // MindVision: brightness follows exposure and gain
@@ -268,6 +268,22 @@ public:
     int WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, int64_t* shotUs = nullptr);
     // The read-out of a frame, RGB (CV_8UC3) of readout.width x height.
     cv::Mat Render(int device, uint64_t frameNumber, const SimReadout& readout);
+    // The same into out, whose memory is kept when it has that size already,
+    // as the SDKs do for their frames: a frame costs its copies, not new
+    // memory (fresh memory costs a page fault per page at each frame).
+    void Render(int device, uint64_t frameNumber, const SimReadout& readout, cv::Mat& out);
+    // A picture (RGB) as the sensor sees it: a mono sensor's in grey, in all
+    // three channels. Pictures are stored that way when loaded.
+    static cv::Mat SeenBySensor(bool color, const cv::Mat& rgb);
+    // A camera's own pixel conversions, in the calling thread as a device's
+    // processing runs in its own: RGB (CV_8UC3) to grey (CV_8UC1), with
+    // OpenCV's weights and rounding, and grey to RGB. gray, rgb: kept when
+    // they have the size already. (OpenCV's conversions of a whole frame
+    // run on the program's shared worker pool, whose workers spin for a
+    // while after each: at every frame of every camera that costs far more
+    // than the conversion.)
+    static void RgbToGray(const cv::Mat& rgb, cv::Mat& gray);
+    static void GrayToRgb(const cv::Mat& gray, cv::Mat& rgb);
     // Runs fn on the SDK event thread (callbacks of the SDKs).
     void Post(std::function<void()> fn);
     // Waits until the event thread has run everything posted so far.
@@ -306,7 +322,9 @@ private:
     // A pulse on the trigger line makes a frame (triggered, and not by
     // software).
     static bool ListensToLine(const SimDevice& d);
-    cv::Mat SensorPicture(const SimDevice& d, uint64_t frameNumber) const;
+    // The sensor's picture of a frame: a stored picture, or one drawn into
+    // drawn.
+    const cv::Mat& SensorPicture(const SimDevice& d, uint64_t frameNumber, cv::Mat& drawn) const;
     void EventLoop();
 
     std::mutex mutex_;

@@ -43,6 +43,9 @@ struct Camera {
     int active = 0;
     std::atomic<bool> live { false };
     std::thread driver;
+    // The driver's frame read out, and in grey; kept from frame to frame.
+    cv::Mat rendered;
+    cv::Mat gray;
 };
 
 std::mutex ueMutex;
@@ -124,8 +127,9 @@ void UeyeDriverFillsMemory(Camera* c)
         SimReadout r;
         r.width = int(Value(c->session, "AoiWidth"));
         r.height = int(Value(c->session, "AoiHeight"));
-        cv::Mat gray;
-        cv::cvtColor(hub.Render(hub.SessionDevice(c->session), number, r), gray, cv::COLOR_RGB2GRAY);
+        hub.Render(hub.SessionDevice(c->session), number, r, c->rendered);
+        cv::Mat& gray = c->gray;
+        SimCameraHub::RgbToGray(c->rendered, gray);
         std::lock_guard<std::mutex> lock(c->mutex);
         auto it = c->memories.find(c->active);
         if (it == c->memories.end())

@@ -59,7 +59,10 @@ struct UeyeSensorInfo {
 
 // The frame last written into an image memory: its number (0: none yet) and
 // when the camera took it (its exposure began), in microseconds of the
-// host's monotonic clock (CLOCK_MONOTONIC, std::chrono::steady_clock).
+// host's monotonic clock (CLOCK_MONOTONIC, std::chrono::steady_clock). The
+// program turns it into its own clock in one place, ShotMsOfSteadyUs
+// (camera/cameraframe.h): a camera whose frame time runs on its own clock or
+// in other units is converted there.
 struct UeyeImageInfo {
     uint64_t frameNumber;
     uint64_t timestamp;

@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,11 +17,18 @@ extern "C" {
 
 namespace {
 
+using SteadyTime = std::chrono::steady_clock::time_point;
+
 struct Opened {
     int device;
     int generation;
     double frameRate;
-    std::chrono::steady_clock::time_point due;
+    // When the camera takes its next frame.
+    SteadyTime due;
+    // Frames taken and not yet read, oldest first (the driver's buffers).
+    std::deque<SteadyTime> queued;
+    // When the frame read last was taken.
+    SteadyTime lastShot;
 };
 
 std::mutex v4lMutex;
@@ -73,7 +81,8 @@ int V4l2OpenInput(AVFormatContext** context, int number, AVDictionary** options)
         return status;
     const SimDevice d = hub.DeviceAt(device);
     std::lock_guard<std::mutex> lock(v4lMutex);
-    v4lOpened[*context] = Opened { device, d.generation, d.frameRate, std::chrono::steady_clock::now() };
+    const SteadyTime now = std::chrono::steady_clock::now();
+    v4lOpened[*context] = Opened { device, d.generation, d.frameRate, now, {}, now };
     return status;
 }
 
@@ -94,14 +103,35 @@ int V4l2ReadFrame(AVFormatContext* context, AVPacket* packet)
     // A camera delivers at its frame rate; the inputs of the simulation would
     // deliver as fast as they can decode.
     if (opened.frameRate > 0) {
-        std::this_thread::sleep_until(opened.due);
-        const auto now = std::chrono::steady_clock::now();
         const auto period = std::chrono::microseconds(int64_t(1e6 / opened.frameRate));
-        opened.due = std::max(opened.due + period, now);
+        // The frames taken since the last read go into free buffers; those
+        // taken while every buffer was full are lost.
+        auto now = std::chrono::steady_clock::now();
+        while (opened.due <= now) {
+            if (opened.queued.size() < size_t(kV4l2Buffers))
+                opened.queued.push_back(opened.due);
+            opened.due += period;
+        }
+        if (opened.queued.empty()) {
+            std::this_thread::sleep_until(opened.due);
+            opened.queued.push_back(opened.due);
+            opened.due += period;
+        }
+        opened.lastShot = opened.queued.front();
+        opened.queued.pop_front();
+        std::lock_guard<std::mutex> lock(v4lMutex);
+        auto it = v4lOpened.find(context);
+        if (it != v4lOpened.end()) {
+            it->second.due = opened.due;
+            it->second.queued = opened.queued;
+            it->second.lastShot = opened.lastShot;
+        }
+    } else {
+        const SteadyTime now = std::chrono::steady_clock::now();
         std::lock_guard<std::mutex> lock(v4lMutex);
         auto it = v4lOpened.find(context);
         if (it != v4lOpened.end())
-            it->second.due = opened.due;
+            it->second.lastShot = now;
     }
     int status = av_read_frame(context, packet);
     if (status == AVERROR_EOF) {
@@ -110,6 +140,32 @@ int V4l2ReadFrame(AVFormatContext* context, AVPacket* packet)
         status = av_read_frame(context, packet);
     }
     return status;
+}
+
+int64_t V4l2ShotUs(const AVFormatContext* context, const AVPacket* packet)
+{
+    if (!context || !packet)
+        return -1;
+    {
+        std::lock_guard<std::mutex> lock(v4lMutex);
+        auto it = v4lOpened.find(context);
+        if (it != v4lOpened.end())
+            return std::chrono::duration_cast<std::chrono::microseconds>(it->second.lastShot.time_since_epoch())
+                .count();
+    }
+    if (packet->pts == AV_NOPTS_VALUE || packet->stream_index < 0
+        || unsigned(packet->stream_index) >= context->nb_streams)
+        return -1;
+    const AVRational base = context->streams[packet->stream_index]->time_base;
+    if (base.num <= 0 || base.den <= 0)
+        return -1;
+    const int64_t shotUs = av_rescale_q(packet->pts, base, AVRational { 1, 1000000 });
+    const int64_t nowUs
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count();
+    if (shotUs > nowUs + 1000000 || shotUs < nowUs - 10000000)
+        return -1;
+    return shotUs;
 }
 
 QByteArray V4l2InputDeviceList()

@@ -1,20 +1,22 @@
 // Capture and frame hand-over: frames of every family land byte-exact in the
 // slot's buffer, grey frames are expanded for colour processing, frames of
 // another size are refused, a V4L2 frame is centred, a frame is stamped with
-// the time its camera took it, and stop/start pairs leave exactly one
-// capture loop.
+// the time its camera took it (also a V4L2 frame the driver kept until a late
+// read), and stop/start pairs leave exactly one capture loop.
 
 #include "camera/cameraframe.h"
 #include "camera/cameraprobe.h"
 #include "camera/camerathread.h"
 #include "camera/cammerwidget.h"
 #include "inspection/mojuwizard.h"
+#include "platform/clock.h"
 #include "support/camerafixture.h"
 #include "support/testmain.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -26,6 +28,7 @@ private slots:
     void copyChecksSizes_data();
     void copyChecksSizes();
     void v4l2FrameIsCentred();
+    void v4l2BufferedFrameKeepsItsCaptureTime();
     void identicalUeyeFrameNotPublishedAgain();
     void lateFreeRunFrameIsNotOfTheTriggerMode_data();
     void lateFreeRunFrameIsNotOfTheTriggerMode();
@@ -204,6 +207,42 @@ void TestCapture::v4l2FrameIsCentred()
     QCOMPARE(at(160, 29), 0);
     QCOMPARE(at(800, 509), 0);
     QCOMPARE(at(799, 510), 0);
+}
+
+void TestCapture::v4l2BufferedFrameKeepsItsCaptureTime()
+{
+    // The capture loop is held up for 600 ms at 10 frames a second: the
+    // driver keeps the frames taken meanwhile in its buffers, and the loop
+    // reads them one after the other once it goes on. Each is as old as its
+    // picture, not as new as its read.
+    CameraFixture f;
+    QVERIFY(f.probe(Cameras(R"({"family": "v4l2", "model": "USB Camera", "format": "lavfi",
+                                "url": "color=c=0x6496C8:size=640x480:rate=25", "frameRate": 10})")));
+    f.createSlots();
+    CammerWidget* w = f.slot(0);
+    QVERIFY(TakeWithin(w));
+    const int slot = w->slot;
+    qint64 releasedMs;
+    {
+        QMutexLocker lock(pMutex[slot]);
+        QThread::msleep(600);
+        releasedMs = Clock::monotonicMs();
+    }
+    qint64 oldest = 0;
+    qint64 lastShot = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 400) {
+        if (w->TakeFrame()) {
+            QVERIFY(w->frameShotMs <= w->frameAtMs);
+            QVERIFY(w->frameShotMs > lastShot);
+            lastShot = w->frameShotMs;
+            if (w->frameAtMs >= releasedMs)
+                oldest = std::max(oldest, w->frameAtMs - w->frameShotMs);
+        }
+        QTest::qWait(2);
+    }
+    QVERIFY2(oldest >= 250, qPrintable(QStringLiteral("the oldest frame read after the hold-up: %1 ms").arg(oldest)));
 }
 
 void TestCapture::identicalUeyeFrameNotPublishedAgain()
