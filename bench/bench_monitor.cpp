@@ -397,6 +397,7 @@ void Print(int cameras, const Figures& f)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int rounds = argc > 1 ? std::max(30, std::atoi(argv[1])) : 40;
     const QString programDir = QDir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(MONITOR_PROGRAM_DIR))
                                    .absolutePath();

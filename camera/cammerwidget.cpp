@@ -982,6 +982,7 @@ void CammerWidget::CameraClose()
         isImageFill[slot] = false;
     }
     frameSinceOpen = false;
+    ueyeSeenNumber = 0;
 }
 
 // ---- Capture ------------------------------------------------------------
@@ -1068,11 +1069,15 @@ bool CammerWidget::PassUeye()
         return true;
     // The driver writes the memory without a lock, and its information after
     // each frame: taken before the copy, it is that of the frame copied or
-    // of an earlier one, never of a later one. A frame identical to the one
-    // published last is not published again.
+    // of an earlier one, never of a later one. A frame whose information the
+    // loop has read already is not copied again (a frame written meanwhile
+    // comes with its own information at a later pass), and a frame identical
+    // to the one published last is not published again.
     UeyeImageInfo info {};
-    if (is_GetImageInfo(ueyeCamera, ueyeMemId, &info, sizeof info) != kUeyeOk || info.frameNumber == 0)
+    if (is_GetImageInfo(ueyeCamera, ueyeMemId, &info, sizeof info) != kUeyeOk || info.frameNumber == 0
+        || info.frameNumber == ueyeSeenNumber)
         return true;
+    ueyeSeenNumber = info.frameNumber;
     const qint64 shotMs = ShotMsOfSteadyUs(info.timestamp);
     std::memcpy(frameRaw, ueyeImageMem, size_t(gImageLen));
     if (std::memcmp(frameRaw, ueyeLast, size_t(gImageLen)) == 0)

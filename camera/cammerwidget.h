@@ -188,6 +188,9 @@ public:
     unsigned char* frameRaw = nullptr;
     unsigned char* frameRgba = nullptr;
     unsigned char* ueyeLast = nullptr;
+    // The driver's number of the uEye frame the capture loop read last (0:
+    // none since the open): a pass that finds it again copies nothing.
+    uint64_t ueyeSeenNumber = 0;
 
 private:
     void OpenGalaxy(const QByteArray& serial);

@@ -136,6 +136,34 @@ int IOStatusWidget::PanelHeight()
     return IsLargeScreen() ? 180 : 50;
 }
 
+QString IOStatusWidget::Shown() const
+{
+    QString shown;
+    if (gpWPara == nullptr)
+        return shown;
+    const WizardPara& para = *gpWPara;
+    for (int kind = 0; kind < 2; ++kind) {
+        for (int k = 0; k < 16; ++k)
+            shown += QLatin1Char(State(kind, k) ? '1' : '0');
+    }
+    shown += QStringLiteral("|%1|%2|%3|%4|%5|%6|")
+                 .arg(para.sys_fun)
+                 .arg(para.io_detect_count)
+                 .arg(para.para_group_index)
+                 .arg(para.isPswUsed)
+                 .arg(gpWin != nullptr ? int(gpWin->accessLevel) : -1)
+                 .arg(gLan);
+    shown += Clock::now().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    shown += QLatin1Char('|') + QString::number(gMainScreenLinks.CycleInterval());
+    return shown;
+}
+
+void IOStatusWidget::RefreshIfChanged()
+{
+    if (Shown() != shown_)
+        update();
+}
+
 void IOStatusWidget::mousePressEvent(QMouseEvent* event)
 {
     if (gpWin != nullptr)
@@ -155,6 +183,7 @@ void IOStatusWidget::paintEvent(QPaintEvent* event)
     if (gpWPara == nullptr)
         return;
     const WizardPara& para = *gpWPara;
+    shown_ = Shown();
     const PanelSizes s = Sizes();
     const int P = height();
     const int pitch = s.lampW + 5;

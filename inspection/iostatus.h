@@ -17,9 +17,20 @@ public:
 
     // Panel height: 50 on the small screen class, 180 on the large one.
     static int PanelHeight();
+    // Repaints the panel when something it shows (a lamp, a text, the clock
+    // to the second) differs from what it showed last. The cycle calls it at
+    // every pass: the panel has no background, so each repaint of it also
+    // repaints the camera views beneath it, frame and ROIs, though their
+    // frame is shown already.
+    void RefreshIfChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    // What the panel shows, as one text.
+    QString Shown() const;
+    QString shown_;
 };

@@ -95,7 +95,7 @@ void ZuZeWizard::linkCycle()
     };
     c.repaintIoPanel = [this] {
         if (ioStatusWidget != nullptr)
-            ioStatusWidget->update();
+            ioStatusWidget->RefreshIfChanged();
     };
     c.repaintMain = [this] { update(); };
 
