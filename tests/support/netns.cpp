@@ -1,3 +1,4 @@
+#include "support/childprocess.h"
 #include "support/netns.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ TestNetworkNamespaces::~TestNetworkNamespaces()
 bool TestNetworkNamespaces::ip(const QStringList& arguments, QString* why)
 {
     QProcess p;
+    EndsWithTest(p);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("ip"), arguments);
     if (!p.waitForStarted(3000) || !p.waitForFinished(5000)) {
