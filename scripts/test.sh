@@ -7,7 +7,9 @@
 # its tests took.
 #   scripts/test.sh [BUILD_DIR] [OPTION]...   (the ThreadSanitizer tree is BUILD_DIR-tsan)
 # The options are those of scripts/build.sh; without any, the test trees are
-# built with --shared-libs --pch.
+# built with --shared-libs. Precompiled headers (--pch) save nothing here:
+# with the sanitisers the compiler's time goes into generating code, not into
+# reading Qt's and OpenCV's headers.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-test
@@ -17,7 +19,7 @@ case "${1:-}" in
 esac
 options=("$@")
 if [ ${#options[@]} -eq 0 ]; then
-  options=(--shared-libs --pch)
+  options=(--shared-libs)
 fi
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs

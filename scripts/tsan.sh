@@ -4,7 +4,7 @@
 # the run. scripts/test.sh runs it after the other sanitisers. Only these
 # tests and what they need are built in its tree.
 #   scripts/tsan.sh [BUILD_DIR] [OPTION]...   (default build-test-tsan)
-# The options are those of scripts/build.sh; without any, --shared-libs --pch.
+# The options are those of scripts/build.sh; without any, --shared-libs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-test-tsan
@@ -14,7 +14,7 @@ case "${1:-}" in
 esac
 options=("$@")
 if [ ${#options[@]} -eq 0 ]; then
-  options=(--shared-libs --pch)
+  options=(--shared-libs)
 fi
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
