@@ -19,8 +19,8 @@
 // handler in place, lets the machine cycle and answers "Exit" once pictures
 // are being written.
 
-#include "support/childprocess.h"
 #include "support/boardfixture.h"
+#include "support/childprocess.h"
 #include "support/demoprogram.h"
 #include "support/monitorsetup.h"
 #include "support/programdir.h"

@@ -9,8 +9,8 @@
 // reboots, or says why it cannot and does not. While an export runs, the
 // monitor keeps answering the machine's cycles.
 
-#include "support/childprocess.h"
 #include "support/boardfixture.h"
+#include "support/childprocess.h"
 #include "support/programdir.h"
 #include "support/settingsfileio.h"
 #include "support/simcameras.h"

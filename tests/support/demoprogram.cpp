@@ -1,5 +1,6 @@
-#include "support/childprocess.h"
 #include "support/demoprogram.h"
+
+#include "support/childprocess.h"
 
 #include "detection/cammersingleton.h"
 #include "inspection/mojuwizard.h"

@@ -1,5 +1,6 @@
-#include "support/childprocess.h"
 #include "support/netns.h"
+
+#include "support/childprocess.h"
 
 #include <QCoreApplication>
 #include <QProcess>
