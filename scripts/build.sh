@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures and builds everything, or only the
 # targets named with --target.
-#   scripts/build.sh [BUILD_DIR] [--target NAME]... [extra cmake arguments...]
+#   scripts/build.sh [BUILD_DIR] [OPTION]... [--target NAME]... [extra cmake arguments...]
+# Options for a faster build (the test trees use them; scripts/test.sh and
+# scripts/tsan.sh take the same ones):
+#   --shared-libs   the program's code and the test support as shared
+#                   libraries, linked once instead of into every test program
+#   --pch           precompiled headers for Qt, OpenCV and the standard library
+#   --no-shared-libs, --no-pch   the opposite (the default here)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build}
-shift || true
+build=$here/build
+case "${1:-}" in
+  ''|-*) ;;
+  *) build=$1; shift ;;
+esac
 targets=()
-while [ "${1:-}" = --target ]; do
-  targets+=(--target "$2")
-  shift 2
+options=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --target) targets+=(--target "$2"); shift 2 ;;
+    --shared-libs) options+=(-DMONITOR_SHARED_LIBS=ON); shift ;;
+    --no-shared-libs) options+=(-DMONITOR_SHARED_LIBS=OFF); shift ;;
+    --pch) options+=(-DMONITOR_PCH=ON); shift ;;
+    --no-pch) options+=(-DMONITOR_PCH=OFF); shift ;;
+    *) break ;;
+  esac
 done
 
 bash "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build" -j "$(nproc)" "${targets[@]}"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" "$@"
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

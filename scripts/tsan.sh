@@ -1,24 +1,39 @@
 #!/usr/bin/env bash
 # Builds the tests of the threaded parts (cycle, capture, recorder, I/O
 # thread, network link) with ThreadSanitizer and runs them: any report fails
-# the run. scripts/test.sh runs it after the other sanitisers.
-#   scripts/tsan.sh [BUILD_DIR]      (default build-test-tsan)
+# the run. scripts/test.sh runs it after the other sanitisers. Only these
+# tests and what they need are built in its tree.
+#   scripts/tsan.sh [BUILD_DIR] [OPTION]...   (default build-test-tsan)
+# The options are those of scripts/build.sh; without any, --shared-libs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build-test-tsan}
+build=$here/build-test-tsan
+case "${1:-}" in
+  ''|-*) ;;
+  *) build=$1; shift ;;
+esac
+options=("$@")
+if [ ${#options[@]} -eq 0 ]; then
+  options=(--shared-libs)
+fi
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 lean=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 export QT_QPA_PLATFORM=offscreen
-# ThreadSanitizer: only these tests are built in its tree.
 tsan_tests=(
   inspection_cycle inspection_parallelcycle inspection_cycleboard inspection_iothread
   inspection_recorder camera_capture camera_cameraloss
   netlink_linkserver netlink_sendqueue netlink_eventreports
 )
+targets=()
+for t in "${tsan_tests[@]}"; do
+  targets+=(--target "$t")
+done
 # The build runs tools of its own (picture makers) under the sanitizer too.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/support/tsan.supp"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMONITOR_TSAN=ON \
-  -DBUILD_TESTING=ON "${lean[@]}"
-cmake --build "$build" -j "$jobs" --target "${tsan_tests[@]}"
+start=$SECONDS
+bash "$here/scripts/build.sh" "$build" "${options[@]}" "${targets[@]}" -DMONITOR_TSAN=ON -DBUILD_TESTING=ON "${lean[@]}"
+built=$SECONDS
 regex="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -R "$regex"
+echo "ThreadSanitizer part: build $((built - start)) s, tests $((SECONDS - built)) s"

@@ -20,6 +20,7 @@
 // are being written.
 
 #include "support/boardfixture.h"
+#include "support/childprocess.h"
 #include "support/demoprogram.h"
 #include "support/monitorsetup.h"
 #include "support/programdir.h"
@@ -277,12 +278,22 @@ class TestProcessEnd : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void stopSignalEndsCleanly_data();
-    void stopSignalEndsCleanly();
+    // One function per signal: each starts the monitor seven times, which
+    // on a slow machine takes minutes.
+    void sigtermEndsCleanly_data() { stopRows(); }
+    void sigtermEndsCleanly() { stopEndsCleanly(SIGTERM); }
+    void sigintEndsCleanly_data() { stopRows(); }
+    void sigintEndsCleanly() { stopEndsCleanly(SIGINT); }
+    void sighupEndsCleanly_data() { stopRows(); }
+    void sighupEndsCleanly() { stopEndsCleanly(SIGHUP); }
+    void sigquitEndsCleanly_data() { stopRows(); }
+    void sigquitEndsCleanly() { stopEndsCleanly(SIGQUIT); }
     void exitEndsCleanly();
 
 private:
     bool prepare();
+    static void stopRows();
+    void stopEndsCleanly(int signal);
 
     std::unique_ptr<ProgramDir> dir_;
     QTemporaryDir serialDir_;
@@ -314,6 +325,7 @@ void TestProcessEnd::initTestCase()
     monitor_.setArguments({ QStringLiteral("--net"), QStringLiteral("sh"), QStringLiteral("-c"),
         QStringLiteral("PATH=$PATH:/usr/sbin:/sbin; ip link set lo up && exec \"$0\""), kProgram });
     monitor_.setWorkingDirectory(dir_->path());
+    EndsWithTest(monitor_);
     monitor_.setStandardOutputFile(QProcess::nullDevice());
     monitor_.setStandardErrorFile(dir_->filePath(QStringLiteral("monitor.err")), QIODevice::Append);
 }
@@ -356,25 +368,17 @@ bool TestProcessEnd::prepare()
     return ok;
 }
 
-void TestProcessEnd::stopSignalEndsCleanly_data()
+void TestProcessEnd::stopRows()
 {
-    QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("debugLog");
     QTest::addColumn<int>("stops");
-    QTest::newRow("SIGTERM") << int(SIGTERM) << false << 1;
-    QTest::newRow("SIGINT") << int(SIGINT) << false << 1;
-    QTest::newRow("SIGHUP") << int(SIGHUP) << false << 1;
-    QTest::newRow("SIGQUIT") << int(SIGQUIT) << false << 1;
+    QTest::newRow("idle") << false << 1;
     // The machine cycles, the recorder writes and logs.
-    QTest::newRow("SIGTERM, debug log on, recorder busy") << int(SIGTERM) << true << 6;
-    QTest::newRow("SIGINT, debug log on, recorder busy") << int(SIGINT) << true << 6;
-    QTest::newRow("SIGHUP, debug log on, recorder busy") << int(SIGHUP) << true << 6;
-    QTest::newRow("SIGQUIT, debug log on, recorder busy") << int(SIGQUIT) << true << 6;
+    QTest::newRow("debug log on, recorder busy") << true << 6;
 }
 
-void TestProcessEnd::stopSignalEndsCleanly()
+void TestProcessEnd::stopEndsCleanly(int signal)
 {
-    QFETCH(int, signal);
     QFETCH(bool, debugLog);
     QFETCH(int, stops);
     const QString keys = dir_->path();
@@ -461,6 +465,7 @@ void TestProcessEnd::exitEndsCleanly()
         env.insert(QStringLiteral("TMPDIR"), parent.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
+        EndsWithTest(child);
         const QString errFile = parent.filePath(QStringLiteral("child.err"));
         child.setStandardOutputFile(QProcess::nullDevice());
         child.setStandardErrorFile(errFile);

@@ -3,6 +3,7 @@
 // on a trigger wire are all seen; lines left from before the start are not.
 
 #include "camera/simcameracontrol.h"
+#include "support/childprocess.h"
 #include "support/programdir.h"
 #include "support/simcameras.h"
 #include "support/testmain.h"
@@ -76,6 +77,7 @@ void TestSimCameraControl::racingWritersLoseNoLine()
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int w = 0; w < writers; ++w) {
         auto process = std::make_unique<QProcess>();
+        EndsWithTest(*process);
         process->start(QStringLiteral("/bin/sh"),
             { QStringLiteral("-c"), script, QStringLiteral("writer"),
                 dir.filePath(QString::fromLatin1(kCommands)), QString::number(lines) });

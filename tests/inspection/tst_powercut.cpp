@@ -12,6 +12,7 @@
 // The run is bounded in time: MONITOR_POWERCUT_SECONDS (default 100) and
 // MONITOR_POWERCUT_SEED (default: random, printed) change it.
 
+#include "support/childprocess.h"
 #include "support/demoprogram.h"
 #include "support/programdir.h"
 #include "support/resstatisticsdb.h"
@@ -216,6 +217,7 @@ void TestPowerCut::initTestCase()
     monitor_.setProcessEnvironment(MonitorEnvironment(serialDir_.path(), dir_->path()));
     monitor_.setProgram(kProgram);
     monitor_.setWorkingDirectory(dir_->path());
+    EndsWithTest(monitor_);
     monitor_.setStandardOutputFile(QProcess::nullDevice());
     monitor_.setStandardErrorFile(dir_->filePath(QStringLiteral("monitor.err")), QIODevice::Append);
 
@@ -395,11 +397,15 @@ void TestPowerCut::cutAtRandomMoments()
     QVERIFY(monitor_.waitForStarted(10000));
     QVERIFY2(answersMouldOpen(60000), "the last start does not answer the mould opening");
     sim_->setInput(kInOpen, false);
+    // A quiet time for the result of the last opening to begin, then as long
+    // as a slow machine needs to finish it.
     QTest::qWait(3000);
+    const QString pendingPath = dir_->filePath(QLatin1String(kPendingResultFile));
+    const bool settled = QTest::qWaitFor([&] { return !QFile::exists(pendingPath); }, 30000);
     cut();
     const Found found = Inspect(dir_->path());
     checkAfterCut(found, true);
-    QVERIFY2(!found.pending, "a result is still pending after a quiet time");
+    QVERIFY2(settled && !found.pending, "a result is still pending after a quiet time");
     qint64 results = 0;
     for (int c = 0; c < 8; ++c)
         results += found.counters[2 * c];

@@ -13,6 +13,7 @@
 // places where the screens lie on one another on purpose, each with its
 // reason.
 
+#include "support/childprocess.h"
 #include "support/monitorsetup.h"
 #include "support/resstatisticsdb.h"
 #include "support/roieditfixture.h"
@@ -978,6 +979,7 @@ void TestScreenFit::startUpTo(int index)
         if (run.process)
             continue;
         run.process = std::make_unique<QProcess>();
+        EndsWithTest(*run.process);
         run.process->setProcessChannelMode(QProcess::SeparateChannels);
         run.process->start(QCoreApplication::applicationFilePath(), run.arguments);
     }

@@ -236,13 +236,23 @@ class TestUnaskedBoxes : public QObject {
 private slots:
     void initTestCase();
     void cleanup();
-    void raisedWhileABoxWaits_data();
-    void raisedWhileABoxWaits();
+    // By cause, one function each: a board or a camera coming back takes
+    // half a minute of real time per row, for the I/O thread and the
+    // capture notice the loss and the return only as they poll.
+    void cameraRaisedWhileABoxWaits_data() { raisedRows({ CameraBack, CameraWarned }); }
+    void cameraRaisedWhileABoxWaits() { raisedWhileABoxWaits(); }
+    void boardRaisedWhileABoxWaits_data() { raisedRows({ BoardBack, BoardStillSilent }); }
+    void boardRaisedWhileABoxWaits() { raisedWhileABoxWaits(); }
+    void timeOutRaisedWhileABoxWaits_data() { raisedRows({ NoInput }); }
+    void timeOutRaisedWhileABoxWaits() { raisedWhileABoxWaits(); }
     void raisedAgainOverTheNextBox_data();
     void raisedAgainOverTheNextBox();
     void keyboardComesBack();
 
 private:
+    static void raisedRows(const QList<Episode>& episodes);
+    void raisedWhileABoxWaits();
+
     MonitorSetup monitor_;
 };
 
@@ -259,22 +269,29 @@ void TestUnaskedBoxes::cleanup()
     monitor_.clear();
 }
 
-void TestUnaskedBoxes::raisedWhileABoxWaits_data()
+void TestUnaskedBoxes::raisedRows(const QList<Episode>& episodes)
 {
     QTest::addColumn<int>("waiting");
     QTest::addColumn<int>("episode");
 
-    QTest::newRow("camera pulled and back, lost-camera box, over a message")
-        << int(Message) << int(CameraBack);
-    QTest::newRow("camera pulled and back, loss warning, over a message")
-        << int(Message) << int(CameraWarned);
-    QTest::newRow("I/O board silent and back over a message") << int(Message) << int(BoardBack);
-    QTest::newRow("I/O board silent and back over the password box and its keypad")
-        << int(Password) << int(BoardBack);
-    QTest::newRow("I/O board still silent, its box answered over a message")
-        << int(Message) << int(BoardStillSilent);
-    QTest::newRow("input time-out over the yes/no box") << int(Question) << int(NoInput);
-    QTest::newRow("input time-out over the password box and its keypad") << int(Password) << int(NoInput);
+    struct Row {
+        const char* name;
+        Waiting waiting;
+        Episode episode;
+    };
+    static const Row rows[] = {
+        { "camera pulled and back, lost-camera box, over a message", Message, CameraBack },
+        { "camera pulled and back, loss warning, over a message", Message, CameraWarned },
+        { "I/O board silent and back over a message", Message, BoardBack },
+        { "I/O board silent and back over the password box and its keypad", Password, BoardBack },
+        { "I/O board still silent, its box answered over a message", Message, BoardStillSilent },
+        { "input time-out over the yes/no box", Question, NoInput },
+        { "input time-out over the password box and its keypad", Password, NoInput },
+    };
+    for (const Row& row : rows) {
+        if (episodes.contains(row.episode))
+            QTest::newRow(row.name) << int(row.waiting) << int(row.episode);
+    }
 }
 
 void TestUnaskedBoxes::raisedWhileABoxWaits()

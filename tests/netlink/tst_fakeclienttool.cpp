@@ -6,6 +6,7 @@
 #include "netlink/network.h"
 #include "netlink/othernet.h"
 #include "platform/clock.h"
+#include "support/childprocess.h"
 #include "support/netlinkfixture.h"
 #include "support/programdir.h"
 #include "support/testmain.h"
@@ -43,6 +44,7 @@ void TestFakeClientTool::acknowledgesAndBeats()
     // Generous limits: the tool starts as a separate process, which takes
     // seconds on a machine busy with a parallel, sanitised test run.
     QProcess client;
+    EndsWithTest(client);
     client.start(tool,
         { QStringLiteral("--port"), QString::number(net.serverPort()), QStringLiteral("--heart"),
             QStringLiteral("1") });

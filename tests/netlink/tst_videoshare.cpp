@@ -10,6 +10,7 @@
 #include "netlink/network.h"
 #include "netlink/videoshare.h"
 #include "platform/kolv.h"
+#include "support/childprocess.h"
 #include "support/fakenetclient.h"
 #include "support/linktestsetup.h"
 #include "support/netlinkconnect.h"
@@ -228,8 +229,10 @@ public:
         int fds[2];
         if (pipe(fds) != 0)
             return;
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            EndWithParent(parent);
             sembuf take { 0, -1, 0 };
             const char ok = semop(semid, &take, 1) == 0 ? 'y' : 'n';
             if (write(fds[1], &ok, 1) != 1)
@@ -768,6 +771,7 @@ void TestVideoShare::removedWhenTheProcessEnds()
     QFETCH(bool, removed);
     QCOMPARE(WriteCntNetRow(QStringLiteral("1 2 3 0 0 6 1 10000")), QString());
     QProcess child;
+    EndsWithTest(child);
     child.start(QCoreApplication::applicationFilePath(),
         { QLatin1String(kChildFlag), how, keys_->path(), QDir::currentPath() });
     QVERIFY(child.waitForStarted(5000));
@@ -807,6 +811,7 @@ void TestVideoShare::fakeClientSavesCameraPictures()
     QCOMPARE(gpNet->VideoSlots().keys(), QList<int>({ 0, 1 }));
 
     QProcess client;
+    EndsWithTest(client);
     client.start(tool, { QStringLiteral("--port"), QString::number(gpNet->serverPort()) });
     QVERIFY(client.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(gpNet->VideoFramesWritten(0) > 3 && gpNet->VideoFramesWritten(1) > 3, 15000);

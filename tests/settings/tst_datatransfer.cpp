@@ -10,6 +10,7 @@
 // monitor keeps answering the machine's cycles.
 
 #include "support/boardfixture.h"
+#include "support/childprocess.h"
 #include "support/programdir.h"
 #include "support/settingsfileio.h"
 #include "support/simcameras.h"
@@ -368,6 +369,7 @@ void TestDataTransfer::cyclesAreAnsweredWhileAnExportRuns()
         QStringLiteral("simcam/images/empty/mould.png")));
     const QSize size = QGuiApplication::primaryScreen()->size();
     QProcess tool;
+    EndsWithTest(tool);
     tool.start(QStringLiteral(MONITOR_MAKEDEMO),
         { QStringLiteral("."), QString::number(size.width()), QString::number(size.height()) });
     QVERIFY(tool.waitForFinished(30000) && tool.exitCode() == 0);

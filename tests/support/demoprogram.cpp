@@ -1,5 +1,7 @@
 #include "support/demoprogram.h"
 
+#include "support/childprocess.h"
+
 #include "detection/cammersingleton.h"
 #include "inspection/mojuwizard.h"
 
@@ -22,6 +24,7 @@ bool RunMakeDemo(const QString& dir)
 {
     const QSize screen = QGuiApplication::primaryScreen()->size();
     QProcess tool;
+    EndsWithTest(tool);
     tool.start(QStringLiteral(MONITOR_MAKEDEMO), { dir, QString::number(screen.width()), QString::number(screen.height()) });
     return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }

@@ -1,5 +1,7 @@
 #include "support/netns.h"
 
+#include "support/childprocess.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -25,6 +27,7 @@ TestNetworkNamespaces::~TestNetworkNamespaces()
 bool TestNetworkNamespaces::ip(const QStringList& arguments, QString* why)
 {
     QProcess p;
+    EndsWithTest(p);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("ip"), arguments);
     if (!p.waitForStarted(3000) || !p.waitForFinished(5000)) {

@@ -1,5 +1,7 @@
 #include "support/xvfbdisplay.h"
 
+#include "support/childprocess.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
@@ -34,8 +36,10 @@ XvfbDisplay::XvfbDisplay(const QSize& screen)
         if (Taken(n))
             continue;
         const QByteArray display = ":" + QByteArray::number(n);
+        const pid_t parent = getpid();
         const pid_t pid = fork();
         if (pid == 0) {
+            EndWithParent(parent);
             const int null = open("/dev/null", O_RDWR);
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);

@@ -5,6 +5,7 @@
 #include "inspection/comlink.h"
 #include "inspection/controlport.h"
 #include "inspection/iothread.h"
+#include "support/childprocess.h"
 #include "support/testmain.h"
 
 #include <QFile>
@@ -24,6 +25,7 @@ void TestBoardSim::commandsAndPrintedOutputs()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QProcess sim;
+    EndsWithTest(sim);
     sim.start(QStringLiteral(BOARDSIM_PROGRAM), { "--dir", dir.path(), "--port", "1" });
     QVERIFY(sim.waitForStarted());
     QByteArray printed;
@@ -79,6 +81,7 @@ void TestBoardSim::machineTriggersCameras()
     QVERIFY(dir.isValid());
     const QString commands = dir.filePath(QStringLiteral("simcameras.cmd"));
     QProcess sim;
+    EndsWithTest(sim);
     sim.start(QStringLiteral(BOARDSIM_PROGRAM),
         { "--dir", dir.path(), "--machine", "400", "--trigger", "MV1", "--trigger", "MV2", "--trigger-file",
             commands });
