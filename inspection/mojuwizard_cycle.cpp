@@ -1522,6 +1522,15 @@ void ZuZeWizard::ContinueAfterRelease()
     // The countdowns the latch stopped count down again after their own
     // delay.
     releaseRestarts_ |= stopped & owed;
+    if (mode == 4 && p.multi_not_sequential) {
+        // Out of sequence each detection goes on by its own input: one that
+        // came while the alarm was latched counts down now.
+        for (int d = 0; d < gDNum && d < 8; ++d) {
+            const int in = p.detect_input[d];
+            if (pendingCams[d] != 0 && p.detect_enable[d] && in > 0 && SignalGiven(in))
+                releaseRestarts_ |= 1 << d;
+        }
+    }
     if (mode == 4)
         return; // the sequence goes on from the released detection's OK (MultiNextInput)
     // The mould detection the alarm stopped counts down again after its own

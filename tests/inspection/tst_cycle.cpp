@@ -362,6 +362,9 @@ void TestCycle::multiDetection_data()
                   "for the middle one")
         << three + "cut=0,0,0 tsafe=1"
         << "i0 +3 #1 o=0:1,3:1 i1 +3 +3 +3 #2 o=0:1,1:0,3:1 !i1 i2 +3 #3 o=3:0,0:1,1:0 i3 +3 #4 o=0:0";
+    QTest::newRow("not in sequence: the inputs that came while the alarm was latched count after the release")
+        << three + "cut=0,0,0 notseq=1"
+        << "v:NO i0 +3 #1 latched i2 i3 +3 !i2 !i3 +3 #1 i1 +3 +3 #2 free +3 +3 #4 o=0:0";
     QTest::newRow("a camera loss that cut a cycle off: the next opening's sequence starts at d0")
         << three + "cut=0,0,0"
         << "i0 +3 #1 !i0 i2 +3 #2 gone +3 +3 back +3 !i2 +3 i0 +3 +3 #3";
