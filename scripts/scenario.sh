@@ -122,9 +122,9 @@ stop_all() {
 }
 trap stop_all EXIT
 
-# A fresh program directory: what the build puts there, the default databases
-# and the demonstration's ROIs and templates (as the start command makes them
-# for the off-screen platform's screen).
+# A fresh program directory: what the build puts there and the default
+# databases; the demonstration's ROIs and templates (as the start command
+# makes them for the off-screen platform's screen) come with the cameras.
 for f in mouldmonitor images help help-en newuser paraGroup simcam simcameras.json \
   RECORDNULL.db ResStatisticsNULL.db UserDataBaseNULL.db conf.txt confnext.txt; do
   [ -e "$program/$f" ] && cp -a "$program/$f" "$run/"
@@ -134,7 +134,6 @@ cp paraGroup/default/PARAM.db PARAM.db
 cp paraGroup/default/SN.db SN.db
 cp RECORDNULL.db RECORD.db
 cp paraGroup/default/CavityDatabase.db CavityDatabase.db
-"$tools/makedemo" . 800 800
 
 # setparam ROW POSITION VALUE: one value of a "sysparam" row of PARAM.db.
 setparam() {
@@ -149,6 +148,9 @@ empty_cameras() {
   sed 's|"simcam/images/cycle"|"simcam/images/empty"|' "simcam/$1.json" >simcameras.json
 }
 
+# The demonstration for the working image size of the cameras: MindVision
+# reads out the centre of the sensor, Hikvision the whole sensor.
+"$tools/makedemo" . 800 800
 setparam system2 13 1 # English, for the operation log
 setparam system7 5 0 # clamp and ejector outputs: on (1) while blocked
 setparam system7 6 0
@@ -187,6 +189,7 @@ case "$scenario" in
     setparam trigInDelay 2 3
     setparam system2 17 20 # 20 frames a second
     empty_cameras mvs
+    "$tools/makedemo" . 800 800 1280 1024
     if [ "$scenario" = hik-door ]; then
       cycles=${cycles:-30}
       setparam system3 11 1 # the safety door triggers detection
