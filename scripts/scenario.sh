@@ -44,6 +44,7 @@
 #   held again      closing blocked again after it was freed, with no signal
 #                   of the machine (opening, ejector back, door) in between
 #   camera losses   "Camera Lost" rows of the operation log
+#   judgements      count.txt: results counted per camera, OK and NG
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -152,6 +153,7 @@ empty_cameras() {
 # reads out the centre of the sensor, Hikvision the whole sensor.
 "$tools/makedemo" . 800 800
 setparam system2 13 1 # English, for the operation log
+setparam system1 8 100 # OK pictures kept, so that count.txt counts OK judgements too
 setparam system7 5 0 # clamp and ejector outputs: on (1) while blocked
 setparam system7 6 0
 external=0
