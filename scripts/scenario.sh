@@ -94,9 +94,14 @@ fi
 case "$screen" in ""|/*) ;; *) screen=$PWD/$screen ;; esac
 
 if [ -n "$keep" ]; then
+  # Only a new or empty folder, or one of an earlier run, is used.
   mkdir -p "$keep"
   work=$(cd "$keep" && pwd)
-  rm -rf "${work:?}"/*
+  if [ -n "$(ls -A "$work")" ] && [ ! -f "$work/board.log" ]; then
+    echo "scenario: $work is neither empty nor the folder of an earlier run" >&2
+    exit 2
+  fi
+  rm -rf "$work/monitor" "$work/dev" "$work/start" "$work"/runtime.* "$work"/*.log "$work/client.in"
 else
   work=$(mktemp -d /tmp/scenario.XXXXXX)
 fi
@@ -106,17 +111,19 @@ mkdir -p "$run"
 board_pid=
 monitor_pid=
 client_pid=
+# stop PID: ends a process started here, by force after 10 s.
+stop() {
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
 stop_all() {
   for pid in $client_pid $monitor_pid $board_pid; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in $client_pid $monitor_pid $board_pid; do
-    for _ in $(seq 100); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -9 "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    stop "$pid"
   done
   client_pid= monitor_pid= board_pid=
   [ -n "$keep" ] || rm -rf "$work"
@@ -128,7 +135,9 @@ trap stop_all EXIT
 # makes them for the off-screen platform's screen) come with the cameras.
 for f in mouldmonitor images help help-en newuser paraGroup simcam simcameras.json \
   RECORDNULL.db ResStatisticsNULL.db UserDataBaseNULL.db conf.txt confnext.txt; do
-  [ -e "$program/$f" ] && cp -a "$program/$f" "$run/"
+  if [ -e "$program/$f" ]; then
+    cp -a "$program/$f" "$run/"
+  fi
 done
 cd "$run"
 cp paraGroup/default/PARAM.db PARAM.db
@@ -262,8 +271,7 @@ if [ -n "$screen" ]; then
 fi
 
 # Stopped as a service manager stops it: the databases are closed.
-kill "$monitor_pid"
-wait "$monitor_pid" 2>/dev/null || true
+stop "$monitor_pid"
 monitor_pid=
 
 awk -v alarmIdle="$alarm_idle" -v cycles="$cycles" '
