@@ -162,7 +162,10 @@ empty_cameras() {
 # reads out the centre of the sensor, Hikvision the whole sensor.
 "$tools/makedemo" . 800 800
 setparam system2 13 1 # English, for the operation log
-setparam system1 8 100 # OK pictures kept, so that count.txt counts OK judgements too
+# Result pictures kept, OK and NG: a result counts in count.txt once its
+# picture is on the disk.
+setparam system1 8 100
+setparam system2 4 100
 setparam system7 5 0 # clamp and ejector outputs: on (1) while blocked
 setparam system7 6 0
 external=0
