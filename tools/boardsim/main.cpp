@@ -1,7 +1,7 @@
 // boardsim: a simulated serial I/O board for running the monitor on a machine
 // without the board.
 //
-//   boardsim [--dir DIR] [--port N] [--machine MS [--trigger SERIAL]...]
+//   boardsim [--dir DIR] [--port N] [--stamp] [--machine MS [--trigger SERIAL]... [options]]
 //
 // It links DIR/ttyS<N> (default: ./simdev/ttyS0) to its pseudo-terminal; start
 // the monitor with MONITOR_SERIAL_DIR=DIR and the same port number. Output
@@ -32,6 +32,24 @@
 // appended to the monitor's command file (./simcameras.cmd; --trigger-file
 // PATH names another). A camera in hardware-trigger mode takes one picture
 // then; a free-running one ignores it.
+//
+// Other kinds of machine, each time in milliseconds after the mould opened
+// (all within the first half of the cycle):
+//   --open-pulse MS     the mould-open input is a pulse: it drops MS after it
+//                       rose, not when the mould closes
+//   --ejector-back AT[:LEN]
+//                       the ejector comes back at AT: input 2 rises for LEN
+//                       (500); while the monitor blocks the ejector (output
+//                       1) the machine does not eject and waits
+//   --door AT[:LEN]     an operator opens the safety door at AT for LEN (500)
+//   --cycles N          the machine stops after N cycles and boardsim ends
+//   --start-file PATH   the first opening comes once PATH exists (a script
+//                       creates it when the monitor has started)
+//   --give-up MS        an operator overrides a block of closing or ejection
+//                       that lasted MS and the machine goes on (a run that
+//                       counts cycles goes on past a machine that stands)
+//   --stamp             every printed line starts with the seconds since
+//                       boardsim started, for scripts that time what happens
 
 #include "tools/boardsim/boardsimulator.h"
 
@@ -41,6 +59,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -52,11 +71,14 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 std::atomic<bool> gQuit { false };
 std::mutex gPrintMutex;
+bool gStamp = false;
+const std::chrono::steady_clock::time_point gStart = std::chrono::steady_clock::now();
 
 void OnSignal(int)
 {
@@ -80,6 +102,15 @@ std::string Bits(int word, const char* const* names, int count)
 void Print(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(gPrintMutex);
+    if (gStamp) {
+        const auto ms
+            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - gStart)
+                  .count();
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%lld.%03lld ", static_cast<long long>(ms / 1000),
+            static_cast<long long>(ms % 1000));
+        std::cout << stamp;
+    }
     std::cout << line << std::endl;
 }
 
@@ -201,8 +232,11 @@ bool Command(BoardSimulator& sim, const std::string& line)
 // Waits up to ms, in small steps; false when the simulator is to stop.
 bool Pause(int ms)
 {
-    for (int t = 0; t < ms && !gQuit; t += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (auto now = std::chrono::steady_clock::now(); now < end && !gQuit;
+         now = std::chrono::steady_clock::now())
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(10)));
     return !gQuit;
 }
 
@@ -219,41 +253,166 @@ void TriggerCameras(const QString& file, const QStringList& serials)
         Print("machine: cannot write " + file.toStdString());
 }
 
-void Machine(BoardSimulator& sim, int periodMs, const QString& triggerFile, const QStringList& triggers)
+// The kind of machine --machine runs. Times are milliseconds after the mould
+// opened.
+struct MachineKind {
+    int periodMs = 0;
+    int openPulseMs = 0; // 0: the mould-open input stays up until the mould closes
+    int backAtMs = -1; // -1: no ejector-back signal
+    int backLenMs = 500;
+    int doorAtMs = -1; // -1: the door opens only while the machine waits
+    int doorLenMs = 500;
+    int cycles = 0; // 0: until stopped
+    QString startFile; // not empty: the first opening waits for this file
+    int giveUpMs = 0; // > 0: the operator overrides a block of closing this old
+};
+
+constexpr int kClampBlocked = 1; // output 0
+constexpr int kEjectorBlocked = 2; // output 1
+constexpr int kOperatorMs = 3000;
+
+// Waits while the monitor blocks what mask names; every 3 s an operator
+// comes, opens the safety door for a second and closes it again. With
+// giveUpMs, an operator overrides a block that lasted that long and the
+// machine goes on. False when the simulator is to stop.
+bool WaitWhileBlocked(BoardSimulator& sim, int mask, const std::string& what, int giveUpMs)
 {
-    constexpr int kClamp = 1; // output 0: closing blocked
-    constexpr int kOperatorMs = 3000;
-    while (!gQuit) {
+    const auto since = std::chrono::steady_clock::now();
+    const auto waited = [since] {
+        return int(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since)
+                .count());
+    };
+    int doorAtMs = kOperatorMs;
+    while (!gQuit && (sim.outputs() & mask)) {
+        if (giveUpMs > 0 && waited() >= giveUpMs) {
+            Print("machine: " + what + " blocked for " + std::to_string(waited())
+                + " ms, the operator overrides the block");
+            break;
+        }
+        Pause(100);
+        if (waited() >= doorAtMs && (sim.outputs() & mask)) {
+            Print("machine: " + what + " blocked, the operator opens the safety door");
+            sim.setInput(1, true);
+            Pause(1000);
+            sim.setInput(1, false);
+            Print("machine: safety door closed");
+            doorAtMs = waited() + kOperatorMs;
+        }
+    }
+    return !gQuit;
+}
+
+// One cycle's signals after the opening, in the order they come.
+void RunOpening(BoardSimulator& sim, const MachineKind& kind)
+{
+    using Clock = std::chrono::steady_clock;
+    enum Step { OpenDrops, BackRises, BackDrops, DoorOpens, DoorCloses };
+    struct Due {
+        Clock::time_point at;
+        Step step;
+    };
+    const Clock::time_point opened = Clock::now();
+    const auto after = [opened](int ms) { return opened + std::chrono::milliseconds(ms); };
+    std::vector<Due> due;
+    if (kind.openPulseMs > 0)
+        due.push_back({ after(kind.openPulseMs), OpenDrops });
+    if (kind.backAtMs >= 0)
+        due.push_back({ after(kind.backAtMs), BackRises });
+    if (kind.doorAtMs >= 0)
+        due.push_back({ after(kind.doorAtMs), DoorOpens });
+    while (!gQuit && !due.empty()) {
+        const auto next = std::min_element(
+            due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
+        const Due now = *next;
+        due.erase(next);
+        const auto wait
+            = std::chrono::duration_cast<std::chrono::milliseconds>(now.at - Clock::now()).count();
+        if (wait > 0 && !Pause(int(wait)))
+            return;
+        switch (now.step) {
+        case OpenDrops:
+            Print("machine: mould-open signal ends");
+            sim.setInput(0, false);
+            break;
+        case BackRises:
+            // A machine ejects only while the monitor lets it.
+            if (!WaitWhileBlocked(sim, kEjectorBlocked, "ejection", kind.giveUpMs))
+                return;
+            Print("machine: ejector back");
+            sim.setInput(2, true);
+            due.push_back({ Clock::now() + std::chrono::milliseconds(kind.backLenMs), BackDrops });
+            break;
+        case BackDrops:
+            Print("machine: ejector back signal ends");
+            sim.setInput(2, false);
+            break;
+        case DoorOpens:
+            Print("machine: the operator opens the safety door");
+            sim.setInput(1, true);
+            due.push_back({ Clock::now() + std::chrono::milliseconds(kind.doorLenMs), DoorCloses });
+            break;
+        case DoorCloses:
+            Print("machine: safety door closed");
+            sim.setInput(1, false);
+            break;
+        }
+    }
+    const auto rest
+        = std::chrono::duration_cast<std::chrono::milliseconds>(after(kind.periodMs / 2) - Clock::now())
+              .count();
+    if (rest > 0)
+        Pause(int(rest));
+}
+
+void Machine(
+    BoardSimulator& sim, const MachineKind& kind, const QString& triggerFile, const QStringList& triggers)
+{
+    if (!kind.startFile.isEmpty()) {
+        while (!gQuit && !QFile::exists(kind.startFile))
+            Pause(50);
+        if (gQuit)
+            return;
+        Print("machine: starts");
+    }
+    for (int cycle = 1; !gQuit; ++cycle) {
+        // Each signal is printed before it changes, so that a script sees
+        // the cause before what the monitor does about it.
+        Print("machine: mould open");
         sim.setInput(0, true);
         TriggerCameras(triggerFile, triggers);
-        Print("machine: mould open");
-        if (!Pause(periodMs / 2))
+        RunOpening(sim, kind);
+        // Closing waits while the monitor blocks it.
+        if (!WaitWhileBlocked(sim, kClampBlocked, "closing", kind.giveUpMs))
             break;
-        // Closing waits while the monitor blocks it; an operator comes, opens
-        // the safety door for a second and closes it again.
-        int blockedMs = 0;
-        while (!gQuit && (sim.outputs() & kClamp)) {
-            Pause(100);
-            blockedMs += 100;
-            if (blockedMs % kOperatorMs == 0) {
-                Print("machine: closing blocked, the operator opens the safety door");
-                sim.setInput(1, true);
-                Pause(1000);
-                sim.setInput(1, false);
-                Print("machine: safety door closed");
-            }
-        }
-        sim.setInput(0, false);
         Print("machine: mould closing");
-        if (!Pause(periodMs / 2))
+        sim.setInput(0, false);
+        if (!Pause(kind.periodMs / 2))
             break;
+        if (kind.cycles > 0 && cycle >= kind.cycles) {
+            Print("machine: " + std::to_string(cycle) + " cycles done");
+            gQuit = true;
+        }
     }
+}
+
+// "AT" or "AT:LEN" in milliseconds.
+bool ParseTimes(const char* text, int& at, int& len)
+{
+    const QStringList parts = QString::fromLocal8Bit(text).split(QLatin1Char(':'));
+    bool ok = parts.size() <= 2;
+    if (ok)
+        at = parts[0].toInt(&ok);
+    if (ok && parts.size() == 2)
+        len = parts[1].toInt(&ok);
+    return ok && at >= 0 && len > 0;
 }
 
 int Usage()
 {
-    std::cerr << "usage: boardsim [--dir DIR] [--port N] [--machine MS [--trigger SERIAL]... "
-                 "[--trigger-file PATH]]\n";
+    std::cerr << "usage: boardsim [--dir DIR] [--port N] [--stamp] [--machine MS [--trigger SERIAL]... "
+                 "[--trigger-file PATH] [--open-pulse MS] [--ejector-back AT[:LEN]] [--door AT[:LEN]] "
+                 "[--cycles N] [--start-file PATH] [--give-up MS]]\n";
     return 2;
 }
 
@@ -263,27 +422,53 @@ int main(int argc, char** argv)
 {
     QString dir = QDir::current().filePath(QStringLiteral("simdev"));
     int port = 0;
-    int machineMs = 0;
+    MachineKind kind;
     QString triggerFile = QStringLiteral("simcameras.cmd");
     QStringList triggers;
-    for (int i = 1; i < argc; ++i) {
+    bool ok = true;
+    for (int i = 1; i < argc && ok; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--stamp") {
+            gStamp = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return Usage();
+        const char* value = argv[++i];
         if (arg == "--dir")
-            dir = QString::fromLocal8Bit(argv[++i]);
+            dir = QString::fromLocal8Bit(value);
         else if (arg == "--port")
-            port = std::atoi(argv[++i]);
+            port = std::atoi(value);
         else if (arg == "--machine")
-            machineMs = std::atoi(argv[++i]);
+            kind.periodMs = std::atoi(value);
         else if (arg == "--trigger")
-            triggers << QString::fromLocal8Bit(argv[++i]);
+            triggers << QString::fromLocal8Bit(value);
         else if (arg == "--trigger-file")
-            triggerFile = QString::fromLocal8Bit(argv[++i]);
+            triggerFile = QString::fromLocal8Bit(value);
+        else if (arg == "--open-pulse")
+            ok = (kind.openPulseMs = std::atoi(value)) > 0;
+        else if (arg == "--ejector-back")
+            ok = ParseTimes(value, kind.backAtMs, kind.backLenMs);
+        else if (arg == "--door")
+            ok = ParseTimes(value, kind.doorAtMs, kind.doorLenMs);
+        else if (arg == "--cycles")
+            ok = (kind.cycles = std::atoi(value)) > 0;
+        else if (arg == "--give-up")
+            ok = (kind.giveUpMs = std::atoi(value)) > 0;
+        else if (arg == "--start-file")
+            ok = !(kind.startFile = QString::fromLocal8Bit(value)).isEmpty();
         else
             return Usage();
     }
-    if (port < 0 || machineMs < 0)
+    // The signals of a cycle come while the mould is open, in the first half
+    // of the cycle, and only a running machine gives them.
+    const int half = kind.periodMs / 2;
+    const bool machineOptions = kind.openPulseMs > 0 || kind.backAtMs >= 0 || kind.doorAtMs >= 0
+        || kind.cycles > 0 || !kind.startFile.isEmpty() || kind.giveUpMs > 0;
+    if (!ok || port < 0 || kind.periodMs < 0 || (machineOptions && kind.periodMs == 0)
+        || (kind.openPulseMs > 0 && kind.openPulseMs >= half)
+        || (kind.backAtMs >= 0 && kind.backAtMs + kind.backLenMs > half)
+        || (kind.doorAtMs >= 0 && kind.doorAtMs + kind.doorLenMs > half))
         return Usage();
 
     std::signal(SIGINT, OnSignal);
@@ -300,8 +485,8 @@ int main(int argc, char** argv)
     Print("start the monitor with MONITOR_SERIAL_DIR=" + QDir(dir).absolutePath().toStdString());
 
     std::thread machine;
-    if (machineMs > 0)
-        machine = std::thread([&] { Machine(sim, machineMs, triggerFile, triggers); });
+    if (kind.periodMs > 0)
+        machine = std::thread([&] { Machine(sim, kind, triggerFile, triggers); });
 
     // Commands until quit; without a terminal or script on standard input the
     // board simply runs until it is stopped by a signal.
