@@ -280,6 +280,7 @@ private:
     bool timeoutBox_ = false;
     qint64 lossDeclaredMs_ = -1;
     qint64 triggerLostMs_ = -kSilentMs;
+    int triggerLostOpening_ = -1; // its judgement waits for a picture that never comes
     qint64 cameraFaultMs_ = -kSilentMs;
     int walkedSnapshots_ = 0;
     int previousOutputs_ = 0;
@@ -731,6 +732,8 @@ bool Walk::Working() const
     // lately, no camera reopened that has not delivered.
     if (Now() - triggerLostMs_ < kSilentMs || Now() - cameraFaultMs_ < kSilentMs || reopened_)
         return false;
+    if (open_ && triggerLostOpening_ == opening_)
+        return false;
     for (const WalkCamera* cam : cams_) {
         if (!cam->plugged || !cam->open || cam->dead)
             return false;
@@ -776,6 +779,7 @@ void Walk::Opening()
         for (WalkCamera* cam : cams_) {
             if (random.bounded(100) < 4) {
                 triggerLostMs_ = now;
+                triggerLostOpening_ = opening_;
                 Note(QStringLiteral("the trigger of camera %1 is lost").arg(cam->slot));
                 continue;
             }
