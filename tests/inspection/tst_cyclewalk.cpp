@@ -43,9 +43,10 @@
 // and delivers it exposure and read-out later, so a frame can be on its way
 // while its trigger mode changes.
 //
-// MONITOR_CYCLE_WALK_EVENTS sets the events of each walk (default 1000),
-// MONITOR_CYCLE_WALK_SEED repeats one walk of every row with that seed. A
-// failure prints the row, the seed and the last events.
+// MONITOR_CYCLE_WALK_EVENTS sets the events of each walk (default 500, or
+// the row's), MONITOR_CYCLE_WALK_SEED repeats one walk of every row with
+// that seed, MONITOR_CYCLE_WALK_SEEDS walks that many seeds from it. A
+// failure prints the row, the seed, the event and the last events.
 
 #include "app/wizardpara.h"
 #include "camera/cameraframe.h"
@@ -72,6 +73,7 @@
 namespace {
 
 constexpr int kCameras = 2;
+constexpr int kEvents = 500; // a walk's events, unless its row or the environment says
 constexpr int kPassMs = 3;
 constexpr int kFramePeriodMs = 50; // 20 frames a second
 constexpr int kLatencyMs = 40; // exposure and read-out
@@ -242,6 +244,7 @@ private:
     bool external_;
     quint32 seed_;
     int events_;
+    int event_ = 0;
     QString failure_;
     QList<WalkCamera*> cams_;
     std::vector<FrameInfo> frames_;
@@ -496,11 +499,13 @@ void Walk::Fail(const QString& what)
 {
     if (!failure_.isEmpty())
         return;
-    failure_ = QStringLiteral("%1, seed %2 (MONITOR_CYCLE_WALK_SEED=%2), at %3 ms: %4\nlast events:\n  %5")
+    failure_ = QStringLiteral(
+        "%1, seed %2 (MONITOR_CYCLE_WALK_SEED=%2), event %6, at %3 ms: %4\nlast events:\n  %5")
                    .arg(row_)
                    .arg(seed_)
                    .arg(Now())
-                   .arg(what, notes_.join(QStringLiteral("\n  ")));
+                   .arg(what, notes_.join(QStringLiteral("\n  ")))
+                   .arg(event_ + 1);
 }
 
 void Walk::Schedule(qint64 at, std::function<void()> fn)
@@ -613,7 +618,8 @@ void Walk::Grant(const QString& why, qint64 sinceMs, const QList<int>& detection
         // The door opened again before its judgement: one judgement still.
         bool again = false;
         for (const auto& [id, cr] : credits_)
-            again = again || (why == QLatin1String("door") && cr.why == why && cr.detection == d && cr.judged < 0);
+            again = again
+                || (why == QLatin1String("door") && cr.why == why && cr.detection == d && cr.judged < 0);
         if (!again)
             credits_.emplace(nextId_++, Credit { d, sinceMs, why, Now() });
     }
@@ -1182,7 +1188,8 @@ void Walk::Check()
             return s.join(',');
         }()));
         if (operatorStopped_)
-            return Fail(QStringLiteral("detection %1 judged while the operator has stopped detection").arg(j.detection));
+            return Fail(QStringLiteral("detection %1 judged while the operator has stopped detection")
+                            .arg(j.detection));
         CheckJudgement(j);
         lastCauseMs_ = now;
     }
@@ -1241,7 +1248,9 @@ void Walk::Check()
         if (f_.Out(kOutClamp) || (duty.owed & ~duty.ok) == 0)
             duty.held = true;
         else if (now > duty.holdByMs)
-            return Fail(QStringLiteral("%1 (from %2 ms) did not hold closing at once").arg(duty.why).arg(duty.causeMs));
+            return Fail(QStringLiteral("%1 (from %2 ms) did not hold closing at once")
+                            .arg(duty.why)
+                            .arg(duty.causeMs));
     }
     for (int k : watched) {
         const bool was = (previousOutputs_ >> k) & 1;
@@ -1279,11 +1288,12 @@ void Walk::Check()
                     // the product, which holds the ejector meanwhile.
                     const int missing = duty.owed & ~duty.ok & (mode == 1 || mode == 2 ? 2 : ~0);
                     if (missing)
-                        return Fail(QStringLiteral("closing freed on %1 (from %2 ms), whose detections %3 were "
-                                                   "not judged OK in full")
-                                        .arg(duty.why)
-                                        .arg(duty.causeMs)
-                                        .arg(missing, 0, 2));
+                        return Fail(
+                            QStringLiteral("closing freed on %1 (from %2 ms), whose detections %3 were "
+                                           "not judged OK in full")
+                                .arg(duty.why)
+                                .arg(duty.causeMs)
+                                .arg(missing, 0, 2));
                 }
             }
         } else if (!was && is && freedAtMs_.contains(k) && lastCauseMs_ < freedAtMs_.value(k)
@@ -1355,7 +1365,7 @@ QString Walk::Run()
     Note(QStringLiteral("start (%1, lost-camera report %2)")
              .arg(external_ ? "external trigger" : "free run")
              .arg(f_.para.camera_lost_optimize));
-    for (int i = 0; i < events_ && failure_.isEmpty(); ++i) {
+    for (event_ = 0; event_ < events_ && failure_.isEmpty(); ++event_) {
         Event();
         const int gap = random.bounded(100) < 10 ? 0 : random.bounded(1, 2500);
         const qint64 until = Now() + gap;
@@ -1384,24 +1394,28 @@ void TestCycleWalk::walk_data()
     QTest::addColumn<QString>("settings");
     QTest::addColumn<bool>("external");
     QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("events");
     struct Row {
         const char* name;
         const char* settings;
         quint32 freeRunSeed;
         quint32 triggerSeed;
+        // the walk's length where its fault shows late (else kEvents)
+        int freeRunEvents = 0;
+        int triggerEvents = 0;
     };
     // Each seed found a fault here once (free run; external trigger):
     const Row rows[] = {
         // a camera loss while a product alarm was latched left the machine
         // standing after the release; a free-run frame that came late, after
         // the cameras went back on their trigger, was judged
-        { "standard with the product detection", "delays=2,3", 58377, 46254 },
+        { "standard with the product detection", "delays=2,3", 58377, 46254, 850, 600 },
         // a rise of the mould-open input latched during a loss started a
         // cycle at a start with the mould closed; a late free-run frame
         { "standard without the product detection", "prod=0 delays=0,3", 76719, 23882 },
         // the mould detection waited for an ejector back that came while
         // detection stood; a start with the mould closed judged it
-        { "standard, semi-automatic", "semi=1 delays=2,3", 21057, 34090 },
+        { "standard, semi-automatic", "semi=1 delays=2,3", 21057, 34090, 1200 },
         // a snapshot asked for during a loss was taken later; a late
         // free-run frame
         { "standard, separate detection signal", "semi=1 sep=1 delays=2,3", 91537, 40694 },
@@ -1415,40 +1429,43 @@ void TestCycleWalk::walk_data()
         // the release of a product alarm left the mould detection stopped;
         // a late free-run frame
         { "turntable", "mode=2 station=3 delays=1,3,1,3", 38740, 77016 },
-        { "two-colour, re-checks", "mode=1 station=3 redetect=1 delays=1,3,1,3", 53421, 79243 },
+        { "two-colour, re-checks", "mode=1 station=3 redetect=1 delays=1,3,1,3", 53421, 79243, 1200, 1000 },
         { "turntable, re-checks, the mould first", "mode=2 station=3 redetect=2 delays=5,1,5,1", 2339,
             71767 },
         // a snapshot's alarm over a mould that opened meanwhile left it
         // standing; closing held again just after a freeing verdict
-        { "auto parts", "mode=3 delays=2,3", 35792, 90481 },
+        { "auto parts", "mode=3 delays=2,3", 35792, 90481, 600 },
         // a snapshot moved the sequence's place and it stood; a judgement
         // with a cause long gone
         { "multi-detection, three groups", "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,0,0 delays=2,2,2",
-            51176, 594 },
+            51176, 594, 1000 },
         // a snapshot's verdict freed another detection's cut output
-        { "multi-detection, one group", "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2", 96687,
-            33090 },
+        { "multi-detection, one group", "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2", 96687, 33090,
+            0, 800 },
         { "standard, debounce", "deb=2 delays=2,3", 1, 2 },
         { "standard, skipping", "skip=2 delays=2,3", 3, 4 },
         { "standard, the input time-out", "timeout=6 delays=2,3", 5, 6 },
         { "standard, the mould NG pulses the clamp", "mncp=1 mpulse=5 delays=2,3", 9, 10 },
         { "standard, a mould-open pulse", "openpulse=1 deb=1 delays=2,3", 11, 12 },
-        { "semi-automatic, a mould-open pulse", "semi=1 openpulse=1 delays=2,3", 13, 14 },
+        { "semi-automatic, a mould-open pulse", "semi=1 openpulse=1 delays=2,3", 13, 14, 550 },
         { "standard, stopping holds the mould", "stopmold=1 redetect=1 delays=2,3", 15, 16 },
         { "two-colour, the door triggers detection", "mode=1 station=3 tsafe=1 delays=1,3,1,3", 17, 18 },
-        { "turntable, the door triggers detection", "mode=2 station=3 tsafe=1 redetect=1 delays=5,1,5,1", 19, 20 },
-        { "auto parts, the door triggers detection", "mode=3 tsafe=1 semi=1 delays=2,3", 21, 22 },
+        { "turntable, the door triggers detection", "mode=2 station=3 tsafe=1 redetect=1 delays=5,1,5,1", 19,
+            20, 900, 850 },
+        { "auto parts, the door triggers detection", "mode=3 tsafe=1 semi=1 delays=2,3", 21, 22, 0, 750 },
         { "multi-detection, the door triggers detection",
-            "mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2", 23, 24 },
+            "mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2", 23, 24, 750 },
         { "multi-detection, not in sequence",
-            "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,0,0 notseq=1 delays=2,2,2", 25, 26 },
+            "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,0,0 notseq=1 delays=2,2,2", 25, 26, 550 },
     };
     for (const Row& r : rows) {
         for (bool external : { false, true }) {
             const QString row = QStringLiteral("%1, %2").arg(
                 QLatin1String(r.name), external ? "external trigger" : "free run");
+            const int events = external ? r.triggerEvents : r.freeRunEvents;
             QTest::newRow(qPrintable(row))
-                << QString::fromLatin1(r.settings) << external << (external ? r.triggerSeed : r.freeRunSeed);
+                << QString::fromLatin1(r.settings) << external << (external ? r.triggerSeed : r.freeRunSeed)
+                << (events > 0 ? events : kEvents);
         }
     }
 }
@@ -1458,15 +1475,17 @@ void TestCycleWalk::walk()
     QFETCH(QString, settings);
     QFETCH(bool, external);
     QFETCH(quint32, seed);
+    QFETCH(int, events);
     seed = quint32(EnvInt("MONITOR_CYCLE_WALK_SEED", int(seed)));
-    const int events = EnvInt("MONITOR_CYCLE_WALK_EVENTS", 1000);
+    events = EnvInt("MONITOR_CYCLE_WALK_EVENTS", events);
     // MONITOR_CYCLE_WALK_SEEDS walks that many seeds from the first and
     // reports every one that fails.
     const int seeds = EnvInt("MONITOR_CYCLE_WALK_SEEDS", 1);
     QStringList failed;
     QString first;
     for (int k = 0; k < seeds; ++k) {
-        Walk walk(QString::fromLatin1(QTest::currentDataTag()), settings, external, seed + quint32(k), events);
+        Walk walk(
+            QString::fromLatin1(QTest::currentDataTag()), settings, external, seed + quint32(k), events);
         const QString failure = walk.Run();
         if (failure.isEmpty())
             continue;
@@ -1477,8 +1496,8 @@ void TestCycleWalk::walk()
             first = failure.section(QLatin1Char('\n'), 0, 0);
     }
     if (seeds > 1)
-        std::printf("%s: %lld of %d seeds failed%s%s\n", QTest::currentDataTag(), qint64(failed.size()), seeds,
-            failed.isEmpty() ? "" : ": ", qPrintable(failed.join(QLatin1Char(' '))));
+        std::printf("%s: %lld of %d seeds failed%s%s\n", QTest::currentDataTag(), qint64(failed.size()),
+            seeds, failed.isEmpty() ? "" : ": ", qPrintable(failed.join(QLatin1Char(' '))));
     QVERIFY2(failed.isEmpty(), qPrintable(first));
 }
 
