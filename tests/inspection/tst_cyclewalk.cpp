@@ -38,10 +38,11 @@
 // a camera pulled and plugged back, a camera that falls silent unreported,
 // a trigger that never reaches a camera, frames that come late, Stop and
 // Start, skipping, snapshots, station and separate detection inputs, and
-// quiet spells. Rows add debounce, the input time-out, pulse modes, a
-// mould-open input that is a pulse, stopping that holds the mould. A camera takes a frame at its shot time
-// and delivers it exposure and read-out later, so a frame can be on its way
-// while its trigger mode changes.
+// quiet spells. Rows add debounce, the input time-out, the clamp pulse, a
+// mould-open input that is a pulse, stopping that holds the mould. A camera
+// takes a frame at its shot time and delivers it exposure and read-out
+// later, so a frame can be on its way while its trigger mode changes; a
+// camera running free takes no trigger.
 //
 // MONITOR_CYCLE_WALK_EVENTS sets the events of each walk (default 500, or
 // the row's), MONITOR_CYCLE_WALK_SEED repeats one walk of every row with
