@@ -74,6 +74,7 @@
 namespace {
 
 constexpr int kCameras = 2;
+constexpr qint64 kHourMs = 3600000;
 constexpr int kEvents = 500; // a walk's events, unless its row or the environment says
 constexpr int kPassMs = 3;
 constexpr int kFramePeriodMs = 50; // 20 frames a second
@@ -384,6 +385,10 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
     , seed_(seed)
     , events_(events)
 {
+    // The same walk whatever the machine's clocks say: the monotonic clock
+    // on a whole hour, the wall clock at a fixed time.
+    Clock::advance(kHourMs - Clock::monotonicMs() % kHourMs);
+    Clock::setNow(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC));
     WizardPara& p = f_.para;
     p.external_trigger = external;
     p.camera_lost_optimize = random.bounded(2);
@@ -1366,6 +1371,41 @@ QString Walk::Run()
     Note(QStringLiteral("start (%1, lost-camera report %2)")
              .arg(external_ ? "external trigger" : "free run")
              .arg(f_.para.camera_lost_optimize));
+    // Now and then the monitor starts before the board has reported its
+    // inputs, and the first report finds the safety door open: no opening
+    // of the door, which was open before. (A generator of its own, so that
+    // the seeds of the walk's other events stay.)
+    QRandomGenerator start(seed_ ^ 0x5eedu);
+    if (start.bounded(4) == 0) {
+        const bool door = start.bounded(2) == 1;
+        {
+            QMutexLocker lock(pMutexIO);
+            gDataInKnown = false;
+        }
+        operatorThisPass_ = true;
+        f_.win->StartDetect();
+        Pass();
+        const qint64 until = Now() + start.bounded(5, 60);
+        while (Now() < until)
+            Pass();
+        Note(QStringLiteral("the board's first report (the door %1)").arg(door ? "open" : "closed"));
+        {
+            QMutexLocker lock(pMutexIO);
+            const int word = door ? 1 << kInSafety : 0;
+            gDataInRise |= word & ~gDataIn;
+            gDataIn = word;
+            gDataInKnown = true;
+        }
+        if (door) {
+            doorOpen_ = true;
+            Schedule(Now() + 800, [this] {
+                doorOpen_ = false;
+                Input(kInSafety, false);
+            });
+        }
+        operatorThisPass_ = true; // the start ends with it
+        Pass();
+    }
     for (event_ = 0; event_ < events_ && failure_.isEmpty(); ++event_) {
         Event();
         const int gap = random.bounded(100) < 10 ? 0 : random.bounded(1, 2500);
