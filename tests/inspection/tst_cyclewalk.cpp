@@ -929,8 +929,12 @@ void Walk::Restart()
     }
     if (!reopened_) {
         f_.win->cameraLost = false;
-        for (WalkCamera* cam : cams_)
+        for (WalkCamera* cam : cams_) {
+            // The loss handling closed it, also when the loss and the
+            // return come in one pass.
+            cam->Close();
             cam->Open(now);
+        }
         reopened_ = true;
         reopenedMs_ = now;
         Note(QStringLiteral("the cameras are reopened"));
