@@ -1503,6 +1503,27 @@ void TestCycleWalk::walk_data()
         { "multi-detection, not in sequence",
             "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,0,0 notseq=1 delays=2,2,2", 25, 26, 550 },
     };
+    // Single walks that found a fault of their own.
+    struct Found {
+        const char* name;
+        const char* settings;
+        bool external;
+        quint32 seed;
+        int events;
+    };
+    const Found found[] = {
+        // the door's judgement ran the cameras free while the mould opened,
+        // so they took no picture of the machine's trigger, and the opening's
+        // wait declared a camera lost
+        { "two-colour, the door's free run over an opening, external trigger",
+            "mode=1 station=3 tsafe=1 delays=1,3,1,3", true, 303, 100 },
+        // a camera loss while the operator had stopped detection restarted
+        // it, and the return judged
+        { "turntable, a loss while stopped, external trigger", "mode=2 station=3 redetect=2 delays=5,1,5,1",
+            true, 101, 100 },
+    };
+    for (const Found& r : found)
+        QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
     for (const Row& r : rows) {
         for (bool external : { false, true }) {
             const QString row = QStringLiteral("%1, %2").arg(
