@@ -104,6 +104,33 @@ int ControlPort::IOState(int kind, int index)
     return (word >> index) & 1;
 }
 
+bool ControlPort::IORiseWaiting(int input) const
+{
+    if (input < 0 || input >= 16)
+        return false;
+    int word;
+    int rises;
+    {
+        QMutexLocker lock(pMutexIO);
+        word = gDataIn;
+        rises = gDataInRise;
+    }
+    const int sync = Para().input4_sync;
+    if (sync >= 1 && sync <= 3) {
+        SetBit(word, kInReserve, (word >> (sync - 1)) & 1);
+        SetBit(rises, kInReserve, (rises >> (sync - 1)) & 1);
+    }
+    const bool now = (word >> input) & 1;
+    return ((risePending | rises) >> input) & 1 || (!lastLevel[input] && now);
+}
+
+bool ControlPort::IOOutActive(int index) const
+{
+    if (index < 0 || index >= kOutCount)
+        return false;
+    return ((outWord >> index) & 1) != int(InactiveLevel(index));
+}
+
 int ControlPort::IOInTrigger(int input)
 {
     int rises;

@@ -55,6 +55,11 @@ public:
     // in the levels, or latched by the I/O thread for a pulse that has gone
     // again); also takes a fresh input word and watches the safety door.
     int IOInTrigger(int input);
+    // What IOInTrigger(input) would answer now, without taking the edge: a
+    // rise waits to be looked at.
+    bool IORiseWaiting(int input) const;
+    // The output index is active (after its inactive level).
+    bool IOOutActive(int index) const;
 
     bool lastLevel[16] = {}; // per input, the level at its previous edge test
     int risePending = 0; // rises latched by the I/O thread, not yet tested

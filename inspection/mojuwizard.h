@@ -225,6 +225,10 @@ public:
     bool LatchedPicturesReady();
     // Fires every cycle timer whose time has come (each pass does).
     void FireDueCycleTimers();
+    // A judgement is under way: a countdown, a wait for pictures (a
+    // detection's, the re-checks', the release's, the snapshot's), a
+    // re-check or a snapshot asked for.
+    bool JudgementUnderWay() const;
 
     int runState = 1; // 1 detecting, 2 resampling, 3 stopped
     int viewState = 0; // 0 monitoring, 1 result shown, 2 alarm latched, 3 editing
@@ -291,7 +295,8 @@ private:
     void StartCycle(int pos);
     // started: this input started the cycle.
     bool TriggerDetections(int pos, bool started);
-    bool ManualSnapshot(bool delayRuns);
+    // Takes the operator's request of a snapshot (manualReq).
+    void ManualSnapshot();
     void LatchedAlarmInputs();
     void StoppedInputs();
     // Keeps laterSinceOpening_ with the edges of the inputs.
@@ -319,7 +324,8 @@ private:
     };
     static constexpr int kRecheckWant = 8;
     static constexpr int kLatchedWant = 9;
-    static constexpr int kWants = 10;
+    static constexpr int kSnapshotWant = 10;
+    static constexpr int kWants = 11;
     // The rule, in one place: true when every camera has the picture
     // judgement `kind` judges (started on the first call, for pictures
     // delivered from sinceMs on). A judgement whose picture the machine's
@@ -360,6 +366,27 @@ private:
     void DecideStart();
     // A camera loss ends the cycle's detections: none waits for the cameras.
     void DropDetections();
+    // While a camera is lost: the inputs that rose are dropped (the loss's
+    // door answers only a door opened after it); a mould that opened
+    // meanwhile owes every detection of its opening to the door.
+    void DropLossEdges();
+    // The opening's input holds closing, and what its mode holds, in the
+    // pass it is seen, whatever judgement is under way; its cycle starts once
+    // the inputs are looked at again.
+    void HoldWaitingOpening();
+    // The outputs the cycle started by input pos holds (StartCycle's).
+    void HoldOutputsOf(int pos, bool product);
+    // The operator's snapshot: its own wait and its own picture; it takes
+    // nothing an opening needs (its pending cameras, countdowns, sequence
+    // place, re-checks, triggered pictures) and frees nothing an opening
+    // still owes.
+    void JudgeSnapshot();
+    // Detection slots an opening (or a loss, or the re-checks) still owes a
+    // judgement of.
+    int OwedSlots() const;
+    // A verdict of slot may free its outputs: no side judgement (snapshot,
+    // release of a snapshot's alarm) frees what an opening still owes.
+    bool MayFree(int slot) const;
     // Cameras that ran free for a judgement wait for the machine's trigger
     // again.
     void RestoreTriggers();
@@ -452,6 +479,28 @@ private:
     int laterSinceOpening_ = 0;
     // The latched alarm stopped the mould detection's countdown.
     bool mouldStoppedByLatch_ = false;
+    // The countdowns (bit s) the latched alarm stopped: its release starts
+    // them again.
+    int latchStopped_ = 0;
+    // The countdowns (bit s) a release starts again once no delay counts.
+    int releaseRestarts_ = 0;
+    // The alarm was latched by the operator's snapshot: its release is a
+    // side judgement too.
+    bool latchBySnapshot_ = false;
+    // A side judgement is being judged, and the slots an opening owed
+    // before it (its verdict frees none of them).
+    bool sideJudgement_ = false;
+    int sideOwed_ = 0;
+    // The snapshot asked for (detection number, -1 none) and from when its
+    // pictures count.
+    int snapshotDetect_ = -1;
+    qint64 snapshotSinceMs_ = 0;
+    // The operator stopped detection: nothing changes an output or starts
+    // a judgement until the operator starts it again (a latched alarm also
+    // stops detection, runState 3, but its release goes on).
+    bool stoppedByOperator_ = false;
+    // Per camera: when it took its last picture on the machine's trigger.
+    qint64 trigShotMs_[8] = {};
     // The detection the re-checks judge again.
     int reCheckDetect_ = 1;
     // The mould opened while the alarm was latched.

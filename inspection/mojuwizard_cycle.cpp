@@ -189,7 +189,9 @@ void ZuZeWizard::Run()
     if (Ask(calls.cameraGone)) {
         passCount_ = 0;
         DropDetections();
+        DropLossEdges();
         manualReq = gDNum; // a snapshot asked for meanwhile is not taken later
+        snapshotDetect_ = -1;
         if (runState != 3) {
             SetOut(kOutClamp, 1);
             Flash();
@@ -232,13 +234,22 @@ void ZuZeWizard::Run()
     }
 
     // A snapshot asked for while detection stands (stopped, or an alarm
-    // latched) is not taken later, at a moment nobody asked for.
+    // latched) is not taken later, at a moment nobody asked for. One asked
+    // for while detection runs waits for its own pictures beside whatever
+    // the cycle judges.
     if (runState == 3)
         manualReq = gDNum;
+    if (manualReq != gDNum)
+        ManualSnapshot();
+    if (snapshotDetect_ >= 0 && runState != 3)
+        JudgeSnapshot();
     bool stopped = true;
-    if (viewState == 2) {
+    if (stoppedByOperator_) {
+        StoppedInputs();
+    } else if (viewState == 2) {
         LatchedAlarmInputs();
     } else if (reChecking) {
+        HoldWaitingOpening();
         // A re-check judges a picture taken after the NG it checks, of the
         // detection that was NG (another detection may have been judged
         // meanwhile).
@@ -281,6 +292,8 @@ void ZuZeWizard::TakeFrames(bool delivered[8])
         // over: a frame on its way, or one that came while the cycle was
         // busy, is as old as its picture.
         frameShotMs_[cam->slot] = cam->frameShotMs;
+        if (cam->TakenOnTrigger(cam->frameShotMs))
+            trigShotMs_[cam->slot] = cam->frameShotMs;
         // A picture the machine triggered since the last judgement stands
         // for the mould opening, while detection runs: one taken while it
         // stood, or while an alarm was latched, stands for nothing.
@@ -331,6 +344,13 @@ bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
     // The machine's picture of this opening, taken on the camera's trigger
     // (also while the camera runs free for another judgement meanwhile).
     if (MachineBrings(w.kind) && onTrigger && shot >= openingFloorMs_)
+        return true;
+    // The machine's picture of this opening came, and the camera has run
+    // free since for another judgement (a re-check, the door, a snapshot):
+    // its newer frame is no older a picture of the opening. The machine
+    // triggers once an opening, so waiting for another would lose a camera
+    // that works.
+    if (MachineBrings(w.kind) && trigShotMs_[c] >= openingFloorMs_ && shot > trigShotMs_[c])
         return true;
     // Any other: one taken after the judgement's trigger and delay; by a
     // camera on its trigger, one taken on it (never a free-run frame that
@@ -487,6 +507,125 @@ void ZuZeWizard::DropDetections()
     }
 }
 
+void ZuZeWizard::DropLossEdges()
+{
+    const WizardPara& p = P();
+    const bool running = runState != 3 && !skipActive;
+    for (int i = 0; i < 8; ++i) {
+        const bool edge = Trigger(i);
+        NoteEdge(i, edge);
+        if (i != kInOpen || !edge || !running)
+            continue;
+        // The mould opened while a camera was out: closing stays held (the
+        // loss holds it) and the door judges every detection of the
+        // opening, the mould detection last, on pictures taken after it.
+        for (int d = 0; d < gDNum && d < 8; ++d) {
+            if (p.detect_enable[d])
+                lostPending_ |= 1 << SlotOf(d);
+        }
+        HoldOutputsOf(kInOpen, p.detect_enable[0] != 0);
+        if (p.sys_fun == 4) {
+            multiDetIdx = gDNum - 1;
+            nextTrigInput = -1;
+        }
+    }
+}
+
+void ZuZeWizard::HoldWaitingOpening()
+{
+    const WizardPara& p = P();
+    if (runState == 3 || skipActive || !gpControlIO || !gpControlIO->IORiseWaiting(kInOpen))
+        return;
+    if (!DetectionInput(kInOpen) && !StartsCycle(kInOpen))
+        return;
+    // With external trigger the pictures may have started this opening's
+    // cycle before the board reported it: its input is no new opening.
+    if (p.external_trigger && openingByPictures_)
+        return;
+    // A debounced input is an opening only once its debounce confirms it.
+    if (p.debounce_time > 0)
+        return;
+    HoldOutputsOf(kInOpen, p.detect_enable[0] && !p.enable_stop_not_alarm && !p.prod_alarm_cut_ejector);
+}
+
+void ZuZeWizard::HoldOutputsOf(int pos, bool product)
+{
+    const WizardPara& p = P();
+    const int mode = p.sys_fun;
+    if (p.ok_ng_pulse)
+        return;
+    if (mode == 4) {
+        // The cut outputs the first detection of the input sets.
+        for (int d = 0; d < gDNum && d < 8; ++d) {
+            if (p.detect_enable[d] && p.detect_input[d] == pos) {
+                MultiSetCuts(d);
+                break;
+            }
+        }
+        Flash();
+        return;
+    }
+    bool clamp = true;
+    bool eject = true;
+    if (mode == 0 && p.separate_detect_signal) {
+        eject = pos == 0;
+        clamp = pos == 2;
+    }
+    if (p.pre_cut == 0 && !p.mold_alarm_cut_clamp && clamp && !p.mold_ng_clamp_pulse)
+        SetOut(kOutClamp, 1);
+    if (product) {
+        if (p.enable_stop_not_alarm || p.prod_alarm_cut_ejector) {
+            SetOut(kOutEjector, 0);
+            for (int k = kOutNG1; k < kOutNG1 + 4; ++k)
+                SetOut(k, 0);
+        } else if (!p.prod_no_ejector_ctrl && eject) {
+            SetOut(kOutEjector, 1);
+        }
+    }
+    Flash();
+}
+
+bool ZuZeWizard::JudgementUnderWay() const
+{
+    if (reChecking || snapshotDetect_ >= 0 || manualReq != gDNum)
+        return true;
+    for (const PictureWant& w : want_) {
+        if (w.active)
+            return true;
+    }
+    for (int s = 0; s < 8; ++s) {
+        if (timerUp[s] && timerUp[s]->isActive())
+            return true;
+    }
+    return false;
+}
+
+int ZuZeWizard::OwedSlots() const
+{
+    int owed = lostPending_ | doorQueue_ | latchStopped_;
+    for (int s = 0; s < 8; ++s) {
+        if (pendingCams[s] != 0)
+            owed |= 1 << s;
+        if (timerUp[s] && timerUp[s]->isActive())
+            owed |= 1 << s;
+    }
+    if (reChecking) {
+        const int r = SlotOf(reCheckDetect_);
+        if (r >= 0 && r < 8)
+            owed |= 1 << r;
+    }
+    return owed;
+}
+
+bool ZuZeWizard::MayFree(int slot) const
+{
+    if (!sideJudgement_)
+        return true;
+    if (slot == MouldSlot() && lossHoldsClamp)
+        return false;
+    return slot < 0 || slot >= 8 || !((sideOwed_ >> slot) & 1);
+}
+
 bool ZuZeWizard::DetectionInput(int pos) const
 {
     const WizardPara& p = P();
@@ -641,7 +780,8 @@ bool ZuZeWizard::RunInputs()
         return true;
     }
 
-    // 3. Inputs wait while a delay counts.
+    // 3. Inputs wait while a delay counts; a mould that opens meanwhile is
+    // held at once.
     bool delayRuns = false;
     for (int d = 0; d < gDNum && d < 8; ++d) {
         if (timerUp[d]->isActive()) {
@@ -649,8 +789,6 @@ bool ZuZeWizard::RunInputs()
             delayRuns = true;
         }
     }
-    if (manualReq != gDNum && ManualSnapshot(delayRuns))
-        return false;
 
     // 5. External trigger: a full set of new frames counts as input 0.
     bool framesTrigger = false;
@@ -677,8 +815,31 @@ bool ZuZeWizard::RunInputs()
         else if (openingSeenOpen_)
             openingByPictures_ = openingSeenOpen_ = false;
     }
-    if (delayRuns)
+    if (delayRuns) {
+        HoldWaitingOpening();
         return false;
+    }
+
+    // The countdowns a released alarm goes on with.
+    if (releaseRestarts_ != 0 && simTrigInput < 0) {
+        const int restart = releaseRestarts_;
+        releaseRestarts_ = 0;
+        const int mode = p.sys_fun;
+        for (int s = 0; s < 8; ++s) {
+            if (!((restart >> s) & 1) || pendingCams[s] == 0 || timerUp[s]->isActive())
+                continue;
+            int w = p.trigInDelay[s];
+            // The mould detection after the product detection's delay too,
+            // as the opening counted them.
+            if ((mode == 0 || mode == 3) && s > 0 && (restart & 1) && !p.semi_auto && p.enable_prod_detect)
+                w += p.trigInDelay[0];
+            lastDelay_ = 0;
+            StartDelay(s, w, Judgement::Later);
+            if (viewState == 2 || runState == 3)
+                return false;
+        }
+        return false;
+    }
 
     for (int pos = 0; pos < 8; ++pos) {
         bool accepted = false;
@@ -694,6 +855,10 @@ bool ZuZeWizard::RunInputs()
             else
                 timerCheckInput[pos]->start(p.debounce_time * 100);
         }
+        // A signal confirmed after its debounce belongs to an opening as
+        // much as one taken at its edge.
+        if (inputConfirmed[pos] && !MouldOpenFor(pos))
+            inputConfirmed[pos] = false;
         const bool byPictures = !accepted && pos == 0 && framesTrigger && simTrigInput == 0
             && !inputConfirmed[pos] && nextTrigInput != pos;
         if (!accepted)
@@ -801,25 +966,13 @@ void ZuZeWizard::StartCycle(int pos)
         }
     }
 
-    if (!p.ok_ng_pulse && mode != 4) {
-        bool clamp = true;
-        bool eject = true;
-        if (mode == 0 && p.separate_detect_signal) {
-            eject = pos == 0;
-            clamp = pos == 2;
-        }
-        if (p.pre_cut == 0 && !p.mold_alarm_cut_clamp && clamp && !p.mold_ng_clamp_pulse)
-            SetOut(kOutClamp, 1);
-        if (pendingCams[0]) {
-            if (p.enable_stop_not_alarm || p.prod_alarm_cut_ejector) {
-                SetOut(kOutEjector, 0);
-                for (int k = kOutNG1; k < kOutNG1 + 4; ++k)
-                    SetOut(k, 0);
-            } else if (!p.prod_no_ejector_ctrl && eject) {
-                SetOut(kOutEjector, 1);
-            }
-        }
-        Flash();
+    if (mode != 4)
+        HoldOutputsOf(pos, pendingCams[0] != 0);
+    else if (!p.multi_not_sequential) {
+        // A sequence starts at its beginning, wherever a cycle a camera
+        // loss cut off left it.
+        multiDetIdx = gDNum - 1;
+        nextTrigInput = -1;
     }
     if (mode == 2)
         leftStation = pos == 0 ? 1 : 0;
@@ -900,42 +1053,94 @@ bool ZuZeWizard::TriggerDetections(int pos, bool started)
     return false;
 }
 
-bool ZuZeWizard::ManualSnapshot(bool delayRuns)
+void ZuZeWizard::ManualSnapshot()
 {
     const WizardPara& p = P();
     const int mode = p.sys_fun;
     const int d = manualReq;
     manualReq = gDNum;
-    if (d < 0 || d >= 8)
-        return false;
-    // The multi-detection sequence keeps its place: the snapshot's verdict
-    // frees or holds its own detection's cut output.
-    detectMethod = ~d;
+    if (d < 0 || d >= 8 || snapshotDetect_ >= 0)
+        return;
     bool runs;
     if (TwoStation(mode))
         runs = p.detect_enable[d] || (d + 2 < 8 && p.detect_enable[d + 2]);
-    else if (mode == 4)
-        runs = !delayRuns;
     else
         runs = p.detect_enable[d] != 0;
     if (!runs)
-        return false;
+        return;
+    // The snapshot judges pictures taken after the operator asked for it,
+    // with a wait of its own: an opening's countdown, pending cameras and
+    // inputs go on beside it.
+    snapshotDetect_ = d;
+    snapshotSinceMs_ = Clock::monotonicMs() + 1;
+}
 
+void ZuZeWizard::JudgeSnapshot()
+{
+    const WizardPara& p = P();
+    const int mode = p.sys_fun;
+    const int d = snapshotDetect_;
+    if (d < 0 || d >= 8) {
+        snapshotDetect_ = -1;
+        return;
+    }
+    if (!PicturesFor(kSnapshotWant, Judgement::Snapshot, snapshotSinceMs_))
+        return;
+    snapshotDetect_ = -1;
+    detectMethod = ~d;
     const qint64 now = Clock::monotonicMs();
     cycleInterval = int((now - cycleStartMs) / 100);
     cycleStartMs = now;
-    if (d == 0)
-        std::memset(ngOutputs, 0, sizeof ngOutputs);
-    reCheckLeft[0] = reCheckLeft[1] = 0;
+    const int stationBefore = leftStation;
     if (mode == 2)
         leftStation = Level(kInOpen);
+    const int detectBefore = curDetect;
+    int pendingBefore[8];
+    std::memcpy(pendingBefore, pendingCams, sizeof pendingBefore);
+    int imagesBefore[8][8];
+    std::memcpy(imagesBefore, imageState, sizeof imagesBefore);
+    bool ngOutputsBefore[4];
+    std::memcpy(ngOutputsBefore, ngOutputs, sizeof ngOutputsBefore);
+    const int det = TwoStation(mode) ? d % 2 + (leftStation ? 0 : 2) : d;
+    if (det >= 0 && det < 8) {
+        for (CycleCamera* cam : cycleCameras)
+            imageState[cam->slot][det] = 1;
+    }
+    if (d == 0)
+        std::memset(ngOutputs, 0, sizeof ngOutputs);
+    sideOwed_ = OwedSlots();
+    sideJudgement_ = true;
+    manualSnap = true;
+    doorRedetect = 0;
+    QList<int> run;
     for (CycleCamera* cam : cycleCameras)
-        imageState[cam->slot][d] = 1;
-    // The snapshot judges pictures taken after the operator asked for it.
-    if (timerUp[d])
-        timerUp[d]->stop();
-    JudgeNow(d, Judgement::Snapshot);
-    return viewState == 2;
+        run << cam->slot;
+    RunAlgorithms(run, d);
+    std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
+    CheckNG();
+    // The snapshot took nothing of the opening's: its pending cameras and
+    // the result pictures it still owes.
+    std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
+    sideJudgement_ = false;
+    manualSnap = false;
+    const int book = SlotOf(det);
+    if (book >= 0 && book < 8 && ((sideOwed_ >> book) & 1)) {
+        for (CycleCamera* cam : cycleCameras) {
+            if (imagesBefore[cam->slot][det] == 1)
+                imageState[cam->slot][det] = 1;
+        }
+        if (det == 0)
+            std::memcpy(ngOutputs, ngOutputsBefore, sizeof ngOutputs);
+    }
+    countdownState = 2;
+    if (viewState == 2) {
+        latchBySnapshot_ = true;
+        SnapshotLatched(d);
+        WriteAlarmRecord(true);
+    } else {
+        curDetect = detectBefore;
+        leftStation = stationBefore;
+    }
 }
 
 void ZuZeWizard::SnapshotLatched(int d)
@@ -1072,15 +1277,8 @@ void ZuZeWizard::TimerUp(int s)
     for (CycleCamera* cam : cycleCameras)
         run << cam->slot;
     doorRedetect = kind == Judgement::Door ? 1 : 0;
-    // The verdict is a snapshot's only while the snapshot's pictures are
-    // judged: a snapshot whose wait a loss or a stop ended marks nothing.
-    manualSnap = kind == Judgement::Snapshot;
-    const int pendingBefore = pendingCams[s];
+    manualSnap = false;
     RunAlgorithms(run, s);
-    // A snapshot in the multi-detection mode comes between the sequence's
-    // steps: the sequence's own judgement of the detection is still to come.
-    if (kind == Judgement::Snapshot && p.sys_fun == 4)
-        pendingCams[s] |= pendingBefore;
     for (CycleCamera* cam : cycleCameras) {
         if (cam->view && !cam->view->result.detectOk)
             allOk = false;
@@ -1088,8 +1286,6 @@ void ZuZeWizard::TimerUp(int s)
     CheckNG();
     doorRedetect = 0;
     countdownState = 2;
-    if (kind == Judgement::Snapshot && viewState == 2)
-        SnapshotLatched(s);
     if (kind == Judgement::Door && doorQueue_) {
         if (p.sys_fun == 4)
             nextTrigInput = -1; // the door goes on with the sequence itself
@@ -1170,6 +1366,10 @@ void ZuZeWizard::StartDetect()
     simTrigInput = nextTrigInput = resetDelayDet = -1;
     openingByPictures_ = openingSeenOpen_ = false;
     lostPending_ = doorQueue_ = 0;
+    latchStopped_ = releaseRestarts_ = 0;
+    latchBySnapshot_ = false;
+    snapshotDetect_ = -1;
+    stoppedByOperator_ = false;
     freeUntilCycle_ = true;
     // Inputs that rose while detection stood are no signals of the cycle
     // that starts now.
@@ -1199,6 +1399,10 @@ void ZuZeWizard::TakeStartOpening()
     const WizardPara& p = P();
     const int mode = p.sys_fun;
     simTrigInput = kInOpen;
+    // While skipping, the opening is one of the skipped: nothing of it is
+    // judged later.
+    if (skipActive)
+        return;
     // A mould detection triggered by a later signal (ejector back, a
     // station's signal) that the machine gave while detection stood gets it
     // no more: it follows after its own delay.
@@ -1214,6 +1418,18 @@ void ZuZeWizard::DecideStart()
     if (!startUndecided_ || !InputsKnown())
         return;
     startUndecided_ = false;
+    // The levels of the board's first report are no edges: a door or a
+    // signal found on is no cause of a judgement (a pulse that came and went
+    // since is one).
+    int level;
+    {
+        QMutexLocker lock(pMutexIO);
+        level = gDataIn;
+    }
+    for (int i = 0; i < 8; ++i) {
+        if ((level >> i) & 1)
+            NoteEdge(i, Trigger(i));
+    }
     const bool open = MouldOpenNow() && StartsCycle(kInOpen);
     if (open)
         TakeStartOpening();
@@ -1231,7 +1447,12 @@ bool ZuZeWizard::MouldOpenFor(int pos) const
     // The opening itself may be a pulse shorter than a pass. The turntable's
     // stations and the multi-detection mode's steps stand alone.
     const int mode = P().sys_fun;
-    return mode == 2 || mode == 4 || pos == kInOpen || pos == kInSafety || Level(kInOpen);
+    if (mode == 2 || mode == 4 || pos == kInOpen || pos == kInSafety || Level(kInOpen))
+        return true;
+    // A machine whose mould-open signal is a pulse, or drops before the
+    // ejection ends: an opening whose detections still hold closing cannot
+    // have closed.
+    return runState != 3 && gpControlIO && gpControlIO->IOOutActive(kOutClamp) && OwedSlots() != 0;
 }
 
 bool ZuZeWizard::SignalGiven(int in) const
@@ -1247,6 +1468,33 @@ void ZuZeWizard::ContinueAfterRelease()
 {
     const WizardPara& p = P();
     const int mode = p.sys_fun;
+    const int stopped = latchStopped_;
+    latchStopped_ = 0;
+    const bool bySnapshot = latchBySnapshot_;
+    latchBySnapshot_ = false;
+    // A mould that opened while the alarm was latched, with nothing of a
+    // cycle left (the alarm was a snapshot's, or the mould closed and opened
+    // again), is judged as a start judges it: closing held at once.
+    int owed = 0;
+    for (int s = 0; s < 8; ++s) {
+        if (pendingCams[s] != 0)
+            owed |= 1 << s;
+    }
+    if (openedWhileLatched_ && (owed == 0 || bySnapshot) && StartsCycle(kInOpen) && !skipActive) {
+        openedWhileLatched_ = false;
+        freeUntilCycle_ = true;
+        HoldOutputsOf(kInOpen, p.detect_enable[0] != 0);
+        if (mode == 4) {
+            std::memset(pendingCams, 0, sizeof pendingCams);
+            multiDetIdx = gDNum - 1;
+            nextTrigInput = -1;
+        }
+        TakeStartOpening();
+        return;
+    }
+    // The countdowns the latch stopped count down again after their own
+    // delay.
+    releaseRestarts_ |= stopped & owed;
     if (mode == 4)
         return; // the sequence goes on from the released detection's OK (MultiNextInput)
     // The mould detection the alarm stopped counts down again after its own
@@ -1256,32 +1504,24 @@ void ZuZeWizard::ContinueAfterRelease()
     // signal.
     const bool startInput = (mode == 0 || mode == 3 || mode == 2) && !p.semi_auto;
     if (pendingCams[1] != 0) {
-        if (startInput || mouldStoppedByLatch_ || SignalGiven(p.detect_input[1])) {
-            simTrigInput = 1;
-            resetDelayDet = 1;
-        }
+        if (startInput || mouldStoppedByLatch_ || SignalGiven(p.detect_input[1]))
+            releaseRestarts_ |= 1 << 1;
         return;
     }
+    if (bySnapshot || owed != 0)
+        return; // the opening goes on with what it owes
     // No mould detection of a cycle follows (the alarm came from a
     // snapshot). A closed mould stays held until its next opening is judged;
-    // one that opened while the alarm was latched is judged as a start
-    // judges it; one whose own judgement came before the snapshot has its
-    // mould detection judged again, on new pictures.
+    // one whose own judgement came before the snapshot has its mould
+    // detection judged again, on new pictures.
     if (p.ok_ng_pulse || p.mold_ng_clamp_pulse || !MouldOpenNow())
         return;
-    if (openedWhileLatched_ && StartsCycle(kInOpen)) {
-        freeUntilCycle_ = true;
-        TakeStartOpening();
-        return;
-    }
     for (CycleCamera* cam : cycleCameras) {
         if (p.detect_enable[1] || ((mode == 1 || mode == 2) && p.detect_enable[3]))
             pendingCams[1] |= 1 << cam->slot;
     }
-    if (pendingCams[1] != 0) {
-        simTrigInput = 1;
-        resetDelayDet = 1;
-    }
+    if (pendingCams[1] != 0)
+        releaseRestarts_ |= 1 << 1;
 }
 
 void ZuZeWizard::DropWaitingEdges(int inputs)
@@ -1341,6 +1581,22 @@ void ZuZeWizard::StopDetect()
     startUndecided_ = false;
     openingByPictures_ = openingSeenOpen_ = false;
     lostPending_ = doorQueue_ = 0;
+    // Nothing goes on until the operator starts again: no re-check, no
+    // snapshot, no release, no restart, no pulse that would change an
+    // output.
+    stoppedByOperator_ = true;
+    reChecking = 0;
+    std::memset(reCheckLeft, 0, sizeof reCheckLeft);
+    manualReq = gDNum;
+    snapshotDetect_ = -1;
+    latchStopped_ = releaseRestarts_ = 0;
+    latchBySnapshot_ = false;
+    mouldStoppedByLatch_ = false;
+    resetDelayDet = simTrigInput = -1;
+    for (CycleTimer* t : { timerOutNG, timerNotAllowClose, timerNotAllowThimble, timerSysFunc4Output }) {
+        if (t)
+            t->stop();
+    }
     if (p.sys_fun == 4) {
         std::memset(pendingCams, 0, sizeof pendingCams);
         curDetect = multiDetIdx = gDNum - 1;

@@ -204,7 +204,8 @@ void ZuZeWizard::FinishAlgorithm(CycleCamera* cam, int det)
     const int book = SlotOf(det);
 
     const bool ng = !CameraOk(cam);
-    const bool last = NoRecheckLeft(book);
+    // A snapshot has no re-checks: its NG is the last word.
+    const bool last = manualSnap || NoRecheckLeft(book);
     if (ng && !p.ok_ng_pulse) {
         if (mode == 4) {
             if (!(book == 0 && p.enable_stop_not_alarm))
@@ -267,7 +268,7 @@ void ZuZeWizard::CheckNG()
     lastResultNG = ng;
     if (ng && manualSnap)
         alarmByManual = true;
-    const bool last = NoRecheckLeft(slot);
+    const bool last = manualSnap || NoRecheckLeft(slot);
 
     // The ROI report of the detection.
     if (last && detectMethod != 0) {
@@ -297,18 +298,20 @@ void ZuZeWizard::CheckNG()
             if (p.mold_pulse > 0)
                 timerNotAllowClose->start(p.mold_pulse * 100);
         } else {
+            // A side judgement frees nothing an opening still owes.
             if (mode == 4) {
                 MultiOk();
             } else if (slot == 0) {
-                if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm)
+                if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm && MayFree(0))
                     SetOut(kOutEjector, 0);
             } else if (slot == 1) {
-                if (!gisReTrain && !p.mold_ng_clamp_pulse)
+                if (!gisReTrain && !p.mold_ng_clamp_pulse && MayFree(1))
                     SetOut(kOutClamp, 0);
             }
             // An OK of the re-checked detection ends the re-checks, and
-            // their wait for pictures; another detection's OK does not.
-            if (!reChecking || slot == SlotOf(reCheckDetect_)) {
+            // their wait for pictures; another detection's OK, or a
+            // snapshot's, does not.
+            if (!sideJudgement_ && (!reChecking || slot == SlotOf(reCheckDetect_))) {
                 reChecking = 0;
                 EndWant(kRecheckWant);
             }
@@ -490,12 +493,26 @@ void ZuZeWizard::LatchAlarm()
     // the rest; the release starts it again.
     const int mould = MouldSlot();
     mouldStoppedByLatch_ = SlotOf(curDetect) != mould && timerUp[mould] && timerUp[mould]->isActive();
+    // The countdowns of the opening stop with the rest; the release starts
+    // them again. The opening's pending cameras, sequence place and cut
+    // outputs stay.
+    latchBySnapshot_ = manualSnap;
+    latchStopped_ = 0;
+    for (int s = 0; s < 8; ++s) {
+        if (timerUp[s] && timerUp[s]->isActive() && s != SlotOf(curDetect))
+            latchStopped_ |= 1 << s;
+    }
+    snapshotDetect_ = -1;
     SetStopDetect();
     // The alarm is released by a door opened (or, semi-automatic, an ejector
-    // back) after it latched, not by one that waited for a countdown.
+    // back) after it latched, not by one that waited for a countdown. A
+    // mould opening that waited is one that opened while the alarm was
+    // latched: its detections are judged after the release.
+    const bool openingWaited = gpControlIO && gpControlIO->IORiseWaiting(kInOpen)
+        && !(p.external_trigger && openingByPictures_ && !openingSeenOpen_);
     DropWaitingEdges(4);
     viewState = 2;
-    openedWhileLatched_ = false;
+    openedWhileLatched_ = openingWaited;
     Call(calls.showAllCameras);
     Call(calls.hideScreens);
     Call(calls.roiReset, false);
@@ -513,11 +530,23 @@ void ZuZeWizard::ClearAlarm(int slot)
     latchedRedetect_ = false;
     EndWant(kLatchedWant);
     Call(CycleLink().roiRestart);
+    // A release while the operator has stopped detection starts nothing.
+    if (stoppedByOperator_) {
+        viewState = 0;
+        latchStopped_ = 0;
+        latchBySnapshot_ = false;
+        return;
+    }
     if (p.input_timeout_len > 0)
         timerInCheck->start(p.input_timeout_len * 1000);
-    if (mode == 4 || slot == 0) {
+    int owed = latchStopped_;
+    for (int s = 0; s < 8; ++s) {
+        if (pendingCams[s] != 0 && s != slot)
+            owed |= 1 << s;
+    }
+    if (mode == 4 || slot == 0 || owed != 0 || openedWhileLatched_) {
         SetOut(kOutAlarm, 0);
-        if (mode != 4)
+        if (mode != 4 && slot == 0 && MayFree(0))
             SetOut(kOutEjector, 0);
         Flash();
         viewState = 0;
@@ -527,6 +556,8 @@ void ZuZeWizard::ClearAlarm(int slot)
     } else {
         ResumeDetect();
     }
+    latchStopped_ = 0;
+    latchBySnapshot_ = false;
     if (p.cnt_net_enable && gpNet && gpNet->isReady()) {
         gpNet->CNT_AddNgTimes(int(Clock::monotonicMs() - alarmTimeMs));
         if (gpNet->isClientConnected() && p.ng_video_enable && p.video_share_mode != 0)
@@ -570,8 +601,17 @@ void ZuZeWizard::RedetectLatched()
 {
     const WizardPara& p = P();
     const int det = curDetect;
-    if (det < 0 || det >= 8)
+    if (det < 0 || det >= 8 || stoppedByOperator_)
         return;
+    // The release of a snapshot's alarm is a side judgement too: it takes
+    // nothing an opening needs and frees nothing it still owes.
+    const bool side = latchBySnapshot_;
+    int pendingBefore[8];
+    std::memcpy(pendingBefore, pendingCams, sizeof pendingBefore);
+    if (side) {
+        sideOwed_ = OwedSlots();
+        sideJudgement_ = true;
+    }
     ResetRun();
     const int slot = SlotOf(det);
     pendingCams[slot] = 0;
@@ -594,7 +634,14 @@ void ZuZeWizard::RedetectLatched()
     }
     lastJudgedMs_ = Clock::monotonicMs();
     RunAlgorithms(run, det);
+    if (side)
+        std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
     CheckNG();
+    if (side) {
+        if (viewState == 2)
+            std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
+        sideJudgement_ = false;
+    }
     // Released: the door goes on with what a camera loss left unjudged.
     if (viewState != 2 && doorQueue_)
         NextDoorJudgement();

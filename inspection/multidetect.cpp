@@ -151,6 +151,10 @@ void ZuZeWizard::MultiOk()
     const int d = curDetect;
     if (d < 0 || d >= 8)
         return;
+    // A side judgement (a snapshot, the release of its alarm) frees no cut
+    // output the sequence still owes a judgement of, and moves nothing.
+    if (!MayFree(d))
+        return;
     SetOut(CutOutput(d), 0);
     const int mode = MultiCutMode(d);
     if ((mode == kSelfDelay || mode == kAllDelay) && p.mold_pulse > 0) {
@@ -159,7 +163,7 @@ void ZuZeWizard::MultiOk()
         pendingCutOut = CutOutput(d);
         timerSysFunc4Output->start(p.mold_pulse * 100);
     }
-    if (!manualSnap && d == multiDetIdx)
+    if (!manualSnap && !sideJudgement_ && d == multiDetIdx)
         MultiNextInput();
 }
 

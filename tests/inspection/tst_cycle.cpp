@@ -21,6 +21,7 @@
 //   t             the machine triggers the camera (external trigger)
 //   gone / back   a camera loss begins, or ends with every camera back
 //   unknown / report  the board has not reported its inputs yet, or has
+//   dead          camera 0 delivers only the frames the steps give it (t)
 
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
@@ -102,6 +103,8 @@ void Play(CycleFixture& f, const QString& timeline)
         } else if (s == QLatin1String("unknown") || s == QLatin1String("report")) {
             QMutexLocker lock(pMutexIO);
             gDataInKnown = s == QLatin1String("report");
+        } else if (s == QLatin1String("dead")) {
+            cam.freeRun = false;
         } else if (s == QLatin1String("skipon")) {
             f.win->skipActive = true;
             f.win->skipCount = 0;
@@ -255,6 +258,39 @@ void TestCycle::timeline_data()
     QTest::newRow("semi-automatic: ejector back that waited while the mould closed starts nothing")
         << "semi=1 sep=1 d0=5 d1=0"
         << "i0 +3 +100 i2 +3 !i2 !i0 +3 =010 +450 #1 =000 +100 #1 =000";
+    // An opening always holds at once, and a side judgement takes nothing
+    // the opening needs.
+    QTest::newRow("an opening while a snapshot waits for its pictures holds closing at once")
+        << "ext=1 d0=2 d1=3"
+        << "dead snap1 +3 +100 i0 +3 =110 #0";
+    QTest::newRow("a snapshot during the product's countdown frees nothing the opening owes")
+        << "d0=5 d1=10"
+        << "i0 +3 =110 +100 snap0 +3 +3 #1 =110 +400 #2 =100 +1000 #3 =000";
+    QTest::newRow("a snapshot's alarm, the mould opens while latched: the release judges the whole opening")
+        << "d0=2 d1=3"
+        << "v:N snap1 +3 +3 latched =101 i0 +3 +100 i1 +3 +3 free =110 +600 #4 =000";
+    QTest::newRow("stop during the re-checks: nothing is judged or held until the start")
+        << "redetect=2"
+        << "v:ONNNN i0 +3 #2 =100 stop +3 +3 +100 #2 =000 i1 +3 +3 #2 =000";
+    QTest::newRow("door triggers detection: the release of a product alarm inside the door's lock-out "
+                  "counts the mould detection down again")
+        << "tsafe=1 d0=2 d1=3"
+        << "v:NOO i0 +3 +100 i1 +3 !i1 +3 +100 =111 latched i1 +3 +3 free =100 +600 #3 =000";
+    QTest::newRow("door triggers detection: a door found open in the board's first report is no cause")
+        << "tsafe=1"
+        << "unknown start =100 i1 report +3 +3 +100 #0 =000";
+    QTest::newRow("debounce: a later signal confirmed after the mould closed starts nothing")
+        << "semi=1 sep=1 deb=2 d0=5 d1=0"
+        << "i0 +300 =010 +100 i2 +50 !i0 +400 #1 =000 +500 #1 =000";
+    QTest::newRow("semi-automatic, a mould-open pulse: ejector back still triggers the mould detection")
+        << "semi=1 d0=2 d1=3"
+        << "i0 +3 =110 +300 !i0 +100 #1 =100 i2 +3 +400 #2 =000";
+    QTest::newRow("a camera loss: a door that waited behind the countdown is no answer to the loss")
+        << "d0=2 d1=3"
+        << "i0 +3 +100 i1 +3 !i1 gone +3 +3 back +3 +3 +1000 #0 =110 i1 +3 +3 +600 #2 =000";
+    QTest::newRow("a camera loss: an opening while the cameras are out is judged in full at the door")
+        << "d0=2 d1=3"
+        << "gone +3 i0 +3 +3 =110 back +3 !i0 +3 +1000 #0 =110 i1 +3 +3 +3 +3 #2 =000";
 }
 
 void TestCycle::timeline()
@@ -315,6 +351,16 @@ void TestCycle::multiDetection_data()
     QTest::newRow("NG cut self sets the cut output of the failing detection")
         << three + "cut=5,5,5"
         << "v:N i0 +3 o=1:1,2:1 latched";
+    QTest::newRow("the release of a snapshot's alarm of the last detection keeps closing held for the middle one")
+        << three + "cut=0,0,0"
+        << "v:ON i0 +3 #1 o=0:1,3:1 snap2 +3 +3 #2 latched i1 +3 +3 #3 free o=0:1,3:1 i2 +3 #4 o=3:0,0:1 "
+           "i3 +3 #5 o=0:0";
+    QTest::newRow("one group: a snapshot's alarm during d0's countdown, the release counts d0 down again")
+        << "mode=4 count=2 rows=0,0 inputs=0 cut=0,0 delays=5,0"
+        << "v:NOO i0 +3 +100 snap1 +3 +3 #1 latched i1 +3 +3 #2 free o=0:1 +600 #4 o=0:0";
+    QTest::newRow("a camera loss that cut a cycle off: the next opening's sequence starts at d0")
+        << three + "cut=0,0,0"
+        << "i0 +3 #1 !i0 i2 +3 #2 gone +3 +3 back +3 !i2 +3 i0 +3 +3 #3";
 }
 
 void TestCycle::multiDetection()
@@ -458,8 +504,16 @@ void TestCycle::lostCameraHoldsMachine()
     QCOMPARE(f.win->timerRun->interval(), 3000);
     gone = false;
     f.Pass();
-    QCOMPARE(f.cameras.first()->detected.size(), 2);
+    // The opening came while the camera was out: its rise is no cause once
+    // the camera is back; closing stays held and the door judges the
+    // opening in full.
+    QCOMPARE(f.cameras.first()->detected.size(), 0);
+    QVERIFY(f.Out(0));
     QCOMPARE(f.win->timerRun->interval(), 3);
+    f.SetInput(1, true);
+    f.Wait(50);
+    QCOMPARE(f.cameras.first()->detected.size(), 2);
+    QVERIFY(!f.Out(0));
 }
 
 void TestCycle::lostLinkRecordedOncePerLoss()
