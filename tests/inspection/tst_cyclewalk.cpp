@@ -1319,9 +1319,8 @@ void Walk::Check()
     bool held = f_.Out(kOutClamp) || f_.Out(kOutEjector);
     for (int k : watched)
         held = held || f_.Out(k);
-    bool underWay = w.reChecking != 0;
-    for (int d = 0; d < 8; ++d)
-        underWay = underWay || (w.timerUp[d] && w.timerUp[d]->isActive());
+    // A countdown, a wait for pictures, a re-check, a snapshot asked for.
+    const bool underWay = w.JudgementUnderWay();
     // Told, as the operator sees it: the alarm (its output, which the door's
     // opening silences, or the latched alarm's review on the screen with its
     // record), a camera loss with its box and record (while it lasts, and
