@@ -709,7 +709,7 @@ bool Walk::OpeningHoldsClosing() const
     const int cut = p.multi_row_cut_mode[p.multi_det_row_live[first]];
     if (cut == 0 || cut == 4)
         return true;
-    return p.multi_det_row_live[first] == p.multi_det_row_live[gDNum - 1];
+    return p.detect_enable[gDNum - 1] && p.multi_det_row_live[first] == p.multi_det_row_live[gDNum - 1];
 }
 
 void Walk::Owe(const QString& why, qint64 causeMs, int input)
