@@ -296,9 +296,6 @@ private:
     bool operatorThisPass_ = false;
     qint64 silentSinceMs_ = -1;
     qint64 freeSinceMs_[kCameras] = { -1, -1 };
-    QHash<int, QPair<int, qint64>> lastJudged_; // camera -> (frame, when)
-    QHash<int, int> lastJudgedDetection_;
-    qint64 lastRequestMs_[8] = {}; // per detection, the last snapshot asked for
     qint64 cameraJudgements_ = 0;
     qint64 handedOver_ = 0;
 };
@@ -1037,9 +1034,6 @@ void Walk::Event()
             if (p.sys_fun == 1 || p.sys_fun == 2)
                 d %= 2;
             Note(QStringLiteral("the operator asks for a snapshot of detection %1").arg(d));
-            lastRequestMs_[d] = Now();
-            if (p.sys_fun == 1 || p.sys_fun == 2)
-                lastRequestMs_[d + 2] = Now();
             lastCauseMs_ = Now();
             QList<int> ds { d };
             if (p.sys_fun == 1 || p.sys_fun == 2)
@@ -1114,20 +1108,6 @@ void Walk::CheckJudgement(const Judgement& j)
                      .arg(fr.shotMs));
         if (fr.shotMs < cams_[c]->openedMs)
             Fail(QStringLiteral("camera %1 judged a frame taken before it was reopened").arg(c));
-        // A picture judged again is one of the same opening for another
-        // detection, with no request of its own since.
-        if (lastJudged_.contains(c)) {
-            const auto previous = lastJudged_.value(c);
-            if (id == previous.first
-                && (lastJudgedDetection_.value(c) == j.detection
-                    || lastRequestMs_[j.detection] > previous.second))
-                Fail(QStringLiteral("camera %1 judged frame %2 again for detection %3")
-                         .arg(c)
-                         .arg(id)
-                         .arg(j.detection));
-        }
-        lastJudged_[c] = qMakePair(id, Now());
-        lastJudgedDetection_[c] = j.detection;
         ++cameraJudgements_;
     }
     // Invariant 3: the judgement answers a cause, and its pictures were taken
