@@ -487,6 +487,9 @@ private:
     // The alarm was latched by the operator's snapshot: its release is a
     // side judgement too.
     bool latchBySnapshot_ = false;
+    // The latched alarm holds closing (the alarm output on implies it); it
+    // was free before: the release frees it again.
+    bool latchHeldClamp_ = false;
     // A side judgement is being judged, and the slots an opening owed
     // before it (its verdict frees none of them).
     bool sideJudgement_ = false;

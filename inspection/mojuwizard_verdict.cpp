@@ -513,6 +513,13 @@ void ZuZeWizard::LatchAlarm()
     DropWaitingEdges(4);
     viewState = 2;
     openedWhileLatched_ = openingWaited;
+    // The alarm output on holds closing.
+    latchHeldClamp_ = false;
+    if (gpControlIO && gpControlIO->IOOutActive(kOutAlarm) && !gpControlIO->IOOutActive(kOutClamp)) {
+        SetOut(kOutClamp, 1);
+        Flash();
+        latchHeldClamp_ = true;
+    }
     Call(calls.showAllCameras);
     Call(calls.hideScreens);
     Call(calls.roiReset, false);
@@ -539,13 +546,17 @@ void ZuZeWizard::ClearAlarm(int slot)
     }
     if (p.input_timeout_len > 0)
         timerInCheck->start(p.input_timeout_len * 1000);
-    int owed = latchStopped_;
+    int owed = latchStopped_ | lostPending_ | doorQueue_;
     for (int s = 0; s < 8; ++s) {
         if (pendingCams[s] != 0 && s != slot)
             owed |= 1 << s;
     }
-    if (mode == 4 || slot == 0 || owed != 0 || openedWhileLatched_) {
+    if (mode == 4 || slot == 0 || owed != 0 || openedWhileLatched_ || lossHoldsClamp) {
         SetOut(kOutAlarm, 0);
+        // Closing the alarm alone held goes free again, unless a loss holds
+        // it or the detection that frees it is still to come.
+        if (latchHeldClamp_ && !lossHoldsClamp && pendingCams[MouldSlot()] == 0)
+            SetOut(kOutClamp, 0);
         if (mode != 4 && slot == 0 && MayFree(0))
             SetOut(kOutEjector, 0);
         Flash();
@@ -558,6 +569,7 @@ void ZuZeWizard::ClearAlarm(int slot)
     }
     latchStopped_ = 0;
     latchBySnapshot_ = false;
+    latchHeldClamp_ = false;
     if (p.cnt_net_enable && gpNet && gpNet->isReady()) {
         gpNet->CNT_AddNgTimes(int(Clock::monotonicMs() - alarmTimeMs));
         if (gpNet->isClientConnected() && p.ng_video_enable && p.video_share_mode != 0)
@@ -642,7 +654,13 @@ void ZuZeWizard::RedetectLatched()
             std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
         sideJudgement_ = false;
     }
-    // Released: the door goes on with what a camera loss left unjudged.
+    // Released: the door goes on with what a camera loss left unjudged
+    // (also what it left before the alarm latched), the mould detection
+    // last.
+    if (viewState != 2 && !stoppedByOperator_ && lossHoldsClamp && lostPending_) {
+        doorQueue_ |= lostPending_ | (1 << MouldSlot());
+        lostPending_ = 0;
+    }
     if (viewState != 2 && doorQueue_)
         NextDoorJudgement();
 }

@@ -391,8 +391,9 @@ void TestCycle::checkNG_data()
         << "mncp=1" << 1 << 1 << true << 0x0 << 0x1 << 1;
     QTest::newRow("standard product NG latches: clamp, ejector, alarm")
         << "" << 0 << 1 << false << 0x0 << 0x7 << 2;
-    QTest::newRow("standard product NG, separate signals keep clamping")
-        << "sep=1" << 0 << 1 << false << 0x0 << 0x6 << 2;
+    // The alarm output on holds closing, whatever held it before.
+    QTest::newRow("standard product NG, separate signals: the alarm holds clamping too")
+        << "sep=1" << 0 << 1 << false << 0x0 << 0x7 << 2;
     QTest::newRow("standard mould NG latches: clamp and alarm") << "" << 1 << 1 << false << 0x0 << 0x5 << 2;
     QTest::newRow("standard mould NG with re-detections left: clamp only")
         << "redetect=1" << 1 << 1 << false << 0x0 << 0x1 << 0;
@@ -411,9 +412,9 @@ void TestCycle::checkNG_data()
     QTest::newRow("multi: a middle detection's OK frees output 3")
         << "mode=4 count=3 rows=0,1,2 inputs=0,1,2" << 1 << 1 << true << 0x1B << 0x13 << 1;
     QTest::newRow("multi: a middle detection's NG latches with the alarm")
-        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2" << 1 << 1 << false << 0x0 << 0x4 << 2;
+        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2" << 1 << 1 << false << 0x0 << 0x5 << 2;
     QTest::newRow("multi: NG cut self sets the cut output")
-        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=5,5,5" << 1 << 1 << false << 0x0 << 0xC << 2;
+        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=5,5,5" << 1 << 1 << false << 0x0 << 0xD << 2;
 }
 
 void TestCycle::checkNG()
