@@ -618,13 +618,7 @@ void Walk::Grant(const QString& why, qint64 sinceMs, const QList<int>& detection
     for (int d : detections) {
         if (d < 0 || d >= gDNum || !f_.para.detect_enable[d])
             continue;
-        // The door opened again before its judgement: one judgement still.
-        bool again = false;
-        for (const auto& [id, cr] : credits_)
-            again = again
-                || (why == QLatin1String("door") && cr.why == why && cr.detection == d && cr.judged < 0);
-        if (!again)
-            credits_.emplace(nextId_++, Credit { d, sinceMs, why, Now() });
+        credits_.emplace(nextId_++, Credit { d, sinceMs, why, Now() });
     }
 }
 
