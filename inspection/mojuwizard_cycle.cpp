@@ -1264,9 +1264,13 @@ void ZuZeWizard::TimerUp(int s)
     }
     awaitingFrames_[s] = false;
     timerUp[s]->stop();
-    // The pictures judged start no cycle of their own.
-    trigImages_ = 0;
-    lastJudgedMs_ = Clock::monotonicMs();
+    // The pictures judged start no cycle of their own. The door's judgement
+    // is a side judgement: the machine's pictures of an opening that comes
+    // meanwhile stay that opening's.
+    if (kind != Judgement::Door || lossHoldsClamp) {
+        trigImages_ = 0;
+        lastJudgedMs_ = Clock::monotonicMs();
+    }
     // The verdict decides the clamp now, unless a camera loss left other
     // detections of the opening unjudged.
     lostPending_ &= ~(1 << s);
