@@ -1494,6 +1494,10 @@ void TestCycleWalk::walk_data()
         // it, and the return judged
         { "turntable, a loss while stopped, external trigger", "mode=2 station=3 redetect=2 delays=5,1,5,1",
             true, 101, 100 },
+        // the door's judgement of the last detection freed closing while
+        // the opening's first detections were still to be judged
+        { "multi-detection, the door over an opening's sequence, free run",
+            "mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2", false, 3000, 30 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
