@@ -1,19 +1,31 @@
 // A seeded random walk over the machine's events, on the real cycle (the
 // cycle tests' fixture: its board words, its clock, cameras that behave as
-// real ones), checking the cycle's invariants after every pass:
+// real ones), checking the cycle's rules after every pass:
 //
+// 0. The safety rule. While detection runs (not stopped by the operator,
+//    not skipping), every opening of the mould holds closing in the pass
+//    its input is seen (after the debounce), and closing is freed, and the
+//    mould closes, only once every detection the opening triggers was
+//    judged OK by every camera on pictures taken after the opening. The
+//    alarm output on implies closing held. After Stop nothing changes an
+//    output or starts a judgement until Start. (Where closing is pulsed
+//    rather than held, the machine is left to the pulses.)
 // 1. Closing, and every cut output of the multi-detection mode, is freed
 //    only by an OK judgement of the detection that holds it, every camera's
 //    picture taken after that judgement's cause.
 // 2. The machine never stands silently: while the mould is open and
 //    something is held, a judgement is under way (a countdown, a wait for
-//    pictures, a re-check), or the alarm output is on, or the operator was
-//    told (a camera loss, the input time-out), or the operator stopped
-//    detection.
-// 3. Nothing is judged without a cause (an opening, a later input, the
-//    safety door, a snapshot, a re-check, a start with the mould open), and
-//    nothing is held again once freed without one; a result picture is
-//    handed over at most once per judgement.
+//    pictures, a re-check), or the operator sees why: the alarm output, the
+//    latched alarm's review, a camera loss's box and record, the input
+//    time-out's box, or the operator stopped detection.
+// 3. Nothing is judged without a cause: the judgements and the causes
+//    (the detections each input triggers by mode, the safety door, a
+//    release, a snapshot, a re-check, a start with the mould open) are
+//    matched one to one, each judgement on pictures taken after its cause;
+//    a cause expires when the mould closes. Nothing is held again once
+//    freed without a cause; a result picture is handed over at most once
+//    per judgement. A camera loss is declared only when a camera failed
+//    (pulled, silent, its trigger lost).
 // 4. Triggered cameras are back on their trigger whenever no judgement
 //    waits, and a frame taken before a camera's last change of trigger mode
 //    is never judged.
@@ -23,15 +35,19 @@
 // gives the multi-detection steps their inputs as their cut outputs free
 // them, and closes once closing is free. Around it, at random moments: the
 // safety door (the operator takes a part left in the mould away, mostly),
-// a camera pulled and plugged back, a trigger that never reaches a camera,
-// frames that come late, Stop and Start, snapshots, station and separate
-// detection inputs, and quiet spells. A camera takes a frame at its shot time
-// and delivers it exposure and read-out later, so a frame can be on its way
-// while its trigger mode changes.
+// a camera pulled and plugged back, a camera that falls silent unreported,
+// a trigger that never reaches a camera, frames that come late, Stop and
+// Start, skipping, snapshots, station and separate detection inputs, and
+// quiet spells. Rows add debounce, the input time-out, the clamp pulse, a
+// mould-open input that is a pulse, stopping that holds the mould. A camera
+// takes a frame at its shot time and delivers it exposure and read-out
+// later, so a frame can be on its way while its trigger mode changes; a
+// camera running free takes no trigger.
 //
-// MONITOR_CYCLE_WALK_EVENTS sets the events of each walk (default 1000),
-// MONITOR_CYCLE_WALK_SEED repeats one walk of every row with that seed. A
-// failure prints the row, the seed and the last events.
+// MONITOR_CYCLE_WALK_EVENTS sets the events of each walk (default 500, or
+// the row's), MONITOR_CYCLE_WALK_SEED repeats one walk of every row with
+// that seed, MONITOR_CYCLE_WALK_SEEDS walks that many seeds from it. A
+// failure prints the row, the seed, the event and the last events.
 
 #include "app/wizardpara.h"
 #include "camera/cameraframe.h"
@@ -46,6 +62,7 @@
 
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 #include <cstdio>
@@ -57,6 +74,8 @@
 namespace {
 
 constexpr int kCameras = 2;
+constexpr qint64 kHourMs = 3600000;
+constexpr int kEvents = 500; // a walk's events, unless its row or the environment says
 constexpr int kPassMs = 3;
 constexpr int kFramePeriodMs = 50; // 20 frames a second
 constexpr int kLatencyMs = 40; // exposure and read-out
@@ -82,12 +101,34 @@ struct FrameInfo {
 };
 
 // A cause that allows one judgement of one detection, on pictures taken at
-// or after sinceMs.
+// or after sinceMs. It expires when the mould closes (but for a judgement
+// already under way then).
 struct Credit {
     int detection;
     qint64 sinceMs;
     QString why;
-    bool opening; // expires when the mould closes
+    qint64 grantedMs;
+    int judged = -1; // the judgement it answers in the matching, -1 none yet
+};
+
+// A judgement as the matching sees it.
+struct Answer {
+    int detection;
+    qint64 oldestMs; // its oldest picture
+    qint64 atMs;
+    int credit = -1;
+};
+
+// What an opening owes while detection runs: closing held at once, and
+// every detection it triggers judged OK by every camera on pictures taken
+// after it before closing is freed.
+struct Duty {
+    QString why;
+    qint64 causeMs;
+    qint64 holdByMs; // closing held by then (the pass its input is seen)
+    int owed; // bit per detection (modes 1 and 2: per slot)
+    int ok = 0; // the owed detections judged OK in full since
+    bool held = false;
 };
 
 // One judgement: the cameras' pictures of one detection in one call.
@@ -172,7 +213,25 @@ private:
     void Check();
     void CheckJudgement(const Judgement& j);
     void Fail(const QString& what);
-    void Grant(const QString& why, qint64 sinceMs, bool opening, int onlyDetection = -1);
+    // Causes: the detections an input triggers, by mode (one table), and
+    // those a side judgement may judge.
+    QList<int> Triggers(int input) const;
+    QList<int> MouldDetections() const;
+    QList<int> AllDetections() const;
+    void Grant(const QString& why, qint64 sinceMs, const QList<int>& detections);
+    bool Valid(const Credit& c, const Answer& a) const;
+    bool Augment(int answer, QSet<int>& seen);
+    void Expire();
+    // The safety rule.
+    void Owe(const QString& why, qint64 causeMs, int input);
+    int OwedBit(int d) const;
+    bool OpeningHoldsClosing() const;
+    bool Working() const;
+    bool BoardOpen() const
+    {
+        QMutexLocker lock(pMutexIO);
+        return (gDataIn >> kInOpen) & 1;
+    }
     // The camera-loss handling's return of the cameras, every 3 s.
     void Restart();
     bool Held(int output) const { return f_.Out(output); }
@@ -187,6 +246,7 @@ private:
     bool external_;
     quint32 seed_;
     int events_;
+    int event_ = 0;
     QString failure_;
     QList<WalkCamera*> cams_;
     std::vector<FrameInfo> frames_;
@@ -205,6 +265,11 @@ private:
     int nextLater_ = 0;
     QList<QPair<int, int>> later_; // multi-detection mode: (input, its first detection)
     bool doorOpen_ = false;
+    bool openPulse_ = false; // the mould-open input is a pulse
+    int pulseMs_ = 100; // the machine's signals, longer than the debounce
+    bool operatorStopped_ = false;
+    bool skipAxis_ = false;
+    bool levelHold_ = true; // closing is held as a level (no pulse mode)
 
     // Loss handling.
     qint64 lastTryMs_ = -kRestartTryMs;
@@ -213,7 +278,16 @@ private:
 
     // The invariants' bookkeeping.
     QList<Judgement> passJudgements_;
-    QList<Credit> credits_;
+    std::map<int, Credit> credits_;
+    std::map<int, Answer> answers_;
+    int nextId_ = 0;
+    QList<Duty> duties_;
+    bool timeoutBox_ = false;
+    qint64 lossDeclaredMs_ = -1;
+    qint64 triggerLostMs_ = -kSilentMs;
+    int triggerLostOpening_ = -1; // its judgement waits for a picture that never comes
+    qint64 cameraFaultMs_ = -kSilentMs;
+    int walkedSnapshots_ = 0;
     int previousOutputs_ = 0;
     int counting_ = 0;
     QString pending_;
@@ -222,9 +296,6 @@ private:
     bool operatorThisPass_ = false;
     qint64 silentSinceMs_ = -1;
     qint64 freeSinceMs_[kCameras] = { -1, -1 };
-    QHash<int, QPair<int, qint64>> lastJudged_; // camera -> (frame, when)
-    QHash<int, int> lastJudgedDetection_;
-    qint64 lastRequestMs_[8] = {}; // per detection, the last snapshot asked for
     qint64 cameraJudgements_ = 0;
     qint64 handedOver_ = 0;
 };
@@ -311,11 +382,32 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
     , seed_(seed)
     , events_(events)
 {
+    // The same walk whatever the machine's clocks say: the monotonic clock
+    // on a whole hour, the wall clock at a fixed time.
+    Clock::advance(kHourMs - Clock::monotonicMs() % kHourMs);
+    Clock::setNow(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC));
     WizardPara& p = f_.para;
     p.external_trigger = external;
     p.camera_lost_optimize = random.bounded(2);
     p.enable_prod_detect = 1;
-    ApplyCycleSettings(p, settings);
+    // The walk's own settings: "stopmold" (stopping holds the mould),
+    // "openpulse" (the machine's mould-open input is a pulse that drops
+    // before ejector back); the rest are the cycle's.
+    QStringList cycleSettings;
+    for (const QString& item : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (item == QLatin1String("stopmold=1"))
+            p.enable_stop_mold = 1;
+        else if (item == QLatin1String("openpulse=1"))
+            openPulse_ = true;
+        else
+            cycleSettings << item;
+    }
+    ApplyCycleSettings(p, cycleSettings.join(QLatin1Char(' ')));
+    // The operator may skip cycles where the settings allow it.
+    skipAxis_ = p.skip_detect_times > 0;
+    p.skip_detect = skipAxis_ ? 1 : 0;
+    pulseMs_ = qMax(100, p.debounce_time * 100 + 100);
+    levelHold_ = !p.ok_ng_pulse && !p.mold_ng_clamp_pulse && p.pre_cut == 0 && !p.mold_alarm_cut_clamp;
     gCameraID = kCameraMind;
     numCamera = kCameras;
     f_.Start(0);
@@ -333,8 +425,29 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
     CycleCalls& c = CycleLink();
     c.cameraGone = [] { return gisLost != 0; };
     c.lossReported = [this] { return f_.win->cameraLost.load(); };
-    c.cameraCheck = [this](int s) { f_.win->CameraCheck(s); };
+    c.cameraCheck = [this](int s) {
+        // A loss is declared only when a camera failed: pulled, silent, or
+        // its trigger lost.
+        if (!gisLost && Working())
+            Fail(QStringLiteral("camera %1 declared lost while every camera works").arg(s));
+        const bool was = gisLost != 0;
+        f_.win->CameraCheck(s);
+        if (!was && gisLost) {
+            lossDeclaredMs_ = Now();
+            lastCauseMs_ = Now();
+            Note(QStringLiteral("a camera loss is declared (camera %1)").arg(s));
+        }
+    };
     c.cameraRestart = [this] { Restart(); };
+    // The input time-out's box: what the operator sees.
+    c.showWarning = [this](int row) {
+        if (row == 335) {
+            timeoutBox_ = true;
+            lastCauseMs_ = Now();
+            Note(QStringLiteral("the input time-out's box shows"));
+        }
+    };
+    c.hideWarning = [this] { timeoutBox_ = false; };
 
     // The machine's later steps of the multi-detection mode.
     if (p.sys_fun == 4) {
@@ -389,11 +502,13 @@ void Walk::Fail(const QString& what)
 {
     if (!failure_.isEmpty())
         return;
-    failure_ = QStringLiteral("%1, seed %2 (MONITOR_CYCLE_WALK_SEED=%2), at %3 ms: %4\nlast events:\n  %5")
+    failure_ = QStringLiteral(
+        "%1, seed %2 (MONITOR_CYCLE_WALK_SEED=%2), event %6, at %3 ms: %4\nlast events:\n  %5")
                    .arg(row_)
                    .arg(seed_)
                    .arg(Now())
-                   .arg(what, notes_.join(QStringLiteral("\n  ")));
+                   .arg(what, notes_.join(QStringLiteral("\n  ")))
+                   .arg(event_ + 1);
 }
 
 void Walk::Schedule(qint64 at, std::function<void()> fn)
@@ -416,10 +531,13 @@ void Walk::Input(int input, bool on)
     if (on) {
         lastCauseMs_ = Now();
         Note(QStringLiteral("input %1 rises").arg(input));
-        // An input other than the opening and the door is a later signal of
-        // the machine: it may trigger any detection of this opening.
+        // A later signal of the machine triggers the detections the table
+        // gives it; while an alarm is latched, ejector back releases it
+        // (semi-automatic), judging what the alarm holds.
         if (input != kInOpen && input != kInSafety)
-            Grant(QStringLiteral("input %1").arg(input), Now(), open_);
+            Grant(QStringLiteral("input %1").arg(input), Now(), Triggers(input));
+        if (input == kInBack && f_.para.semi_auto && f_.win->viewState == 2)
+            Grant(QStringLiteral("release"), Now(), AllDetections());
     } else {
         Note(QStringLiteral("input %1 falls").arg(input));
     }
@@ -431,19 +549,199 @@ void Walk::Pulse(int input, int ms)
     Schedule(Now() + ms, [this, input] { Input(input, false); });
 }
 
-void Walk::Grant(const QString& why, qint64 sinceMs, bool opening, int onlyDetection)
+QList<int> Walk::Triggers(int input) const
+{
+    // The one table of causes: which detections the machine's inputs
+    // trigger, by mode, from the detections' trigger inputs as the
+    // parameters give them.
+    const WizardPara& p = f_.para;
+    const int mode = p.sys_fun;
+    QList<int> ds;
+    if (mode == 1 || mode == 2) {
+        for (int s = 0; s < 2; ++s) {
+            const int in = p.detect_input[s];
+            if (in == 255) {
+                // Either input, each for its own side.
+                const int left = mode == 2 ? kInOpen : kInBack;
+                if (input == left)
+                    ds << s;
+                else if (input == kInReserve)
+                    ds << s + 2;
+            } else if (in == input) {
+                ds << s << s + 2;
+            }
+        }
+    } else if (mode == 4) {
+        for (int d = 0; d < gDNum && d < 8; ++d) {
+            if (p.detect_input[d] == input)
+                ds << d;
+        }
+    } else {
+        for (int d = 0; d < 2; ++d) {
+            if (p.detect_input[d] == input)
+                ds << d;
+        }
+        // The separate detection signal starts the mould detection's cycle.
+        if (p.separate_detect_signal && input == kInBack && !ds.contains(1))
+            ds << 1;
+    }
+    QList<int> enabled;
+    for (int d : ds) {
+        if (d < gDNum && p.detect_enable[d])
+            enabled << d;
+    }
+    return enabled;
+}
+
+QList<int> Walk::MouldDetections() const
+{
+    const int mode = f_.para.sys_fun;
+    if (mode == 4)
+        return { gDNum - 1 };
+    if (mode == 1 || mode == 2)
+        return { 1, 3 };
+    return { 1 };
+}
+
+QList<int> Walk::AllDetections() const
+{
+    QList<int> ds;
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        if (f_.para.detect_enable[d])
+            ds << d;
+    }
+    return ds;
+}
+
+void Walk::Grant(const QString& why, qint64 sinceMs, const QList<int>& detections)
+{
+    for (int d : detections) {
+        if (d < 0 || d >= gDNum || !f_.para.detect_enable[d])
+            continue;
+        credits_.emplace(nextId_++, Credit { d, sinceMs, why, Now() });
+    }
+}
+
+bool Walk::Valid(const Credit& c, const Answer& a) const
+{
+    return c.detection == a.detection && c.sinceMs <= a.oldestMs && c.grantedMs <= a.atMs;
+}
+
+// Matches a judgement to a cause, moving earlier judgements to other causes
+// they fit where that frees one (an augmenting path).
+bool Walk::Augment(int answer, QSet<int>& seen)
+{
+    const Answer& a = answers_.at(answer);
+    for (auto& [id, cr] : credits_) {
+        if (seen.contains(id) || !Valid(cr, a))
+            continue;
+        seen.insert(id);
+        if (cr.judged < 0 || Augment(cr.judged, seen)) {
+            cr.judged = answer;
+            answers_.at(answer).credit = id;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Walk::Expire()
+{
+    // What was asked for ends with the opening, but for the judgements
+    // under way: a countdown that runs, or a side judgement asked for so
+    // short a time ago that its pictures may still be on their way.
+    const WizardPara& p = f_.para;
+    const qint64 now = Now();
+    for (auto it = credits_.begin(); it != credits_.end();) {
+        const Credit& cr = it->second;
+        const int d = cr.detection;
+        const int slot = p.sys_fun == 1 || p.sys_fun == 2 ? d % 2 : d;
+        const bool counting = slot < 8 && f_.win->timerUp[slot] && f_.win->timerUp[slot]->isActive();
+        const bool recent = now - cr.grantedMs < kFreeRunMs;
+        if (cr.judged < 0 && (counting || recent)) {
+            ++it;
+            continue;
+        }
+        if (cr.judged >= 0)
+            answers_.erase(cr.judged);
+        it = credits_.erase(it);
+    }
+}
+
+int Walk::OwedBit(int d) const
+{
+    const int mode = f_.para.sys_fun;
+    return 1 << (mode == 1 || mode == 2 ? d % 2 : d);
+}
+
+bool Walk::OpeningHoldsClosing() const
 {
     const WizardPara& p = f_.para;
-    for (int d = 0; d < gDNum && d < 8; ++d) {
-        if (!p.detect_enable[d] || (onlyDetection >= 0 && d != onlyDetection))
-            continue;
-        // The door opened again before its judgement: one judgement still.
-        bool again = false;
-        for (const Credit& cr : credits_)
-            again = again || (cr.why == why && cr.detection == d && why == QLatin1String("door"));
-        if (!again)
-            credits_ << Credit { d, sinceMs, why, opening };
+    if (!levelHold_)
+        return false;
+    if (p.sys_fun == 0 || p.sys_fun == 3)
+        return !p.separate_detect_signal; // else the separate signal's cycle holds it
+    if (p.sys_fun != 4)
+        return true;
+    // Multi-detection mode: where the first group's cut mode holds the last
+    // detection, and every group holds its own (else an NG holds nothing).
+    int first = -1;
+    for (int d = 0; d < gDNum && d < 8 && first < 0; ++d) {
+        if (p.detect_enable[d])
+            first = d;
     }
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        const int cut = p.detect_enable[d] ? p.multi_row_cut_mode[p.multi_det_row_live[d]] : 0;
+        if (cut == 2 || cut == 5)
+            return false;
+    }
+    if (first < 0)
+        return false;
+    const int cut = p.multi_row_cut_mode[p.multi_det_row_live[first]];
+    if (cut == 0 || cut == 4)
+        return true;
+    return p.detect_enable[gDNum - 1] && p.multi_det_row_live[first] == p.multi_det_row_live[gDNum - 1];
+}
+
+void Walk::Owe(const QString& why, qint64 causeMs, int input)
+{
+    // Detection runs: not stopped by the operator, not skipping.
+    if (!levelHold_ || operatorStopped_ || f_.win->skipActive)
+        return;
+    const WizardPara& p = f_.para;
+    int owed = 0;
+    const QList<int> ds = input < 0 ? AllDetections() : Triggers(input);
+    for (int d : ds)
+        owed |= OwedBit(d);
+    // The opening also owes what later signals of the same opening
+    // trigger: the mould detection of the semi-automatic and two-station
+    // machines, the multi-detection mode's later steps.
+    if (p.sys_fun == 4)
+        for (int d : AllDetections())
+            owed |= OwedBit(d);
+    else
+        for (int d : MouldDetections())
+            if (d < gDNum && p.detect_enable[d])
+                owed |= OwedBit(d);
+    if (p.sys_fun == 4 && p.multi_not_sequential)
+        return; // each input is a cycle of its own
+    const int holdMs = input < 0 ? kPassMs : p.debounce_time * 100 + 2 * kPassMs;
+    duties_ << Duty { why, causeMs, OpeningHoldsClosing() ? Now() + holdMs : -1, owed };
+}
+
+bool Walk::Working() const
+{
+    // Every camera plugged, open and bringing pictures, no trigger lost
+    // lately, no camera reopened that has not delivered.
+    if (Now() - triggerLostMs_ < kSilentMs || Now() - cameraFaultMs_ < kSilentMs || reopened_)
+        return false;
+    if (open_ && triggerLostOpening_ == opening_)
+        return false;
+    for (const WalkCamera* cam : cams_) {
+        if (!cam->plugged || !cam->open || cam->dead)
+            return false;
+    }
+    return true;
 }
 
 int Walk::CutOutput(int d) const
@@ -470,14 +768,8 @@ void Walk::Opening()
     ejectorFreeSinceMs_ = -1;
     nextLater_ = 0;
     dwellMs_ = random.bounded(50, 600);
-    // The opening's cause: from the machine's trigger on. What an earlier
-    // opening allowed is over; the operator's last request (the door, a
-    // snapshot) may still be judged, once.
-    for (int i = credits_.size() - 1; i >= 0; --i) {
-        if (credits_[i].why != QLatin1String("snapshot") && credits_[i].why != QLatin1String("door"))
-            credits_.removeAt(i);
-    }
-    Grant(QStringLiteral("opening %1").arg(opening_), now, true);
+    // The opening's cause: from the machine's trigger on.
+    Grant(QStringLiteral("opening %1").arg(opening_), now, Triggers(kInOpen));
     lastCauseMs_ = now;
     // Now and then a part stays in the mould.
     if (random.bounded(100) < 15) {
@@ -489,6 +781,8 @@ void Walk::Opening()
     if (external_) {
         for (WalkCamera* cam : cams_) {
             if (random.bounded(100) < 4) {
+                triggerLostMs_ = now;
+                triggerLostOpening_ = opening_;
                 Note(QStringLiteral("the trigger of camera %1 is lost").arg(cam->slot));
                 continue;
             }
@@ -497,8 +791,19 @@ void Walk::Opening()
         }
     }
     Note(QStringLiteral("opening %1 (triggers %2)").arg(opening_).arg(pulsed.join(',')));
-    // The board reports the opening a little after the trigger.
-    Schedule(now + random.bounded(1, 30), [this] { Input(kInOpen, true); });
+    // The board reports the opening a little after the trigger; a machine
+    // whose mould-open signal is a pulse drops it again while the mould
+    // stays open.
+    const int opening = opening_;
+    Schedule(now + random.bounded(1, 30), [this, opening] {
+        Input(kInOpen, true);
+        Owe(QStringLiteral("opening %1").arg(opening), openedMs_, kInOpen);
+        if (openPulse_)
+            Schedule(Now() + pulseMs_ + random.bounded(1500), [this, opening] {
+                if (open_ && opening_ == opening)
+                    Input(kInOpen, false);
+            });
+    });
 }
 
 void Walk::Door()
@@ -511,8 +816,10 @@ void Walk::Door()
     bool cameraOut = gisLost != 0;
     for (const WalkCamera* cam : cams_)
         cameraOut = cameraOut || !cam->plugged || cam->dead;
-    if (f_.para.enable_trigger_safety || w.viewState == 2 || w.lossHoldsClamp || cameraOut)
-        Grant(QStringLiteral("door"), Now(), false);
+    if (w.viewState == 2 || (lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_) || cameraOut)
+        Grant(QStringLiteral("door"), Now(), AllDetections());
+    else if (f_.para.enable_trigger_safety)
+        Grant(QStringLiteral("door"), Now(), MouldDetections());
     Input(kInSafety, true);
     Schedule(Now() + 100, [this] {
         for (WalkCamera* cam : cams_) {
@@ -547,7 +854,7 @@ void Walk::Machine()
             ejection_ = 1;
             Schedule(now + 200, [this, mode] {
                 if (mode != 4)
-                    Pulse(kInBack, 100);
+                    Pulse(kInBack, pulseMs_);
                 ejection_ = 2;
             });
         }
@@ -563,7 +870,7 @@ void Walk::Machine()
         if (free) {
             const int in = later_[nextLater_].first;
             ++nextLater_;
-            Schedule(now + random.bounded(50, 300), [this, in] { Pulse(in, 100); });
+            Schedule(now + random.bounded(50, 300), [this, in] { Pulse(in, pulseMs_); });
         }
     }
     // Closing once everything is done and closing is free.
@@ -579,16 +886,20 @@ void Walk::Machine()
     open_ = false;
     clampFreeSinceMs_ = -1;
     Note(QStringLiteral("the mould closes"));
-    f_.SetInput(kInOpen, false);
-    // What the opening allowed ends with it, but for the detections whose
-    // countdown runs (where closing does not wait for them).
-    for (int i = credits_.size() - 1; i >= 0; --i) {
-        const int d = credits_[i].detection;
-        const int slot = p.sys_fun == 1 || p.sys_fun == 2 ? d % 2 : d;
-        const bool counting = slot < 8 && f_.win->timerUp[slot] && f_.win->timerUp[slot]->isActive();
-        if (credits_[i].opening && !counting)
-            credits_.removeAt(i);
+    // The safety rule: the mould closes only on openings judged OK in full
+    // (the two-station machines' product detections may come later).
+    for (const Duty& duty : duties_) {
+        const int missing = duty.owed & ~duty.ok & (mode == 1 || mode == 2 ? 2 : ~0);
+        if (missing)
+            return Fail(QStringLiteral("the mould closes on %1 (from %2 ms), whose detections %3 were not "
+                                       "judged OK in full")
+                            .arg(duty.why)
+                            .arg(duty.causeMs)
+                            .arg(missing, 0, 2));
     }
+    duties_.clear();
+    f_.SetInput(kInOpen, false);
+    Expire();
 }
 
 void Walk::Restart()
@@ -609,8 +920,12 @@ void Walk::Restart()
     }
     if (!reopened_) {
         f_.win->cameraLost = false;
-        for (WalkCamera* cam : cams_)
+        for (WalkCamera* cam : cams_) {
+            // The loss handling closed it, also when the loss and the
+            // return come in one pass.
+            cam->Close();
             cam->Open(now);
+        }
         reopened_ = true;
         reopenedMs_ = now;
         Note(QStringLiteral("the cameras are reopened"));
@@ -646,8 +961,16 @@ void Walk::Event()
             Door();
     } else if (roll < 52) {
         WalkCamera* cam = cams_[random.bounded(kCameras)];
-        if (cam->plugged) {
+        if (cam->plugged && !cam->dead && random.bounded(100) < 30) {
+            // It stays listed and nobody reports it: only the pictures that
+            // do not come tell.
+            Note(QStringLiteral("camera %1 falls silent").arg(cam->slot));
+            cam->dead = true;
+            cameraFaultMs_ = Now();
+            lastCauseMs_ = Now();
+        } else if (cam->plugged) {
             Note(QStringLiteral("camera %1 is pulled").arg(cam->slot));
+            cameraFaultMs_ = Now();
             cam->plugged = false;
             cam->dead = true;
             lastCauseMs_ = Now();
@@ -663,16 +986,41 @@ void Walk::Event()
         Note(QStringLiteral("the next frames of camera %1 come late").arg(cam->slot));
     } else if (roll < 63) {
         operatorThisPass_ = true;
-        if (w.runState != 3) {
-            Note(QStringLiteral("the operator stops detection"));
+        if (skipAxis_ && w.viewState != 2 && random.bounded(100) < 30) {
+            // The skip command: toggles skipping and starts detection anew.
+            Note(QStringLiteral("the operator %1 skipping (mould %2)")
+                     .arg(w.skipActive ? "ends" : "starts")
+                     .arg(open_ ? "open" : "closed"));
+            w.skipActive = !w.skipActive;
             w.StopDetect();
-        } else if (w.viewState != 2) {
-            Note(QStringLiteral("the operator starts detection (mould %1)").arg(open_ ? "open" : "closed"));
+            operatorStopped_ = false;
+            duties_.clear();
             if (open_) {
-                Grant(QStringLiteral("start"), Now(), true);
+                Grant(QStringLiteral("start"), Now(), AllDetections());
                 lastCauseMs_ = Now();
             }
             w.StartDetect();
+            w.skipCount = 0;
+            // The start knows the mould open from the board's word.
+            if (open_ && BoardOpen())
+                Owe(QStringLiteral("the start"), Now(), -1);
+        } else if (!operatorStopped_ && w.viewState != 2) {
+            Note(QStringLiteral("the operator stops detection"));
+            operatorStopped_ = true;
+            // What an opening owed is the operator's now.
+            duties_.clear();
+            w.StopDetect();
+        } else if (operatorStopped_) {
+            Note(QStringLiteral("the operator starts detection (mould %1)").arg(open_ ? "open" : "closed"));
+            operatorStopped_ = false;
+            if (open_) {
+                Grant(QStringLiteral("start"), Now(), AllDetections());
+                lastCauseMs_ = Now();
+            }
+            w.StartDetect();
+            // The start knows the mould open from the board's word.
+            if (open_ && BoardOpen())
+                Owe(QStringLiteral("the start"), Now(), -1);
         }
     } else if (roll < 67) {
         if (w.runState == 1 && w.viewState != 2 && w.manualReq == gDNum) {
@@ -680,14 +1028,13 @@ void Walk::Event()
             if (p.sys_fun == 1 || p.sys_fun == 2)
                 d %= 2;
             Note(QStringLiteral("the operator asks for a snapshot of detection %1").arg(d));
-            lastRequestMs_[d] = Now();
-            if (p.sys_fun == 1 || p.sys_fun == 2)
-                lastRequestMs_[d + 2] = Now();
             lastCauseMs_ = Now();
-            Grant(QStringLiteral("snapshot"), Now(), false, d);
+            QList<int> ds { d };
             if (p.sys_fun == 1 || p.sys_fun == 2)
-                Grant(QStringLiteral("snapshot"), Now(), false, d + 2);
+                ds << d + 2;
+            Grant(QStringLiteral("snapshot"), Now(), ds);
             w.manualReq = d;
+            ++walkedSnapshots_;
         }
     } else if (roll < 75) {
         // A signal of the machine at any moment: the separate detection
@@ -701,7 +1048,7 @@ void Walk::Event()
             for (const auto& l : later_)
                 inputs << l.first;
         if (!inputs.isEmpty())
-            Pulse(inputs[random.bounded(int(inputs.size()))], random.bounded(20, 300));
+            Pulse(inputs[random.bounded(int(inputs.size()))], random.bounded(20, 300) + pulseMs_ - 100);
     } else if (roll < 80) {
         Note(QStringLiteral("a quiet spell"));
         const qint64 until = Now() + random.bounded(5000, 16000);
@@ -755,49 +1102,46 @@ void Walk::CheckJudgement(const Judgement& j)
                      .arg(fr.shotMs));
         if (fr.shotMs < cams_[c]->openedMs)
             Fail(QStringLiteral("camera %1 judged a frame taken before it was reopened").arg(c));
-        // A picture judged again is one of the same opening for another
-        // detection, with no request of its own since.
-        if (lastJudged_.contains(c)) {
-            const auto previous = lastJudged_.value(c);
-            if (id == previous.first
-                && (lastJudgedDetection_.value(c) == j.detection
-                    || lastRequestMs_[j.detection] > previous.second))
-                Fail(QStringLiteral("camera %1 judged frame %2 again for detection %3")
-                         .arg(c)
-                         .arg(id)
-                         .arg(j.detection));
-        }
-        lastJudged_[c] = qMakePair(id, Now());
-        lastJudgedDetection_[c] = j.detection;
         ++cameraJudgements_;
     }
     // Invariant 3: the judgement answers a cause, and its pictures were taken
-    // after it.
-    int best = -1;
-    for (int k = 0; k < credits_.size(); ++k) {
-        const Credit& cr = credits_[k];
-        if (cr.detection != j.detection || cr.sinceMs > oldest)
-            continue;
-        // The causes are answered in their order.
-        if (best < 0 || cr.sinceMs < credits_[best].sinceMs)
-            best = k;
-    }
-    if (best < 0) {
+    // after it: judgements and causes matched one to one.
+    const int answer = nextId_++;
+    answers_.emplace(answer, Answer { j.detection, oldest, Now() });
+    QSet<int> seen;
+    if (!Augment(answer, seen)) {
+        answers_.erase(answer);
         QStringList have;
-        for (const Credit& cr : credits_)
-            have << QStringLiteral("%1 for %2 from %3 ms").arg(cr.why).arg(cr.detection).arg(cr.sinceMs);
+        for (const auto& [id, cr] : credits_)
+            have << QStringLiteral("%1 for %2 from %3 ms%4")
+                        .arg(cr.why)
+                        .arg(cr.detection)
+                        .arg(cr.sinceMs)
+                        .arg(cr.judged >= 0 ? QStringLiteral(" (answered)") : QString());
         Fail(QStringLiteral("detection %1 judged with no cause (pictures taken from %2 ms; causes: %3)")
                  .arg(j.detection)
                  .arg(oldest)
                  .arg(have.isEmpty() ? QStringLiteral("none") : have.join(QStringLiteral(", "))));
         return;
     }
-    credits_.removeAt(best);
+    // The safety rule's account: an OK by every camera on pictures taken
+    // after the opening; an NG undoes it.
+    const bool full = j.cameras.size() == kCameras;
+    for (Duty& duty : duties_) {
+        if (!(duty.owed & OwedBit(j.detection)) || oldest < duty.causeMs)
+            continue;
+        if (allGood && full)
+            duty.ok |= OwedBit(j.detection);
+        else if (!allGood)
+            duty.ok &= ~OwedBit(j.detection);
+    }
     // A re-check answers an NG.
-    if (!allGood && p.mold_redetect_times > 0)
-        Grant(QStringLiteral("re-check"), Now() + 1, false, j.detection);
-    if (!allGood && (p.sys_fun == 1 || p.sys_fun == 2) && p.mold_redetect_times > 0)
-        Grant(QStringLiteral("re-check"), Now() + 1, false, j.detection ^ 2);
+    if (!allGood && p.mold_redetect_times > 0) {
+        QList<int> ds { j.detection };
+        if (p.sys_fun == 1 || p.sys_fun == 2)
+            ds << (j.detection ^ 2);
+        Grant(QStringLiteral("re-check"), Now() + 1, ds);
+    }
 }
 
 QList<int> Walk::Outputs() const
@@ -827,6 +1171,9 @@ void Walk::Check()
                                                                            : QString());
             return s.join(',');
         }()));
+        if (operatorStopped_)
+            return Fail(QStringLiteral("detection %1 judged while the operator has stopped detection")
+                            .arg(j.detection));
         CheckJudgement(j);
         lastCauseMs_ = now;
     }
@@ -868,8 +1215,27 @@ void Walk::Check()
                 watched << CutOutput(d);
         }
     }
-    if (gisLost || w.lossHoldsClamp)
+    if (gisLost)
         lastCauseMs_ = qMax(lastCauseMs_, now - kPassMs); // the loss itself holds the clamp
+    // After Stop nothing changes an output until Start.
+    if (operatorStopped_ && !operatorThisPass_ && outputs != previousOutputs_)
+        return Fail(QStringLiteral("outputs changed from %1 to %2 while the operator has stopped detection")
+                        .arg(previousOutputs_, 3, 16, QLatin1Char('0'))
+                        .arg(outputs, 3, 16, QLatin1Char('0')));
+    // The safety rule: the alarm output on implies closing held; an opening
+    // holds closing at once.
+    if (levelHold_ && f_.Out(kOutAlarm) && !f_.Out(kOutClamp))
+        return Fail(QStringLiteral("the alarm output is on with closing free"));
+    for (Duty& duty : duties_) {
+        if (duty.held || duty.holdByMs < 0)
+            continue;
+        if (f_.Out(kOutClamp) || (duty.owed & ~duty.ok) == 0)
+            duty.held = true;
+        else if (now > duty.holdByMs)
+            return Fail(QStringLiteral("%1 (from %2 ms) did not hold closing at once")
+                            .arg(duty.why)
+                            .arg(duty.causeMs));
+    }
     for (int k : watched) {
         const bool was = (previousOutputs_ >> k) & 1;
         const bool is = (outputs >> k) & 1;
@@ -879,7 +1245,9 @@ void Walk::Check()
                 continue;
             // Closing and the cut outputs: an OK judgement of the detection
             // that holds them, in this pass.
-            const bool cut = k == kOutClamp || mode == 4;
+            // Where closing is pulsed, a timer ends the pulse after the
+            // verdict.
+            const bool cut = (k == kOutClamp && levelHold_) || mode == 4;
             if (!cut)
                 continue;
             bool ok = false;
@@ -896,6 +1264,22 @@ void Walk::Check()
                 return Fail(
                     QStringLiteral("output %1 freed without an OK judgement of the detection that holds it")
                         .arg(k));
+            // Invariant 1 for every detection the freeing waits for: closing
+            // only once every opening was judged OK in full.
+            if (k == kOutClamp && levelHold_) {
+                for (const Duty& duty : duties_) {
+                    // The two-station machines may judge the mould before
+                    // the product, which holds the ejector meanwhile.
+                    const int missing = duty.owed & ~duty.ok & (mode == 1 || mode == 2 ? 2 : ~0);
+                    if (missing)
+                        return Fail(
+                            QStringLiteral("closing freed on %1 (from %2 ms), whose detections %3 were "
+                                           "not judged OK in full")
+                                .arg(duty.why)
+                                .arg(duty.causeMs)
+                                .arg(missing, 0, 2));
+                }
+            }
         } else if (!was && is && freedAtMs_.contains(k) && lastCauseMs_ < freedAtMs_.value(k)
             && !operatorThisPass_) {
             return Fail(QStringLiteral("output %1 held again %2 ms after it was freed, with no cause since")
@@ -909,15 +1293,17 @@ void Walk::Check()
     bool held = f_.Out(kOutClamp) || f_.Out(kOutEjector);
     for (int k : watched)
         held = held || f_.Out(k);
-    bool underWay = w.reChecking != 0;
-    for (int d = 0; d < 8; ++d)
-        underWay = underWay || (w.timerUp[d] && w.timerUp[d]->isActive());
-    // Told: the alarm (its output, which the door's opening silences, or
-    // the latched alarm's review on the screen with its record), a camera
-    // loss with its box and record, the input time-out's box, or the
-    // operator's own stop.
-    const bool told = f_.Out(kOutAlarm) || w.viewState == 2 || gisLost || w.lossHoldsClamp || w.noInputWarning
-        || w.runState == 3;
+    // A countdown, a wait for pictures, a re-check, a snapshot asked for.
+    const bool underWay = w.JudgementUnderWay();
+    // Told, as the operator sees it: the alarm (its output, which the door's
+    // opening silences, or the latched alarm's review on the screen with its
+    // record), a camera loss with its box and record (while it lasts, and
+    // what it left for the door in this opening), the input time-out's box,
+    // or the operator's own stop.
+    if (gisLost)
+        lossDeclaredMs_ = now;
+    const bool lossTold = lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_;
+    const bool told = f_.Out(kOutAlarm) || w.viewState == 2 || lossTold || timeoutBox_ || operatorStopped_;
     if (open_ && held && !underWay && !told) {
         if (silentSinceMs_ < 0)
             silentSinceMs_ = now;
@@ -962,7 +1348,42 @@ QString Walk::Run()
     Note(QStringLiteral("start (%1, lost-camera report %2)")
              .arg(external_ ? "external trigger" : "free run")
              .arg(f_.para.camera_lost_optimize));
-    for (int i = 0; i < events_ && failure_.isEmpty(); ++i) {
+    // Now and then the monitor starts before the board has reported its
+    // inputs, and the first report finds the safety door open: no opening
+    // of the door, which was open before. (A generator of its own, so that
+    // the seeds of the walk's other events stay.)
+    QRandomGenerator start(seed_ ^ 0x5eedu);
+    if (start.bounded(4) == 0) {
+        const bool door = start.bounded(2) == 1;
+        {
+            QMutexLocker lock(pMutexIO);
+            gDataInKnown = false;
+        }
+        operatorThisPass_ = true;
+        f_.win->StartDetect();
+        Pass();
+        const qint64 until = Now() + start.bounded(5, 60);
+        while (Now() < until)
+            Pass();
+        Note(QStringLiteral("the board's first report (the door %1)").arg(door ? "open" : "closed"));
+        {
+            QMutexLocker lock(pMutexIO);
+            const int word = door ? 1 << kInSafety : 0;
+            gDataInRise |= word & ~gDataIn;
+            gDataIn = word;
+            gDataInKnown = true;
+        }
+        if (door) {
+            doorOpen_ = true;
+            Schedule(Now() + 800, [this] {
+                doorOpen_ = false;
+                Input(kInSafety, false);
+            });
+        }
+        operatorThisPass_ = true; // the start ends with it
+        Pass();
+    }
+    for (event_ = 0; event_ < events_ && failure_.isEmpty(); ++event_) {
         Event();
         const int gap = random.bounded(100) < 10 ? 0 : random.bounded(1, 2500);
         const qint64 until = Now() + gap;
@@ -991,24 +1412,28 @@ void TestCycleWalk::walk_data()
     QTest::addColumn<QString>("settings");
     QTest::addColumn<bool>("external");
     QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("events");
     struct Row {
         const char* name;
         const char* settings;
         quint32 freeRunSeed;
         quint32 triggerSeed;
+        // the walk's length where its fault shows late (else kEvents)
+        int freeRunEvents = 0;
+        int triggerEvents = 0;
     };
     // Each seed found a fault here once (free run; external trigger):
     const Row rows[] = {
         // a camera loss while a product alarm was latched left the machine
         // standing after the release; a free-run frame that came late, after
         // the cameras went back on their trigger, was judged
-        { "standard with the product detection", "delays=2,3", 58377, 46254 },
+        { "standard with the product detection", "delays=2,3", 58377, 46254, 850, 600 },
         // a rise of the mould-open input latched during a loss started a
         // cycle at a start with the mould closed; a late free-run frame
         { "standard without the product detection", "prod=0 delays=0,3", 76719, 23882 },
         // the mould detection waited for an ejector back that came while
         // detection stood; a start with the mould closed judged it
-        { "standard, semi-automatic", "semi=1 delays=2,3", 21057, 34090 },
+        { "standard, semi-automatic", "semi=1 delays=2,3", 21057, 34090, 1200 },
         // a snapshot asked for during a loss was taken later; a late
         // free-run frame
         { "standard, separate detection signal", "semi=1 sep=1 delays=2,3", 91537, 40694 },
@@ -1022,26 +1447,68 @@ void TestCycleWalk::walk_data()
         // the release of a product alarm left the mould detection stopped;
         // a late free-run frame
         { "turntable", "mode=2 station=3 delays=1,3,1,3", 38740, 77016 },
-        { "two-colour, re-checks", "mode=1 station=3 redetect=1 delays=1,3,1,3", 53421, 79243 },
+        { "two-colour, re-checks", "mode=1 station=3 redetect=1 delays=1,3,1,3", 53421, 79243, 1200, 1000 },
         { "turntable, re-checks, the mould first", "mode=2 station=3 redetect=2 delays=5,1,5,1", 2339,
             71767 },
         // a snapshot's alarm over a mould that opened meanwhile left it
         // standing; closing held again just after a freeing verdict
-        { "auto parts", "mode=3 delays=2,3", 35792, 90481 },
+        { "auto parts", "mode=3 delays=2,3", 35792, 90481, 600 },
         // a snapshot moved the sequence's place and it stood; a judgement
         // with a cause long gone
         { "multi-detection, three groups", "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,0,0 delays=2,2,2",
-            51176, 594 },
+            51176, 594, 1000 },
         // a snapshot's verdict freed another detection's cut output
-        { "multi-detection, one group", "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2", 96687,
-            33090 },
+        { "multi-detection, one group", "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2", 96687, 33090,
+            0, 800 },
+        { "standard, debounce", "deb=2 delays=2,3", 1, 2 },
+        { "standard, skipping", "skip=2 delays=2,3", 3, 4 },
+        { "standard, the input time-out", "timeout=6 delays=2,3", 5, 6 },
+        { "standard, the mould NG pulses the clamp", "mncp=1 mpulse=5 delays=2,3", 9, 10 },
+        { "standard, a mould-open pulse", "openpulse=1 deb=1 delays=2,3", 11, 12 },
+        { "semi-automatic, a mould-open pulse", "semi=1 openpulse=1 delays=2,3", 13, 14, 550 },
+        { "standard, stopping holds the mould", "stopmold=1 redetect=1 delays=2,3", 15, 16 },
+        { "two-colour, the door triggers detection", "mode=1 station=3 tsafe=1 delays=1,3,1,3", 17, 18 },
+        { "turntable, the door triggers detection", "mode=2 station=3 tsafe=1 redetect=1 delays=5,1,5,1", 19,
+            20, 900, 850 },
+        { "auto parts, the door triggers detection", "mode=3 tsafe=1 semi=1 delays=2,3", 21, 22, 0, 750 },
+        { "multi-detection, the door triggers detection",
+            "mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2", 23, 24, 750 },
+        { "multi-detection, not in sequence",
+            "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,0,0 notseq=1 delays=2,2,2", 25, 26, 550 },
     };
+    // Single walks that found a fault of their own.
+    struct Found {
+        const char* name;
+        const char* settings;
+        bool external;
+        quint32 seed;
+        int events;
+    };
+    const Found found[] = {
+        // the door's judgement ran the cameras free while the mould opened,
+        // so they took no picture of the machine's trigger, and the opening's
+        // wait declared a camera lost
+        { "two-colour, the door's free run over an opening, external trigger",
+            "mode=1 station=3 tsafe=1 delays=1,3,1,3", true, 303, 100 },
+        // a camera loss while the operator had stopped detection restarted
+        // it, and the return judged
+        { "turntable, a loss while stopped, external trigger", "mode=2 station=3 redetect=2 delays=5,1,5,1",
+            true, 101, 100 },
+        // the door's judgement of the last detection freed closing while
+        // the opening's first detections were still to be judged
+        { "multi-detection, the door over an opening's sequence, free run",
+            "mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2", false, 3000, 30 },
+    };
+    for (const Found& r : found)
+        QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
     for (const Row& r : rows) {
         for (bool external : { false, true }) {
             const QString row = QStringLiteral("%1, %2").arg(
                 QLatin1String(r.name), external ? "external trigger" : "free run");
+            const int events = external ? r.triggerEvents : r.freeRunEvents;
             QTest::newRow(qPrintable(row))
-                << QString::fromLatin1(r.settings) << external << (external ? r.triggerSeed : r.freeRunSeed);
+                << QString::fromLatin1(r.settings) << external << (external ? r.triggerSeed : r.freeRunSeed)
+                << (events > 0 ? events : kEvents);
         }
     }
 }
@@ -1051,15 +1518,30 @@ void TestCycleWalk::walk()
     QFETCH(QString, settings);
     QFETCH(bool, external);
     QFETCH(quint32, seed);
+    QFETCH(int, events);
     seed = quint32(EnvInt("MONITOR_CYCLE_WALK_SEED", int(seed)));
-    const int events = EnvInt("MONITOR_CYCLE_WALK_EVENTS", 1000);
-    Walk walk(QString::fromLatin1(QTest::currentDataTag()), settings, external, seed, events);
-    const QString failure = walk.Run();
-    if (!failure.isEmpty()) {
+    events = EnvInt("MONITOR_CYCLE_WALK_EVENTS", events);
+    // MONITOR_CYCLE_WALK_SEEDS walks that many seeds from the first and
+    // reports every one that fails.
+    const int seeds = EnvInt("MONITOR_CYCLE_WALK_SEEDS", 1);
+    QStringList failed;
+    QString first;
+    for (int k = 0; k < seeds; ++k) {
+        Walk walk(
+            QString::fromLatin1(QTest::currentDataTag()), settings, external, seed + quint32(k), events);
+        const QString failure = walk.Run();
+        if (failure.isEmpty())
+            continue;
         std::printf("%s\n", qPrintable(failure));
         std::fflush(stdout);
+        failed << QString::number(seed + quint32(k));
+        if (first.isEmpty())
+            first = failure.section(QLatin1Char('\n'), 0, 0);
     }
-    QVERIFY2(failure.isEmpty(), qPrintable(failure.section(QLatin1Char('\n'), 0, 0)));
+    if (seeds > 1)
+        std::printf("%s: %lld of %d seeds failed%s%s\n", QTest::currentDataTag(), qint64(failed.size()),
+            seeds, failed.isEmpty() ? "" : ": ", qPrintable(failed.join(QLatin1Char(' '))));
+    QVERIFY2(failed.isEmpty(), qPrintable(first));
 }
 
 MONITOR_TEST_MAIN(TestCycleWalk)
