@@ -490,6 +490,9 @@ private:
     // The latched alarm holds closing (the alarm output on implies it); it
     // was free before: the release frees it again.
     bool latchHeldClamp_ = false;
+    // The safety door's re-detection of the mould on its own (no countdown
+    // of it under way, no loss's queue): a side judgement.
+    bool doorStandalone_ = false;
     // A side judgement is being judged, and the slots an opening owed
     // before it (its verdict frees none of them).
     bool sideJudgement_ = false;

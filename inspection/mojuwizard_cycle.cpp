@@ -623,6 +623,9 @@ bool ZuZeWizard::MayFree(int slot) const
         return true;
     if (slot == MouldSlot() && lossHoldsClamp)
         return false;
+    // Closing waits for every detection an opening owes.
+    if (slot == MouldSlot())
+        return sideOwed_ == 0;
     return slot < 0 || slot >= 8 || !((sideOwed_ >> slot) & 1);
 }
 
@@ -709,6 +712,9 @@ void ZuZeWizard::DoorRedetect()
     if (lossHoldsClamp)
         doorQueue_ |= lostPending_;
     lostPending_ = 0;
+    // Without a loss's queue the door's judgement is a side judgement: it
+    // frees nothing an opening still owes.
+    doorStandalone_ = !lossHoldsClamp;
     NextDoorJudgement();
 }
 
@@ -732,7 +738,9 @@ void ZuZeWizard::NextDoorJudgement()
             }
         }
     }
-    if (p.sys_fun == 4) {
+    // The loss's door goes on with the sequence itself; the door on its own
+    // leaves the sequence's place alone.
+    if (p.sys_fun == 4 && !doorStandalone_) {
         multiDetIdx = s;
         nextTrigInput = -1;
     }
@@ -1282,12 +1290,27 @@ void ZuZeWizard::TimerUp(int s)
         run << cam->slot;
     doorRedetect = kind == Judgement::Door ? 1 : 0;
     manualSnap = false;
+    const bool side = kind == Judgement::Door && doorStandalone_;
+    if (kind == Judgement::Door)
+        doorStandalone_ = false;
+    int pendingBefore[8];
+    std::memcpy(pendingBefore, pendingCams, sizeof pendingBefore);
+    if (side) {
+        sideOwed_ = (OwedSlots() & ~(1 << s)) | (pendingCams[s] != 0 ? 1 << s : 0);
+        sideJudgement_ = true;
+    }
     RunAlgorithms(run, s);
+    if (side)
+        std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
     for (CycleCamera* cam : cycleCameras) {
         if (cam->view && !cam->view->result.detectOk)
             allOk = false;
     }
     CheckNG();
+    if (side) {
+        std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
+        sideJudgement_ = false;
+    }
     doorRedetect = 0;
     countdownState = 2;
     if (kind == Judgement::Door && doorQueue_) {
@@ -1499,6 +1522,15 @@ void ZuZeWizard::ContinueAfterRelease()
     // The countdowns the latch stopped count down again after their own
     // delay.
     releaseRestarts_ |= stopped & owed;
+    if (mode == 4 && p.multi_not_sequential) {
+        // Out of sequence each detection goes on by its own input: one that
+        // came while the alarm was latched counts down now.
+        for (int d = 0; d < gDNum && d < 8; ++d) {
+            const int in = p.detect_input[d];
+            if (pendingCams[d] != 0 && p.detect_enable[d] && in > 0 && SignalGiven(in))
+                releaseRestarts_ |= 1 << d;
+        }
+    }
     if (mode == 4)
         return; // the sequence goes on from the released detection's OK (MultiNextInput)
     // The mould detection the alarm stopped counts down again after its own

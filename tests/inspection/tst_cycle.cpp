@@ -358,6 +358,13 @@ void TestCycle::multiDetection_data()
     QTest::newRow("one group: a snapshot's alarm during d0's countdown, the release counts d0 down again")
         << "mode=4 count=2 rows=0,0 inputs=0 cut=0,0 delays=5,0"
         << "v:NOO i0 +3 +100 snap1 +3 +3 #1 latched i1 +3 +3 #2 free o=0:1 +600 #4 o=0:0";
+    QTest::newRow("door triggers detection: the door's judgement of the last detection keeps closing held "
+                  "for the middle one")
+        << three + "cut=0,0,0 tsafe=1"
+        << "i0 +3 #1 o=0:1,3:1 i1 +3 +3 +3 #2 o=0:1,1:0,3:1 !i1 i2 +3 #3 o=3:0,0:1,1:0 i3 +3 #4 o=0:0";
+    QTest::newRow("not in sequence: the inputs that came while the alarm was latched count after the release")
+        << three + "cut=0,0,0 notseq=1"
+        << "v:NO i0 +3 #1 latched i2 i3 +3 !i2 !i3 +3 #1 i1 +3 +3 #2 free +3 +3 #4 o=0:0";
     QTest::newRow("a camera loss that cut a cycle off: the next opening's sequence starts at d0")
         << three + "cut=0,0,0"
         << "i0 +3 #1 !i0 i2 +3 #2 gone +3 +3 back +3 !i2 +3 i0 +3 +3 #3";
