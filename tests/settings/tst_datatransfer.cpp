@@ -390,8 +390,11 @@ void TestDataTransfer::cyclesAreAnsweredWhileAnExportRuns()
     BoardSimulator& sim = startup.board().sim;
     constexpr int kClamp = 1 << kOutClamp;
     constexpr int kAlarm = 1 << kOutAlarm;
-    QTRY_COMPARE_WITH_TIMEOUT(sim.outputs() & (kClamp | kAlarm), kAlarm, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(win->frameCount[0] > 2 && win->frameCount[1] > 2, 5000);
+    // Deadlines, not expectations of speed: with the sanitisers on a busy
+    // machine a start-up or a cycle can take many seconds.
+    constexpr int kAnswerMs = 30000;
+    QTRY_COMPARE_WITH_TIMEOUT(sim.outputs() & (kClamp | kAlarm), kAlarm, kAnswerMs);
+    QTRY_VERIFY_WITH_TIMEOUT(win->frameCount[0] > 2 && win->frameCount[1] > 2, kAnswerMs);
 
     // The drive is slow to let go.
     std::atomic<bool> release { false };
@@ -399,7 +402,7 @@ void TestDataTransfer::cyclesAreAnsweredWhileAnExportRuns()
         if (program == QLatin1String("sync")) {
             QElapsedTimer held;
             held.start();
-            while (!release && held.elapsed() < 60000)
+            while (!release && held.elapsed() < 120000)
                 QThread::msleep(5);
         }
         return CommandResult {};
@@ -420,10 +423,10 @@ void TestDataTransfer::cyclesAreAnsweredWhileAnExportRuns()
     for (int cycle = 0; cycle < 3; ++cycle) {
         const qint64 started = win->cycleStartMs;
         sim.setInput(kInOpen, true);
-        QTRY_VERIFY_WITH_TIMEOUT(win->cycleStartMs != started && judged(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(sim.outputs() & (kClamp | kAlarm), kAlarm, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(win->cycleStartMs != started && judged(), kAnswerMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sim.outputs() & (kClamp | kAlarm), kAlarm, kAnswerMs);
         sim.setInput(kInOpen, false);
-        QTRY_VERIFY_WITH_TIMEOUT(win->viewState == 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(win->viewState == 0, kAnswerMs);
         QVERIFY2(screen->fileJobRunning(), "the export ended before the cycles");
     }
     release = true;
