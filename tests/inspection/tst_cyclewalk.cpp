@@ -1549,19 +1549,16 @@ void TestCycleWalk::walk()
             "opening's wait declares a working camera lost" },
         { QStringLiteral("standard without the product detection, external trigger"),
             "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
-            "the "
-            "opening's picture" },
+            "the opening's picture" },
         { QStringLiteral("standard, separate detection signal, external trigger"),
             "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
-            "the "
-            "opening's picture" },
+            "the opening's picture" },
         { QStringLiteral("turntable, the door triggers detection, external trigger"),
             "a camera declared lost while every camera works, after the door's judgements ran the cameras "
             "free" },
         { QStringLiteral("two-colour, the door triggers detection, external trigger"),
             "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
-            "the "
-            "opening's picture" },
+            "the opening's picture" },
     };
     const bool ownWalk = !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_SEED")
         && !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_EVENTS") && seeds == 1;
