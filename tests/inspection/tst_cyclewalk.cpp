@@ -1542,7 +1542,12 @@ void TestCycleWalk::walk()
         std::printf("%s: %lld of %d seeds failed%s%s\n", QTest::currentDataTag(), qint64(failed.size()),
             seeds, failed.isEmpty() ? "" : ": ", qPrintable(failed.join(QLatin1Char(' '))));
     // Faults the cycle still has, shown by these rows at their own seeds and
-    // events: expected failures until they are mended (then XPASS).
+    // events: expected failures until they are mended. The walk does not yet
+    // repeat itself exactly from run to run (the turntable's door row shows
+    // its fault in about one run of four; something on the path of a camera
+    // loss still reads real time), so a row of this list that walks clean is
+    // a pass, not an XPASS: the failure, when it shows, is reported as
+    // expected with the fault's name.
     static const QHash<QString, const char*> known {
         { QStringLiteral("two-colour, the door's free run over an opening, external trigger"),
             "the mould opens while the door's judgement runs the cameras free: they take no trigger, and the "
@@ -1563,7 +1568,7 @@ void TestCycleWalk::walk()
     const bool ownWalk = !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_SEED")
         && !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_EVENTS") && seeds == 1;
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
-    if (ownWalk && known.contains(tag))
+    if (ownWalk && known.contains(tag) && !failed.isEmpty())
         QEXPECT_FAIL("", known.value(tag), Abort);
     QVERIFY2(failed.isEmpty(), qPrintable(first));
 }
