@@ -8,6 +8,11 @@
 #                   libraries, linked once instead of into every test program
 #   --pch           precompiled headers for Qt, OpenCV and the standard library
 #   --no-shared-libs, --no-pch   the opposite (the default here)
+#   --opt LEVEL     compile with -O<LEVEL> and line tables only (-g1) instead
+#                   of RelWithDebInfo's -O2 -g; the sanitizer trees use -O1,
+#                   the sanitizers' usual level, at which the compiler takes
+#                   half the time of -O2 and every check stays in place
+# A later option overrides an earlier one.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build
@@ -24,6 +29,13 @@ while [ $# -gt 0 ]; do
     --no-shared-libs) options+=(-DMONITOR_SHARED_LIBS=OFF); shift ;;
     --pch) options+=(-DMONITOR_PCH=ON); shift ;;
     --no-pch) options+=(-DMONITOR_PCH=OFF); shift ;;
+    --opt)
+      case "${2:-}" in
+        0|1|2|3|s|g) ;;
+        *) echo "build.sh: --opt takes 0, 1, 2, 3, s or g, not '${2:-}'" >&2; exit 2 ;;
+      esac
+      options+=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O$2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O$2 -g1 -DNDEBUG")
+      shift 2 ;;
     *) break ;;
   esac
 done

@@ -4,7 +4,8 @@
 # the run. scripts/test.sh runs it after the other sanitisers. Only these
 # tests and what they need are built in its tree.
 #   scripts/tsan.sh [BUILD_DIR] [OPTION]...   (default build-test-tsan)
-# The options are those of scripts/build.sh; without any, --shared-libs.
+# The options are those of scripts/build.sh; they come after the tree's own
+# --shared-libs --opt 1 and override them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-test-tsan
@@ -12,13 +13,9 @@ case "${1:-}" in
   ''|-*) ;;
   *) build=$1; shift ;;
 esac
-options=("$@")
-if [ ${#options[@]} -eq 0 ]; then
-  options=(--shared-libs)
-fi
+options=(--shared-libs --opt 1 "$@")
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
-lean=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 export QT_QPA_PLATFORM=offscreen
 tsan_tests=(
   inspection_cycle inspection_parallelcycle inspection_cycleboard inspection_iothread
@@ -32,7 +29,7 @@ done
 # The build runs tools of its own (picture makers) under the sanitizer too.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/support/tsan.supp"
 start=$SECONDS
-bash "$here/scripts/build.sh" "$build" "${options[@]}" "${targets[@]}" -DMONITOR_TSAN=ON -DBUILD_TESTING=ON "${lean[@]}"
+bash "$here/scripts/build.sh" "$build" "${options[@]}" "${targets[@]}" -DMONITOR_TSAN=ON -DBUILD_TESTING=ON
 built=$SECONDS
 regex="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -R "$regex"
