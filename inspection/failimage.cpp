@@ -19,9 +19,11 @@ QMutex* pMutexSaveFail = nullptr;
 
 namespace {
 
-// Geometry of the slots, fixed when they are allocated.
+// Geometry of the slots, fixed when they are allocated, and the cameras
+// that have slots.
 int gSlotW = 0;
 int gSlotH = 0;
+int gSlotCameras = 0;
 
 struct FailQueue {
     QWaitCondition ready;
@@ -48,12 +50,23 @@ qsizetype SlotBytes()
     return qsizetype(gSlotW) * gSlotH * 4;
 }
 
-// A copy of a slot's picture; the caller holds the mutex.
+bool SlotKept(int camera)
+{
+    return camera < gSlotCameras && SlotBytes() > 0;
+}
+
+// A copy of a slot's picture; the caller holds the mutex. A kept slot that
+// has held no picture yet is black.
 QImage CopySlot(int camera, int detection, int kind)
 {
     const unsigned char* slot = gpFailImage[camera][detection][kind];
-    if (slot == nullptr || gSlotW <= 0 || gSlotH <= 0)
-        return QImage();
+    if (slot == nullptr) {
+        if (!SlotKept(camera))
+            return QImage();
+        QImage black(gSlotW, gSlotH, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        return black;
+    }
     return QImage(slot, gSlotW, gSlotH, gSlotW * 4, QImage::Format_RGB32).copy();
 }
 
@@ -102,20 +115,12 @@ void AllocFailImages(int cameras)
         }
         gSlotW = gImageW;
         gSlotH = gImageH;
+        gSlotCameras = 0;
     }
-    if (SlotBytes() <= 0)
-        return;
-    for (int c = 0; c < qMin(cameras, kFailCameras); ++c) {
-        for (int d = 0; d < kFailDetections; ++d) {
-            for (int k = 0; k < 2; ++k) {
-                if (gpFailImage[c][d][k] == nullptr) {
-                    gpFailImage[c][d][k] = new unsigned char[SlotBytes()];
-                    QImage(gpFailImage[c][d][k], gSlotW, gSlotH, gSlotW * 4, QImage::Format_RGB32)
-                        .fill(Qt::black);
-                }
-            }
-        }
-    }
+    // The memory of a slot is taken when its first picture is stored: most
+    // detections of most cameras never hold one, and eight cameras' slots
+    // would be hundreds of megabytes.
+    gSlotCameras = qMax(gSlotCameras, qBound(0, cameras, kFailCameras));
 }
 
 int FailImageTop(int showW)
@@ -218,9 +223,11 @@ bool StoreFailImage(int camera, int detection, int kind, const QImage& picture)
     const QImage rgb
         = picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
     QMutexLocker lock(CreateSaveFailMutex());
-    unsigned char* slot = gpFailImage[camera][detection][kind];
-    if (slot == nullptr || rgb.width() != gSlotW || rgb.height() != gSlotH)
+    if (!SlotKept(camera) || rgb.width() != gSlotW || rgb.height() != gSlotH)
         return false;
+    unsigned char*& slot = gpFailImage[camera][detection][kind];
+    if (slot == nullptr)
+        slot = new unsigned char[SlotBytes()]; // filled whole below
     for (int y = 0; y < gSlotH; ++y)
         std::memcpy(slot + qsizetype(y) * gSlotW * 4, rgb.constScanLine(y), size_t(gSlotW) * 4);
     return true;

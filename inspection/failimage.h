@@ -46,9 +46,10 @@ extern QMutex* pMutexSaveFail;
 // user in this file calls it too, so the order does not matter.
 QMutex* CreateSaveFailMutex();
 
-// The main window's start-up step for the slots: allocates the NG and the OK
-// slot of every detection of the cameras 0 to cameras - 1, gImageW x gImageH
-// pixels each, black. Slots that exist are kept.
+// The main window's start-up step for the slots: gives the cameras 0 to
+// cameras - 1 an NG and an OK slot of every detection, gImageW x gImageH
+// pixels each, black. Slots that exist are kept. A slot's memory is taken
+// when its first picture is stored (gpFailImage stays null until then).
 void AllocFailImages(int cameras);
 
 // ---- Drawing --------------------------------------------------------------

@@ -154,10 +154,11 @@ void CammerWidget::LoadTemplates(int d)
                                     .arg(h)
                                     .arg(depth));
         }
-        if (!fits) {
-            set.images[size_t(k)] = cv::Mat::zeros(h, w, colour ? CV_8UC4 : CV_8UC1);
+        // A slot without a usable file stays empty and absent: nothing reads
+        // its pixels (an absent template shows as black), and a template
+        // taken into it later brings its own picture.
+        if (!fits)
             continue;
-        }
         cv::Mat image(h, w, colour ? CV_8UC4 : CV_8UC1);
         if (colour) {
             const QImage rgb = file.convertToFormat(QImage::Format_RGB32);

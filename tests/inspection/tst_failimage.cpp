@@ -82,6 +82,8 @@ private slots:
     void labels();
     void clearMethodMark_data();
     void clearMethodMark();
+    void slotHandedOver_data();
+    void slotHandedOver();
 };
 
 void TestFailImage::initTestCase()
@@ -286,10 +288,64 @@ void TestFailImage::clearMethodMark()
     QCOMPARE(CountDrawn(slot, QRect(0, 78, kW, 10)), 0); // below the descenders
     // The verdict stays.
     QVERIFY(CountColour(slot, QRect(5, 45, 45, 26), kind == 1 ? kGreen : kRed) > 20);
-    // Another slot is untouched.
-    QCOMPARE(CountDrawn(
-                 QImage(gpFailImage[0][3][kind], kW, kH, kW * 4, QImage::Format_RGB32), QRect(0, 0, kW, kH)),
-        0);
+    // Another slot is untouched: it has held no picture (and no memory) yet,
+    // or it is still black.
+    const unsigned char* other = gpFailImage[0][3][kind];
+    if (other != nullptr)
+        QCOMPARE(CountDrawn(QImage(other, kW, kH, kW * 4, QImage::Format_RGB32), QRect(0, 0, kW, kH)), 0);
+}
+
+void TestFailImage::slotHandedOver_data()
+{
+    QTest::addColumn<int>("camera");
+    QTest::addColumn<bool>("stored"); // a picture stored before the hand-over
+    QTest::addColumn<QSize>("later"); // the geometry of a later start-up, if any
+    QTest::addColumn<int>("handed"); // 0 refused, 1 black, 2 the stored picture
+
+    QTest::newRow("stored picture") << 0 << true << QSize() << 2;
+    QTest::newRow("nothing stored yet: black") << 0 << false << QSize() << 1;
+    QTest::newRow("camera without slots") << 1 << true << QSize() << 0;
+    QTest::newRow("new geometry: the old picture is gone") << 0 << true << QSize(kW / 2, kH) << 1;
+}
+
+// The NG slot of detection 4 through the recorder's hand-over.
+void TestFailImage::slotHandedOver()
+{
+    QFETCH(int, camera);
+    QFETCH(bool, stored);
+    QFETCH(QSize, later);
+    QFETCH(int, handed);
+    // Slots of a fresh start: another geometry drops what earlier rows kept.
+    gImageW = 1;
+    AllocFailImages(1);
+    gImageW = kW;
+    AllocFailImages(1);
+    ClearFailImageQueue();
+    Picture pic;
+    const QImage picture = pic.draw();
+    if (stored)
+        QCOMPARE(StoreFailImage(camera, 4, 0, picture), handed == 2 || later.isValid());
+    if (later.isValid()) {
+        gImageW = later.width();
+        gImageH = later.height();
+        AllocFailImages(1);
+    }
+    QCOMPARE(HandOverFailImages(camera, 4, true, false), true);
+    FailImageJob job;
+    QVERIFY(TakeFailImageJob(job, 0));
+    ClearFailImageQueue();
+    QCOMPARE(job.camera, camera);
+    if (handed == 0) {
+        QVERIFY(job.ng.isNull());
+        return;
+    }
+    QCOMPARE(job.ng.size(), later.isValid() ? later : QSize(kW, kH));
+    if (handed == 1) {
+        QCOMPARE(CountDrawn(job.ng, job.ng.rect()), 0);
+        QCOMPARE(job.ng.pixel(job.ng.width() / 2, job.ng.height() / 2) & 0xffffff, 0u);
+        return;
+    }
+    QCOMPARE(job.ng, picture.convertToFormat(QImage::Format_RGB32));
 }
 
 MONITOR_TEST_MAIN(TestFailImage)

@@ -185,11 +185,13 @@ void TestTemplateFiles::templateFiles()
     QCOMPARE(set.count, accepted ? 2 : 1); // template 0 is there either way
     QCOMPARE(int(set.present[2]), accepted ? 1 : 0);
     const cv::Mat& t = set.images[2];
-    QCOMPARE(t.size(), cv::Size(width, h));
     if (!accepted) {
-        QCOMPARE(cv::countNonZero(t.reshape(1)), 0);
+        // None of the refused file's pixels are taken.
+        QVERIFY(t.empty());
+        QVERIFY(set.at(2).empty());
         return;
     }
+    QCOMPARE(t.size(), cv::Size(width, h));
     // Row by row: the last pixel of each row and the first of the next.
     for (int y = 0; y < h; y += 3) {
         for (int x : { 0, width - 1 }) {

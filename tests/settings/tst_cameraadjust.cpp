@@ -309,14 +309,15 @@ void TestCameraAdjust::autoExposure_data()
     QTest::addColumn<int>("configured"); // exposure of the camera's defaults, microseconds
     QTest::addColumn<int>("exposure"); // what the page takes over, ms
     QTest::addColumn<int>("mean"); // the frames afterwards
+    QTest::addColumn<int>("settled"); // the camera's own exposure at the end, microseconds
 
     // The page starts at 10 ms.
-    QTest::newRow("dark scene, longer exposure") << 60 << 10000 << 20 << 120;
-    QTest::newRow("bright scene, shorter exposure") << 200 << 10000 << 6 << 120;
+    QTest::newRow("dark scene, longer exposure") << 60 << 10000 << 20 << 120 << 20000;
+    QTest::newRow("bright scene, shorter exposure") << 200 << 10000 << 6 << 120 << 6000;
     // The range given to the camera ends at 100 ms.
-    QTest::newRow("too dark for the range") << 6 << 10000 << 100 << 60;
+    QTest::newRow("too dark for the range") << 6 << 10000 << 100 << 60 << 100000;
     // Settles at 0.5 ms: the box keeps 1 ms, which the camera then gets.
-    QTest::newRow("below a millisecond") << 120 << 500 << 1 << 240;
+    QTest::newRow("below a millisecond") << 120 << 500 << 1 << 240 << 500;
 }
 
 void TestCameraAdjust::autoExposure()
@@ -325,6 +326,7 @@ void TestCameraAdjust::autoExposure()
     QFETCH(int, configured);
     QFETCH(int, exposure);
     QFETCH(int, mean);
+    QFETCH(int, settled);
 
     const QByteArray extra = ", \"exposureResponse\": true, \"pattern\": \"solid\", \"rgb\": ["
         + QByteArray::number(grey) + ", " + QByteArray::number(grey) + ", " + QByteArray::number(grey)
@@ -349,8 +351,14 @@ void TestCameraAdjust::autoExposure()
             "CameraSetAeExposureRange(MV0000001, 0, 1e+05)", "CameraSetAntiFlick(MV0000001, 1)" }));
     QVERIFY(p.screen->autoExposeTimer->isActive());
     QCOMPARE(p.screen->autoExposeTimer->interval(), 2000);
-    // The camera's capture goes on meanwhile; the page takes over after two
-    // seconds.
+    // The camera's capture goes on meanwhile and settles within a few
+    // frames; the page takes over two seconds later. Two seconds are a few
+    // frames on a busy machine too, so the timer starts again once the
+    // camera has settled: the page takes over what the camera settled at.
+    p.screen->autoExposeTimer->stop();
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(p.feature(0, "ExposureTime") / settled - 1) < 0.02,
+        qPrintable(QString::number(p.feature(0, "ExposureTime"))), 20000);
+    p.screen->autoExposeTimer->start();
     QTRY_VERIFY_WITH_TIMEOUT(!p.screen->autoExposeTimer->isActive(), 5000);
 
     QCOMPARE(p.feature(0, "AeState"), 0.0);
