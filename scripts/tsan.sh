@@ -5,7 +5,7 @@
 # tests and what they need are built in its tree.
 #   scripts/tsan.sh [BUILD_DIR] [OPTION]...   (default build-test-tsan)
 # The options are those of scripts/build.sh; they come after the tree's own
-# --shared-libs --opt 1 and override them.
+# --shared-libs --opt 1 --linker gold and override them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-test-tsan
@@ -13,7 +13,7 @@ case "${1:-}" in
   ''|-*) ;;
   *) build=$1; shift ;;
 esac
-options=(--shared-libs --opt 1 "$@")
+options=(--shared-libs --opt 1 --linker gold "$@")
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 export QT_QPA_PLATFORM=offscreen
