@@ -31,9 +31,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The ThreadSanitizer tree builds beside the tests below, at the lowest
 # priority: those tests leave cores idle while they wait in real time (the
 # simulated machine, a camera's loss and return), and the build takes only
-# what they leave. Its output goes to BUILD_DIR-tsan.log. It runs in a
+# what they leave. Its output goes to BUILD_DIR-tsan/build.log. It runs in a
 # process group of its own, which ends with this script whatever ends it.
-tsan_log=$build-tsan.log
+mkdir -p "$build-tsan"
+tsan_log=$build-tsan/build.log
 idle=(nice -n 19)
 if chrt --idle 0 true 2> /dev/null; then
   idle=(chrt --idle 0 nice -n 19)
