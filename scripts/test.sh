@@ -45,7 +45,7 @@ trap 'kill -- -"$tsan_build" 2> /dev/null || true' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 echo "AddressSanitizer part: build $((built - start)) s, tests $((SECONDS - built)) s"
 
 waited=$SECONDS

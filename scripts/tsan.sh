@@ -52,7 +52,7 @@ fi
 # A test program may be registered as one entry per test function
 # (<program>.<function>).
 regex="^($(IFS='|'; echo "${tsan_tests[*]}"))(\\..*)?\$"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -R "$regex"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" -R "$regex"
 if [ "$steps" = tests ]; then
   echo "ThreadSanitizer part: tests $((SECONDS - built)) s"
 else
