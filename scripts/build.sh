@@ -12,6 +12,10 @@
 #                   of RelWithDebInfo's -O2 -g; the sanitizer trees use -O1,
 #                   the sanitizers' usual level, at which the compiler takes
 #                   half the time of -O2 and every check stays in place
+#   --linker NAME   link with ld.NAME (gold, lld or bfd); the test trees use
+#                   gold, which links a test program in a fifth of the time
+#                   ld.bfd takes. Where ld.NAME is missing the compiler's
+#                   usual linker is kept.
 # A later option overrides an earlier one.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +26,7 @@ case "${1:-}" in
 esac
 targets=()
 options=()
+linker=
 while [ $# -gt 0 ]; do
   case "$1" in
     --target) targets+=(--target "$2"); shift 2 ;;
@@ -36,10 +41,26 @@ while [ $# -gt 0 ]; do
       esac
       options+=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O$2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O$2 -g1 -DNDEBUG")
       shift 2 ;;
+    --linker)
+      case "${2:-}" in
+        gold|lld|bfd) ;;
+        *) echo "build.sh: --linker takes gold, lld or bfd, not '${2:-}'" >&2; exit 2 ;;
+      esac
+      linker=$2
+      shift 2 ;;
     *) break ;;
   esac
 done
 
 bash "$here/scripts/install-deps.sh"
+if [ -n "${linker:-}" ]; then
+  if command -v "ld.$linker" > /dev/null; then
+    flag=-fuse-ld=$linker
+  else
+    echo "build.sh: ld.$linker is not installed; linking with the compiler's usual linker" >&2
+    flag=
+  fi
+  options+=(-DCMAKE_EXE_LINKER_FLAGS="$flag" -DCMAKE_SHARED_LINKER_FLAGS="$flag" -DCMAKE_MODULE_LINKER_FLAGS="$flag")
+fi
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" "$@"
 cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

@@ -3,13 +3,13 @@
 # UndefinedBehaviorSanitizer and runs every test on the offscreen platform;
 # then scripts/tsan.sh builds the tests of the threaded parts (cycle,
 # capture, recorder, I/O thread, network link) with ThreadSanitizer and runs
-# them: any report fails the run. Each part prints how long its build and
-# its tests took.
+# them: any report fails the run. The ThreadSanitizer tree is built while
+# the first tests run. Each part prints how long its build and its tests took.
 #   scripts/test.sh [BUILD_DIR] [OPTION]...   (the ThreadSanitizer tree is BUILD_DIR-tsan)
 # The options are those of scripts/build.sh. The test trees are built with
-# --shared-libs --opt 1; options given here come after these and override
-# them (for instance --opt 2, or --no-shared-libs to link as the panel's
-# program is linked).
+# --shared-libs --opt 1 --linker gold; options given here come after these
+# and override them (for instance --opt 2 --linker bfd --no-shared-libs to
+# build as the panel's program is built).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-test
@@ -17,7 +17,7 @@ case "${1:-}" in
   ''|-*) ;;
   *) build=$1; shift ;;
 esac
-options=(--shared-libs --opt 1 "$@")
+options=(--shared-libs --opt 1 --linker gold "$@")
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 
@@ -27,7 +27,32 @@ built=$SECONDS
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+# The ThreadSanitizer tree builds beside the tests below, at the lowest
+# priority: those tests leave cores idle while they wait in real time (the
+# simulated machine, a camera's loss and return), and the build takes only
+# what they leave. Its output goes to BUILD_DIR-tsan/build.log. It runs in a
+# process group of its own, which ends with this script whatever ends it.
+mkdir -p "$build-tsan"
+tsan_log=$build-tsan/build.log
+idle=(nice -n 19)
+if chrt --idle 0 true 2> /dev/null; then
+  idle=(chrt --idle 0 nice -n 19)
+fi
+setsid "${idle[@]}" bash "$here/scripts/tsan.sh" "$build-tsan" --build-only "$@" > "$tsan_log" 2>&1 &
+tsan_build=$!
+trap 'kill -- -"$tsan_build" 2> /dev/null || true' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
 echo "AddressSanitizer part: build $((built - start)) s, tests $((SECONDS - built)) s"
 
-bash "$here/scripts/tsan.sh" "$build-tsan" "$@"
+waited=$SECONDS
+if ! wait "$tsan_build"; then
+  tail -n 60 "$tsan_log"
+  echo "ThreadSanitizer build failed (the whole output: $tsan_log)"
+  exit 1
+fi
+echo "ThreadSanitizer build beside those tests; waited $((SECONDS - waited)) s for it after them ($(tail -n 1 "$tsan_log"))"
+bash "$here/scripts/tsan.sh" "$build-tsan" --tests-only "$@"

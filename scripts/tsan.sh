@@ -3,9 +3,12 @@
 # thread, network link) with ThreadSanitizer and runs them: any report fails
 # the run. scripts/test.sh runs it after the other sanitisers. Only these
 # tests and what they need are built in its tree.
-#   scripts/tsan.sh [BUILD_DIR] [OPTION]...   (default build-test-tsan)
-# The options are those of scripts/build.sh; they come after the tree's own
-# --shared-libs --opt 1 and override them.
+#   scripts/tsan.sh [BUILD_DIR] [--build-only|--tests-only] [OPTION]...
+# (default BUILD_DIR build-test-tsan). --build-only builds the tree and runs
+# nothing; --tests-only runs the tests of a tree already built (scripts/test.sh
+# builds it beside the other sanitisers' tests). The other options are those
+# of scripts/build.sh; they come after the tree's own --shared-libs --opt 1
+# --linker gold and override them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-test-tsan
@@ -13,7 +16,16 @@ case "${1:-}" in
   ''|-*) ;;
   *) build=$1; shift ;;
 esac
-options=(--shared-libs --opt 1 "$@")
+steps=all
+rest=()
+for a in "$@"; do
+  case "$a" in
+    --build-only) steps=build ;;
+    --tests-only) steps=tests ;;
+    *) rest+=("$a") ;;
+  esac
+done
+options=(--shared-libs --opt 1 --linker gold "${rest[@]}")
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 export QT_QPA_PLATFORM=offscreen
@@ -29,8 +41,20 @@ done
 # The build runs tools of its own (picture makers) under the sanitizer too.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/support/tsan.supp"
 start=$SECONDS
-bash "$here/scripts/build.sh" "$build" "${options[@]}" "${targets[@]}" -DMONITOR_TSAN=ON -DBUILD_TESTING=ON
+if [ "$steps" != tests ]; then
+  bash "$here/scripts/build.sh" "$build" "${options[@]}" "${targets[@]}" -DMONITOR_TSAN=ON -DBUILD_TESTING=ON
+fi
 built=$SECONDS
-regex="^($(IFS='|'; echo "${tsan_tests[*]}"))\$"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -R "$regex"
-echo "ThreadSanitizer part: build $((built - start)) s, tests $((SECONDS - built)) s"
+if [ "$steps" = build ]; then
+  echo "ThreadSanitizer part: build $((built - start)) s"
+  exit 0
+fi
+# A test program may be registered as one entry per test function
+# (<program>.<function>).
+regex="^($(IFS='|'; echo "${tsan_tests[*]}"))(\\..*)?\$"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" -R "$regex"
+if [ "$steps" = tests ]; then
+  echo "ThreadSanitizer part: tests $((SECONDS - built)) s"
+else
+  echo "ThreadSanitizer part: build $((built - start)) s, tests $((SECONDS - built)) s"
+fi
