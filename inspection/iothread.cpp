@@ -96,10 +96,10 @@ void IOThread::AwaitNextLoop()
             QMutexLocker lock(pMutexIO);
             wanted = gDataOut;
         }
-        if (fds[1].revents & POLLIN) {
-            TakeReplies(wanted);
-        } else if (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            // A line that hangs up stays "ready": wait out the loop instead.
+        const bool took = (fds[1].revents & POLLIN) && TakeReplies(wanted) > 0;
+        if (!took && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+            // A line that hangs up, or says it has bytes and gives none,
+            // stays "ready": wait out the loop instead.
             msleep(quint32(qMax<qint64>(0, loopMs_ - waited.elapsed())));
             return;
         }
@@ -113,18 +113,20 @@ void IOThread::AwaitNextLoop()
     }
 }
 
-void IOThread::TakeReplies(int wanted)
+int IOThread::TakeReplies(int wanted)
 {
     // Take what the board sent, as much as the buffer holds; the rest waits
     // in the port for the next loop.
     const int waiting = gpCom ? gpCom->bytesAvailable() : 0;
     if (waiting <= 0)
-        return;
-    rxFill_ += gpCom->read(rxBuf_ + rxFill_, qMin(waiting, kBufferSize - rxFill_));
+        return 0;
+    const int got = gpCom->read(rxBuf_ + rxFill_, qMin(waiting, kBufferSize - rxFill_));
+    rxFill_ += got;
     bool rewrite = false;
     if (Parse(wanted, rewrite))
         validSinceLoop_ = true;
     echoDiffers_ = echoDiffers_ || rewrite;
+    return got;
 }
 
 void IOThread::PollOnce()

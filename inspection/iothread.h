@@ -57,7 +57,8 @@ private:
     bool Parse(int wanted, bool& rewrite);
     // Reads what the board sent, as much as the buffer holds, and parses it;
     // a valid reply and an echo that differs are kept for the next loop.
-    void TakeReplies(int wanted);
+    // Returns the bytes read.
+    int TakeReplies(int wanted);
     // Waits until the next loop is due, taking replies as they come and
     // writing a new output word as soon as it is published.
     void AwaitNextLoop();
