@@ -53,6 +53,11 @@ void IOThread::Stop()
     requestInterruption();
     OutputsChanged(); // ends the wait between two loops
     wait();
+    // The join inside wait() is Qt's own and invisible to the thread
+    // sanitizer: the loop's last store, read here, orders everything the
+    // loop did before what the caller does next (closing the wake-up,
+    // freeing the thread).
+    (void)loopEnded_.load(std::memory_order_acquire);
 }
 
 void IOThread::OutputsChanged()
@@ -69,6 +74,7 @@ void IOThread::run()
         PollOnce();
         AwaitNextLoop();
     }
+    loopEnded_.store(true, std::memory_order_release);
 }
 
 void IOThread::AwaitNextLoop()

@@ -68,6 +68,7 @@ private:
     int lastWanted_ = -1; // the output word as the thread last read it
     bool validSinceLoop_ = false; // a valid reply since the last loop
     bool echoDiffers_ = false; // a reply since the last loop echoed another word
+    std::atomic<bool> loopEnded_ { false }; // set as run() returns
 
     unsigned char rxBuf_[kBufferSize] = {}; // received bytes not yet parsed
     int rxFill_ = 0;

@@ -12,7 +12,6 @@
 #include "support/testmain.h"
 
 #include <QCoreApplication>
-#include <QSignalSpy>
 #include <QStringList>
 #include <memory>
 
@@ -358,11 +357,14 @@ void TestIOThread::betweenLoopsRepliesAndNewOutputsGoAtOnce()
     BoardSimulator& sim = board_->sim;
     sim.setInputs(0x005);
     thread_ = std::make_unique<IOThread>(nullptr, 60000);
-    QSignalSpy changed(thread_.get(), &IOThread::inputsChanged);
+    // Told as the cycle is told: queued to this thread.
+    QObject receiver;
+    int told = 0;
+    connect(thread_.get(), &IOThread::inputsChanged, &receiver, [&told] { ++told; }, Qt::QueuedConnection);
     thread_->start();
     // The reply to the first poll is taken when it comes, and told.
     QTRY_COMPARE_WITH_TIMEOUT(InputWord(), 0x005, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(told, 1, 5000);
     // A word the cycle publishes goes to the board at once.
     SetWanted(0x103);
     thread_->OutputsChanged();
