@@ -15,6 +15,13 @@ int gContrast[kCameraSlots] = {};
 int numCamera = 0;
 FrameStamp gFrameStamp[kCameraSlots];
 
+FrameSignals& FrameSignals::instance()
+{
+    // Never destroyed: capture threads may still emit while the process ends.
+    static FrameSignals* const one = new FrameSignals;
+    return *one;
+}
+
 void CreateFrameMutexes()
 {
     static std::once_flag once;
@@ -23,7 +30,13 @@ void CreateFrameMutexes()
             if (m == nullptr)
                 m = new QMutex;
         }
+        FrameSignals::instance(); // made here, on the thread that starts the process
     });
+}
+
+void FramePublished(int slot)
+{
+    emit FrameSignals::instance().framePublished(slot);
 }
 
 bool CopyFrame(unsigned char* frameIn, const unsigned char* data, long long bytes, FrameFormat format)
@@ -87,10 +100,13 @@ bool PublishFrame(int slot, unsigned char* frameIn, const unsigned char* data, l
         return false;
     CreateFrameMutexes();
     const qint64 atMs = Clock::monotonicMs();
-    QMutexLocker lock(pMutex[slot]);
-    if (!CopyFrame(frameIn, data, bytes, format))
-        return false;
-    StampFrame(slot, shotMs, atMs);
-    isImageFill[slot] = true;
+    {
+        QMutexLocker lock(pMutex[slot]);
+        if (!CopyFrame(frameIn, data, bytes, format))
+            return false;
+        StampFrame(slot, shotMs, atMs);
+        isImageFill[slot] = true;
+    }
+    FramePublished(slot);
     return true;
 }

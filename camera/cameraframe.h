@@ -9,12 +9,17 @@
 // detection loop copies frameIn into its working buffer under the mutex and
 // clears the flag. The mutex is held for one copy only (for V4L2, one
 // read-decode-filter pass); no other lock is taken while it is held.
+// After each published frame, with the mutex released, the capture side
+// tells the detection loop (FrameSignals::framePublished), so that a
+// detection waiting for its pictures takes the frame as it comes instead of
+// at the loop's next pass.
 //
 // Buffer layout: gImageW x gImageH pixels, rows top to bottom; with colour
 // processing (gisColor) one 32-bit word per pixel as the image library lays
 // it out (platform/kolv.h), else one grey byte per pixel.
 
 #include <QMutex>
+#include <QObject>
 #include <QtGlobal>
 
 #include <atomic>
@@ -31,12 +36,24 @@ extern int gContrast[kCameraSlots];
 // Cameras opened at start-up (the slots 0 to numCamera - 1).
 extern int numCamera;
 
+// Tells of each frame a slot has published. Emitted on the capture thread
+// (or SDK callback) that published it, after the slot's mutex is released;
+// receivers connect queued. One object for the process.
+class FrameSignals : public QObject {
+    Q_OBJECT
+public:
+    static FrameSignals& instance();
+signals:
+    void framePublished(int slot);
+};
+
 // Creates the eight frame mutexes once; later calls keep them. main calls it
 // at process start; every user calls it too, so the order does not matter.
 void CreateFrameMutexes();
 
 // Publishes one frame of a slot into its frame-in buffer: under the slot's
-// mutex copies the frame and sets isImageFill. The frame is taken only when
+// mutex copies the frame and sets isImageFill, then tells of it
+// (FrameSignals::framePublished). The frame is taken only when
 // its size is the working size: a grey frame (gImageLen bytes) goes into a
 // colour buffer expanded to 32-bit pixels; an RGB frame (3 x gImageLen bytes)
 // is converted to 32-bit pixels, or to grey without colour processing; a
@@ -71,6 +88,10 @@ qint64 ShotMsOfSteadyUs(quint64 steadyUs);
 void StampFrame(int slot, qint64 shotMs, qint64 atMs);
 
 // The copy of PublishFrame for a caller that holds pMutex[slot] already; it
-// neither locks nor sets the flag. False, with nothing written, for a frame
+// neither locks nor sets the flag, and tells of nothing: the caller sets
+// isImageFill and, with the mutex released, calls FramePublished. False, with nothing written, for a frame
 // of another size.
 bool CopyFrame(unsigned char* frameIn, const unsigned char* data, long long bytes, FrameFormat format);
+// Tells of a frame published in slot (FrameSignals::framePublished). The
+// caller does not hold pMutex[slot].
+void FramePublished(int slot);

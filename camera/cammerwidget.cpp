@@ -1130,6 +1130,7 @@ bool CammerWidget::PassV4l2()
     // Decoding, the filter graph (rebuilt by the setters) and the copy run
     // under the lock.
     QMutexLocker lock(pMutex[slot]);
+    bool published = false;
     bool picture = false;
     if (avcodec_send_packet(v4lDecoder, v4lPacket) >= 0)
         picture = avcodec_receive_frame(v4lDecoder, v4lFrame) >= 0;
@@ -1149,9 +1150,13 @@ bool CammerWidget::PassV4l2()
                 gisColor ? FrameFormat::Rgb : FrameFormat::Gray)) {
             StampFrame(slot, shotMs, atMs);
             isImageFill[slot] = true;
+            published = true;
         }
         av_frame_unref(v4lFiltered);
     }
+    lock.unlock();
+    if (published)
+        FramePublished(slot);
     return true;
 }
 
@@ -1211,6 +1216,9 @@ void CammerWidget::ImageCallBack(unsigned char* data, MV_FRAME_OUT_INFO_* info, 
         StampFrame(w->slot, shotMs, atMs);
         isImageFill[w->slot] = true;
     }
+    lock.unlock();
+    if (copied)
+        FramePublished(w->slot);
 }
 
 void CammerWidget::ExceptionImageCallBack(unsigned message, void* user)

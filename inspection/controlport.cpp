@@ -92,8 +92,15 @@ void ControlPort::IOResetAllOut()
 
 void ControlPort::IOFlashOut()
 {
-    QMutexLocker lock(pMutexIO);
-    gDataOut = outWord;
+    bool changed;
+    {
+        QMutexLocker lock(pMutexIO);
+        changed = gDataOut != outWord;
+        gDataOut = outWord;
+    }
+    // A new word goes to the board at once, not at the I/O thread's next loop.
+    if (changed && ioThread)
+        ioThread->OutputsChanged();
 }
 
 int ControlPort::IOState(int kind, int index)

@@ -6,7 +6,14 @@
 #include "inspection/posix_qextserialport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,28 +34,105 @@ void RecordReconnect()
 
 } // namespace
 
-IOThread::IOThread(QObject* parent)
+IOThread::IOThread(QObject* parent, int loopMs)
     : QThread(parent)
+    , loopMs_(loopMs)
+    , wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
 
 IOThread::~IOThread()
 {
     Stop();
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
 }
 
 void IOThread::Stop()
 {
     requestInterruption();
+    OutputsChanged(); // ends the wait between two loops
     wait();
+    // The join inside wait() is Qt's own and invisible to the thread
+    // sanitizer: the loop's last store, read here, orders everything the
+    // loop did before what the caller does next (closing the wake-up,
+    // freeing the thread).
+    (void)loopEnded_.load(std::memory_order_acquire);
+}
+
+void IOThread::OutputsChanged()
+{
+    if (wakeFd_ < 0)
+        return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t put = ::write(wakeFd_, &one, sizeof one);
 }
 
 void IOThread::run()
 {
     while (!isInterruptionRequested()) {
         PollOnce();
-        msleep(kLoopMs);
+        AwaitNextLoop();
     }
+    loopEnded_.store(true, std::memory_order_release);
+}
+
+void IOThread::AwaitNextLoop()
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const qint64 left = loopMs_ - waited.elapsed();
+        if (left <= 0 || isInterruptionRequested())
+            return;
+        pollfd fds[2] = { { wakeFd_, POLLIN, 0 }, { gpCom ? gpCom->handle() : -1, POLLIN, 0 } };
+        const int ready = ::poll(fds, 2, int(left));
+        if (ready < 0 && errno != EINTR) {
+            msleep(quint32(left)); // nothing to wait on: a plain loop
+            return;
+        }
+        if (ready <= 0)
+            continue;
+        if (fds[0].revents & POLLIN) {
+            uint64_t count;
+            [[maybe_unused]] const ssize_t got = ::read(wakeFd_, &count, sizeof count);
+        }
+        int wanted;
+        {
+            QMutexLocker lock(pMutexIO);
+            wanted = gDataOut;
+        }
+        const bool took = (fds[1].revents & POLLIN) && TakeReplies(wanted) > 0;
+        if (!took && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
+            // A line that hangs up, or says it has bytes and gives none,
+            // stays "ready": wait out the loop instead.
+            msleep(quint32(qMax<qint64>(0, loopMs_ - waited.elapsed())));
+            return;
+        }
+        // A word the cycle has published since the thread last looked goes
+        // to the board now; the next reply's echo confirms it.
+        if (wanted != lastWanted_) {
+            lastWanted_ = wanted;
+            ComSend(kComSetOutputs, wanted);
+            echoDiffers_ = false;
+        }
+    }
+}
+
+int IOThread::TakeReplies(int wanted)
+{
+    // Take what the board sent, as much as the buffer holds; the rest waits
+    // in the port for the next loop.
+    const int waiting = gpCom ? gpCom->bytesAvailable() : 0;
+    if (waiting <= 0)
+        return 0;
+    const int got = gpCom->read(rxBuf_ + rxFill_, qMin(waiting, kBufferSize - rxFill_));
+    rxFill_ += got;
+    bool rewrite = false;
+    if (Parse(wanted, rewrite))
+        validSinceLoop_ = true;
+    echoDiffers_ = echoDiffers_ || rewrite;
+    return got;
 }
 
 void IOThread::PollOnce()
@@ -58,16 +142,12 @@ void IOThread::PollOnce()
         QMutexLocker lock(pMutexIO);
         wanted = gDataOut;
     }
+    lastWanted_ = wanted;
 
-    // Take what the board sent, as much as the buffer holds; the rest waits
-    // in the port for the next loop.
-    bool valid = false;
-    bool rewrite = false;
-    const int waiting = gpCom ? gpCom->bytesAvailable() : 0;
-    if (waiting > 0) {
-        rxFill_ += gpCom->read(rxBuf_ + rxFill_, qMin(waiting, kBufferSize - rxFill_));
-        valid = Parse(wanted, rewrite);
-    }
+    TakeReplies(wanted);
+    const bool valid = validSinceLoop_;
+    const bool rewrite = echoDiffers_;
+    validSinceLoop_ = echoDiffers_ = false;
 
     // Bytes alone do not keep the link up: a line that brings only noise is
     // as lost as a silent one.
@@ -108,12 +188,16 @@ bool IOThread::Parse(int wanted, bool& rewrite)
         case kReplyInputs: {
             const int inputs = (f[2] | (f[3] << 8)) & kWordMask;
             const int echo = (f[4] | (f[5] << 8)) & kWordMask;
+            bool changed;
             {
                 QMutexLocker lock(pMutexIO);
+                changed = inputs != gDataIn || !gDataInKnown;
                 gDataInRise |= inputs & ~gDataIn;
                 gDataIn = inputs;
                 gDataInKnown = true;
             }
+            if (changed)
+                emit inputsChanged();
             if (echo != (wanted & kWordMask))
                 rewrite = true;
             break;

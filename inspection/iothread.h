@@ -4,10 +4,18 @@
 // differs from the wanted word, reads the sixteen temperature channels about
 // once a second and declares the link lost when no valid reply has come for
 // more than kLostLoops loops.
+//
+// Between two loops the thread waits on the port and on a wake-up: a reply
+// is taken the moment it comes (a changed input word is told at once by
+// inputsChanged), and a new output word that the cycle publishes
+// (OutputsChanged) goes to the board at once instead of at the next loop.
 
 #include <QThread>
 
+#include <atomic>
+
 class IOThread : public QThread {
+    Q_OBJECT
 public:
     // Loops without a valid reply after which the link counts as lost.
     static constexpr int kLostLoops = 1000;
@@ -17,7 +25,9 @@ public:
     static constexpr int kLoopMs = 5;
     static constexpr int kBufferSize = 1024;
 
-    explicit IOThread(QObject* parent = nullptr);
+    // loopMs: the time from one loop's request to the next (tests set a
+    // long one to see what happens between two loops).
+    explicit IOThread(QObject* parent = nullptr, int loopMs = kLoopMs);
     ~IOThread() override;
 
     // Ends the loop after its current pass and waits for it; the outputs
@@ -29,6 +39,15 @@ public:
     // request. Tests drive the loop with it step by step.
     void PollOnce();
 
+    // The wanted output word has changed (any thread): the running loop
+    // writes it to the board at once.
+    void OutputsChanged();
+
+signals:
+    // The board reported an input word that differs from the one before
+    // (emitted on this thread).
+    void inputsChanged();
+
 protected:
     void run() override;
 
@@ -36,6 +55,20 @@ private:
     // Parses the receive buffer; returns whether a valid reply was found and
     // sets rewrite when an input report's echo differs from wanted.
     bool Parse(int wanted, bool& rewrite);
+    // Reads what the board sent, as much as the buffer holds, and parses it;
+    // a valid reply and an echo that differs are kept for the next loop.
+    // Returns the bytes read.
+    int TakeReplies(int wanted);
+    // Waits until the next loop is due, taking replies as they come and
+    // writing a new output word as soon as it is published.
+    void AwaitNextLoop();
+
+    const int loopMs_;
+    int wakeFd_ = -1; // eventfd that OutputsChanged signals
+    int lastWanted_ = -1; // the output word as the thread last read it
+    bool validSinceLoop_ = false; // a valid reply since the last loop
+    bool echoDiffers_ = false; // a reply since the last loop echoed another word
+    std::atomic<bool> loopEnded_ { false }; // set as run() returns
 
     unsigned char rxBuf_[kBufferSize] = {}; // received bytes not yet parsed
     int rxFill_ = 0;

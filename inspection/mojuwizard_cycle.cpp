@@ -6,11 +6,13 @@
 
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
+#include "camera/cameraframe.h"
 #include "camera/cameraprobe.h"
 #include "detection/cammerrecongnize.h"
 #include "inspection/controlport.h"
 #include "inspection/cyclecalls.h"
 #include "inspection/cycleio.h"
+#include "inspection/iothread.h"
 #include "inspection/ledlamps.h"
 #include "platform/clock.h"
 
@@ -68,6 +70,27 @@ void ZuZeWizard::InitCycle()
     timerRun->setSingleShot(true);
     timerRun->setTimerType(Qt::PreciseTimer);
     connect(timerRun, &QTimer::timeout, this, &ZuZeWizard::Run);
+    // A camera's new frame while a judgement is under way, and a change of
+    // the board's inputs, run the pass now instead of at its next turn: a
+    // detection that waits for its pictures judges them as they come, an
+    // input is acted on as it is reported. Only a pass that waits its
+    // regular turn is brought forward; one held off after a camera loss
+    // keeps its wait, and one not armed (nothing runs the cycle) stays so.
+    const auto passNow = [this] {
+        if (!timerRun->isActive() || timerRun->interval() > 5)
+            return;
+        timerRun->stop();
+        Run();
+    };
+    connect(
+        &FrameSignals::instance(), &FrameSignals::framePublished, this,
+        [this, passNow] {
+            if (JudgementUnderWay())
+                passNow();
+        },
+        Qt::QueuedConnection);
+    if (gpControlIO && gpControlIO->ioThread)
+        connect(gpControlIO->ioThread, &IOThread::inputsChanged, this, passNow, Qt::QueuedConnection);
     for (int i = 0; i < 8; ++i) {
         timerCheckInput[i] = new CycleTimer(
             true, [this, i] { TimerCheckInput(i); }, this);

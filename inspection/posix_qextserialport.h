@@ -22,6 +22,8 @@ public:
     // Opens the device read-write; false when it is missing or refuses.
     bool open();
     bool isOpen() const { return fd_ >= 0; }
+    // The open device (-1 when closed), for a caller that waits on it.
+    int handle() const { return fd_; }
     void close();
     QString portName() const { return name_; }
 

@@ -25,6 +25,7 @@
 
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
+#include "camera/cameraframe.h"
 #include "inspection/cyclecalls.h"
 #include "inspection/cycleio.h"
 #include "inspection/failimage.h"
@@ -139,6 +140,8 @@ private slots:
     void lostCameraHoldsClampOnlyWhileDetecting_data();
     void lostCameraHoldsClampOnlyWhileDetecting();
     void heldUpLoopDoesNotLoseHealthyCamera();
+    void publishedFrameRunsThePassAtOnce_data();
+    void publishedFrameRunsThePassAtOnce();
     void judgesOnlyNewPictures_data();
     void judgesOnlyNewPictures();
     void doorLeavesDetectionInputAlone();
@@ -621,6 +624,46 @@ void TestCycle::heldUpLoopDoesNotLoseHealthyCamera()
     f.Pass(7000);
     QVERIFY(checked.isEmpty());
     QCOMPARE(f.win->staleSeconds[0], 0);
+}
+
+void TestCycle::publishedFrameRunsThePassAtOnce_data()
+{
+    QTest::addColumn<int>("passInMs"); // the pass timer armed so; -1 not armed
+    QTest::addColumn<bool>("judged");
+
+    QTest::newRow("the pass waits its turn") << 3 << true;
+    QTest::newRow("the pass held off after a loss") << 3000 << false;
+    QTest::newRow("no pass armed") << -1 << false;
+}
+
+void TestCycle::publishedFrameRunsThePassAtOnce()
+{
+    // The mould detection waits for a picture taken after its delay; the
+    // camera's frame comes between two passes. Its notice alone (no timer
+    // fires here) runs the pass that judges it, unless the pass is held off.
+    QFETCH(int, passInMs);
+    QFETCH(bool, judged);
+    CycleFixture f;
+    f.para.trigInDelay[0] = 0;
+    f.para.trigInDelay[1] = 2;
+    f.Start(1);
+    FakeCamera* cam = f.cameras[0];
+    cam->freeRun = false;
+    f.SetInput(kInOpen, true);
+    f.Pass();
+    f.Wait(500);
+    const int before = cam->detected.size();
+    QVERIFY(f.Out(kOutClamp));
+
+    cam->Deliver();
+    f.win->timerRun->stop(); // each pass of the test arms it again
+    if (passInMs >= 0)
+        f.win->timerRun->start(passInMs);
+    emit FrameSignals::instance().framePublished(0);
+    QCoreApplication::sendPostedEvents();
+    f.win->timerRun->stop();
+    QCOMPARE(cam->detected.size() > before, judged);
+    QCOMPARE(f.Out(kOutClamp), !judged);
 }
 
 void TestCycle::judgesOnlyNewPictures_data()

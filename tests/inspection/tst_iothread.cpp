@@ -52,6 +52,7 @@ private slots:
     void lostAfterTheGivenLoops();
     void recoveryRecordsOnceAndRewritesOutputs();
     void runningThreadReadsSplitReplies();
+    void betweenLoopsRepliesAndNewOutputsGoAtOnce();
 
 private:
     // One loop; then waits until the board has answered it with replyBytes.
@@ -347,6 +348,33 @@ void TestIOThread::runningThreadReadsSplitReplies()
     QCOMPARE(gisLostCom.load(), 0);
     thread_.reset();
     QCOMPARE(sim.badBytes(), 0);
+}
+
+void TestIOThread::betweenLoopsRepliesAndNewOutputsGoAtOnce()
+{
+    // One loop a minute: whatever happens here happens between the first
+    // loop and the second.
+    BoardSimulator& sim = board_->sim;
+    sim.setInputs(0x005);
+    thread_ = std::make_unique<IOThread>(nullptr, 60000);
+    // Told as the cycle is told: queued to this thread.
+    QObject receiver;
+    int told = 0;
+    connect(thread_.get(), &IOThread::inputsChanged, &receiver, [&told] { ++told; }, Qt::QueuedConnection);
+    thread_->start();
+    // The reply to the first poll is taken when it comes, and told.
+    QTRY_COMPARE_WITH_TIMEOUT(InputWord(), 0x005, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(told, 1, 5000);
+    // A word the cycle publishes goes to the board at once.
+    SetWanted(0x103);
+    thread_->OutputsChanged();
+    QTRY_COMPARE_WITH_TIMEOUT(sim.outputs(), 0x103, 5000);
+    QCOMPARE(sim.countOf(kComPollInputs), 1);
+    QCOMPARE(sim.countOf(kComSetOutputs), 1);
+    // Stopping ends the wait.
+    thread_.reset();
+    QCOMPARE(sim.countOf(kComPollInputs), 1);
+    QCOMPARE(gisLostCom.load(), 0);
 }
 
 MONITOR_TEST_MAIN(TestIOThread)
