@@ -92,6 +92,30 @@ void ControlPort::IOResetAllOut()
 
 void ControlPort::IOFlashOut()
 {
+    if (batchDepth_ > 0) {
+        publishOwed_ = true;
+        return;
+    }
+    Publish();
+}
+
+ControlPort::OutputBatch::OutputBatch(ControlPort* port)
+    : port_(port)
+{
+    if (port_)
+        ++port_->batchDepth_;
+}
+
+ControlPort::OutputBatch::~OutputBatch()
+{
+    if (!port_ || --port_->batchDepth_ > 0 || !port_->publishOwed_)
+        return;
+    port_->publishOwed_ = false;
+    port_->Publish();
+}
+
+void ControlPort::Publish()
+{
     bool changed;
     {
         QMutexLocker lock(pMutexIO);

@@ -46,8 +46,25 @@ public:
     void IOSetOut(int index, int value);
     // Every output inactive, 0 to 8 in this order.
     void IOResetAllOut();
-    // Publishes the wanted output word to the I/O thread.
+    // Publishes the wanted output word to the I/O thread; inside an
+    // OutputBatch, at the batch's end.
     void IOFlashOut();
+
+    // While one lives, the words published are held back and only the last
+    // goes to the I/O thread when the outermost batch ends. One decision of
+    // the cycle may free an output and hold it again before it is done (a
+    // release, then an opening seen meanwhile); the board must see only
+    // where the decision ended, never the free in between.
+    class OutputBatch {
+    public:
+        explicit OutputBatch(ControlPort* port);
+        ~OutputBatch();
+        OutputBatch(const OutputBatch&) = delete;
+        OutputBatch& operator=(const OutputBatch&) = delete;
+
+    private:
+        ControlPort* port_;
+    };
     // kind nonzero: the physical state of output index; kind 0: the level of
     // input index as the last edge test saw it.
     int IOState(int kind, int index);
@@ -66,6 +83,12 @@ public:
     int outWord = 0; // wanted output word in physical levels
     int inWord = 0; // input word of the last edge test
     IOThread* ioThread = nullptr;
+
+private:
+    void Publish();
+
+    int batchDepth_ = 0;
+    bool publishOwed_ = false;
 };
 
 extern ControlPort* gpControlIO;

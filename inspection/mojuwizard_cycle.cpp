@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -180,6 +181,9 @@ void ZuZeWizard::Run()
     const WizardPara& p = P();
     CycleCalls& calls = CycleLink();
     framesCopiedThisPass_ = true;
+    // The board sees the outputs where the pass ends, not a free that a later
+    // step of the same pass holds again.
+    std::optional<ControlPort::OutputBatch> outputs(std::in_place, gpControlIO);
 
     // 1. The lost-link box: shown once per loss, told of the reconnection.
     if (p.io_lost_notice) {
@@ -220,6 +224,7 @@ void ZuZeWizard::Run()
             Flash();
             lossHoldsClamp = true;
         }
+        outputs.reset(); // the hold goes out before the cameras restart
         Call(calls.cameraRestart);
         timerInCheck->stop();
         timerRun->start(3000);

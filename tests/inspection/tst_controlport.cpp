@@ -10,6 +10,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,8 @@ private slots:
     void risingEdges();
     void safetyDoorClearsAlarm_data();
     void safetyDoorClearsAlarm();
+    void batchPublishesWhereItEnds_data();
+    void batchPublishesWhereItEnds();
 
 private:
     // The board raises exactly these inputs; returns once the I/O thread has
@@ -235,6 +238,56 @@ void TestControlPort::safetyDoorClearsAlarm()
     QCOMPARE(gisSafeDoorOpen, cleared);
     QCOMPARE(PublishedWord(), expected);
     QTRY_COMPARE_WITH_TIMEOUT(board_->sim.outputs(), expected, 2000);
+}
+
+void TestControlPort::batchPublishesWhereItEnds_data()
+{
+    // Steps: "i=v" sets output i, "F" publishes, "[" opens a batch, "]"
+    // ends the newest one. published: the words the I/O thread was handed,
+    // in order.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QList<int>>("published");
+
+    QTest::newRow("without a batch every word goes out")
+        << "0=1 F 0=0 F" << QList<int> { 0x001, 0x000 };
+    QTest::newRow("a free held again within a batch never goes out")
+        << "0=1 F [ 0=0 F 1=1 F 0=1 F ]" << QList<int> { 0x001, 0x003 };
+    QTest::newRow("a batch hands over its last word at its end")
+        << "[ 0=1 F 1=1 F ]" << QList<int> { 0x003 };
+    QTest::newRow("an inner batch's end hands over nothing")
+        << "[ [ 0=1 F ] 0=0 F 1=1 F ]" << QList<int> { 0x002 };
+    QTest::newRow("a word set but not published stays back")
+        << "[ 0=1 ]" << QList<int> {};
+    QTest::newRow("the same word again is no new word")
+        << "0=1 F [ 0=0 F 0=1 F ]" << QList<int> { 0x001 };
+}
+
+void TestControlPort::batchPublishesWhereItEnds()
+{
+    QFETCH(QString, steps);
+    QFETCH(QList<int>, published);
+    port_ = std::make_unique<ControlPort>();
+    QTRY_COMPARE_WITH_TIMEOUT(board_->sim.outputs(), 0, 2000);
+
+    QList<int> seen;
+    int last = PublishedWord();
+    std::vector<std::unique_ptr<ControlPort::OutputBatch>> batches;
+    for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("F"))
+            port_->IOFlashOut();
+        else if (step == QLatin1String("["))
+            batches.push_back(std::make_unique<ControlPort::OutputBatch>(port_.get()));
+        else if (step == QLatin1String("]"))
+            batches.pop_back();
+        else
+            SetOutputs(*port_, step);
+        if (PublishedWord() != last) {
+            last = PublishedWord();
+            seen << last;
+        }
+    }
+    QCOMPARE(seen, published);
+    QTRY_COMPARE_WITH_TIMEOUT(board_->sim.outputs(), last, 2000);
 }
 
 MONITOR_TEST_MAIN(TestControlPort)
