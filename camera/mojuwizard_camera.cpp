@@ -13,7 +13,6 @@
 #include "inspection/controlport.h"
 #include "widgets/warnbox.h"
 
-#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThreadPool>
@@ -142,10 +141,14 @@ void ZuZeWizard::CameraCheck(int slot)
     }
     reopened_ = false;
     const bool optimize = gpWPara && gpWPara->camera_lost_optimize;
+    // The box shows before the cameras are closed, which can take a while.
+    // No events are processed here: the loss is declared inside a pass of
+    // the cycle, and the cycle's own timers would run a pass within that
+    // pass, which would take the loss and the cameras' return before the
+    // pass that declared it has ended.
     if (optimize) {
         ShowCameraLoss();
         repaint();
-        QCoreApplication::processEvents();
     }
     for (int s = 0; s < numCamera && s < 8; ++s) {
         if (CameraLossHooks::clearDetectOk) {
