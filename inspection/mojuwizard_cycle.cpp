@@ -216,7 +216,10 @@ void ZuZeWizard::Run()
         timerRun->start(3);
         return;
     }
-    if (!Level(kInOpen))
+    // The board's last word, not the inputs as last taken: those stand
+    // while a countdown runs, and an opening reported meanwhile is no
+    // closed mould.
+    if (!MouldOpenNow())
         closedSeenMs_ = Clock::monotonicMs();
     FireDueCycleTimers();
     if (Ask(calls.cameraGone)) {
@@ -969,9 +972,14 @@ void ZuZeWizard::StartCycle(int pos)
         lostPending_ = doorQueue_ = 0;
     }
     // The machine's pictures of this opening: taken after the last
-    // judgement, and not before the mould was last seen closed (less the
-    // board's lag in reporting the opening).
-    openingFloorMs_ = qMax(lastJudgedMs_ + 1, closedSeenMs_ - kOpeningLagMs);
+    // judgement before the mould was last seen closed, and not before it
+    // was last seen closed (less the board's lag in reporting the
+    // opening). A judgement since then was one of this opening's (the
+    // other station's): the machine triggered the cameras once as the
+    // mould opened, and that picture stays this opening's.
+    const qint64 closedFloor = closedSeenMs_ - kOpeningLagMs;
+    openingFloorMs_ = lastJudgedMs_ <= closedSeenMs_ ? qMax(lastJudgedMs_ + 1, closedFloor)
+                                                     : qMax(openingFloorMs_, closedFloor);
     openingFree_ = freeUntilCycle_;
     freeUntilCycle_ = false;
     gisSafeDoorOpen = false;

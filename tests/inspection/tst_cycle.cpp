@@ -156,6 +156,8 @@ private slots:
     void sideJudgementAroundAnOpening_data();
     void sideJudgementAroundAnOpening();
     void lossDeclaredInsideAPassEndsNoLaterThanIt();
+    void bothStationsJudgeTheOpeningsPicture_data();
+    void bothStationsJudgeTheOpeningsPicture();
     void strayPictureCountsForNoOpening();
     void lossLeavesNoDetectionUnjudged_data();
     void lossLeavesNoDetectionUnjudged();
@@ -1201,6 +1203,54 @@ void TestCycle::lossDeclaredInsideAPassEndsNoLaterThanIt()
     QVERIFY(lost);
     QCOMPARE(restartsWithin, 0);
     QCOMPARE(restarts, 0);
+}
+
+void TestCycle::bothStationsJudgeTheOpeningsPicture_data()
+{
+    QTest::addColumn<bool>("stationFirst");
+    QTest::newRow("the station's signal before the mould-open input") << true;
+    QTest::newRow("the mould-open input before the station's signal") << false;
+}
+
+void TestCycle::bothStationsJudgeTheOpeningsPicture()
+{
+    // Turntable, triggered cameras. The machine triggers the cameras once as
+    // the mould opens, and the board reports the station's signal and the
+    // mould-open input a few milliseconds apart: the second cycle of the
+    // same opening, started after the first one's judgements, still has the
+    // machine's picture, and no camera is taken as lost for a second
+    // trigger that never comes.
+    QFETCH(bool, stationFirst);
+    CycleFixture f;
+    ApplyCycleSettings(f.para, QStringLiteral("ext=1 mode=2 station=3 redetect=2 delays=5,1,5,1"));
+    f.para.DeriveDetections();
+    f.Start(0);
+    PictureCamera* cam = AddPictureCamera(f);
+    AllocFailImages(1);
+    FirstCycle(f, cam, 1500);
+    QVERIFY(cam->HardwareTriggered());
+    QList<int> checked;
+    CycleLink().cameraCheck = [&](int c) { checked << c; };
+    cam->judged.clear();
+    cam->judgedAtMs.clear();
+    if (stationFirst) {
+        f.SetInput(3, true);
+        f.Wait(3);
+    }
+    cam->Trigger();
+    const qint64 triggerAtMs = Clock::monotonicMs();
+    f.Wait(3);
+    f.SetInput(kInOpen, true);
+    f.Wait(60);
+    f.SetInput(3, true);
+    f.Wait(3000);
+    QCOMPARE(checked, QList<int>());
+    // Every detection of both stations judged, on pictures of this opening.
+    QCOMPARE(cam->judged.size(), 4);
+    for (qint64 at : cam->judgedAtMs)
+        QVERIFY(at >= triggerAtMs);
+    QVERIFY(!f.Out(kOutClamp));
+    QVERIFY(cam->HardwareTriggered());
 }
 
 void TestCycle::strayPictureCountsForNoOpening()
