@@ -1549,19 +1549,7 @@ void TestCycleWalk::walk()
     // a pass, not an XPASS: the failure, when it shows, is reported as
     // expected with the fault's name.
     static const QHash<QString, const char*> known {
-        { QStringLiteral("two-colour, the door's free run over an opening, external trigger"),
-            "the mould opens while the door's judgement runs the cameras free: they take no trigger, and the "
-            "opening's wait declares a working camera lost" },
-        { QStringLiteral("standard without the product detection, external trigger"),
-            "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
-            "the opening's picture" },
         { QStringLiteral("standard, separate detection signal, external trigger"),
-            "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
-            "the opening's picture" },
-        { QStringLiteral("turntable, the door triggers detection, external trigger"),
-            "a camera declared lost while every camera works, after the door's judgements ran the cameras "
-            "free" },
-        { QStringLiteral("two-colour, the door triggers detection, external trigger"),
             "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
             "the opening's picture" },
     };
