@@ -64,6 +64,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -83,6 +85,7 @@ constexpr qint64 kSilentMs = 12000; // longer than any wait for pictures
 constexpr qint64 kFreeRunMs = 3500; // a judgement's wait for free-run pictures, and a margin
 constexpr qint64 kRestartTryMs = 3000;
 constexpr qint64 kReopenFramesMs = 6000;
+constexpr const char* kEventLoopPass = "a pass of the cycle ran from the event loop, inside a pass";
 
 int EnvInt(const char* name, int fallback)
 {
@@ -188,6 +191,15 @@ public:
     ~Walk();
     // Runs the walk; an empty text when every invariant held.
     QString Run();
+    // Every event the walk noted, in order, with its time (kept when asked
+    // for before Run), and a hash of them all: the same row, seed and events
+    // give the same trace in every run, whatever the machine's load.
+    void KeepTrace() { keepTrace_ = true; }
+    const QStringList& Trace() const { return trace_; }
+    quint64 TraceHash() const { return traceHash_; }
+    // Sleeps a little real time at every event: a walk whose outcome depends
+    // on real time does not repeat then.
+    void Dawdle() { dawdle_ = true; }
 
     // For the cameras.
     int NewFrame(int camera, qint64 shotMs, bool triggered, bool bad);
@@ -252,6 +264,10 @@ private:
     std::vector<FrameInfo> frames_;
     std::multimap<qint64, std::function<void()>> schedule_;
     QStringList notes_;
+    QStringList trace_;
+    bool keepTrace_ = false;
+    quint64 traceHash_ = 14695981039346656037ull;
+    bool dawdle_ = false;
 
     // The machine.
     bool open_ = false;
@@ -419,6 +435,10 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         f_.win->cycleCameras << cam;
     }
     AllocFailImages(kCameras);
+    // The walk runs every pass itself, on its clock: a pass that the event
+    // loop runs (inside one of the walk's) comes when real time lets it.
+    QObject::connect(f_.win->timerRun, &QTimer::timeout, f_.win.get(),
+        [this] { Fail(QLatin1String(kEventLoopPass)); });
     // The real loss handling; the cameras' return as the camera part brings
     // them back: a try every 3 s, reopened once all are plugged, back once
     // each delivers (triggered cameras: once open).
@@ -494,6 +514,10 @@ void Walk::Judged(WalkCamera* cam, int d, int frame)
 void Walk::Note(const QString& text)
 {
     notes_ << QStringLiteral("%1 ms: %2").arg(Now(), 8).arg(text);
+    for (QChar ch : notes_.last())
+        traceHash_ = (traceHash_ ^ ch.unicode()) * 1099511628211ull;
+    if (keepTrace_)
+        trace_ << notes_.last();
     if (notes_.size() > EnvInt("MONITOR_CYCLE_WALK_NOTES", 40))
         notes_.removeFirst();
 }
@@ -1059,6 +1083,10 @@ void Walk::Event()
 
 void Walk::Pass()
 {
+    // A dawdling walk also sleeps before the pass that takes a camera's
+    // reported loss: what the loss handling does must not hang on real time.
+    if (dawdle_ && f_.win->cameraLost && !gisLost)
+        QThread::usleep(4000);
     Clock::advance(kPassMs);
     const qint64 now = Now();
     RunSchedule();
@@ -1384,12 +1412,16 @@ QString Walk::Run()
         Pass();
     }
     for (event_ = 0; event_ < events_ && failure_.isEmpty(); ++event_) {
+        if (dawdle_ && event_ % 2 == 0)
+            QThread::usleep(4000);
         Event();
         const int gap = random.bounded(100) < 10 ? 0 : random.bounded(1, 2500);
         const qint64 until = Now() + gap;
         while (Now() < until && failure_.isEmpty())
             Pass();
     }
+    if (!failure_.isEmpty())
+        Note(failure_.section(QLatin1Char('\n'), 0, 0));
     return failure_;
 }
 
@@ -1405,6 +1437,8 @@ public:
 private slots:
     void walk_data();
     void walk();
+    void repeats_data();
+    void repeats();
 };
 
 void TestCycleWalk::walk_data()
@@ -1542,12 +1576,8 @@ void TestCycleWalk::walk()
         std::printf("%s: %lld of %d seeds failed%s%s\n", QTest::currentDataTag(), qint64(failed.size()),
             seeds, failed.isEmpty() ? "" : ": ", qPrintable(failed.join(QLatin1Char(' '))));
     // Faults the cycle still has, shown by these rows at their own seeds and
-    // events: expected failures until they are mended. The walk does not yet
-    // repeat itself exactly from run to run (the turntable's door row shows
-    // its fault in about one run of four; something on the path of a camera
-    // loss still reads real time), so a row of this list that walks clean is
-    // a pass, not an XPASS: the failure, when it shows, is reported as
-    // expected with the fault's name.
+    // events: expected failures until they are mended (a mend shows as an
+    // unexpected pass: then the row leaves this list).
     static const QHash<QString, const char*> known {
         { QStringLiteral("two-colour, the door's free run over an opening, external trigger"),
             "the mould opens while the door's judgement runs the cameras free: they take no trigger, and the "
@@ -1558,9 +1588,6 @@ void TestCycleWalk::walk()
         { QStringLiteral("standard, separate detection signal, external trigger"),
             "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
             "the opening's picture" },
-        { QStringLiteral("turntable, the door triggers detection, external trigger"),
-            "a camera declared lost while every camera works, after the door's judgements ran the cameras "
-            "free" },
         { QStringLiteral("two-colour, the door triggers detection, external trigger"),
             "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
             "the opening's picture" },
@@ -1568,9 +1595,57 @@ void TestCycleWalk::walk()
     const bool ownWalk = !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_SEED")
         && !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_EVENTS") && seeds == 1;
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
-    if (ownWalk && known.contains(tag) && !failed.isEmpty())
+    if (ownWalk && known.contains(tag))
         QEXPECT_FAIL("", known.value(tag), Abort);
     QVERIFY2(failed.isEmpty(), qPrintable(first));
+}
+
+void TestCycleWalk::repeats_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<bool>("external");
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("events");
+    // Walks with camera losses (reported and silent), the door's judgements
+    // and snapshots, under both trigger modes.
+    QTest::newRow("turntable, the door triggers detection, external trigger")
+        << QStringLiteral("mode=2 station=3 tsafe=1 redetect=1 delays=5,1,5,1") << true << 20u << 850;
+    QTest::newRow("standard with the product detection, external trigger")
+        << QStringLiteral("delays=2,3") << true << 46254u << 400;
+    QTest::newRow("multi-detection, the door triggers detection, free run")
+        << QStringLiteral("mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2") << false << 23u << 400;
+    QTest::newRow("standard, skipping, free run") << QStringLiteral("skip=2 delays=2,3") << false << 3u << 400;
+}
+
+void TestCycleWalk::repeats()
+{
+    // A walk repeats itself exactly: the same events at the same times and
+    // the same outcome, also when real time runs differently beside it (the
+    // second walk dawdles). Else a seed would not tell what a failure was.
+    QFETCH(QString, settings);
+    QFETCH(bool, external);
+    QFETCH(quint32, seed);
+    QFETCH(int, events);
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
+    QStringList traces[2];
+    for (int k = 0; k < 2; ++k) {
+        Walk walk(row, settings, external, seed, events);
+        walk.KeepTrace();
+        if (k == 1)
+            walk.Dawdle();
+        const QString failure = walk.Run();
+        QVERIFY2(!failure.contains(QLatin1String(kEventLoopPass)), qPrintable(failure));
+        traces[k] = walk.Trace();
+    }
+    for (int i = 0; i < qMax(traces[0].size(), traces[1].size()); ++i) {
+        const QString a = traces[0].value(i, QStringLiteral("(the end)"));
+        const QString b = traces[1].value(i, QStringLiteral("(the end)"));
+        QVERIFY2(a == b,
+            qPrintable(QStringLiteral("seed %1: the walks part at their event line %2:\n  first:  %3\n  second: %4")
+                           .arg(seed)
+                           .arg(i)
+                           .arg(a, b)));
+    }
 }
 
 MONITOR_TEST_MAIN(TestCycleWalk)
