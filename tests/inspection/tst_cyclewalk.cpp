@@ -47,7 +47,10 @@
 // MONITOR_CYCLE_WALK_EVENTS sets the events of each walk (default 500, or
 // the row's), MONITOR_CYCLE_WALK_SEED repeats one walk of every row with
 // that seed, MONITOR_CYCLE_WALK_SEEDS walks that many seeds from it. A
-// failure prints the row, the seed, the event and the last events.
+// failure prints the row, the seed, the event and the last events
+// (MONITOR_CYCLE_WALK_NOTES of them, default 40); MONITOR_CYCLE_WALK_HASH
+// prints a hash of every walk's events, the same in every run.
+// scripts/cyclewalk-long.sh runs many seeds of every row in parallel.
 
 #include "app/wizardpara.h"
 #include "camera/cameraframe.h"
@@ -246,7 +249,6 @@ private:
     }
     // The camera-loss handling's return of the cameras, every 3 s.
     void Restart();
-    bool Held(int output) const { return f_.Out(output); }
     bool FreesClamp(int d) const;
     int CutOutput(int d) const;
     QList<int> Outputs() const;
@@ -306,7 +308,8 @@ private:
     int walkedSnapshots_ = 0;
     int previousOutputs_ = 0;
     int counting_ = 0;
-    QString pending_;
+    int pending_[8] = {};
+    bool pendingNoted_ = false;
     QHash<int, qint64> freedAtMs_; // output -> when it was last freed
     qint64 lastCauseMs_ = 0; // the last event that may hold something
     bool operatorThisPass_ = false;
@@ -866,6 +869,8 @@ void Walk::Machine()
     if (!open_)
         return;
     const int mode = p.sys_fun;
+    const int outputs = f_.Outputs();
+    const auto Held = [outputs](int output) { return (outputs >> output) & 1; };
     // Ejection, once the mould is open and the ejector free: out and back,
     // with the signal that re-arms the mould detection (ejector back, or the
     // station's signal of the two-station machines) on input 2.
@@ -1222,12 +1227,18 @@ void Walk::Check()
     if (counting != counting_)
         Note(QStringLiteral("counting down: %1").arg(counting, 2, 16, QLatin1Char('0')));
     counting_ = counting;
-    QString pending;
-    for (int d = 0; d < gDNum && d < 8; ++d)
-        pending += QString::number(w.pendingCams[d]);
-    if (pending != pending_)
+    bool pendingChanged = !pendingNoted_;
+    pendingNoted_ = true;
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        pendingChanged = pendingChanged || w.pendingCams[d] != pending_[d];
+        pending_[d] = w.pendingCams[d];
+    }
+    if (pendingChanged) {
+        QString pending;
+        for (int d = 0; d < gDNum && d < 8; ++d)
+            pending += QString::number(pending_[d]);
         Note(QStringLiteral("pending: %1").arg(pending));
-    pending_ = pending;
+    }
 
     // Invariants 1 and 3 on the outputs.
     const int outputs = f_.Outputs();
@@ -1252,12 +1263,13 @@ void Walk::Check()
                         .arg(outputs, 3, 16, QLatin1Char('0')));
     // The safety rule: the alarm output on implies closing held; an opening
     // holds closing at once.
-    if (levelHold_ && f_.Out(kOutAlarm) && !f_.Out(kOutClamp))
+    const auto Out = [outputs](int output) { return ((outputs >> output) & 1) != 0; };
+    if (levelHold_ && Out(kOutAlarm) && !Out(kOutClamp))
         return Fail(QStringLiteral("the alarm output is on with closing free"));
     for (Duty& duty : duties_) {
         if (duty.held || duty.holdByMs < 0)
             continue;
-        if (f_.Out(kOutClamp) || (duty.owed & ~duty.ok) == 0)
+        if (Out(kOutClamp) || (duty.owed & ~duty.ok) == 0)
             duty.held = true;
         else if (now > duty.holdByMs)
             return Fail(QStringLiteral("%1 (from %2 ms) did not hold closing at once")
@@ -1318,9 +1330,9 @@ void Walk::Check()
     previousOutputs_ = outputs;
 
     // Invariant 2: never standing silently.
-    bool held = f_.Out(kOutClamp) || f_.Out(kOutEjector);
+    bool held = Out(kOutClamp) || Out(kOutEjector);
     for (int k : watched)
-        held = held || f_.Out(k);
+        held = held || Out(k);
     // A countdown, a wait for pictures, a re-check, a snapshot asked for.
     const bool underWay = w.JudgementUnderWay();
     // Told, as the operator sees it: the alarm (its output, which the door's
@@ -1331,7 +1343,7 @@ void Walk::Check()
     if (gisLost)
         lossDeclaredMs_ = now;
     const bool lossTold = lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_;
-    const bool told = f_.Out(kOutAlarm) || w.viewState == 2 || lossTold || timeoutBox_ || operatorStopped_;
+    const bool told = Out(kOutAlarm) || w.viewState == 2 || lossTold || timeoutBox_ || operatorStopped_;
     if (open_ && held && !underWay && !told) {
         if (silentSinceMs_ < 0)
             silentSinceMs_ = now;
@@ -1564,6 +1576,9 @@ void TestCycleWalk::walk()
         Walk walk(
             QString::fromLatin1(QTest::currentDataTag()), settings, external, seed + quint32(k), events);
         const QString failure = walk.Run();
+        if (qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_HASH"))
+            std::printf("%s: seed %u trace %016llx\n", QTest::currentDataTag(), seed + quint32(k),
+                (unsigned long long)walk.TraceHash());
         if (failure.isEmpty())
             continue;
         std::printf("%s\n", qPrintable(failure));
