@@ -104,9 +104,10 @@ tr '\n' '\0' <"$out/jobs.txt" | xargs -0 -P "$jobs" -n 1 bash -c '
 seconds=$(($(date +%s) - start))
 
 cat "$out"/job*.txt | grep ' trace ' | sort >"$out/hashes.txt" || true
-# The first line of every failure: "<row>, seed N (...), event E, at T ms: <what>".
-cat "$out"/job*.txt | grep -E '^.*, seed [0-9]+ \(MONITOR_CYCLE_WALK_SEED=[0-9]+\), event [0-9]+, at ' \
-    >"$out/failures.txt" || true
+# The first line of every failure: "<row>, seed N (...), event E, at T ms: <what>" (not
+# Qt Test's line that repeats the first one).
+cat "$out"/job*.txt | grep -v '^FAIL!' \
+    | grep -E '^.*, seed [0-9]+ \(MONITOR_CYCLE_WALK_SEED=[0-9]+\), event [0-9]+, at ' >"$out/failures.txt" || true
 walks=$(wc -l <"$out/hashes.txt")
 failed=$(wc -l <"$out/failures.txt")
 echo "cyclewalk-long.sh: $walks walks ($(( ${#list[@]} * count )) asked), $failed failed, in ${seconds} s"
