@@ -321,6 +321,11 @@ private:
         qint64 sinceMs = 0; // a picture delivered at or after this
         qint64 deadlineMs = 0; // none by then: the camera counts as lost
         bool freeRun = false; // triggered cameras run free for it
+        // An opening's judgement whose cameras ran free since the opening
+        // (the machine's trigger may have found them running free, or a
+        // side judgement's frames replaced its picture) takes a picture of
+        // its own, the cameras running free, from sinceMs on.
+        bool ownPicture = false;
     };
     static constexpr int kRecheckWant = 8;
     static constexpr int kLatchedWant = 9;
@@ -339,6 +344,9 @@ private:
     // The machine's trigger brings the picture of this judgement.
     bool MachineBrings(Judgement kind) const;
     bool PictureFits(const CycleCamera* cam, const PictureWant& w) const;
+    // The camera ran free at some moment since the mould was last seen
+    // closed: the machine's trigger of this opening is not to be counted on.
+    bool RanFreeSinceOpening(const CycleCamera* cam) const;
     void EndWant(int want);
     void EndWants();
     // How long a judgement waits for its pictures before a camera counts as
@@ -505,8 +513,6 @@ private:
     // a judgement until the operator starts it again (a latched alarm also
     // stops detection, runState 3, but its release goes on).
     bool stoppedByOperator_ = false;
-    // Per camera: when it took its last picture on the machine's trigger.
-    qint64 trigShotMs_[8] = {};
     // The detection the re-checks judge again.
     int reCheckDetect_ = 1;
     // The mould opened while the alarm was latched.

@@ -292,8 +292,6 @@ void ZuZeWizard::TakeFrames(bool delivered[8])
         // over: a frame on its way, or one that came while the cycle was
         // busy, is as old as its picture.
         frameShotMs_[cam->slot] = cam->frameShotMs;
-        if (cam->TakenOnTrigger(cam->frameShotMs))
-            trigShotMs_[cam->slot] = cam->frameShotMs;
         // A picture the machine triggered since the last judgement stands
         // for the mould opening, while detection runs: one taken while it
         // stood, or while an alarm was latched, stands for nothing.
@@ -327,8 +325,8 @@ bool ZuZeWizard::MachineBrings(Judgement kind) const
     // The machine triggers the cameras once, as the mould opens: the
     // detections of the opening judge that picture. Every other judgement
     // needs a picture of a later moment, which no trigger brings while the
-    // machine stands or waits.
-    return kind == Judgement::Opening && !openingFree_;
+    // machine stands or waits. Cameras running free bring every picture.
+    return kind == Judgement::Opening && !openingFree_ && P().external_trigger;
 }
 
 bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
@@ -341,23 +339,22 @@ bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
         return false;
     const qint64 shot = frameShotMs_[c];
     const bool onTrigger = cam->TakenOnTrigger(shot);
-    // The machine's picture of this opening, taken on the camera's trigger
-    // (also while the camera runs free for another judgement meanwhile).
-    if (MachineBrings(w.kind) && onTrigger && shot >= openingFloorMs_)
-        return true;
-    // The machine's picture of this opening came, and the camera has run
-    // free since for another judgement (a re-check, the door, a snapshot):
-    // its newer frame is no older a picture of the opening. The machine
-    // triggers once an opening, so waiting for another would lose a camera
-    // that works.
-    if (MachineBrings(w.kind) && trigShotMs_[c] >= openingFloorMs_ && shot > trigShotMs_[c])
-        return true;
-    // Any other: one taken after the judgement's trigger and delay; by a
-    // camera on its trigger, one taken on it (never a free-run frame that
-    // came late).
+    // The machine's picture of this opening: taken on the camera's trigger,
+    // after the mould was last seen closed. A frame the camera took running
+    // free never stands for it, whenever it came.
+    if (MachineBrings(w.kind) && !w.ownPicture)
+        return onTrigger && shot >= openingFloorMs_;
+    // Any other, and an opening's own picture: one taken after the
+    // judgement's trigger and delay; by a camera on its trigger, one taken
+    // on it (never a free-run frame that came late).
     if (shot < w.sinceMs)
         return false;
     return !cam->HardwareTriggered() || onTrigger;
+}
+
+bool ZuZeWizard::RanFreeSinceOpening(const CycleCamera* cam) const
+{
+    return cam->freeRunning || cam->modeSinceMs >= openingFloorMs_;
 }
 
 qint64 ZuZeWizard::FreshWaitMs(bool machine) const
@@ -407,9 +404,25 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
         EndWant(key);
         return true;
     }
+    // The machine triggers once as the mould opens. A camera that ran free
+    // since then took no picture of that trigger, or a side judgement's
+    // frames replaced it: the opening's judgement takes a picture of its
+    // own, newer than anything the side judgement took, and no camera that
+    // missed the trigger counts as lost for it.
+    const bool machine = MachineBrings(w.kind) && !w.ownPicture;
+    if (machine) {
+        for (CycleCamera* cam : cycleCameras) {
+            if (!PictureFits(cam, w) && RanFreeSinceOpening(cam)) {
+                w.ownPicture = true;
+                w.sinceMs = qMax(w.sinceMs, now + 1);
+                w.deadlineMs = now + FreshWaitMs(false);
+                break;
+            }
+        }
+    }
     // The picture a trigger does not bring is taken with the camera running
     // free.
-    if (!MachineBrings(w.kind)) {
+    if (!MachineBrings(w.kind) || w.ownPicture) {
         for (CycleCamera* cam : cycleCameras) {
             if (cam->HardwareTriggered())
                 cam->RunFree(true);
@@ -425,7 +438,7 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
         Flash();
         lossHoldsClamp = true;
     }
-    w.deadlineMs = now + FreshWaitMs(MachineBrings(w.kind));
+    w.deadlineMs = now + FreshWaitMs(MachineBrings(w.kind) && !w.ownPicture);
     Call(CycleLink().cameraCheck, missing->slot);
     return false;
 }

@@ -1043,14 +1043,21 @@ void TestCycle::everyEndOfAWaitRestoresTheTrigger()
         QVERIFY(f.win->reChecking);
         QVERIFY(!cam->HardwareTriggered()); // the re-check's pictures are awaited
         // The first free-run picture comes in the pass in which the product
-        // detection's delay ends: the product's OK is judged first, then the
-        // mould's re-check, which frees closing.
+        // detection's delay ends. The re-check's free-run frames replaced
+        // the machine's picture of the opening: the mould's re-check frees
+        // closing, and the product waits for a picture of its own, taken
+        // after its delay ended, never a frame the re-check took.
         while (Clock::monotonicMs() < productDue - 1)
             f.Pass(1);
         cam->silentWhenFree = false;
         f.Pass(3);
-        // The mould NG, the product OK, the mould re-checked.
-        QCOMPARE(cam->detected.mid(cam->detected.size() - 3), QList<int>({ 1, 0, 1 }));
+        // The mould NG, the mould re-checked.
+        QCOMPARE(cam->detected.mid(cam->detected.size() - 2), QList<int>({ 1, 1 }));
+        const int recheckPicture = cam->judged.last();
+        f.Wait(300);
+        QCOMPARE(cam->detected.last(), 0);
+        QVERIFY(cam->judged.last() != recheckPicture);
+        QVERIFY(cam->judgedAtMs.last() >= productDue);
         QVERIFY(!f.Out(kOutClamp));
     }
     f.Wait(500);
