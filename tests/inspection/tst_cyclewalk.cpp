@@ -1594,18 +1594,9 @@ void TestCycleWalk::walk()
     // events: expected failures until they are mended (a mend shows as an
     // unexpected pass: then the row leaves this list).
     static const QHash<QString, const char*> known {
-        { QStringLiteral("two-colour, the door's free run over an opening, external trigger"),
-            "the mould opens while the door's judgement runs the cameras free: they take no trigger, and the "
-            "opening's wait declares a working camera lost" },
-        { QStringLiteral("standard without the product detection, external trigger"),
-            "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
-            "the opening's picture" },
         { QStringLiteral("standard, separate detection signal, external trigger"),
-            "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
-            "the opening's picture" },
-        { QStringLiteral("two-colour, the door triggers detection, external trigger"),
-            "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
-            "the opening's picture" },
+            "a camera loss cut off the opening's product detection, which is never judged after the return; "
+            "the separate signal's mould detection then frees closing" },
     };
     const bool ownWalk = !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_SEED")
         && !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_EVENTS") && seeds == 1;
