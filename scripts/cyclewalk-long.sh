@@ -76,12 +76,14 @@ if [ ${#list[@]} -eq 0 ]; then
     exit 2
 fi
 
-# One job: a row and a block of seeds, its output in its own file.
+# One job: a row and a block of seeds, its output in its own file; every
+# row's first block before any row's second, so that a run cut short has
+# walked its first seeds on every row.
 : >"$out/jobs.txt"
 n=0
-for r in "${list[@]}"; do
-    for ((s = first; s < first + count; s += chunk)); do
-        k=$((first + count - s < chunk ? first + count - s : chunk))
+for ((s = first; s < first + count; s += chunk)); do
+    k=$((first + count - s < chunk ? first + count - s : chunk))
+    for r in "${list[@]}"; do
         printf '%s\t%s\t%s\t%s\n' "$n" "$s" "$k" "$r" >>"$out/jobs.txt"
         n=$((n + 1))
     done
