@@ -141,11 +141,10 @@ void ZuZeWizard::CameraCheck(int slot)
     }
     reopened_ = false;
     const bool optimize = gpWPara && gpWPara->camera_lost_optimize;
-    // The box shows before the cameras are closed, which can take a while.
-    // No events are processed here: the loss is declared inside a pass of
-    // the cycle, and the cycle's own timers would run a pass within that
-    // pass, which would take the loss and the cameras' return before the
-    // pass that declared it has ended.
+    // The box is shown before the cameras close (which may take a while);
+    // the pass never runs the event loop itself: a pass of the cycle or a
+    // timer's handler would run in the middle of this one, as early or late
+    // as real time happens to let its timer fire.
     if (optimize) {
         ShowCameraLoss();
         repaint();

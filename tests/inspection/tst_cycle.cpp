@@ -25,6 +25,8 @@
 
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
+#include "camera/cameraloss.h"
+#include "camera/cameraprobe.h"
 #include "inspection/cyclecalls.h"
 #include "inspection/cycleio.h"
 #include "inspection/failimage.h"
@@ -33,6 +35,7 @@
 #include "support/testmain.h"
 
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -150,6 +153,9 @@ private slots:
     void doorDuringCountdownJudgesTheDoorsPicture();
     void everyEndOfAWaitRestoresTheTrigger_data();
     void everyEndOfAWaitRestoresTheTrigger();
+    void sideJudgementAroundAnOpening_data();
+    void sideJudgementAroundAnOpening();
+    void lossDeclaredInsideAPassEndsNoLaterThanIt();
     void strayPictureCountsForNoOpening();
     void lossLeavesNoDetectionUnjudged_data();
     void lossLeavesNoDetectionUnjudged();
@@ -1074,6 +1080,127 @@ void TestCycle::everyEndOfAWaitRestoresTheTrigger()
     QVERIFY(!cam->judged.isEmpty());
     QCOMPARE(cam->judged.last(), trigger);
     QVERIFY(!f.Out(kOutClamp));
+}
+
+void TestCycle::sideJudgementAroundAnOpening_data()
+{
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<bool>("beforeOpening"); // the side judgement runs free as the mould opens
+    QTest::newRow("a snapshot after the machine's picture came") << "snapshot" << false;
+    QTest::newRow("the mould opens while a snapshot runs the cameras free") << "snapshot" << true;
+    QTest::newRow("the mould opens while the door's judgement runs the cameras free") << "door" << true;
+}
+
+void TestCycle::sideJudgementAroundAnOpening()
+{
+    // Triggered cameras. A side judgement runs them free around an opening:
+    // its free-run frames replace the machine's picture, or the machine's
+    // trigger finds them running free and brings nothing. The opening's
+    // detection then judges a picture of its own, taken running free after
+    // its delay ended: never the side judgement's frame, and no camera is
+    // taken as lost for a trigger it ran free through.
+    QFETCH(QString, side);
+    QFETCH(bool, beforeOpening);
+    CycleFixture f;
+    f.para.external_trigger = 1;
+    f.para.enable_prod_detect = 0;
+    f.para.enable_trigger_safety = side == "door";
+    f.para.trigInDelay[1] = 5;
+    f.para.DeriveDetections();
+    f.Start(0);
+    PictureCamera* cam = AddPictureCamera(f);
+    AllocFailImages(1);
+    FirstCycle(f, cam, 1000);
+    QList<int> checked;
+    CycleLink().cameraCheck = [&](int c) { checked << c; };
+    cam->judged.clear();
+    cam->judgedAtMs.clear();
+
+    auto askSide = [&] {
+        if (side == "snapshot") {
+            f.win->manualReq = 1;
+        } else {
+            f.SetInput(kInSafety, true);
+            f.Pass();
+            f.SetInput(kInSafety, false);
+        }
+        f.Pass();
+        QVERIFY(!cam->HardwareTriggered());
+    };
+    if (beforeOpening) {
+        // The side judgement's pictures do not come at once.
+        cam->silentWhenFree = true;
+        askSide();
+    }
+    const qint64 due = Clock::monotonicMs() + 500;
+    Opening(f, cam);
+    QVERIFY(f.Out(kOutClamp));
+    if (!beforeOpening) {
+        f.Wait(100);
+        askSide();
+    }
+    f.Wait(100);
+    cam->silentWhenFree = false;
+    f.Wait(100);
+    QCOMPARE(cam->judged.size(), 1); // the side judgement's
+    const int sidePicture = cam->judged.last();
+    QVERIFY(cam->HardwareTriggered());
+    f.Wait(1500);
+    QCOMPARE(checked, QList<int>());
+    QCOMPARE(cam->judged.size(), 2);
+    QVERIFY2(cam->judged.last() != sidePicture && cam->judgedAtMs.last() >= due,
+        qPrintable(QStringLiteral("judged picture %1 of %2 ms (the side judgement's: %3), due at %4 ms")
+                       .arg(cam->judged.last())
+                       .arg(cam->judgedAtMs.last())
+                       .arg(sidePicture)
+                       .arg(due)));
+    QVERIFY(!f.Out(kOutClamp));
+    QVERIFY(cam->HardwareTriggered());
+}
+
+void TestCycle::lossDeclaredInsideAPassEndsNoLaterThanIt()
+{
+    // A camera that brings no picture is declared lost inside a pass of the
+    // cycle, with the lost-camera box shown first. Showing it runs no pass
+    // of the cycle within that pass: the loss is taken, and the cameras'
+    // return tried, only by the passes after it.
+    CycleFixture f;
+    f.para.camera_lost_optimize = 1;
+    f.para.enable_prod_detect = 0;
+    f.para.DeriveDetections();
+    f.Start(0);
+    PictureCamera* cam = AddPictureCamera(f);
+    AllocFailImages(1);
+    cam->silentWhenFree = true;
+    const int family = gCameraID;
+    gCameraID = kCameraMind;
+    bool checking = false;
+    int restarts = 0;
+    int restartsWithin = 0;
+    CycleLink().cameraGone = [] { return gisLost != 0; };
+    CycleLink().cameraCheck = [&](int c) {
+        checking = true;
+        f.win->CameraCheck(c);
+        checking = false;
+    };
+    CycleLink().cameraRestart = [&] {
+        ++restarts;
+        restartsWithin += checking ? 1 : 0;
+    };
+    f.SetInput(kInOpen, true);
+    const qint64 until = Clock::monotonicMs() + 10000;
+    while (!gisLost && Clock::monotonicMs() < until) {
+        // The cycle's pass timer is due, as on a machine where a pass
+        // takes a few milliseconds.
+        QThread::msleep(5);
+        f.Pass(10);
+    }
+    const bool lost = gisLost != 0;
+    gisLost = 0;
+    gCameraID = family;
+    QVERIFY(lost);
+    QCOMPARE(restartsWithin, 0);
+    QCOMPARE(restarts, 0);
 }
 
 void TestCycle::strayPictureCountsForNoOpening()
