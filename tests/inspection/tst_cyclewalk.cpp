@@ -1544,6 +1544,27 @@ void TestCycleWalk::walk_data()
         // the opening's first detections were still to be judged
         { "multi-detection, the door over an opening's sequence, free run",
             "mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2", false, 3000, 30 },
+        // the station's signal came with the opening: the right side judged
+        // the machine's one picture, and the left side's wait for another
+        // declared a working camera lost
+        { "turntable, the station's signal with the opening, external trigger",
+            "mode=2 station=3 redetect=2 delays=5,1,5,1", true, 103, 1700 },
+        // a start with the mould open and the door in the same pass: the
+        // door's mould judgement freed closing, the start's product
+        // detection never judged
+        { "standard, a start and the door in one pass, free run", "tsafe=1 delays=2,3", false, 104, 12 },
+        // the door's mould judgement NG latched in the opening's pass; the
+        // opening's product detection never counted, and the release's
+        // mould detection freed closing
+        { "standard, separate detection signal, the door at the opening, free run", "semi=1 sep=1 delays=2,3",
+            false, 109, 65 },
+        // a snapshot's NG latched in the opening's pass; after the release's
+        // OK closing and the ejector stayed held with nothing under way
+        { "standard, semi-automatic, a snapshot at the opening, free run", "semi=1 delays=2,3", false, 114, 2010 },
+        // the release judged the first detection and the door's judgement of
+        // the last one freed closing, the middle one still to come
+        { "multi-detection, the door's release over an opening's sequence, free run",
+            "mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2", false, 110, 2140 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
@@ -1591,18 +1612,45 @@ void TestCycleWalk::walk()
         std::printf("%s: %lld of %d seeds failed%s%s\n", QTest::currentDataTag(), qint64(failed.size()),
             seeds, failed.isEmpty() ? "" : ": ", qPrintable(failed.join(QLatin1Char(' '))));
     // Faults the cycle still has, shown by these rows at their own seeds and
-    // events: expected failures until they are mended (a mend shows as an
-    // unexpected pass: then the row leaves this list).
-    static const QHash<QString, const char*> known {
+    // events: expected failures of the check named (the failure's text) until
+    // they are mended (a mend shows as an unexpected pass: then the row
+    // leaves this list).
+    struct Known {
+        const char* check;
+        const char* fault;
+    };
+    static const QHash<QString, Known> known {
+        { QStringLiteral("turntable, the station's signal with the opening, external trigger"),
+            { "declared lost while every camera works",
+            "two sides owed by one opening: the first judges the machine's one picture, the second waits for "
+            "another and declares a working camera lost" } },
+        { QStringLiteral("standard, a start and the door in one pass, free run"),
+            { "closing freed on the start",
+            "a start with the mould open and the door in one pass: the door's mould judgement frees closing, "
+            "the start's product detection is never judged" } },
+        { QStringLiteral("standard, separate detection signal, the door at the opening, free run"),
+            { "closing freed on opening",
+            "the door's NG latched in the opening's pass: the opening's product detection never counts and the "
+            "mould detection's OK frees closing" } },
+        { QStringLiteral("standard, semi-automatic, a snapshot at the opening, free run"),
+            { "the machine stands",
+            "a snapshot's NG latched in the opening's pass: after the release's OK the machine stands, held, "
+            "with nothing under way" } },
+        { QStringLiteral("multi-detection, the door's release over an opening's sequence, free run"),
+            { "closing freed on opening",
+            "the door's judgement of the last detection frees closing while a middle detection is still to come" } },
         { QStringLiteral("standard, separate detection signal, external trigger"),
+            { "closing freed on opening",
             "a camera loss cut off the opening's product detection, which is never judged after the return; "
-            "the separate signal's mould detection then frees closing" },
+            "the separate signal's mould detection then frees closing" } },
     };
     const bool ownWalk = !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_SEED")
         && !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_EVENTS") && seeds == 1;
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
-    if (ownWalk && known.contains(tag))
-        QEXPECT_FAIL("", known.value(tag), Abort);
+    // A known row that fails another check fails plainly: that is news.
+    if (ownWalk && known.contains(tag)
+        && (failed.isEmpty() || first.contains(QLatin1String(known.value(tag).check))))
+        QEXPECT_FAIL("", known.value(tag).fault, Abort);
     QVERIFY2(failed.isEmpty(), qPrintable(first));
 }
 
