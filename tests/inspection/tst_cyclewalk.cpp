@@ -309,6 +309,7 @@ private:
     int previousOutputs_ = 0;
     int counting_ = 0;
     int pending_[8] = {};
+    QList<int> watched_;
     bool pendingNoted_ = false;
     QHash<int, qint64> freedAtMs_; // output -> when it was last freed
     qint64 lastCauseMs_ = 0; // the last event that may hold something
@@ -1247,13 +1248,18 @@ void Walk::Check()
                  .arg(outputs, 3, 16, QLatin1Char('0'))
                  .arg(w.runState)
                  .arg(w.viewState));
-    QList<int> watched { kOutClamp, kOutEjector };
-    if (mode == 4) {
-        for (int d = 0; d < gDNum && d < 8; ++d) {
-            if (p.detect_enable[d] && !watched.contains(CutOutput(d)))
-                watched << CutOutput(d);
+    // Closing, the ejector and the multi-detection mode's cut outputs (the
+    // settings stay for the walk: found once).
+    if (watched_.isEmpty()) {
+        watched_ = { kOutClamp, kOutEjector };
+        if (mode == 4) {
+            for (int d = 0; d < gDNum && d < 8; ++d) {
+                if (p.detect_enable[d] && !watched_.contains(CutOutput(d)))
+                    watched_ << CutOutput(d);
+            }
         }
     }
+    const QList<int>& watched = watched_;
     if (gisLost)
         lastCauseMs_ = qMax(lastCauseMs_, now - kPassMs); // the loss itself holds the clamp
     // After Stop nothing changes an output until Start.
