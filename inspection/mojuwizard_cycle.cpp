@@ -632,10 +632,13 @@ int ZuZeWizard::OwedSlots() const
 
 bool ZuZeWizard::MayFree(int slot) const
 {
-    if (!sideJudgement_)
-        return true;
+    // A camera loss holds closing until every detection it left is judged
+    // (the mould's verdict clears the hold when it was the last), also
+    // against a verdict of the same opening's later cycle.
     if (slot == MouldSlot() && lossHoldsClamp)
         return false;
+    if (!sideJudgement_)
+        return true;
     // Closing waits for every detection an opening owes.
     if (slot == MouldSlot())
         return sideOwed_ == 0;

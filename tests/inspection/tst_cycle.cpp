@@ -1262,9 +1262,15 @@ void TestCycle::lossLeavesNoDetectionUnjudged_data()
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QList<int>>("judged"); // by the door, in order
     QTest::addColumn<int>("held"); // outputs blocked until the last judgement
-    QTest::newRow("mode 0 with the product detection") << "d0=10 d1=5" << QList<int> { 0, 1 } << 0x3;
+    QTest::addColumn<int>("later"); // an input of the same opening after the return (-1 none)
+    QTest::newRow("mode 0 with the product detection") << "d0=10 d1=5" << QList<int> { 0, 1 } << 0x3 << -1;
     QTest::newRow("mode 4, three detections")
-        << "mode=4 count=3 rows=0,0,0 inputs=0 cut=0,0,0 delays=10,0,0" << QList<int> { 0, 1, 2 } << 0x1;
+        << "mode=4 count=3 rows=0,0,0 inputs=0 cut=0,0,0 delays=10,0,0" << QList<int> { 0, 1, 2 } << 0x1 << -1;
+    // The separate detection signal's cycle is the same opening's: its
+    // mould detection's OK frees nothing while the product detection the
+    // loss left is still to be judged.
+    QTest::newRow("mode 0, the separate detection signal before the door")
+        << "semi=1 sep=1 d0=10 d1=5" << QList<int> { 0, 1 } << 0x2 << int(kInBack);
 }
 
 void TestCycle::lossLeavesNoDetectionUnjudged()
@@ -1276,6 +1282,7 @@ void TestCycle::lossLeavesNoDetectionUnjudged()
     QFETCH(QString, settings);
     QFETCH(QList<int>, judged);
     QFETCH(int, held);
+    QFETCH(int, later);
     CycleFixture f;
     ApplyCycleSettings(f.para, settings);
     f.Start(0);
@@ -1295,6 +1302,15 @@ void TestCycle::lossLeavesNoDetectionUnjudged()
     f.Wait(1000);
     QVERIFY(cam->detected.isEmpty());
     QCOMPARE(f.Outputs() & held, held);
+    if (later >= 0) {
+        f.SetInput(later, true);
+        f.Wait(1000);
+        f.SetInput(later, false);
+        f.Wait(100);
+        QCOMPARE(cam->detected, QList<int> { 1 });
+        QVERIFY2(f.Out(kOutClamp), "closing freed with a detection the loss left unjudged");
+        cam->detected.clear();
+    }
     f.SetInput(kInSafety, true);
     f.Wait(500);
     QCOMPARE(cam->detected, judged);
