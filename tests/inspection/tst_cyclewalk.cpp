@@ -1630,10 +1630,6 @@ void TestCycleWalk::walk()
             { "declared lost while every camera works",
             "two sides owed by one opening: the first judges the machine's one picture, the second waits for "
             "another and declares a working camera lost" } },
-        { QStringLiteral("standard, a start and the door in one pass, free run"),
-            { "closing freed on the start",
-            "a start with the mould open and the door in one pass: the door's mould judgement frees closing, "
-            "the start's product detection is never judged" } },
         { QStringLiteral("standard, separate detection signal, the door at the opening, free run"),
             { "closing freed on opening",
             "the door's NG latched in the opening's pass: the opening's product detection never counts and the "
@@ -1645,10 +1641,6 @@ void TestCycleWalk::walk()
         { QStringLiteral("multi-detection, the door's release over an opening's sequence, free run"),
             { "closing freed on opening",
             "the door's judgement of the last detection frees closing while a middle detection is still to come" } },
-        { QStringLiteral("standard, separate detection signal, external trigger"),
-            { "closing freed on opening",
-            "a camera loss cut off the opening's product detection, which is never judged after the return; "
-            "the separate signal's mould detection then frees closing" } },
     };
     const bool ownWalk = !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_SEED")
         && !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_EVENTS") && seeds == 1;
