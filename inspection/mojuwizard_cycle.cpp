@@ -666,8 +666,8 @@ void ZuZeWizard::JudgedForLoss(int slot)
 bool ZuZeWizard::MayFree(int slot) const
 {
     // A camera loss holds closing until every detection it left is judged
-    // (the mould's verdict clears the hold when it was the last), also
-    // against a verdict of the same opening's later cycle.
+    // (the mould's verdict clears the hold when it was the last), whichever
+    // judgement comes first, also a verdict of the same opening's later cycle.
     if (slot == MouldSlot() && lossHoldsClamp)
         return false;
     if (!sideJudgement_)
