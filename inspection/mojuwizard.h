@@ -382,6 +382,9 @@ private:
     // pass it is seen, whatever judgement is under way; its cycle starts once
     // the inputs are looked at again.
     void HoldWaitingOpening();
+    // An opening was seen (its input, or the open mould a start found) and
+    // its cycle has not started yet.
+    bool OpeningWaits() const;
     // The outputs the cycle started by input pos holds (StartCycle's).
     void HoldOutputsOf(int pos, bool product);
     // The operator's snapshot: its own wait and its own picture; it takes
@@ -395,6 +398,9 @@ private:
     // A verdict of slot may free its outputs: no side judgement (snapshot,
     // release of a snapshot's alarm) frees what an opening still owes.
     bool MayFree(int slot) const;
+    // Slot was judged: what a camera loss left of it is judged too, and the
+    // loss's hold on closing ends with the last of it.
+    void JudgedForLoss(int slot);
     // Cameras that ran free for a judgement wait for the machine's trigger
     // again.
     void RestoreTriggers();

@@ -527,8 +527,11 @@ void ZuZeWizard::DropLossEdges()
 {
     const WizardPara& p = P();
     const bool running = runState != 3 && !skipActive;
+    // The open mould a start found waits no more: it is the loss's too.
+    const bool startOpening = simTrigInput == kInOpen;
+    simTrigInput = -1;
     for (int i = 0; i < 8; ++i) {
-        const bool edge = Trigger(i);
+        const bool edge = Trigger(i) || (i == kInOpen && startOpening);
         NoteEdge(i, edge);
         if (i != kInOpen || !edge || !running)
             continue;
@@ -547,19 +550,29 @@ void ZuZeWizard::DropLossEdges()
     }
 }
 
+bool ZuZeWizard::OpeningWaits() const
+{
+    const WizardPara& p = P();
+    if (runState == 3 || skipActive)
+        return false;
+    // The open mould a start (or a release) found waits for the inputs to
+    // be looked at.
+    if (simTrigInput == kInOpen)
+        return true;
+    // A debounced input is an opening only once its debounce confirms it.
+    const bool seen = inputConfirmed[kInOpen]
+        || (p.debounce_time <= 0 && gpControlIO && gpControlIO->IORiseWaiting(kInOpen));
+    if (!seen || (!DetectionInput(kInOpen) && !StartsCycle(kInOpen)))
+        return false;
+    // With external trigger the pictures may have started this opening's
+    // cycle before the board reported it: its input is no new opening.
+    return !(p.external_trigger && openingByPictures_);
+}
+
 void ZuZeWizard::HoldWaitingOpening()
 {
     const WizardPara& p = P();
-    if (runState == 3 || skipActive || !gpControlIO || !gpControlIO->IORiseWaiting(kInOpen))
-        return;
-    if (!DetectionInput(kInOpen) && !StartsCycle(kInOpen))
-        return;
-    // With external trigger the pictures may have started this opening's
-    // cycle before the board reported it: its input is no new opening.
-    if (p.external_trigger && openingByPictures_)
-        return;
-    // A debounced input is an opening only once its debounce confirms it.
-    if (p.debounce_time > 0)
+    if (!OpeningWaits())
         return;
     HoldOutputsOf(kInOpen, p.detect_enable[0] && !p.enable_stop_not_alarm && !p.prod_alarm_cut_ejector);
 }
@@ -619,6 +632,15 @@ bool ZuZeWizard::JudgementUnderWay() const
 int ZuZeWizard::OwedSlots() const
 {
     int owed = lostPending_ | doorQueue_ | latchStopped_;
+    // An opening whose cycle waits behind the judgement under way owes
+    // every detection of its opening.
+    if (OpeningWaits()) {
+        const WizardPara& p = P();
+        for (int d = 0; d < gDNum && d < 8; ++d) {
+            if (p.detect_enable[d])
+                owed |= 1 << SlotOf(d);
+        }
+    }
     for (int s = 0; s < 8; ++s) {
         if (pendingCams[s] != 0)
             owed |= 1 << s;
@@ -633,11 +655,22 @@ int ZuZeWizard::OwedSlots() const
     return owed;
 }
 
+void ZuZeWizard::JudgedForLoss(int slot)
+{
+    // The verdict decides the clamp now, unless a camera loss left other
+    // detections of the opening unjudged.
+    if (slot < 0 || slot >= 8)
+        return;
+    lostPending_ &= ~(1 << slot);
+    if (slot == MouldSlot() && lostPending_ == 0)
+        lossHoldsClamp = false;
+}
+
 bool ZuZeWizard::MayFree(int slot) const
 {
     // A camera loss holds closing until every detection it left is judged
-    // (the mould's verdict clears the hold when it was the last), also
-    // against a verdict of the same opening's later cycle.
+    // (the mould's verdict clears the hold when it was the last), whichever
+    // judgement comes first, also a verdict of the same opening's later cycle.
     if (slot == MouldSlot() && lossHoldsClamp)
         return false;
     if (!sideJudgement_)
@@ -789,8 +822,10 @@ bool ZuZeWizard::RunInputs()
             StoppedInputs();
             return true;
         }
+        // The door leaves an open mould a start found to its own cycle.
         if (Trigger(kInSafety) || simTrigInput == 1) {
-            simTrigInput = -1;
+            if (simTrigInput == 1)
+                simTrigInput = -1;
             DoorRedetect();
         }
     } else if (lossHoldsClamp && runState != 3 && pendingCams[MouldSlot()] == 0 && !DelayRuns()
@@ -811,10 +846,8 @@ bool ZuZeWizard::RunInputs()
     // held at once.
     bool delayRuns = false;
     for (int d = 0; d < gDNum && d < 8; ++d) {
-        if (timerUp[d]->isActive()) {
-            simTrigInput = -1;
+        if (timerUp[d]->isActive())
             delayRuns = true;
-        }
     }
 
     // 5. External trigger: a full set of new frames counts as input 0.
@@ -1303,11 +1336,7 @@ void ZuZeWizard::TimerUp(int s)
         trigImages_ = 0;
         lastJudgedMs_ = Clock::monotonicMs();
     }
-    // The verdict decides the clamp now, unless a camera loss left other
-    // detections of the opening unjudged.
-    lostPending_ &= ~(1 << s);
-    if (s == MouldSlot() && lostPending_ == 0)
-        lossHoldsClamp = false;
+    JudgedForLoss(s);
     bool allOk = true;
     QList<int> run;
     for (CycleCamera* cam : cycleCameras)

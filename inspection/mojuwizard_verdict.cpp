@@ -508,8 +508,11 @@ void ZuZeWizard::LatchAlarm()
     // back) after it latched, not by one that waited for a countdown. A
     // mould opening that waited is one that opened while the alarm was
     // latched: its detections are judged after the release.
-    const bool openingWaited = gpControlIO && gpControlIO->IORiseWaiting(kInOpen)
-        && !(p.external_trigger && openingByPictures_ && !openingSeenOpen_);
+    const bool openingWaited = (gpControlIO && gpControlIO->IORiseWaiting(kInOpen)
+                                   && !(p.external_trigger && openingByPictures_ && !openingSeenOpen_))
+        || simTrigInput == kInOpen || (inputConfirmed[kInOpen] && !(p.external_trigger && openingByPictures_));
+    simTrigInput = -1;
+    inputConfirmed[kInOpen] = false;
     DropWaitingEdges(4);
     viewState = 2;
     openedWhileLatched_ = openingWaited;
@@ -604,6 +607,7 @@ void ZuZeWizard::ReCheck()
     }
     lastJudgedMs_ = Clock::monotonicMs();
     RunAlgorithms(run, det);
+    JudgedForLoss(slot);
     CheckNG();
     if (viewState == 2)
         WriteAlarmRecord(true);
@@ -648,6 +652,8 @@ void ZuZeWizard::RedetectLatched()
     RunAlgorithms(run, det);
     if (side)
         std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
+    else
+        JudgedForLoss(slot);
     CheckNG();
     if (side) {
         if (viewState == 2)

@@ -299,6 +299,16 @@ void TestCycle::timeline_data()
     QTest::newRow("a camera loss: an opening while the cameras are out is judged in full at the door")
         << "d0=2 d1=3"
         << "gone +3 i0 +3 +3 =110 back +3 !i0 +3 +1000 #0 =110 i1 +3 +3 +3 +3 #2 =000";
+    // What an opening owes outlives the judgements that come before its
+    // cycle starts.
+    QTest::newRow("door triggers detection: a start with the mould open and the door in one pass judges the "
+                  "whole opening")
+        << "tsafe=1 d0=2 d1=3"
+        << "stop +3 i0 +3 start i1 +3 +3 +3 #1 =110 !i1 +3 +3 +3 =110 +200 #2 =100 +300 #3 =000";
+    QTest::newRow("separate detection signal: an opening during a camera loss, the release of a mould alarm "
+                  "keeps closing held until the product detection is judged")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "v:NOOO gone +3 i0 +3 +3 back +3 i2 +3 !i2 +3 +400 #1 latched i2 +3 +3 #2 o=0:1 +3 #3 o=0:1 !i2 +100 #4 =000";
 }
 
 void TestCycle::timeline()
