@@ -101,7 +101,7 @@ tr '\n' '\0' <"$out/jobs.txt" | xargs -0 -P "$jobs" -n 1 bash -c '
         MONITOR_CYCLE_WALK_EVENTS=$events MONITOR_CYCLE_WALK_HASH=1 \
         "$walk" "walk:$row" >"$out/job$id.txt" 2>"$out/job$id.err" || true
     rm -rf "${scratch:?}/$id"
-    grep -q "seeds failed" "$out/job$id.txt" || echo "cyclewalk-long.sh: job $id ($row, seeds $s+$k) ended early" >&2
+    grep -q "^Totals:" "$out/job$id.txt" || echo "cyclewalk-long.sh: job $id ($row, seeds $s+$k) ended early" >&2
 ' _
 seconds=$(($(date +%s) - start))
 
