@@ -1626,10 +1626,6 @@ void TestCycleWalk::walk()
         const char* fault;
     };
     static const QHash<QString, Known> known {
-        { QStringLiteral("turntable, the station's signal with the opening, external trigger"),
-            { "declared lost while every camera works",
-            "two sides owed by one opening: the first judges the machine's one picture, the second waits for "
-            "another and declares a working camera lost" } },
         { QStringLiteral("standard, separate detection signal, the door at the opening, free run"),
             { "closing freed on opening",
             "the door's NG latched in the opening's pass: the opening's product detection never counts and the "
