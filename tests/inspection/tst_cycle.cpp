@@ -303,6 +303,10 @@ void TestCycle::timeline_data()
                   "whole opening")
         << "tsafe=1 d0=2 d1=3"
         << "stop +3 i0 +3 start i1 +3 +3 +3 #1 =110 !i1 +3 +3 +3 =110 +200 #2 =100 +300 #3 =000";
+    QTest::newRow("separate detection signal: a product alarm that a door closing during the countdown "
+                  "silences still holds closing")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "i1 +3 +100 v:NN i0 +3 =010 !i1 +3 +300 #1 latched o=0:1 i1 +3 +3 #2 o=0:1,2:1";
     QTest::newRow("separate detection signal: an opening during a camera loss, the release of a mould alarm "
                   "keeps closing held until the product detection is judged")
         << "semi=1 sep=1 d0=2 d1=3"
