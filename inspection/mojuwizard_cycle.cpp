@@ -1282,8 +1282,16 @@ void ZuZeWizard::StoppedInputs()
 
 void ZuZeWizard::CheckInput(int input)
 {
-    if (input >= 0 && input < 8)
-        inputConfirmed[input] = Level(input) != 0;
+    if (input < 0 || input >= 8)
+        return;
+    inputConfirmed[input] = Level(input) != 0;
+    // An opening whose debounce ends while an alarm is latched is one that
+    // opened while it was latched: the release judges it.
+    if (input == kInOpen && inputConfirmed[input] && viewState == 2 && runState == 3 && !stoppedByOperator_
+        && !skipActive && StartsCycle(kInOpen)) {
+        inputConfirmed[input] = false;
+        openedWhileLatched_ = true;
+    }
 }
 
 void ZuZeWizard::TimerCheckInput(int input)

@@ -504,6 +504,14 @@ void ZuZeWizard::LatchAlarm()
     }
     snapshotDetect_ = -1;
     SetStopDetect();
+    // The alarm output on holds closing, also once a door that closed
+    // meanwhile silences the alarm (the waiting edges are looked at below).
+    latchHeldClamp_ = false;
+    if (gpControlIO && gpControlIO->IOOutActive(kOutAlarm) && !gpControlIO->IOOutActive(kOutClamp)) {
+        SetOut(kOutClamp, 1);
+        Flash();
+        latchHeldClamp_ = true;
+    }
     // The alarm is released by a door opened (or, semi-automatic, an ejector
     // back) after it latched, not by one that waited for a countdown. A
     // mould opening that waited is one that opened while the alarm was
@@ -516,13 +524,6 @@ void ZuZeWizard::LatchAlarm()
     DropWaitingEdges(4);
     viewState = 2;
     openedWhileLatched_ = openingWaited;
-    // The alarm output on holds closing.
-    latchHeldClamp_ = false;
-    if (gpControlIO && gpControlIO->IOOutActive(kOutAlarm) && !gpControlIO->IOOutActive(kOutClamp)) {
-        SetOut(kOutClamp, 1);
-        Flash();
-        latchHeldClamp_ = true;
-    }
     Call(calls.showAllCameras);
     Call(calls.hideScreens);
     Call(calls.roiReset, false);

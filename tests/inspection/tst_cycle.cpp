@@ -305,6 +305,14 @@ void TestCycle::timeline_data()
                   "whole opening")
         << "tsafe=1 d0=2 d1=3"
         << "stop +3 i0 +3 start i1 +3 +3 +3 #1 =110 !i1 +3 +3 +3 =110 +200 #2 =100 +300 #3 =000";
+    QTest::newRow("debounce: an opening whose debounce ends while a snapshot's alarm is latched holds closing "
+                  "through the release and is judged in full")
+        << "deb=2 d0=2 d1=3"
+        << "v:NO i0 +3 snap1 +3 +3 latched +300 i1 +3 +3 #2 =110 !i1 +300 #3 =100 +300 #4 =000";
+    QTest::newRow("separate detection signal: a product alarm that a door closing during the countdown "
+                  "silences still holds closing")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "i1 +3 +100 v:NN i0 +3 =010 !i1 +3 +300 #1 latched o=0:1 i1 +3 +3 #2 o=0:1,2:1";
     QTest::newRow("separate detection signal: an opening during a camera loss, the release of a mould alarm "
                   "keeps closing held until the product detection is judged")
         << "semi=1 sep=1 d0=2 d1=3"
