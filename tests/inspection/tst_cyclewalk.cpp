@@ -1571,6 +1571,16 @@ void TestCycleWalk::walk_data()
         // the last one freed closing, the middle one still to come
         { "multi-detection, the door's release over an opening's sequence, free run",
             "mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2", false, 110, 2140 },
+        // another detection's judgement took the opening's one triggered
+        // picture; the opening's detection waited for another and declared a
+        // working camera lost
+        { "multi-detection, not in sequence, one picture for two, external trigger",
+            "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,0,0 notseq=1 delays=2,2,2", true, 101, 2425 },
+        // the door's mould judgement NG latched during the opening's
+        // countdown, which was gone after it; the release's mould OK freed
+        // closing
+        { "auto parts, the door during the opening's countdown, free run", "mode=3 tsafe=1 semi=1 delays=2,3",
+            false, 101, 3875 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
@@ -1634,6 +1644,14 @@ void TestCycleWalk::walk()
             { "the machine stands",
             "a snapshot's NG latched in the opening's pass: after the release's OK the machine stands, held, "
             "with nothing under way" } },
+        { QStringLiteral("multi-detection, not in sequence, one picture for two, external trigger"),
+            { "declared lost while every camera works",
+            "another detection's judgement took the opening's one triggered picture; the opening's detection "
+            "waits for another and declares a working camera lost" } },
+        { QStringLiteral("auto parts, the door during the opening's countdown, free run"),
+            { "closing freed on opening",
+            "the door's NG latched during the opening's countdown, which was gone after it; the release's mould "
+            "OK frees closing with the product detection never judged" } },
         { QStringLiteral("multi-detection, the door's release over an opening's sequence, free run"),
             { "closing freed on opening",
             "the door's judgement of the last detection frees closing while a middle detection is still to come" } },
