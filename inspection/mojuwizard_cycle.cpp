@@ -530,8 +530,13 @@ void ZuZeWizard::DropLossEdges()
     // The open mould a start found waits no more: it is the loss's too.
     const bool startOpening = simTrigInput == kInOpen;
     simTrigInput = -1;
+    // So does an opening under its debounce, or confirmed and waiting: the
+    // input may have fallen again by the return.
+    const bool debounced = timerCheckInput[kInOpen]->isActive() || inputConfirmed[kInOpen];
+    timerCheckInput[kInOpen]->stop();
+    inputConfirmed[kInOpen] = false;
     for (int i = 0; i < 8; ++i) {
-        const bool edge = Trigger(i) || (i == kInOpen && startOpening);
+        const bool edge = Trigger(i) || (i == kInOpen && (startOpening || debounced));
         NoteEdge(i, edge);
         if (i != kInOpen || !edge || !running)
             continue;

@@ -309,6 +309,9 @@ void TestCycle::timeline_data()
                   "through the release and is judged in full")
         << "deb=2 d0=2 d1=3"
         << "v:NO i0 +3 snap1 +3 +3 latched +300 i1 +3 +3 #2 =110 !i1 +300 #3 =100 +300 #4 =000";
+    QTest::newRow("debounce: an opening under its debounce when a camera is lost is judged in full at the door")
+        << "deb=1 d0=2 d1=3"
+        << "i0 +3 +30 gone +3 +3 =110 !i0 +200 back +3 +3 +1000 #0 =110 i1 +3 +3 +3 +3 #2 =000";
     QTest::newRow("separate detection signal: a product alarm that a door closing during the countdown "
                   "silences still holds closing")
         << "semi=1 sep=1 d0=2 d1=3"
