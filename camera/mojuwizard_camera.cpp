@@ -13,7 +13,6 @@
 #include "inspection/controlport.h"
 #include "widgets/warnbox.h"
 
-#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThreadPool>
@@ -142,10 +141,13 @@ void ZuZeWizard::CameraCheck(int slot)
     }
     reopened_ = false;
     const bool optimize = gpWPara && gpWPara->camera_lost_optimize;
+    // The box is shown before the cameras close (which may take a while);
+    // the pass never runs the event loop itself: a pass of the cycle or a
+    // timer's handler would run in the middle of this one, as early or late
+    // as real time happens to let its timer fire.
     if (optimize) {
         ShowCameraLoss();
         repaint();
-        QCoreApplication::processEvents();
     }
     for (int s = 0; s < numCamera && s < 8; ++s) {
         if (CameraLossHooks::clearDetectOk) {

@@ -321,6 +321,11 @@ private:
         qint64 sinceMs = 0; // a picture delivered at or after this
         qint64 deadlineMs = 0; // none by then: the camera counts as lost
         bool freeRun = false; // triggered cameras run free for it
+        // An opening's judgement whose cameras ran free since the opening
+        // (the machine's trigger may have found them running free, or a
+        // side judgement's frames replaced its picture) takes a picture of
+        // its own, the cameras running free, from sinceMs on.
+        bool ownPicture = false;
     };
     static constexpr int kRecheckWant = 8;
     static constexpr int kLatchedWant = 9;
@@ -339,6 +344,9 @@ private:
     // The machine's trigger brings the picture of this judgement.
     bool MachineBrings(Judgement kind) const;
     bool PictureFits(const CycleCamera* cam, const PictureWant& w) const;
+    // The camera ran free at some moment since the mould was last seen
+    // closed: the machine's trigger of this opening is not to be counted on.
+    bool RanFreeSinceOpening(const CycleCamera* cam) const;
     void EndWant(int want);
     void EndWants();
     // How long a judgement waits for its pictures before a camera counts as
@@ -374,6 +382,9 @@ private:
     // pass it is seen, whatever judgement is under way; its cycle starts once
     // the inputs are looked at again.
     void HoldWaitingOpening();
+    // An opening was seen (its input, or the open mould a start found) and
+    // its cycle has not started yet.
+    bool OpeningWaits() const;
     // The outputs the cycle started by input pos holds (StartCycle's).
     void HoldOutputsOf(int pos, bool product);
     // The operator's snapshot: its own wait and its own picture; it takes
@@ -387,6 +398,9 @@ private:
     // A verdict of slot may free its outputs: no side judgement (snapshot,
     // release of a snapshot's alarm) frees what an opening still owes.
     bool MayFree(int slot) const;
+    // Slot was judged: what a camera loss left of it is judged too, and the
+    // loss's hold on closing ends with the last of it.
+    void JudgedForLoss(int slot);
     // Cameras that ran free for a judgement wait for the machine's trigger
     // again.
     void RestoreTriggers();
@@ -505,8 +519,6 @@ private:
     // a judgement until the operator starts it again (a latched alarm also
     // stops detection, runState 3, but its release goes on).
     bool stoppedByOperator_ = false;
-    // Per camera: when it took its last picture on the machine's trigger.
-    qint64 trigShotMs_[8] = {};
     // The detection the re-checks judge again.
     int reCheckDetect_ = 1;
     // The mould opened while the alarm was latched.

@@ -244,7 +244,10 @@ void ZuZeWizard::Run()
         timerRun->start(3);
         return;
     }
-    if (!Level(kInOpen))
+    // The board's last word, not the inputs as last taken: those stand
+    // while a countdown runs, and an opening reported meanwhile is no
+    // closed mould.
+    if (!MouldOpenNow())
         closedSeenMs_ = Clock::monotonicMs();
     FireDueCycleTimers();
     if (Ask(calls.cameraGone)) {
@@ -320,8 +323,6 @@ void ZuZeWizard::TakeFrames(bool delivered[8])
         // over: a frame on its way, or one that came while the cycle was
         // busy, is as old as its picture.
         frameShotMs_[cam->slot] = cam->frameShotMs;
-        if (cam->TakenOnTrigger(cam->frameShotMs))
-            trigShotMs_[cam->slot] = cam->frameShotMs;
         // A picture the machine triggered since the last judgement stands
         // for the mould opening, while detection runs: one taken while it
         // stood, or while an alarm was latched, stands for nothing.
@@ -355,8 +356,8 @@ bool ZuZeWizard::MachineBrings(Judgement kind) const
     // The machine triggers the cameras once, as the mould opens: the
     // detections of the opening judge that picture. Every other judgement
     // needs a picture of a later moment, which no trigger brings while the
-    // machine stands or waits.
-    return kind == Judgement::Opening && !openingFree_;
+    // machine stands or waits. Cameras running free bring every picture.
+    return kind == Judgement::Opening && !openingFree_ && P().external_trigger;
 }
 
 bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
@@ -369,23 +370,22 @@ bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
         return false;
     const qint64 shot = frameShotMs_[c];
     const bool onTrigger = cam->TakenOnTrigger(shot);
-    // The machine's picture of this opening, taken on the camera's trigger
-    // (also while the camera runs free for another judgement meanwhile).
-    if (MachineBrings(w.kind) && onTrigger && shot >= openingFloorMs_)
-        return true;
-    // The machine's picture of this opening came, and the camera has run
-    // free since for another judgement (a re-check, the door, a snapshot):
-    // its newer frame is no older a picture of the opening. The machine
-    // triggers once an opening, so waiting for another would lose a camera
-    // that works.
-    if (MachineBrings(w.kind) && trigShotMs_[c] >= openingFloorMs_ && shot > trigShotMs_[c])
-        return true;
-    // Any other: one taken after the judgement's trigger and delay; by a
-    // camera on its trigger, one taken on it (never a free-run frame that
-    // came late).
+    // The machine's picture of this opening: taken on the camera's trigger,
+    // after the mould was last seen closed. A frame the camera took running
+    // free never stands for it, whenever it came.
+    if (MachineBrings(w.kind) && !w.ownPicture)
+        return onTrigger && shot >= openingFloorMs_;
+    // Any other, and an opening's own picture: one taken after the
+    // judgement's trigger and delay; by a camera on its trigger, one taken
+    // on it (never a free-run frame that came late).
     if (shot < w.sinceMs)
         return false;
     return !cam->HardwareTriggered() || onTrigger;
+}
+
+bool ZuZeWizard::RanFreeSinceOpening(const CycleCamera* cam) const
+{
+    return cam->freeRunning || cam->modeSinceMs >= openingFloorMs_;
 }
 
 qint64 ZuZeWizard::FreshWaitMs(bool machine) const
@@ -435,9 +435,25 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
         EndWant(key);
         return true;
     }
+    // The machine triggers once as the mould opens. A camera that ran free
+    // since then took no picture of that trigger, or a side judgement's
+    // frames replaced it: the opening's judgement takes a picture of its
+    // own, newer than anything the side judgement took, and no camera that
+    // missed the trigger counts as lost for it.
+    const bool machine = MachineBrings(w.kind) && !w.ownPicture;
+    if (machine) {
+        for (CycleCamera* cam : cycleCameras) {
+            if (!PictureFits(cam, w) && RanFreeSinceOpening(cam)) {
+                w.ownPicture = true;
+                w.sinceMs = qMax(w.sinceMs, now + 1);
+                w.deadlineMs = now + FreshWaitMs(false);
+                break;
+            }
+        }
+    }
     // The picture a trigger does not bring is taken with the camera running
     // free.
-    if (!MachineBrings(w.kind)) {
+    if (!MachineBrings(w.kind) || w.ownPicture) {
         for (CycleCamera* cam : cycleCameras) {
             if (cam->HardwareTriggered())
                 cam->RunFree(true);
@@ -453,7 +469,7 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
         Flash();
         lossHoldsClamp = true;
     }
-    w.deadlineMs = now + FreshWaitMs(MachineBrings(w.kind));
+    w.deadlineMs = now + FreshWaitMs(MachineBrings(w.kind) && !w.ownPicture);
     Call(CycleLink().cameraCheck, missing->slot);
     return false;
 }
@@ -539,8 +555,16 @@ void ZuZeWizard::DropLossEdges()
 {
     const WizardPara& p = P();
     const bool running = runState != 3 && !skipActive;
+    // The open mould a start found waits no more: it is the loss's too.
+    const bool startOpening = simTrigInput == kInOpen;
+    simTrigInput = -1;
+    // So does an opening under its debounce, or confirmed and waiting: the
+    // input may have fallen again by the return.
+    const bool debounced = timerCheckInput[kInOpen]->isActive() || inputConfirmed[kInOpen];
+    timerCheckInput[kInOpen]->stop();
+    inputConfirmed[kInOpen] = false;
     for (int i = 0; i < 8; ++i) {
-        const bool edge = Trigger(i);
+        const bool edge = Trigger(i) || (i == kInOpen && (startOpening || debounced));
         NoteEdge(i, edge);
         if (i != kInOpen || !edge || !running)
             continue;
@@ -559,19 +583,29 @@ void ZuZeWizard::DropLossEdges()
     }
 }
 
+bool ZuZeWizard::OpeningWaits() const
+{
+    const WizardPara& p = P();
+    if (runState == 3 || skipActive)
+        return false;
+    // The open mould a start (or a release) found waits for the inputs to
+    // be looked at.
+    if (simTrigInput == kInOpen)
+        return true;
+    // A debounced input is an opening only once its debounce confirms it.
+    const bool seen = inputConfirmed[kInOpen]
+        || (p.debounce_time <= 0 && gpControlIO && gpControlIO->IORiseWaiting(kInOpen));
+    if (!seen || (!DetectionInput(kInOpen) && !StartsCycle(kInOpen)))
+        return false;
+    // With external trigger the pictures may have started this opening's
+    // cycle before the board reported it: its input is no new opening.
+    return !(p.external_trigger && openingByPictures_);
+}
+
 void ZuZeWizard::HoldWaitingOpening()
 {
     const WizardPara& p = P();
-    if (runState == 3 || skipActive || !gpControlIO || !gpControlIO->IORiseWaiting(kInOpen))
-        return;
-    if (!DetectionInput(kInOpen) && !StartsCycle(kInOpen))
-        return;
-    // With external trigger the pictures may have started this opening's
-    // cycle before the board reported it: its input is no new opening.
-    if (p.external_trigger && openingByPictures_)
-        return;
-    // A debounced input is an opening only once its debounce confirms it.
-    if (p.debounce_time > 0)
+    if (!OpeningWaits())
         return;
     HoldOutputsOf(kInOpen, p.detect_enable[0] && !p.enable_stop_not_alarm && !p.prod_alarm_cut_ejector);
 }
@@ -631,6 +665,15 @@ bool ZuZeWizard::JudgementUnderWay() const
 int ZuZeWizard::OwedSlots() const
 {
     int owed = lostPending_ | doorQueue_ | latchStopped_;
+    // An opening whose cycle waits behind the judgement under way owes
+    // every detection of its opening.
+    if (OpeningWaits()) {
+        const WizardPara& p = P();
+        for (int d = 0; d < gDNum && d < 8; ++d) {
+            if (p.detect_enable[d])
+                owed |= 1 << SlotOf(d);
+        }
+    }
     for (int s = 0; s < 8; ++s) {
         if (pendingCams[s] != 0)
             owed |= 1 << s;
@@ -645,12 +688,26 @@ int ZuZeWizard::OwedSlots() const
     return owed;
 }
 
+void ZuZeWizard::JudgedForLoss(int slot)
+{
+    // The verdict decides the clamp now, unless a camera loss left other
+    // detections of the opening unjudged.
+    if (slot < 0 || slot >= 8)
+        return;
+    lostPending_ &= ~(1 << slot);
+    if (slot == MouldSlot() && lostPending_ == 0)
+        lossHoldsClamp = false;
+}
+
 bool ZuZeWizard::MayFree(int slot) const
 {
-    if (!sideJudgement_)
-        return true;
+    // A camera loss holds closing until every detection it left is judged
+    // (the mould's verdict clears the hold when it was the last), whichever
+    // judgement comes first, also a verdict of the same opening's later cycle.
     if (slot == MouldSlot() && lossHoldsClamp)
         return false;
+    if (!sideJudgement_)
+        return true;
     // Closing waits for every detection an opening owes.
     if (slot == MouldSlot())
         return sideOwed_ == 0;
@@ -798,8 +855,10 @@ bool ZuZeWizard::RunInputs()
             StoppedInputs();
             return true;
         }
+        // The door leaves an open mould a start found to its own cycle.
         if (Trigger(kInSafety) || simTrigInput == 1) {
-            simTrigInput = -1;
+            if (simTrigInput == 1)
+                simTrigInput = -1;
             DoorRedetect();
         }
     } else if (lossHoldsClamp && runState != 3 && pendingCams[MouldSlot()] == 0 && !DelayRuns()
@@ -820,10 +879,8 @@ bool ZuZeWizard::RunInputs()
     // held at once.
     bool delayRuns = false;
     for (int d = 0; d < gDNum && d < 8; ++d) {
-        if (timerUp[d]->isActive()) {
-            simTrigInput = -1;
+        if (timerUp[d]->isActive())
             delayRuns = true;
-        }
     }
 
     // 5. External trigger: a full set of new frames counts as input 0.
@@ -981,9 +1038,14 @@ void ZuZeWizard::StartCycle(int pos)
         lostPending_ = doorQueue_ = 0;
     }
     // The machine's pictures of this opening: taken after the last
-    // judgement, and not before the mould was last seen closed (less the
-    // board's lag in reporting the opening).
-    openingFloorMs_ = qMax(lastJudgedMs_ + 1, closedSeenMs_ - kOpeningLagMs);
+    // judgement before the mould was last seen closed, and not before it
+    // was last seen closed (less the board's lag in reporting the
+    // opening). A judgement since then was one of this opening's (the
+    // other station's): the machine triggered the cameras once as the
+    // mould opened, and that picture stays this opening's.
+    const qint64 closedFloor = closedSeenMs_ - kOpeningLagMs;
+    openingFloorMs_ = lastJudgedMs_ <= closedSeenMs_ ? qMax(lastJudgedMs_ + 1, closedFloor)
+                                                     : qMax(openingFloorMs_, closedFloor);
     openingFree_ = freeUntilCycle_;
     freeUntilCycle_ = false;
     gisSafeDoorOpen = false;
@@ -1253,8 +1315,16 @@ void ZuZeWizard::StoppedInputs()
 
 void ZuZeWizard::CheckInput(int input)
 {
-    if (input >= 0 && input < 8)
-        inputConfirmed[input] = Level(input) != 0;
+    if (input < 0 || input >= 8)
+        return;
+    inputConfirmed[input] = Level(input) != 0;
+    // An opening whose debounce ends while an alarm is latched is one that
+    // opened while it was latched: the release judges it.
+    if (input == kInOpen && inputConfirmed[input] && viewState == 2 && runState == 3 && !stoppedByOperator_
+        && !skipActive && StartsCycle(kInOpen)) {
+        inputConfirmed[input] = false;
+        openedWhileLatched_ = true;
+    }
 }
 
 void ZuZeWizard::TimerCheckInput(int input)
@@ -1307,11 +1377,7 @@ void ZuZeWizard::TimerUp(int s)
         trigImages_ = 0;
         lastJudgedMs_ = Clock::monotonicMs();
     }
-    // The verdict decides the clamp now, unless a camera loss left other
-    // detections of the opening unjudged.
-    lostPending_ &= ~(1 << s);
-    if (s == MouldSlot() && lostPending_ == 0)
-        lossHoldsClamp = false;
+    JudgedForLoss(s);
     bool allOk = true;
     QList<int> run;
     for (CycleCamera* cam : cycleCameras)

@@ -504,22 +504,26 @@ void ZuZeWizard::LatchAlarm()
     }
     snapshotDetect_ = -1;
     SetStopDetect();
-    // The alarm is released by a door opened (or, semi-automatic, an ejector
-    // back) after it latched, not by one that waited for a countdown. A
-    // mould opening that waited is one that opened while the alarm was
-    // latched: its detections are judged after the release.
-    const bool openingWaited = gpControlIO && gpControlIO->IORiseWaiting(kInOpen)
-        && !(p.external_trigger && openingByPictures_ && !openingSeenOpen_);
-    DropWaitingEdges(4);
-    viewState = 2;
-    openedWhileLatched_ = openingWaited;
-    // The alarm output on holds closing.
+    // The alarm output on holds closing, also once a door that closed
+    // meanwhile silences the alarm (the waiting edges are looked at below).
     latchHeldClamp_ = false;
     if (gpControlIO && gpControlIO->IOOutActive(kOutAlarm) && !gpControlIO->IOOutActive(kOutClamp)) {
         SetOut(kOutClamp, 1);
         Flash();
         latchHeldClamp_ = true;
     }
+    // The alarm is released by a door opened (or, semi-automatic, an ejector
+    // back) after it latched, not by one that waited for a countdown. A
+    // mould opening that waited is one that opened while the alarm was
+    // latched: its detections are judged after the release.
+    const bool openingWaited = (gpControlIO && gpControlIO->IORiseWaiting(kInOpen)
+                                   && !(p.external_trigger && openingByPictures_ && !openingSeenOpen_))
+        || simTrigInput == kInOpen || (inputConfirmed[kInOpen] && !(p.external_trigger && openingByPictures_));
+    simTrigInput = -1;
+    inputConfirmed[kInOpen] = false;
+    DropWaitingEdges(4);
+    viewState = 2;
+    openedWhileLatched_ = openingWaited;
     Call(calls.showAllCameras);
     Call(calls.hideScreens);
     Call(calls.roiReset, false);
@@ -604,6 +608,7 @@ void ZuZeWizard::ReCheck()
     }
     lastJudgedMs_ = Clock::monotonicMs();
     RunAlgorithms(run, det);
+    JudgedForLoss(slot);
     CheckNG();
     if (viewState == 2)
         WriteAlarmRecord(true);
@@ -648,6 +653,8 @@ void ZuZeWizard::RedetectLatched()
     RunAlgorithms(run, det);
     if (side)
         std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
+    else
+        JudgedForLoss(slot);
     CheckNG();
     if (side) {
         if (viewState == 2)

@@ -26,6 +26,8 @@
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
 #include "camera/cameraframe.h"
+#include "camera/cameraloss.h"
+#include "camera/cameraprobe.h"
 #include "inspection/cyclecalls.h"
 #include "inspection/cycleio.h"
 #include "inspection/failimage.h"
@@ -34,6 +36,7 @@
 #include "support/testmain.h"
 
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -153,6 +156,11 @@ private slots:
     void doorDuringCountdownJudgesTheDoorsPicture();
     void everyEndOfAWaitRestoresTheTrigger_data();
     void everyEndOfAWaitRestoresTheTrigger();
+    void sideJudgementAroundAnOpening_data();
+    void sideJudgementAroundAnOpening();
+    void lossDeclaredInsideAPassEndsNoLaterThanIt();
+    void bothStationsJudgeTheOpeningsPicture_data();
+    void bothStationsJudgeTheOpeningsPicture();
     void strayPictureCountsForNoOpening();
     void lossLeavesNoDetectionUnjudged_data();
     void lossLeavesNoDetectionUnjudged();
@@ -294,6 +302,27 @@ void TestCycle::timeline_data()
     QTest::newRow("a camera loss: an opening while the cameras are out is judged in full at the door")
         << "d0=2 d1=3"
         << "gone +3 i0 +3 +3 =110 back +3 !i0 +3 +1000 #0 =110 i1 +3 +3 +3 +3 #2 =000";
+    // What an opening owes outlives the judgements that come before its
+    // cycle starts.
+    QTest::newRow("door triggers detection: a start with the mould open and the door in one pass judges the "
+                  "whole opening")
+        << "tsafe=1 d0=2 d1=3"
+        << "stop +3 i0 +3 start i1 +3 +3 +3 #1 =110 !i1 +3 +3 +3 =110 +200 #2 =100 +300 #3 =000";
+    QTest::newRow("debounce: an opening whose debounce ends while a snapshot's alarm is latched holds closing "
+                  "through the release and is judged in full")
+        << "deb=2 d0=2 d1=3"
+        << "v:NO i0 +3 snap1 +3 +3 latched +300 i1 +3 +3 #2 =110 !i1 +300 #3 =100 +300 #4 =000";
+    QTest::newRow("debounce: an opening under its debounce when a camera is lost is judged in full at the door")
+        << "deb=1 d0=2 d1=3"
+        << "i0 +3 +30 gone +3 +3 =110 !i0 +200 back +3 +3 +1000 #0 =110 i1 +3 +3 +3 +3 #2 =000";
+    QTest::newRow("separate detection signal: a product alarm that a door closing during the countdown "
+                  "silences still holds closing")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "i1 +3 +100 v:NN i0 +3 =010 !i1 +3 +300 #1 latched o=0:1 i1 +3 +3 #2 o=0:1,2:1";
+    QTest::newRow("separate detection signal: an opening during a camera loss, the release of a mould alarm "
+                  "keeps closing held until the product detection is judged")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "v:NOOO gone +3 i0 +3 +3 back +3 i2 +3 !i2 +3 +400 #1 latched i2 +3 +3 #2 o=0:1 +3 #3 o=0:1 !i2 +100 #4 =000";
 }
 
 void TestCycle::timeline()
@@ -1086,14 +1115,21 @@ void TestCycle::everyEndOfAWaitRestoresTheTrigger()
         QVERIFY(f.win->reChecking);
         QVERIFY(!cam->HardwareTriggered()); // the re-check's pictures are awaited
         // The first free-run picture comes in the pass in which the product
-        // detection's delay ends: the product's OK is judged first, then the
-        // mould's re-check, which frees closing.
+        // detection's delay ends. The re-check's free-run frames replaced
+        // the machine's picture of the opening: the mould's re-check frees
+        // closing, and the product waits for a picture of its own, taken
+        // after its delay ended, never a frame the re-check took.
         while (Clock::monotonicMs() < productDue - 1)
             f.Pass(1);
         cam->silentWhenFree = false;
         f.Pass(3);
-        // The mould NG, the product OK, the mould re-checked.
-        QCOMPARE(cam->detected.mid(cam->detected.size() - 3), QList<int>({ 1, 0, 1 }));
+        // The mould NG, the mould re-checked.
+        QCOMPARE(cam->detected.mid(cam->detected.size() - 2), QList<int>({ 1, 1 }));
+        const int recheckPicture = cam->judged.last();
+        f.Wait(300);
+        QCOMPARE(cam->detected.last(), 0);
+        QVERIFY(cam->judged.last() != recheckPicture);
+        QVERIFY(cam->judgedAtMs.last() >= productDue);
         QVERIFY(!f.Out(kOutClamp));
     }
     f.Wait(500);
@@ -1110,6 +1146,175 @@ void TestCycle::everyEndOfAWaitRestoresTheTrigger()
     QVERIFY(!cam->judged.isEmpty());
     QCOMPARE(cam->judged.last(), trigger);
     QVERIFY(!f.Out(kOutClamp));
+}
+
+void TestCycle::sideJudgementAroundAnOpening_data()
+{
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<bool>("beforeOpening"); // the side judgement runs free as the mould opens
+    QTest::newRow("a snapshot after the machine's picture came") << "snapshot" << false;
+    QTest::newRow("the mould opens while a snapshot runs the cameras free") << "snapshot" << true;
+    QTest::newRow("the mould opens while the door's judgement runs the cameras free") << "door" << true;
+}
+
+void TestCycle::sideJudgementAroundAnOpening()
+{
+    // Triggered cameras. A side judgement runs them free around an opening:
+    // its free-run frames replace the machine's picture, or the machine's
+    // trigger finds them running free and brings nothing. The opening's
+    // detection then judges a picture of its own, taken running free after
+    // its delay ended: never the side judgement's frame, and no camera is
+    // taken as lost for a trigger it ran free through.
+    QFETCH(QString, side);
+    QFETCH(bool, beforeOpening);
+    CycleFixture f;
+    f.para.external_trigger = 1;
+    f.para.enable_prod_detect = 0;
+    f.para.enable_trigger_safety = side == "door";
+    f.para.trigInDelay[1] = 5;
+    f.para.DeriveDetections();
+    f.Start(0);
+    PictureCamera* cam = AddPictureCamera(f);
+    AllocFailImages(1);
+    FirstCycle(f, cam, 1000);
+    QList<int> checked;
+    CycleLink().cameraCheck = [&](int c) { checked << c; };
+    cam->judged.clear();
+    cam->judgedAtMs.clear();
+
+    auto askSide = [&] {
+        if (side == "snapshot") {
+            f.win->manualReq = 1;
+        } else {
+            f.SetInput(kInSafety, true);
+            f.Pass();
+            f.SetInput(kInSafety, false);
+        }
+        f.Pass();
+        QVERIFY(!cam->HardwareTriggered());
+    };
+    if (beforeOpening) {
+        // The side judgement's pictures do not come at once.
+        cam->silentWhenFree = true;
+        askSide();
+    }
+    const qint64 due = Clock::monotonicMs() + 500;
+    Opening(f, cam);
+    QVERIFY(f.Out(kOutClamp));
+    if (!beforeOpening) {
+        f.Wait(100);
+        askSide();
+    }
+    f.Wait(100);
+    cam->silentWhenFree = false;
+    f.Wait(100);
+    QCOMPARE(cam->judged.size(), 1); // the side judgement's
+    const int sidePicture = cam->judged.last();
+    QVERIFY(cam->HardwareTriggered());
+    f.Wait(1500);
+    QCOMPARE(checked, QList<int>());
+    QCOMPARE(cam->judged.size(), 2);
+    QVERIFY2(cam->judged.last() != sidePicture && cam->judgedAtMs.last() >= due,
+        qPrintable(QStringLiteral("judged picture %1 of %2 ms (the side judgement's: %3), due at %4 ms")
+                       .arg(cam->judged.last())
+                       .arg(cam->judgedAtMs.last())
+                       .arg(sidePicture)
+                       .arg(due)));
+    QVERIFY(!f.Out(kOutClamp));
+    QVERIFY(cam->HardwareTriggered());
+}
+
+void TestCycle::lossDeclaredInsideAPassEndsNoLaterThanIt()
+{
+    // A camera that brings no picture is declared lost inside a pass of the
+    // cycle, with the lost-camera box shown first. Showing it runs no pass
+    // of the cycle within that pass: the loss is taken, and the cameras'
+    // return tried, only by the passes after it.
+    CycleFixture f;
+    f.para.camera_lost_optimize = 1;
+    f.para.enable_prod_detect = 0;
+    f.para.DeriveDetections();
+    f.Start(0);
+    PictureCamera* cam = AddPictureCamera(f);
+    AllocFailImages(1);
+    cam->silentWhenFree = true;
+    const int family = gCameraID;
+    gCameraID = kCameraMind;
+    bool checking = false;
+    int restarts = 0;
+    int restartsWithin = 0;
+    CycleLink().cameraGone = [] { return gisLost != 0; };
+    CycleLink().cameraCheck = [&](int c) {
+        checking = true;
+        f.win->CameraCheck(c);
+        checking = false;
+    };
+    CycleLink().cameraRestart = [&] {
+        ++restarts;
+        restartsWithin += checking ? 1 : 0;
+    };
+    f.SetInput(kInOpen, true);
+    const qint64 until = Clock::monotonicMs() + 10000;
+    while (!gisLost && Clock::monotonicMs() < until) {
+        // The cycle's pass timer is due, as on a machine where a pass
+        // takes a few milliseconds.
+        QThread::msleep(5);
+        f.Pass(10);
+    }
+    const bool lost = gisLost != 0;
+    gisLost = 0;
+    gCameraID = family;
+    QVERIFY(lost);
+    QCOMPARE(restartsWithin, 0);
+    QCOMPARE(restarts, 0);
+}
+
+void TestCycle::bothStationsJudgeTheOpeningsPicture_data()
+{
+    QTest::addColumn<bool>("stationFirst");
+    QTest::newRow("the station's signal before the mould-open input") << true;
+    QTest::newRow("the mould-open input before the station's signal") << false;
+}
+
+void TestCycle::bothStationsJudgeTheOpeningsPicture()
+{
+    // Turntable, triggered cameras. The machine triggers the cameras once as
+    // the mould opens, and the board reports the station's signal and the
+    // mould-open input a few milliseconds apart: the second cycle of the
+    // same opening, started after the first one's judgements, still has the
+    // machine's picture, and no camera is taken as lost for a second
+    // trigger that never comes.
+    QFETCH(bool, stationFirst);
+    CycleFixture f;
+    ApplyCycleSettings(f.para, QStringLiteral("ext=1 mode=2 station=3 redetect=2 delays=5,1,5,1"));
+    f.para.DeriveDetections();
+    f.Start(0);
+    PictureCamera* cam = AddPictureCamera(f);
+    AllocFailImages(1);
+    FirstCycle(f, cam, 1500);
+    QVERIFY(cam->HardwareTriggered());
+    QList<int> checked;
+    CycleLink().cameraCheck = [&](int c) { checked << c; };
+    cam->judged.clear();
+    cam->judgedAtMs.clear();
+    if (stationFirst) {
+        f.SetInput(3, true);
+        f.Wait(3);
+    }
+    cam->Trigger();
+    const qint64 triggerAtMs = Clock::monotonicMs();
+    f.Wait(3);
+    f.SetInput(kInOpen, true);
+    f.Wait(60);
+    f.SetInput(3, true);
+    f.Wait(3000);
+    QCOMPARE(checked, QList<int>());
+    // Every detection of both stations judged, on pictures of this opening.
+    QCOMPARE(cam->judged.size(), 4);
+    for (qint64 at : cam->judgedAtMs)
+        QVERIFY(at >= triggerAtMs);
+    QVERIFY(!f.Out(kOutClamp));
+    QVERIFY(cam->HardwareTriggered());
 }
 
 void TestCycle::strayPictureCountsForNoOpening()
@@ -1171,9 +1376,15 @@ void TestCycle::lossLeavesNoDetectionUnjudged_data()
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QList<int>>("judged"); // by the door, in order
     QTest::addColumn<int>("held"); // outputs blocked until the last judgement
-    QTest::newRow("mode 0 with the product detection") << "d0=10 d1=5" << QList<int> { 0, 1 } << 0x3;
+    QTest::addColumn<int>("later"); // an input of the same opening after the return (-1 none)
+    QTest::newRow("mode 0 with the product detection") << "d0=10 d1=5" << QList<int> { 0, 1 } << 0x3 << -1;
     QTest::newRow("mode 4, three detections")
-        << "mode=4 count=3 rows=0,0,0 inputs=0 cut=0,0,0 delays=10,0,0" << QList<int> { 0, 1, 2 } << 0x1;
+        << "mode=4 count=3 rows=0,0,0 inputs=0 cut=0,0,0 delays=10,0,0" << QList<int> { 0, 1, 2 } << 0x1 << -1;
+    // The separate detection signal's cycle is the same opening's: its
+    // mould detection's OK frees nothing while the product detection the
+    // loss left is still to be judged.
+    QTest::newRow("mode 0, the separate detection signal before the door")
+        << "semi=1 sep=1 d0=10 d1=5" << QList<int> { 0, 1 } << 0x2 << int(kInBack);
 }
 
 void TestCycle::lossLeavesNoDetectionUnjudged()
@@ -1185,6 +1396,7 @@ void TestCycle::lossLeavesNoDetectionUnjudged()
     QFETCH(QString, settings);
     QFETCH(QList<int>, judged);
     QFETCH(int, held);
+    QFETCH(int, later);
     CycleFixture f;
     ApplyCycleSettings(f.para, settings);
     f.Start(0);
@@ -1204,6 +1416,15 @@ void TestCycle::lossLeavesNoDetectionUnjudged()
     f.Wait(1000);
     QVERIFY(cam->detected.isEmpty());
     QCOMPARE(f.Outputs() & held, held);
+    if (later >= 0) {
+        f.SetInput(later, true);
+        f.Wait(1000);
+        f.SetInput(later, false);
+        f.Wait(100);
+        QCOMPARE(cam->detected, QList<int> { 1 });
+        QVERIFY2(f.Out(kOutClamp), "closing freed with a detection the loss left unjudged");
+        cam->detected.clear();
+    }
     f.SetInput(kInSafety, true);
     f.Wait(500);
     QCOMPARE(cam->detected, judged);

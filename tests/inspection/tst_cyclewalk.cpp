@@ -47,7 +47,10 @@
 // MONITOR_CYCLE_WALK_EVENTS sets the events of each walk (default 500, or
 // the row's), MONITOR_CYCLE_WALK_SEED repeats one walk of every row with
 // that seed, MONITOR_CYCLE_WALK_SEEDS walks that many seeds from it. A
-// failure prints the row, the seed, the event and the last events.
+// failure prints the row, the seed, the event and the last events
+// (MONITOR_CYCLE_WALK_NOTES of them, default 40); MONITOR_CYCLE_WALK_HASH
+// prints a hash of every walk's events, the same in every run.
+// scripts/cyclewalk-long.sh runs many seeds of every row in parallel.
 
 #include "app/wizardpara.h"
 #include "camera/cameraframe.h"
@@ -64,6 +67,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -83,6 +88,7 @@ constexpr qint64 kSilentMs = 12000; // longer than any wait for pictures
 constexpr qint64 kFreeRunMs = 3500; // a judgement's wait for free-run pictures, and a margin
 constexpr qint64 kRestartTryMs = 3000;
 constexpr qint64 kReopenFramesMs = 6000;
+constexpr const char* kEventLoopPass = "a pass of the cycle ran from the event loop, inside a pass";
 
 int EnvInt(const char* name, int fallback)
 {
@@ -188,6 +194,15 @@ public:
     ~Walk();
     // Runs the walk; an empty text when every invariant held.
     QString Run();
+    // Every event the walk noted, in order, with its time (kept when asked
+    // for before Run), and a hash of them all: the same row, seed and events
+    // give the same trace in every run, whatever the machine's load.
+    void KeepTrace() { keepTrace_ = true; }
+    const QStringList& Trace() const { return trace_; }
+    quint64 TraceHash() const { return traceHash_; }
+    // Sleeps a little real time at every event: a walk whose outcome depends
+    // on real time does not repeat then.
+    void Dawdle() { dawdle_ = true; }
 
     // For the cameras.
     int NewFrame(int camera, qint64 shotMs, bool triggered, bool bad);
@@ -234,7 +249,6 @@ private:
     }
     // The camera-loss handling's return of the cameras, every 3 s.
     void Restart();
-    bool Held(int output) const { return f_.Out(output); }
     bool FreesClamp(int d) const;
     int CutOutput(int d) const;
     QList<int> Outputs() const;
@@ -252,6 +266,10 @@ private:
     std::vector<FrameInfo> frames_;
     std::multimap<qint64, std::function<void()>> schedule_;
     QStringList notes_;
+    QStringList trace_;
+    bool keepTrace_ = false;
+    quint64 traceHash_ = 14695981039346656037ull;
+    bool dawdle_ = false;
 
     // The machine.
     bool open_ = false;
@@ -290,7 +308,9 @@ private:
     int walkedSnapshots_ = 0;
     int previousOutputs_ = 0;
     int counting_ = 0;
-    QString pending_;
+    int pending_[8] = {};
+    QList<int> watched_;
+    bool pendingNoted_ = false;
     QHash<int, qint64> freedAtMs_; // output -> when it was last freed
     qint64 lastCauseMs_ = 0; // the last event that may hold something
     bool operatorThisPass_ = false;
@@ -419,6 +439,10 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         f_.win->cycleCameras << cam;
     }
     AllocFailImages(kCameras);
+    // The walk runs every pass itself, on its clock: a pass that the event
+    // loop runs (inside one of the walk's) comes when real time lets it.
+    QObject::connect(f_.win->timerRun, &QTimer::timeout, f_.win.get(),
+        [this] { Fail(QLatin1String(kEventLoopPass)); });
     // The real loss handling; the cameras' return as the camera part brings
     // them back: a try every 3 s, reopened once all are plugged, back once
     // each delivers (triggered cameras: once open).
@@ -494,6 +518,10 @@ void Walk::Judged(WalkCamera* cam, int d, int frame)
 void Walk::Note(const QString& text)
 {
     notes_ << QStringLiteral("%1 ms: %2").arg(Now(), 8).arg(text);
+    for (QChar ch : notes_.last())
+        traceHash_ = (traceHash_ ^ ch.unicode()) * 1099511628211ull;
+    if (keepTrace_)
+        trace_ << notes_.last();
     if (notes_.size() > EnvInt("MONITOR_CYCLE_WALK_NOTES", 40))
         notes_.removeFirst();
 }
@@ -842,6 +870,8 @@ void Walk::Machine()
     if (!open_)
         return;
     const int mode = p.sys_fun;
+    const int outputs = f_.Outputs();
+    const auto Held = [outputs](int output) { return (outputs >> output) & 1; };
     // Ejection, once the mould is open and the ejector free: out and back,
     // with the signal that re-arms the mould detection (ejector back, or the
     // station's signal of the two-station machines) on input 2.
@@ -1059,6 +1089,10 @@ void Walk::Event()
 
 void Walk::Pass()
 {
+    // A dawdling walk also sleeps before the pass that takes a camera's
+    // reported loss: what the loss handling does must not hang on real time.
+    if (dawdle_ && f_.win->cameraLost && !gisLost)
+        QThread::usleep(4000);
     Clock::advance(kPassMs);
     const qint64 now = Now();
     RunSchedule();
@@ -1194,12 +1228,18 @@ void Walk::Check()
     if (counting != counting_)
         Note(QStringLiteral("counting down: %1").arg(counting, 2, 16, QLatin1Char('0')));
     counting_ = counting;
-    QString pending;
-    for (int d = 0; d < gDNum && d < 8; ++d)
-        pending += QString::number(w.pendingCams[d]);
-    if (pending != pending_)
+    bool pendingChanged = !pendingNoted_;
+    pendingNoted_ = true;
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        pendingChanged = pendingChanged || w.pendingCams[d] != pending_[d];
+        pending_[d] = w.pendingCams[d];
+    }
+    if (pendingChanged) {
+        QString pending;
+        for (int d = 0; d < gDNum && d < 8; ++d)
+            pending += QString::number(pending_[d]);
         Note(QStringLiteral("pending: %1").arg(pending));
-    pending_ = pending;
+    }
 
     // Invariants 1 and 3 on the outputs.
     const int outputs = f_.Outputs();
@@ -1208,13 +1248,18 @@ void Walk::Check()
                  .arg(outputs, 3, 16, QLatin1Char('0'))
                  .arg(w.runState)
                  .arg(w.viewState));
-    QList<int> watched { kOutClamp, kOutEjector };
-    if (mode == 4) {
-        for (int d = 0; d < gDNum && d < 8; ++d) {
-            if (p.detect_enable[d] && !watched.contains(CutOutput(d)))
-                watched << CutOutput(d);
+    // Closing, the ejector and the multi-detection mode's cut outputs (the
+    // settings stay for the walk: found once).
+    if (watched_.isEmpty()) {
+        watched_ = { kOutClamp, kOutEjector };
+        if (mode == 4) {
+            for (int d = 0; d < gDNum && d < 8; ++d) {
+                if (p.detect_enable[d] && !watched_.contains(CutOutput(d)))
+                    watched_ << CutOutput(d);
+            }
         }
     }
+    const QList<int>& watched = watched_;
     if (gisLost)
         lastCauseMs_ = qMax(lastCauseMs_, now - kPassMs); // the loss itself holds the clamp
     // After Stop nothing changes an output until Start.
@@ -1224,12 +1269,13 @@ void Walk::Check()
                         .arg(outputs, 3, 16, QLatin1Char('0')));
     // The safety rule: the alarm output on implies closing held; an opening
     // holds closing at once.
-    if (levelHold_ && f_.Out(kOutAlarm) && !f_.Out(kOutClamp))
+    const auto Out = [outputs](int output) { return ((outputs >> output) & 1) != 0; };
+    if (levelHold_ && Out(kOutAlarm) && !Out(kOutClamp))
         return Fail(QStringLiteral("the alarm output is on with closing free"));
     for (Duty& duty : duties_) {
         if (duty.held || duty.holdByMs < 0)
             continue;
-        if (f_.Out(kOutClamp) || (duty.owed & ~duty.ok) == 0)
+        if (Out(kOutClamp) || (duty.owed & ~duty.ok) == 0)
             duty.held = true;
         else if (now > duty.holdByMs)
             return Fail(QStringLiteral("%1 (from %2 ms) did not hold closing at once")
@@ -1290,9 +1336,9 @@ void Walk::Check()
     previousOutputs_ = outputs;
 
     // Invariant 2: never standing silently.
-    bool held = f_.Out(kOutClamp) || f_.Out(kOutEjector);
+    bool held = Out(kOutClamp) || Out(kOutEjector);
     for (int k : watched)
-        held = held || f_.Out(k);
+        held = held || Out(k);
     // A countdown, a wait for pictures, a re-check, a snapshot asked for.
     const bool underWay = w.JudgementUnderWay();
     // Told, as the operator sees it: the alarm (its output, which the door's
@@ -1303,7 +1349,7 @@ void Walk::Check()
     if (gisLost)
         lossDeclaredMs_ = now;
     const bool lossTold = lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_;
-    const bool told = f_.Out(kOutAlarm) || w.viewState == 2 || lossTold || timeoutBox_ || operatorStopped_;
+    const bool told = Out(kOutAlarm) || w.viewState == 2 || lossTold || timeoutBox_ || operatorStopped_;
     if (open_ && held && !underWay && !told) {
         if (silentSinceMs_ < 0)
             silentSinceMs_ = now;
@@ -1384,12 +1430,16 @@ QString Walk::Run()
         Pass();
     }
     for (event_ = 0; event_ < events_ && failure_.isEmpty(); ++event_) {
+        if (dawdle_ && event_ % 2 == 0)
+            QThread::usleep(4000);
         Event();
         const int gap = random.bounded(100) < 10 ? 0 : random.bounded(1, 2500);
         const qint64 until = Now() + gap;
         while (Now() < until && failure_.isEmpty())
             Pass();
     }
+    if (!failure_.isEmpty())
+        Note(failure_.section(QLatin1Char('\n'), 0, 0));
     return failure_;
 }
 
@@ -1405,6 +1455,8 @@ public:
 private slots:
     void walk_data();
     void walk();
+    void repeats_data();
+    void repeats();
 };
 
 void TestCycleWalk::walk_data()
@@ -1498,6 +1550,37 @@ void TestCycleWalk::walk_data()
         // the opening's first detections were still to be judged
         { "multi-detection, the door over an opening's sequence, free run",
             "mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2", false, 3000, 30 },
+        // the station's signal came with the opening: the right side judged
+        // the machine's one picture, and the left side's wait for another
+        // declared a working camera lost
+        { "turntable, the station's signal with the opening, external trigger",
+            "mode=2 station=3 redetect=2 delays=5,1,5,1", true, 103, 1700 },
+        // a start with the mould open and the door in the same pass: the
+        // door's mould judgement freed closing, the start's product
+        // detection never judged
+        { "standard, a start and the door in one pass, free run", "tsafe=1 delays=2,3", false, 104, 12 },
+        // the door's mould judgement NG latched in the opening's pass; the
+        // opening's product detection never counted, and the release's
+        // mould detection freed closing
+        { "standard, separate detection signal, the door at the opening, free run", "semi=1 sep=1 delays=2,3",
+            false, 109, 65 },
+        // a snapshot's NG latched in the opening's pass; after the release's
+        // OK closing and the ejector stayed held with nothing under way
+        { "standard, semi-automatic, a snapshot at the opening, free run", "semi=1 delays=2,3", false, 114, 2010 },
+        // the release judged the first detection and the door's judgement of
+        // the last one freed closing, the middle one still to come
+        { "multi-detection, the door's release over an opening's sequence, free run",
+            "mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2", false, 110, 2140 },
+        // another detection's judgement took the opening's one triggered
+        // picture; the opening's detection waited for another and declared a
+        // working camera lost
+        { "multi-detection, not in sequence, one picture for two, external trigger",
+            "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,0,0 notseq=1 delays=2,2,2", true, 101, 2425 },
+        // the door's mould judgement NG latched during the opening's
+        // countdown, which was gone after it; the release's mould OK freed
+        // closing
+        { "auto parts, the door during the opening's countdown, free run", "mode=3 tsafe=1 semi=1 delays=2,3",
+            false, 101, 3875 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
@@ -1530,6 +1613,9 @@ void TestCycleWalk::walk()
         Walk walk(
             QString::fromLatin1(QTest::currentDataTag()), settings, external, seed + quint32(k), events);
         const QString failure = walk.Run();
+        if (qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_HASH"))
+            std::printf("%s: seed %u trace %016llx\n", QTest::currentDataTag(), seed + quint32(k),
+                (unsigned long long)walk.TraceHash());
         if (failure.isEmpty())
             continue;
         std::printf("%s\n", qPrintable(failure));
@@ -1542,35 +1628,90 @@ void TestCycleWalk::walk()
         std::printf("%s: %lld of %d seeds failed%s%s\n", QTest::currentDataTag(), qint64(failed.size()),
             seeds, failed.isEmpty() ? "" : ": ", qPrintable(failed.join(QLatin1Char(' '))));
     // Faults the cycle still has, shown by these rows at their own seeds and
-    // events: expected failures until they are mended. The walk does not yet
-    // repeat itself exactly from run to run (the turntable's door row shows
-    // its fault in about one run of four; something on the path of a camera
-    // loss still reads real time), so a row of this list that walks clean is
-    // a pass, not an XPASS: the failure, when it shows, is reported as
-    // expected with the fault's name.
-    static const QHash<QString, const char*> known {
-        { QStringLiteral("two-colour, the door's free run over an opening, external trigger"),
-            "the mould opens while the door's judgement runs the cameras free: they take no trigger, and the "
-            "opening's wait declares a working camera lost" },
-        { QStringLiteral("standard without the product detection, external trigger"),
-            "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
-            "the opening's picture" },
-        { QStringLiteral("standard, separate detection signal, external trigger"),
-            "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
-            "the opening's picture" },
-        { QStringLiteral("turntable, the door triggers detection, external trigger"),
-            "a camera declared lost while every camera works, after the door's judgements ran the cameras "
-            "free" },
-        { QStringLiteral("two-colour, the door triggers detection, external trigger"),
-            "a side judgement's free-run frame, come after the camera went back on its trigger, judged as "
-            "the opening's picture" },
+    // events: expected failures of the check named (the failure's text) until
+    // they are mended (a mend shows as an unexpected pass: then the row
+    // leaves this list).
+    struct Known {
+        const char* check;
+        const char* fault;
+    };
+    static const QHash<QString, Known> known {
+        { QStringLiteral("standard, separate detection signal, the door at the opening, free run"),
+            { "closing freed on opening",
+            "the door's NG latched in the opening's pass: the opening's product detection never counts and the "
+            "mould detection's OK frees closing" } },
+        { QStringLiteral("standard, semi-automatic, a snapshot at the opening, free run"),
+            { "the machine stands",
+            "a snapshot's NG latched in the opening's pass: after the release's OK the machine stands, held, "
+            "with nothing under way" } },
+        { QStringLiteral("multi-detection, not in sequence, one picture for two, external trigger"),
+            { "declared lost while every camera works",
+            "another detection's judgement took the opening's one triggered picture; the opening's detection "
+            "waits for another and declares a working camera lost" } },
+        { QStringLiteral("auto parts, the door during the opening's countdown, free run"),
+            { "closing freed on opening",
+            "the door's NG latched during the opening's countdown, which was gone after it; the release's mould "
+            "OK frees closing with the product detection never judged" } },
+        { QStringLiteral("multi-detection, the door's release over an opening's sequence, free run"),
+            { "closing freed on opening",
+            "the door's judgement of the last detection frees closing while a middle detection is still to come" } },
     };
     const bool ownWalk = !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_SEED")
         && !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_EVENTS") && seeds == 1;
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
-    if (ownWalk && known.contains(tag) && !failed.isEmpty())
-        QEXPECT_FAIL("", known.value(tag), Abort);
+    // A known row that fails another check fails plainly: that is news.
+    if (ownWalk && known.contains(tag)
+        && (failed.isEmpty() || first.contains(QLatin1String(known.value(tag).check))))
+        QEXPECT_FAIL("", known.value(tag).fault, Abort);
     QVERIFY2(failed.isEmpty(), qPrintable(first));
+}
+
+void TestCycleWalk::repeats_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<bool>("external");
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("events");
+    // Walks with camera losses (reported and silent), the door's judgements
+    // and snapshots, under both trigger modes.
+    QTest::newRow("turntable, the door triggers detection, external trigger")
+        << QStringLiteral("mode=2 station=3 tsafe=1 redetect=1 delays=5,1,5,1") << true << 20u << 850;
+    QTest::newRow("standard with the product detection, external trigger")
+        << QStringLiteral("delays=2,3") << true << 46254u << 400;
+    QTest::newRow("multi-detection, the door triggers detection, free run")
+        << QStringLiteral("mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2") << false << 23u << 400;
+    QTest::newRow("standard, skipping, free run") << QStringLiteral("skip=2 delays=2,3") << false << 3u << 400;
+}
+
+void TestCycleWalk::repeats()
+{
+    // A walk repeats itself exactly: the same events at the same times and
+    // the same outcome, also when real time runs differently beside it (the
+    // second walk dawdles). Else a seed would not tell what a failure was.
+    QFETCH(QString, settings);
+    QFETCH(bool, external);
+    QFETCH(quint32, seed);
+    QFETCH(int, events);
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
+    QStringList traces[2];
+    for (int k = 0; k < 2; ++k) {
+        Walk walk(row, settings, external, seed, events);
+        walk.KeepTrace();
+        if (k == 1)
+            walk.Dawdle();
+        const QString failure = walk.Run();
+        QVERIFY2(!failure.contains(QLatin1String(kEventLoopPass)), qPrintable(failure));
+        traces[k] = walk.Trace();
+    }
+    for (int i = 0; i < qMax(traces[0].size(), traces[1].size()); ++i) {
+        const QString a = traces[0].value(i, QStringLiteral("(the end)"));
+        const QString b = traces[1].value(i, QStringLiteral("(the end)"));
+        QVERIFY2(a == b,
+            qPrintable(QStringLiteral("seed %1: the walks part at their event line %2:\n  first:  %3\n  second: %4")
+                           .arg(seed)
+                           .arg(i)
+                           .arg(a, b)));
+    }
 }
 
 MONITOR_TEST_MAIN(TestCycleWalk)

@@ -76,6 +76,10 @@ CycleFixture::CycleFixture()
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dbRecord"));
         db.setDatabaseName(dir.filePath(QStringLiteral("RECORD.db")));
         db.open();
+        // The records are read back by the same process: no need to wait for
+        // the disk at every one (thousands in a long walk).
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
     }
     // No board: the port does not open and the test sets the input word.
     qputenv(kSerialDir, noSerial_.path().toLocal8Bit());
