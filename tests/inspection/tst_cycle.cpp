@@ -394,6 +394,11 @@ void TestCycle::multiDetection_data()
                   "for the middle one")
         << three + "cut=0,0,0 tsafe=1"
         << "i0 +3 #1 o=0:1,3:1 i1 +3 +3 +3 #2 o=0:1,1:0,3:1 !i1 i2 +3 #3 o=3:0,0:1,1:0 i3 +3 #4 o=0:0";
+    QTest::newRow("door triggers detection: the release's OK of the last detection during the first's "
+                  "countdown keeps closing held until the sequence reaches it")
+        << three + "cut=0,0,0 tsafe=1 delays=5,0,0"
+        << "v:NOOOO i0 +3 +100 i1 +3 +3 +3 #1 latched !i1 +3 i1 +3 +3 +3 #2 free o=0:1,3:1 +600 #3 o=0:1,1:0,3:1 "
+           "i2 +3 #4 o=0:1,3:0 i3 +3 #5 o=0:0";
     QTest::newRow("not in sequence: the inputs that came while the alarm was latched count after the release")
         << three + "cut=0,0,0 notseq=1"
         << "v:NO i0 +3 #1 latched i2 i3 +3 !i2 !i3 +3 #1 i1 +3 +3 #2 free +3 +3 #4 o=0:0";
