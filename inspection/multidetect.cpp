@@ -155,12 +155,13 @@ void ZuZeWizard::MultiOk()
     // output the sequence still owes a judgement of, and moves nothing.
     if (!MayFree(d))
         return;
-    // The mould detection judged ahead of its turn (by the door, or by the
-    // release of an alarm) frees no closing while the opening still owes
-    // another detection: it stays owed, and the sequence judges it again
-    // once its turn comes.
+    // In sequence, the mould detection judged ahead of its turn (by the
+    // door, or by the release of an alarm) frees no closing while the
+    // opening still owes another detection: it stays owed, and the sequence
+    // judges it again once its turn comes.
     const int slot = SlotOf(d);
-    if (CutOutput(d) == kOutClamp && slot >= 0 && slot < 8 && (OwedSlots() & ~(1 << slot)) != 0) {
+    if (!p.multi_not_sequential && CutOutput(d) == kOutClamp && slot >= 0 && slot < 8
+        && (OwedSlots() & ~(1 << slot)) != 0) {
         for (CycleCamera* cam : cycleCameras)
             pendingCams[slot] |= 1 << cam->slot;
         return;

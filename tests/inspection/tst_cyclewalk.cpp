@@ -1652,9 +1652,6 @@ void TestCycleWalk::walk()
             { "closing freed on opening",
             "the door's NG latched during the opening's countdown, which was gone after it; the release's mould "
             "OK frees closing with the product detection never judged" } },
-        { QStringLiteral("multi-detection, the door's release over an opening's sequence, free run"),
-            { "closing freed on opening",
-            "the door's judgement of the last detection frees closing while a middle detection is still to come" } },
     };
     const bool ownWalk = !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_SEED")
         && !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_EVENTS") && seeds == 1;
