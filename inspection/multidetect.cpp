@@ -156,14 +156,20 @@ void ZuZeWizard::MultiOk()
     if (!MayFree(d))
         return;
     // In sequence, the mould detection judged ahead of its turn (by the
-    // door, or by the release of an alarm) frees no closing while the
-    // opening still owes another detection: it stays owed, and the sequence
-    // judges it again once its turn comes.
+    // door, or by the release of an alarm) frees no closing while an
+    // opening still owes another detection. Within a cycle under way it
+    // stays owed, and the sequence judges it again once its turn comes; an
+    // opening whose cycle waits owes it anyway.
     const int slot = SlotOf(d);
     if (!p.multi_not_sequential && CutOutput(d) == kOutClamp && slot >= 0 && slot < 8
         && (OwedSlots() & ~(1 << slot)) != 0) {
-        for (CycleCamera* cam : cycleCameras)
-            pendingCams[slot] |= 1 << cam->slot;
+        bool underWay = false;
+        for (int s = 0; s < gDNum && s < 8; ++s)
+            underWay |= s != slot && pendingCams[s] != 0;
+        if (underWay) {
+            for (CycleCamera* cam : cycleCameras)
+                pendingCams[slot] |= 1 << cam->slot;
+        }
         return;
     }
     SetOut(CutOutput(d), 0);
