@@ -305,8 +305,18 @@ void ZuZeWizard::CheckNG()
                 if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm && MayFree(0))
                     SetOut(kOutEjector, 0);
             } else if (slot == 1) {
-                if (!gisReTrain && !p.mold_ng_clamp_pulse && MayFree(1))
+                // The release of the mould's alarm frees no closing while
+                // the product detection the alarm stopped is still owed: the
+                // release counts that down again, and the mould detection
+                // after it, as the opening counted them.
+                const bool productOwed = (mode == 0 || mode == 3) && p.enable_prod_detect && viewState == 2
+                    && !sideJudgement_ && !p.separate_detect_signal && (latchStopped_ & 1) && pendingCams[0] != 0;
+                if (productOwed) {
+                    for (CycleCamera* cam : cycleCameras)
+                        pendingCams[1] |= 1 << cam->slot;
+                } else if (!gisReTrain && !p.mold_ng_clamp_pulse && MayFree(1)) {
                     SetOut(kOutClamp, 0);
+                }
             }
             // An OK of the re-checked detection ends the re-checks, and
             // their wait for pictures; another detection's OK, or a

@@ -1567,6 +1567,11 @@ void TestCycleWalk::walk_data()
         // a snapshot's NG latched in the opening's pass; after the release's
         // OK closing and the ejector stayed held with nothing under way
         { "standard, semi-automatic, a snapshot at the opening, free run", "semi=1 delays=2,3", false, 114, 2010 },
+        // the mould detection's NG latched while the product detection still
+        // waited for its pictures; the release's mould OK freed closing with
+        // the product detection never judged
+        { "standard with the product detection, a mould alarm before the product's judgement, external trigger",
+            "delays=2,3", true, 114, 1850 },
         // the release judged the first detection and the door's judgement of
         // the last one freed closing, the middle one still to come
         { "multi-detection, the door's release over an opening's sequence, free run",
@@ -1648,10 +1653,6 @@ void TestCycleWalk::walk()
             { "declared lost while every camera works",
             "another detection's judgement took the opening's one triggered picture; the opening's detection "
             "waits for another and declares a working camera lost" } },
-        { QStringLiteral("auto parts, the door during the opening's countdown, free run"),
-            { "closing freed on opening",
-            "the door's NG latched during the opening's countdown, which was gone after it; the release's mould "
-            "OK frees closing with the product detection never judged" } },
     };
     const bool ownWalk = !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_SEED")
         && !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_EVENTS") && seeds == 1;
