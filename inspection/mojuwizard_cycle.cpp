@@ -297,6 +297,10 @@ void ZuZeWizard::Run()
     if (stopped)
         timerInCheck->stop();
 
+    // The pass has decided its outputs: they go out before the display's
+    // refresh, which copies whole frames.
+    outputs.reset();
+
     // 10. Display refresh and the outputs.
     if (!p.external_trigger && framesCopiedThisPass_) {
         for (CycleCamera* cam : cycleCameras) {
