@@ -302,8 +302,12 @@ void ZuZeWizard::CheckNG()
             if (mode == 4) {
                 MultiOk();
             } else if (slot == 0) {
-                if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm && MayFree(0))
-                    SetOut(kOutEjector, 0);
+                if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm) {
+                    if (MayFree(0))
+                        SetOut(kOutEjector, 0);
+                    else if (OpeningComing())
+                        freeAfterDebounce_ |= 1;
+                }
             } else if (slot == 1) {
                 // The release of the mould's alarm frees no closing while
                 // the product detection the alarm stopped is still owed: the
@@ -314,8 +318,11 @@ void ZuZeWizard::CheckNG()
                 if (productOwed) {
                     for (CycleCamera* cam : cycleCameras)
                         pendingCams[1] |= 1 << cam->slot;
-                } else if (!gisReTrain && !p.mold_ng_clamp_pulse && MayFree(1)) {
-                    SetOut(kOutClamp, 0);
+                } else if (!gisReTrain && !p.mold_ng_clamp_pulse) {
+                    if (MayFree(1))
+                        SetOut(kOutClamp, 0);
+                    else if (OpeningComing())
+                        freeAfterDebounce_ |= 2;
                 }
             }
             // An OK of the re-checked detection ends the re-checks, and

@@ -315,6 +315,14 @@ void TestCycle::timeline_data()
     QTest::newRow("debounce: an opening under its debounce when a camera is lost is judged in full at the door")
         << "deb=1 d0=2 d1=3"
         << "i0 +3 +30 gone +3 +3 =110 !i0 +200 back +3 +3 +1000 #0 =110 i1 +3 +3 +3 +3 #2 =000";
+    QTest::newRow("debounce: the door's judgement after a camera loss frees no closing while an opening is "
+                  "under its debounce")
+        << "deb=1 d0=2 d1=3"
+        << "gone +3 +3 back +3 =100 i1 i0 +3 +3 +3 +3 #1 =100 +100 =110 +200 #2 =100 +300 #3 =000";
+    QTest::newRow("debounce: what a verdict left held for a rise under its debounce goes free when the "
+                  "debounce finds no opening")
+        << "deb=1 d0=2 d1=3"
+        << "gone +3 +3 back +3 =100 i1 i0 +3 +3 +3 +3 #1 =100 !i0 +100 #1 =000";
     QTest::newRow("separate detection signal: a product alarm that a door closing during the countdown "
                   "silences still holds closing")
         << "semi=1 sep=1 d0=2 d1=3"
