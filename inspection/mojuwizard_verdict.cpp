@@ -514,9 +514,12 @@ void ZuZeWizard::LatchAlarm()
     // them again. The opening's pending cameras, sequence place and cut
     // outputs stay.
     latchBySnapshot_ = manualSnap;
+    // The judgement that latched has stopped its own countdown already; one
+    // still counting is the opening's, also where a snapshot of the same
+    // detection latched.
     latchStopped_ = 0;
     for (int s = 0; s < 8; ++s) {
-        if (timerUp[s] && timerUp[s]->isActive() && s != SlotOf(curDetect))
+        if (timerUp[s] && timerUp[s]->isActive())
             latchStopped_ |= 1 << s;
     }
     snapshotDetect_ = -1;

@@ -277,6 +277,10 @@ void TestCycle::timeline_data()
     QTest::newRow("a snapshot during the product's countdown frees nothing the opening owes")
         << "d0=5 d1=10"
         << "i0 +3 =110 +100 snap0 +3 +3 #1 =110 +400 #2 =100 +1000 #3 =000";
+    QTest::newRow("a snapshot of the product detection during its countdown latches: the release counts the "
+                  "opening's product detection down again")
+        << "d0=5 d1=10"
+        << "v:NOOO i0 +3 =110 +100 snap0 +3 +3 #1 latched =111 i1 +3 +3 #2 free =110 +600 #3 =100 +1000 #4 =000";
     QTest::newRow("a snapshot's alarm, the mould opens while latched: the release judges the whole opening")
         << "d0=2 d1=3"
         << "v:N snap1 +3 +3 latched =101 i0 +3 +100 i1 +3 +3 free =110 +600 #4 =000";
