@@ -517,9 +517,15 @@ void ZuZeWizard::LatchAlarm()
     // The judgement that latched has stopped its own countdown already; one
     // still counting is the opening's, also where a snapshot of the same
     // detection latched.
+    // The door's judgement of what a camera loss left goes back to the
+    // door's queue: the release goes on with it, lowest slot first.
     latchStopped_ = 0;
     for (int s = 0; s < 8; ++s) {
-        if (timerUp[s] && timerUp[s]->isActive())
+        if (!timerUp[s] || !timerUp[s]->isActive())
+            continue;
+        if (slotKind_[s] == Judgement::Door && !doorStandalone_ && pendingCams[s] == 0)
+            doorQueue_ |= 1 << s;
+        else
             latchStopped_ |= 1 << s;
     }
     snapshotDetect_ = -1;
