@@ -1400,6 +1400,18 @@ void ZuZeWizard::TimerUp(int s)
     }
     delayTenths_[s] = 0;
     delayLeft[s] = 0;
+    // The mould detection counts down after the product detection's delay,
+    // as the opening counts them: where the product detection still waits
+    // for its pictures, the mould's judgement waits for it, so that
+    // closing is freed only after both.
+    const int mode = p.sys_fun;
+    if (s == MouldSlot() && (mode == 0 || mode == 3) && p.enable_prod_detect && !p.separate_detect_signal
+        && pendingCams[0] != 0 && timerUp[0]->isActive()) {
+        awaitingFrames_[s] = true;
+        if (!timerUp[s]->isActive())
+            timerUp[s]->start(100);
+        return;
+    }
     // The detection judges only the picture its kind of judgement takes;
     // the passes look for it each time.
     const Judgement kind = slotKind_[s];

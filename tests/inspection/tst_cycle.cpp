@@ -291,6 +291,11 @@ void TestCycle::timeline_data()
         << "d0=2 d1=3"
         << "v:NOOO i0 +3 +100 gone +3 +3 back +3 =110 dead snap1 +3 +3 i1 +3 late:4 +3 #1 latched =111 "
            "!i1 +3 i1 +3 +3 t +3 #2 free =110 +3 t +3 #3 =100 +3 t +3 #4 =000";
+    QTest::newRow("external trigger: the mould detection whose countdown ends while the product detection "
+                  "still waits for its own picture frees no closing before it")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +600 #2 =000 !i0 +100 dead i0 +3 =110 +250 snap1 +3 +3 late:150 +3 #2 =110 +300 #2 =110 "
+           "+3 t +3 #4 +3 t +3 #5 =000";
     QTest::newRow("a snapshot's alarm, the mould opens while latched: the release judges the whole opening")
         << "d0=2 d1=3"
         << "v:N snap1 +3 +3 latched =101 i0 +3 +100 i1 +3 +3 free =110 +600 #4 =000";
