@@ -778,21 +778,28 @@ void ZuZeWizard::DoorRedetect()
     if (mode == 2)
         leftStation = Level(kInOpen);
     const int door = MouldSlot();
-    if (timerUp[door]->isActive()) {
-        // The mould detection counts down (or waits for its pictures): it
-        // goes on, and judges a picture taken after the door opened. A wait
-        // under way keeps its deadline: a camera that brought nothing by
-        // then is lost, whoever asks again.
+    // The mould detection counts down (or waits for its pictures), or the
+    // door's judgement of what a camera loss left is under way: it goes on,
+    // and judges a picture taken after this door opened; the rest of the
+    // loss's queue follows it as before. A wait under way keeps its
+    // deadline: a camera that brought nothing by then is lost, whoever asks
+    // again.
+    int under = timerUp[door]->isActive() ? door : -1;
+    for (int s = 0; s < 8 && under < 0; ++s) {
+        if (timerUp[s] && timerUp[s]->isActive() && slotKind_[s] == Judgement::Door)
+            under = s;
+    }
+    if (under >= 0) {
         const qint64 since = Clock::monotonicMs() + 1;
-        slotKind_[door] = Judgement::Door;
-        slotSinceMs_[door] = qMax(slotSinceMs_[door], since);
-        PictureWant& w = want_[door];
+        slotKind_[under] = Judgement::Door;
+        slotSinceMs_[under] = qMax(slotSinceMs_[under], since);
+        PictureWant& w = want_[under];
         if (w.active) {
             w.kind = Judgement::Door;
             w.sinceMs = qMax(w.sinceMs, since);
             w.deadlineMs = qMin(w.deadlineMs, Clock::monotonicMs() + FreshWaitMs(false));
         }
-        TimerUp(door);
+        TimerUp(under);
         return;
     }
     // After a camera loss every detection the lost cycle left to judge is

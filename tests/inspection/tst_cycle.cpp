@@ -405,6 +405,11 @@ void TestCycle::multiDetection_data()
     QTest::newRow("a camera loss that cut a cycle off: the next opening's sequence starts at d0")
         << three + "cut=0,0,0"
         << "i0 +3 #1 !i0 i2 +3 #2 gone +3 +3 back +3 !i2 +3 i0 +3 +3 #3";
+    QTest::newRow("door triggers detection: a second door while the loss's door judgement waits keeps the rest "
+                  "of what the loss left")
+        << "ext=1 mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2"
+        << "i0 t +3 +3 o=0:1 gone +3 +3 back +3 dead +100 i1 +3 +3 #0 !i1 +2000 i1 +3 +3 #0 "
+           "t +3 +3 #1 o=0:1,3:1 t +3 +3 #2 o=0:1,3:0 t +3 +3 #3 o=0:0";
 }
 
 void TestCycle::multiDetection()
