@@ -1538,8 +1538,19 @@ void ZuZeWizard::TakeStartOpening()
     // A mould detection triggered by a later signal (ejector back, a
     // station's signal) that the machine gave while detection stood gets it
     // no more: it follows after its own delay.
+    if (mode == 4) {
+        // Out of sequence each detection goes by its own input: one whose
+        // signal the machine gave since the opening, while detection stood,
+        // counts down after the opening's own.
+        for (int d = 0; d < gDNum && d < 8 && p.multi_not_sequential; ++d) {
+            const int in = p.detect_input[d];
+            if (p.detect_enable[d] && in > 0 && SignalGiven(in))
+                releaseRestarts_ |= 1 << d;
+        }
+        return;
+    }
     const int in = p.detect_input[1];
-    if (mode == 4 || IsTriggerInput(in, kInOpen, mode))
+    if (IsTriggerInput(in, kInOpen, mode))
         return;
     if (SignalGiven(in))
         resetDelayDet = 1;
@@ -1629,12 +1640,24 @@ void ZuZeWizard::ContinueAfterRelease()
     releaseRestarts_ |= stopped & owed;
     if (mode == 4 && p.multi_not_sequential) {
         // Out of sequence each detection goes on by its own input: one that
-        // came while the alarm was latched counts down now.
+        // came while the alarm was latched counts down now, and so does the
+        // opening's own detection where the mould opened meanwhile (while
+        // the alarm was latched, or behind the countdown that latched it).
         for (int d = 0; d < gDNum && d < 8; ++d) {
             const int in = p.detect_input[d];
-            if (pendingCams[d] != 0 && p.detect_enable[d] && in > 0 && SignalGiven(in))
+            if (!p.detect_enable[d])
+                continue;
+            if (in == kInOpen && openedWhileLatched_) {
+                for (CycleCamera* cam : cycleCameras)
+                    pendingCams[d] |= 1 << cam->slot;
                 releaseRestarts_ |= 1 << d;
+            } else if (pendingCams[d] != 0 && in > 0 && SignalGiven(in)) {
+                releaseRestarts_ |= 1 << d;
+            }
         }
+        if (openedWhileLatched_)
+            HoldOutputsOf(kInOpen, false);
+        openedWhileLatched_ = false;
     }
     if (mode == 4)
         return; // the sequence goes on from the released detection's OK (MultiNextInput)

@@ -402,6 +402,15 @@ void TestCycle::multiDetection_data()
     QTest::newRow("not in sequence: the inputs that came while the alarm was latched count after the release")
         << three + "cut=0,0,0 notseq=1"
         << "v:NO i0 +3 #1 latched i2 i3 +3 !i2 !i3 +3 #1 i1 +3 +3 #2 free +3 +3 #4 o=0:0";
+    QTest::newRow("not in sequence: a start with the mould open judges the detection whose input came while "
+                  "detection stood")
+        << three + "cut=0,0,0 notseq=1 delays=2,2,2"
+        << "stop i0 +3 i3 +3 !i3 +3 start o=0:1 +3 +250 #1 o=0:1 +300 #2 o=0:0";
+    QTest::newRow("not in sequence: the mould opens during another detection's countdown that latches, the "
+                  "release judges the opening")
+        << three + "cut=0,0,0 notseq=1 delays=2,2,2"
+        << "v:NOOO i2 +3 +100 i0 +3 o=0:1,1:1 +150 #1 latched i1 +3 +3 #2 free o=0:1,1:1 +300 #3 o=0:1,1:0 "
+           "!i2 i3 +3 +250 #4 o=0:0";
     QTest::newRow("a camera loss that cut a cycle off: the next opening's sequence starts at d0")
         << three + "cut=0,0,0"
         << "i0 +3 #1 !i0 i2 +3 #2 gone +3 +3 back +3 !i2 +3 i0 +3 +3 #3";
