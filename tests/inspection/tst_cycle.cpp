@@ -402,6 +402,10 @@ void TestCycle::multiDetection_data()
     QTest::newRow("not in sequence: the inputs that came while the alarm was latched count after the release")
         << three + "cut=0,0,0 notseq=1"
         << "v:NO i0 +3 #1 latched i2 i3 +3 !i2 !i3 +3 #1 i1 +3 +3 #2 free +3 +3 #4 o=0:0";
+    QTest::newRow("a snapshot's alarm of the first detection after closing was freed: the release frees the "
+                  "closing the alarm alone held")
+        << three + "cut=0,0,0"
+        << "i0 +3 #1 i2 +3 #2 i3 +3 #3 o=0:0 v:NO snap0 +3 +3 #4 latched o=0:1,2:1 i1 +3 +3 #5 free o=0:0,2:0";
     QTest::newRow("not in sequence: a start with the mould open judges the detection whose input came while "
                   "detection stood")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
