@@ -1643,21 +1643,24 @@ void ZuZeWizard::ContinueAfterRelease()
         // came while the alarm was latched counts down now, and so does the
         // opening's own detection where the mould opened meanwhile (while
         // the alarm was latched, or behind the countdown that latched it).
+        // The opening owes every detection again, as each input's cycle
+        // does.
+        const bool opened = openedWhileLatched_;
+        openedWhileLatched_ = false;
         for (int d = 0; d < gDNum && d < 8; ++d) {
             const int in = p.detect_input[d];
             if (!p.detect_enable[d])
                 continue;
-            if (in == kInOpen && openedWhileLatched_) {
+            if (opened) {
                 for (CycleCamera* cam : cycleCameras)
                     pendingCams[d] |= 1 << cam->slot;
-                releaseRestarts_ |= 1 << d;
-            } else if (pendingCams[d] != 0 && in > 0 && SignalGiven(in)) {
-                releaseRestarts_ |= 1 << d;
             }
+            const bool given = in == kInOpen ? opened : in > 0 && SignalGiven(in);
+            if (pendingCams[d] != 0 && given)
+                releaseRestarts_ |= 1 << d;
         }
-        if (openedWhileLatched_)
+        if (opened)
             HoldOutputsOf(kInOpen, false);
-        openedWhileLatched_ = false;
     }
     if (mode == 4)
         return; // the sequence goes on from the released detection's OK (MultiNextInput)

@@ -415,6 +415,10 @@ void TestCycle::multiDetection_data()
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
         << "v:NOOO i2 +3 +100 i0 +3 o=0:1,1:1 +150 #1 latched i1 +3 +3 #2 free o=0:1,1:1 +300 #3 o=0:1,1:0 "
            "!i2 i3 +3 +250 #4 o=0:0";
+    QTest::newRow("not in sequence: the mould opens while latched and the latched detection's input comes again, "
+                  "the release judges both after it")
+        << three + "cut=0,0,0 notseq=1 delays=2,2,2"
+        << "v:NOOO i3 +3 +250 #1 latched !i3 +3 i0 +3 i3 +3 !i3 +3 i1 +3 +3 #2 free o=0:1,1:1 +300 #4 o=0:0,1:0";
     QTest::newRow("a camera loss that cut a cycle off: the next opening's sequence starts at d0")
         << three + "cut=0,0,0"
         << "i0 +3 #1 !i0 i2 +3 #2 gone +3 +3 back +3 !i2 +3 i0 +3 +3 #3";
