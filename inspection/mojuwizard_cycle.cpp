@@ -800,21 +800,28 @@ void ZuZeWizard::DoorRedetect()
     if (mode == 2)
         leftStation = Level(kInOpen);
     const int door = MouldSlot();
-    if (timerUp[door]->isActive()) {
-        // The mould detection counts down (or waits for its pictures): it
-        // goes on, and judges a picture taken after the door opened. A wait
-        // under way keeps its deadline: a camera that brought nothing by
-        // then is lost, whoever asks again.
+    // The mould detection counts down (or waits for its pictures), or the
+    // door's judgement of what a camera loss left is under way: it goes on,
+    // and judges a picture taken after this door opened; the rest of the
+    // loss's queue follows it as before. A wait under way keeps its
+    // deadline: a camera that brought nothing by then is lost, whoever asks
+    // again.
+    int under = timerUp[door]->isActive() ? door : -1;
+    for (int s = 0; s < 8 && under < 0; ++s) {
+        if (timerUp[s] && timerUp[s]->isActive() && slotKind_[s] == Judgement::Door)
+            under = s;
+    }
+    if (under >= 0) {
         const qint64 since = Clock::monotonicMs() + 1;
-        slotKind_[door] = Judgement::Door;
-        slotSinceMs_[door] = qMax(slotSinceMs_[door], since);
-        PictureWant& w = want_[door];
+        slotKind_[under] = Judgement::Door;
+        slotSinceMs_[under] = qMax(slotSinceMs_[under], since);
+        PictureWant& w = want_[under];
         if (w.active) {
             w.kind = Judgement::Door;
             w.sinceMs = qMax(w.sinceMs, since);
             w.deadlineMs = qMin(w.deadlineMs, Clock::monotonicMs() + FreshWaitMs(false));
         }
-        TimerUp(door);
+        TimerUp(under);
         return;
     }
     // After a camera loss every detection the lost cycle left to judge is
@@ -1580,8 +1587,19 @@ void ZuZeWizard::TakeStartOpening()
     // A mould detection triggered by a later signal (ejector back, a
     // station's signal) that the machine gave while detection stood gets it
     // no more: it follows after its own delay.
+    if (mode == 4) {
+        // Out of sequence each detection goes by its own input: one whose
+        // signal the machine gave since the opening, while detection stood,
+        // counts down after the opening's own.
+        for (int d = 0; d < gDNum && d < 8 && p.multi_not_sequential; ++d) {
+            const int in = p.detect_input[d];
+            if (p.detect_enable[d] && in > 0 && SignalGiven(in))
+                releaseRestarts_ |= 1 << d;
+        }
+        return;
+    }
     const int in = p.detect_input[1];
-    if (mode == 4 || IsTriggerInput(in, kInOpen, mode))
+    if (IsTriggerInput(in, kInOpen, mode))
         return;
     if (SignalGiven(in))
         resetDelayDet = 1;
@@ -1671,12 +1689,27 @@ void ZuZeWizard::ContinueAfterRelease()
     releaseRestarts_ |= stopped & owed;
     if (mode == 4 && p.multi_not_sequential) {
         // Out of sequence each detection goes on by its own input: one that
-        // came while the alarm was latched counts down now.
+        // came while the alarm was latched counts down now, and so does the
+        // opening's own detection where the mould opened meanwhile (while
+        // the alarm was latched, or behind the countdown that latched it).
+        // The opening owes every detection again, as each input's cycle
+        // does.
+        const bool opened = openedWhileLatched_;
+        openedWhileLatched_ = false;
         for (int d = 0; d < gDNum && d < 8; ++d) {
             const int in = p.detect_input[d];
-            if (pendingCams[d] != 0 && p.detect_enable[d] && in > 0 && SignalGiven(in))
+            if (!p.detect_enable[d])
+                continue;
+            if (opened) {
+                for (CycleCamera* cam : cycleCameras)
+                    pendingCams[d] |= 1 << cam->slot;
+            }
+            const bool given = in == kInOpen ? opened : in > 0 && SignalGiven(in);
+            if (pendingCams[d] != 0 && given)
                 releaseRestarts_ |= 1 << d;
         }
+        if (opened)
+            HoldOutputsOf(kInOpen, false);
     }
     if (mode == 4)
         return; // the sequence goes on from the released detection's OK (MultiNextInput)

@@ -429,9 +429,31 @@ void TestCycle::multiDetection_data()
     QTest::newRow("not in sequence: the inputs that came while the alarm was latched count after the release")
         << three + "cut=0,0,0 notseq=1"
         << "v:NO i0 +3 #1 latched i2 i3 +3 !i2 !i3 +3 #1 i1 +3 +3 #2 free +3 +3 #4 o=0:0";
+    QTest::newRow("a snapshot's alarm of the first detection after closing was freed: the release frees the "
+                  "closing the alarm alone held")
+        << three + "cut=0,0,0"
+        << "i0 +3 #1 i2 +3 #2 i3 +3 #3 o=0:0 v:NO snap0 +3 +3 #4 latched o=0:1,2:1 i1 +3 +3 #5 free o=0:0,2:0";
+    QTest::newRow("not in sequence: a start with the mould open judges the detection whose input came while "
+                  "detection stood")
+        << three + "cut=0,0,0 notseq=1 delays=2,2,2"
+        << "stop i0 +3 i3 +3 !i3 +3 start o=0:1 +3 +250 #1 o=0:1 +300 #2 o=0:0";
+    QTest::newRow("not in sequence: the mould opens during another detection's countdown that latches, the "
+                  "release judges the opening")
+        << three + "cut=0,0,0 notseq=1 delays=2,2,2"
+        << "v:NOOO i2 +3 +100 i0 +3 o=0:1,1:1 +150 #1 latched i1 +3 +3 #2 free o=0:1,1:1 +300 #3 o=0:1,1:0 "
+           "!i2 i3 +3 +250 #4 o=0:0";
+    QTest::newRow("not in sequence: the mould opens while latched and the latched detection's input comes again, "
+                  "the release judges both after it")
+        << three + "cut=0,0,0 notseq=1 delays=2,2,2"
+        << "v:NOOO i3 +3 +250 #1 latched !i3 +3 i0 +3 i3 +3 !i3 +3 i1 +3 +3 #2 free o=0:1,1:1 +300 #4 o=0:0,1:0";
     QTest::newRow("a camera loss that cut a cycle off: the next opening's sequence starts at d0")
         << three + "cut=0,0,0"
         << "i0 +3 #1 !i0 i2 +3 #2 gone +3 +3 back +3 !i2 +3 i0 +3 +3 #3";
+    QTest::newRow("door triggers detection: a second door while the loss's door judgement waits keeps the rest "
+                  "of what the loss left")
+        << "ext=1 mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2"
+        << "i0 t +3 +3 o=0:1 gone +3 +3 back +3 dead +100 i1 +3 +3 #0 !i1 +2000 i1 +3 +3 #0 "
+           "t +3 +3 #1 o=0:1,3:1 t +3 +3 #2 o=0:1,3:0 t +3 +3 #3 o=0:0";
 }
 
 void TestCycle::multiDetection()

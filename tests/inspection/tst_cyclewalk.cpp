@@ -12,7 +12,8 @@
 //    rather than held, the machine is left to the pulses.)
 // 1. Closing, and every cut output of the multi-detection mode, is freed
 //    only by an OK judgement of the detection that holds it, every camera's
-//    picture taken after that judgement's cause.
+//    picture taken after that judgement's cause. Where the latched alarm
+//    alone held closing, the detection whose NG latched it holds it.
 // 2. The machine never stands silently: while the mould is open and
 //    something is held, a judgement is under way (a countdown, a wait for
 //    pictures, a re-check), or the operator sees why: the alarm output, the
@@ -307,6 +308,9 @@ private:
     qint64 cameraFaultMs_ = -kSilentMs;
     int walkedSnapshots_ = 0;
     int previousOutputs_ = 0;
+    // The detection whose NG latched the alarm where the latch alone held
+    // closing (the alarm output on holds it): its OK releases that hold.
+    int latchHeldClampBy_ = -1;
     int counting_ = 0;
     int pending_[8] = {};
     QList<int> watched_;
@@ -1282,11 +1286,23 @@ void Walk::Check()
                             .arg(duty.why)
                             .arg(duty.causeMs));
     }
+    // Closing held in the pass the alarm latched, by the latch alone.
+    if (!((previousOutputs_ >> kOutClamp) & 1) && Out(kOutClamp) && Out(kOutAlarm) && w.viewState == 2) {
+        for (const Judgement& j : passJudgements_) {
+            for (int id : j.frames) {
+                if (id >= 0 && frames_[id].bad)
+                    latchHeldClampBy_ = j.detection;
+            }
+        }
+    }
     for (int k : watched) {
         const bool was = (previousOutputs_ >> k) & 1;
         const bool is = (outputs >> k) & 1;
         if (was && !is) {
             freedAtMs_[k] = now;
+            const int latchedBy = k == kOutClamp && w.viewState != 2 ? latchHeldClampBy_ : -1;
+            if (k == kOutClamp)
+                latchHeldClampBy_ = -1;
             if (operatorThisPass_)
                 continue;
             // Closing and the cut outputs: an OK judgement of the detection
@@ -1298,7 +1314,8 @@ void Walk::Check()
                 continue;
             bool ok = false;
             for (const Judgement& j : passJudgements_) {
-                const bool holds = k == kOutClamp ? FreesClamp(j.detection) : CutOutput(j.detection) == k;
+                const bool holds = k == kOutClamp ? FreesClamp(j.detection) || j.detection == latchedBy
+                                                  : CutOutput(j.detection) == k;
                 if (!holds || j.cameras.size() < kCameras)
                     continue;
                 bool good = true;
