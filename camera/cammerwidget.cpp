@@ -27,7 +27,9 @@ extern "C" {
 #include <QSizePolicy>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 QWidget* gpSettingsScreen = nullptr;
 
@@ -70,6 +72,18 @@ int ReadBack(double value, double min, double step)
     return int(std::trunc((value - min) / step));
 }
 
+// Zeroed frame memory, given back with std::free. calloc takes large blocks
+// as fresh pages from the system, which are zero already, so a buffer costs
+// no time and no memory until frames are written into it: the buffers of a
+// slot without a camera are never touched.
+unsigned char* ZeroedFrame(size_t bytes)
+{
+    void* p = std::calloc(bytes, 1);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return static_cast<unsigned char*>(p);
+}
+
 } // namespace
 
 CammerWidget::CammerWidget(ZuZeWizard* w, int s)
@@ -88,11 +102,11 @@ CammerWidget::CammerWidget(ZuZeWizard* w, int s)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     hide();
 
-    frameIn = new unsigned char[size_t(gColorLen)]();
-    frameRaw = new unsigned char[size_t(4) * size_t(gImageLen)]();
-    ueyeLast = new unsigned char[size_t(gImageLen)]();
+    frameIn = ZeroedFrame(size_t(gColorLen));
+    frameRaw = ZeroedFrame(size_t(4) * size_t(gImageLen));
+    ueyeLast = ZeroedFrame(size_t(gImageLen));
     if (gisColor)
-        frameRgba = new unsigned char[size_t(gColorLen)]();
+        frameRgba = ZeroedFrame(size_t(gColorLen));
 
     CameraOpen();
     if (IsOpen())
@@ -124,11 +138,11 @@ CammerWidget::~CammerWidget()
     avfilter_graph_free(&v4lGraph);
     av_frame_free(&v4lFiltered);
     FreeView();
-    delete[] frameIn;
+    std::free(frameIn);
     delete[] frameWork;
-    delete[] frameRaw;
-    delete[] frameRgba;
-    delete[] ueyeLast;
+    std::free(frameRaw);
+    std::free(frameRgba);
+    std::free(ueyeLast);
 }
 
 bool CammerWidget::IsOpen() const

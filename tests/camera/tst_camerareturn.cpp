@@ -71,6 +71,18 @@ int LossRecords()
     return n;
 }
 
+// Both capture threads are in their loops, or get there within 5 s. A
+// camera that the machine triggers is back as soon as it is open and its
+// capture thread started; the thread enters its loop when it is first
+// scheduled, which on a busy machine comes a moment after the return.
+bool BothLoopsRun()
+{
+    if (QTest::qWaitFor([] { return CameraThread::LoopsRunning() == 2; }, 5000))
+        return true;
+    qWarning("capture loops running: %d of 2", CameraThread::LoopsRunning());
+    return false;
+}
+
 int RestartRecords()
 {
     return int(OperationLogRemarks().count(QLatin1String(kCameraRestartRecord)));
@@ -247,7 +259,7 @@ void TestCameraReturn::pullsAndReplugs()
         QTRY_VERIFY2_WITH_TIMEOUT(gLost == losses + i && gisLost == 0, qPrintable(QStringLiteral("pull %1 of %2 ms: lost %3, losses %4")
                                                                      .arg(i).arg(ms).arg(gisLost).arg(gLost)),
             kReturnMs);
-        QCOMPARE(CameraThread::LoopsRunning(), 2);
+        QVERIFY(BothLoopsRun());
         QCOMPARE(LossRecords(), i);
         QCOMPARE(RestartRecords(), i);
         // Every opening of the mould is answered again.
@@ -284,7 +296,7 @@ void TestCameraReturn::pullWhileHeld()
     const int losses = gLost;
     QVERIFY(Pull({ QString::fromLatin1(kWatchedCamera) }, 2000));
     QTRY_VERIFY_WITH_TIMEOUT(gLost == losses + 1 && gisLost == 0, kReturnMs);
-    QCOMPARE(CameraThread::LoopsRunning(), 2);
+    QVERIFY(BothLoopsRun());
     if (latched) {
         // Still latched; the part is taken out and the operator's next door
         // opening releases the machine.
@@ -370,7 +382,7 @@ void TestCameraReturn::pulledCamerasJudgeNothing()
         QVERIFY(hub.Replug(serial));
     QTRY_VERIFY_WITH_TIMEOUT(gisLost == 0, 10000);
     QCOMPARE(RestartRecords(), restarts + 1);
-    QCOMPARE(CameraThread::LoopsRunning(), 2);
+    QVERIFY(BothLoopsRun());
     qint64 frames[2] = { win_->frameCount[0], win_->frameCount[1] };
     // The machine stands with its mould open and closing held; the operator
     // opens the safety door, whose re-detection judges the mould on new
