@@ -505,11 +505,19 @@ void ZuZeWizard::LatchAlarm()
     mouldStoppedByLatch_ = SlotOf(curDetect) != mould && timerUp[mould] && timerUp[mould]->isActive();
     // The countdowns of the opening stop with the rest; the release starts
     // them again. The opening's pending cameras, sequence place and cut
-    // outputs stay.
+    // outputs stay. A side judgement (a snapshot, the door on its own)
+    // counts down in no slot: the countdown of its detection's slot is the
+    // opening's. A judgement of the loss's door queue (nothing pending of
+    // it: the loss dropped that) goes back to the queue, which goes on
+    // after the release.
     latchBySnapshot_ = manualSnap;
     latchStopped_ = 0;
     for (int s = 0; s < 8; ++s) {
-        if (timerUp[s] && timerUp[s]->isActive() && s != SlotOf(curDetect))
+        if (!timerUp[s] || !timerUp[s]->isActive() || (s == SlotOf(curDetect) && !sideJudgement_))
+            continue;
+        if (slotKind_[s] == Judgement::Door && !doorStandalone_ && pendingCams[s] == 0)
+            doorQueue_ |= 1 << s;
+        else
             latchStopped_ |= 1 << s;
     }
     snapshotDetect_ = -1;
@@ -569,7 +577,7 @@ void ZuZeWizard::ClearAlarm(int slot)
         SetOut(kOutAlarm, 0);
         // Closing the alarm alone held goes free again, unless a loss holds
         // it or the detection that frees it is still to come.
-        if (latchHeldClamp_ && !lossHoldsClamp && pendingCams[MouldSlot()] == 0)
+        if (latchHeldClamp_ && !lossHoldsClamp && pendingCams[MouldSlot()] == 0 && !SeparateProductOwed())
             SetOut(kOutClamp, 0);
         if (mode != 4 && slot == 0 && MayFree(0))
             SetOut(kOutEjector, 0);

@@ -1641,14 +1641,6 @@ void TestCycleWalk::walk()
         const char* fault;
     };
     static const QHash<QString, Known> known {
-        { QStringLiteral("standard, separate detection signal, the door at the opening, free run"),
-            { "closing freed on opening",
-            "the door's NG latched in the opening's pass: the opening's product detection never counts and the "
-            "mould detection's OK frees closing" } },
-        { QStringLiteral("standard, semi-automatic, a snapshot at the opening, free run"),
-            { "the machine stands",
-            "a snapshot's NG latched in the opening's pass: after the release's OK the machine stands, held, "
-            "with nothing under way" } },
         { QStringLiteral("multi-detection, not in sequence, one picture for two, external trigger"),
             { "declared lost while every camera works",
             "another detection's judgement took the opening's one triggered picture; the opening's detection "
