@@ -1383,9 +1383,20 @@ void ZuZeWizard::TimerUp(int s)
     }
     delayTenths_[s] = 0;
     delayLeft[s] = 0;
+    const Judgement kind = slotKind_[s];
+    // With the separate detection signal closing waits for the opening's
+    // product detection: where both count down (a start, a release) the
+    // mould detection is judged after it, else its OK would free nothing
+    // and nothing would follow the product's.
+    if (s == MouldSlot() && s != 0 && kind != Judgement::Door && p.sys_fun == 0 && p.separate_detect_signal
+        && timerUp[0]->isActive()) {
+        awaitingFrames_[s] = true;
+        if (!timerUp[s]->isActive())
+            timerUp[s]->start(100);
+        return;
+    }
     // The detection judges only the picture its kind of judgement takes;
     // the passes look for it each time.
-    const Judgement kind = slotKind_[s];
     if (!PicturesFor(s, kind, slotSinceMs_[s])) {
         awaitingFrames_[s] = true;
         if (!timerUp[s]->isActive())

@@ -358,6 +358,10 @@ void TestCycle::timeline_data()
                   "in one pass judges the product on pictures taken after the start")
         << "ext=1 semi=1 sep=1 d0=2 d1=3"
         << "stop +3 i0 t +3 +3 dead start i2 +3 +3 +300 #0 =110 t +3 +3 #2 =000";
+    QTest::newRow("separate detection signal: a start with the mould open after the signal judges the mould "
+                  "after the product, and frees closing")
+        << "semi=1 sep=1 d0=5 d1=3"
+        << "stop +3 i0 +3 i2 +3 !i2 +3 start +3 +400 #0 =110 +200 #2 =000";
 }
 
 void TestCycle::timeline()
