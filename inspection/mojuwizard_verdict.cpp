@@ -576,8 +576,10 @@ void ZuZeWizard::ClearAlarm(int slot)
     if (mode == 4 || slot == 0 || owed != 0 || openedWhileLatched_ || lossHoldsClamp) {
         SetOut(kOutAlarm, 0);
         // Closing the alarm alone held goes free again, unless a loss holds
-        // it or the detection that frees it is still to come.
-        if (latchHeldClamp_ && !lossHoldsClamp && pendingCams[MouldSlot()] == 0 && !SeparateProductOwed())
+        // it or the detection that frees it is still to come. A closed
+        // mould stays held until its next opening is judged.
+        if (latchHeldClamp_ && !lossHoldsClamp && pendingCams[MouldSlot()] == 0 && !SeparateProductOwed()
+            && MouldOpenNow())
             SetOut(kOutClamp, 0);
         if (mode != 4 && slot == 0 && MayFree(0))
             SetOut(kOutEjector, 0);

@@ -362,6 +362,11 @@ void TestCycle::timeline_data()
                   "after the product, and frees closing")
         << "semi=1 sep=1 d0=5 d1=3"
         << "stop +3 i0 +3 i2 +3 !i2 +3 start +3 +400 #0 =110 +200 #2 =000";
+    QTest::newRow("separate detection signal: a snapshot's product alarm with the mould closed: the release "
+                  "keeps closing held until the next opening's mould detection")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "v:NOOO snap0 +3 +3 latched =111 i1 +3 +3 free =100 !i1 +3 i0 +3 =110 +300 #3 =100 i2 +3 +400 #4 "
+           "=000";
 }
 
 void TestCycle::timeline()
