@@ -401,6 +401,12 @@ private:
     // A verdict of slot may free its outputs: no side judgement (snapshot,
     // release of a snapshot's alarm) frees what an opening still owes.
     bool MayFree(int slot) const;
+    // With the separate detection signal the opening's product detection
+    // holds only the ejector and the mould detection's cycle closing: an
+    // opening whose product detection is still to be judged (pending,
+    // counting, left by a loss or a latch, waiting, or come while the alarm
+    // was latched) keeps closing held whatever else is judged OK.
+    bool SeparateProductOwed() const;
     // Slot was judged: what a camera loss left of it is judged too, and the
     // loss's hold on closing ends with the last of it.
     void JudgedForLoss(int slot);

@@ -725,7 +725,7 @@ bool ZuZeWizard::MayFree(int slot) const
     // A camera loss holds closing until every detection it left is judged
     // (the mould's verdict clears the hold when it was the last), whichever
     // judgement comes first, also a verdict of the same opening's later cycle.
-    if (slot == MouldSlot() && lossHoldsClamp)
+    if (slot == MouldSlot() && (lossHoldsClamp || SeparateProductOwed()))
         return false;
     // Closing, and the ejector, wait for an opening seen (or under its
     // debounce) whose cycle has not started: whichever judgement comes
@@ -738,6 +738,16 @@ bool ZuZeWizard::MayFree(int slot) const
     if (slot == MouldSlot())
         return sideOwed_ == 0;
     return slot < 0 || slot >= 8 || !((sideOwed_ >> slot) & 1);
+}
+
+bool ZuZeWizard::SeparateProductOwed() const
+{
+    const WizardPara& p = P();
+    if (p.sys_fun != 0 || !p.separate_detect_signal || !p.detect_enable[0] || stoppedByOperator_)
+        return false;
+    if (viewState == 2 && openedWhileLatched_)
+        return true;
+    return (OwedSlots() & 1) != 0;
 }
 
 bool ZuZeWizard::DetectionInput(int pos) const
@@ -1061,13 +1071,17 @@ void ZuZeWizard::StartCycle(int pos)
         timerInCheck->start(p.input_timeout_len * 1000);
     }
 
+    // The separate detection signal starts the mould detection's cycle
+    // within the same opening: the opening's product detection stays as it
+    // was (judged, or still owed).
+    const bool mouldOnly = mode == 0 && pos == kInBack;
+    const int productPending = pendingCams[0];
     std::memset(pendingCams, 0, sizeof pendingCams);
     freeAfterDebounce_ = 0;
     // A new opening's mould detection decides the clamp, and what a camera
-    // loss left of the last one is over. The separate detection signal
-    // starts the mould detection's cycle within the same opening: what the
-    // loss left of it is still judged at the door.
-    if (!(mode == 0 && pos == kInBack)) {
+    // loss left of the last one is over; what the loss left of the
+    // separate signal's opening is still judged at the door.
+    if (!mouldOnly) {
         lossHoldsClamp = false;
         lostPending_ = doorQueue_ = 0;
     }
@@ -1076,12 +1090,16 @@ void ZuZeWizard::StartCycle(int pos)
     // was last seen closed (less the board's lag in reporting the
     // opening). A judgement since then was one of this opening's (the
     // other station's): the machine triggered the cameras once as the
-    // mould opened, and that picture stays this opening's.
-    const qint64 closedFloor = closedSeenMs_ - kOpeningLagMs;
-    openingFloorMs_ = lastJudgedMs_ <= closedSeenMs_ ? qMax(lastJudgedMs_ + 1, closedFloor)
-                                                     : qMax(openingFloorMs_, closedFloor);
-    openingFree_ = freeUntilCycle_;
-    freeUntilCycle_ = false;
+    // mould opened, and that picture stays this opening's. The separate
+    // signal's cycle is no opening: the product detection of the opening
+    // judges the opening's picture as before.
+    if (!mouldOnly) {
+        const qint64 closedFloor = closedSeenMs_ - kOpeningLagMs;
+        openingFloorMs_ = lastJudgedMs_ <= closedSeenMs_ ? qMax(lastJudgedMs_ + 1, closedFloor)
+                                                         : qMax(openingFloorMs_, closedFloor);
+        openingFree_ = freeUntilCycle_;
+        freeUntilCycle_ = false;
+    }
     gisSafeDoorOpen = false;
     std::memset(ngOutputs, 0, sizeof ngOutputs);
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
@@ -1090,7 +1108,7 @@ void ZuZeWizard::StartCycle(int pos)
 
     for (CycleCamera* cam : cycleCameras) {
         for (int d = 0; d < gDNum && d < 8; ++d) {
-            if (!p.detect_enable[d])
+            if (!p.detect_enable[d] || (mouldOnly && d == 0))
                 continue;
             pendingCams[SlotOf(d)] |= 1 << cam->slot;
             cam->alarmHandled[d] = false;
@@ -1098,8 +1116,10 @@ void ZuZeWizard::StartCycle(int pos)
         }
     }
 
+    if (mouldOnly)
+        pendingCams[0] = productPending;
     if (mode != 4)
-        HoldOutputsOf(pos, pendingCams[0] != 0);
+        HoldOutputsOf(pos, mouldOnly ? p.detect_enable[0] != 0 : pendingCams[0] != 0);
     else if (!p.multi_not_sequential) {
         // A sequence starts at its beginning, wherever a cycle a camera
         // loss cut off left it.
@@ -1407,13 +1427,18 @@ void ZuZeWizard::TimerUp(int s)
     }
     delayTenths_[s] = 0;
     delayLeft[s] = 0;
-    // The mould detection counts down after the product detection's delay,
-    // as the opening counts them: where the product detection still waits
-    // for its pictures, the mould's judgement waits for it, so that
-    // closing is freed only after both.
+    const Judgement kind = slotKind_[s];
+    // The mould detection is judged after the opening's product detection
+    // where both count down, so that closing is freed only after both: the
+    // product detection still waits for its pictures; or, with the separate
+    // detection signal, closing waits for the opening's product detection,
+    // so a mould OK ahead of it (a start, a release) would free nothing and
+    // nothing would follow the product's.
     const int mode = p.sys_fun;
-    if (s == MouldSlot() && (mode == 0 || mode == 3) && p.enable_prod_detect && !p.separate_detect_signal
-        && pendingCams[0] != 0 && timerUp[0]->isActive()) {
+    const bool afterProduct = p.separate_detect_signal
+        ? mode == 0 && kind != Judgement::Door
+        : (mode == 0 || mode == 3) && p.enable_prod_detect && pendingCams[0] != 0;
+    if (s == MouldSlot() && s != 0 && afterProduct && timerUp[0]->isActive()) {
         awaitingFrames_[s] = true;
         if (!timerUp[s]->isActive())
             timerUp[s]->start(100);
@@ -1421,7 +1446,6 @@ void ZuZeWizard::TimerUp(int s)
     }
     // The detection judges only the picture its kind of judgement takes;
     // the passes look for it each time.
-    const Judgement kind = slotKind_[s];
     if (!PicturesFor(s, kind, slotSinceMs_[s])) {
         awaitingFrames_[s] = true;
         if (!timerUp[s]->isActive())

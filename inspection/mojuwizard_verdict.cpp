@@ -516,9 +516,9 @@ void ZuZeWizard::LatchAlarm()
     latchBySnapshot_ = manualSnap;
     // The judgement that latched has stopped its own countdown already; one
     // still counting is the opening's, also where a snapshot of the same
-    // detection latched.
-    // The door's judgement of what a camera loss left goes back to the
-    // door's queue: the release goes on with it, lowest slot first.
+    // detection latched. The door's judgement of what a camera loss left
+    // goes back to the door's queue: the release goes on with it, lowest
+    // slot first.
     latchStopped_ = 0;
     for (int s = 0; s < 8; ++s) {
         if (!timerUp[s] || !timerUp[s]->isActive())
@@ -584,8 +584,10 @@ void ZuZeWizard::ClearAlarm(int slot)
     if (mode == 4 || slot == 0 || owed != 0 || openedWhileLatched_ || lossHoldsClamp) {
         SetOut(kOutAlarm, 0);
         // Closing the alarm alone held goes free again, unless a loss holds
-        // it or the detection that frees it is still to come.
-        if (latchHeldClamp_ && !lossHoldsClamp && pendingCams[MouldSlot()] == 0)
+        // it or the detection that frees it is still to come. A closed
+        // mould stays held until its next opening is judged.
+        if (latchHeldClamp_ && !lossHoldsClamp && pendingCams[MouldSlot()] == 0 && !SeparateProductOwed()
+            && MouldOpenNow())
             SetOut(kOutClamp, 0);
         if (mode != 4 && slot == 0 && MayFree(0))
             SetOut(kOutEjector, 0);

@@ -19,7 +19,13 @@
 #   hik-door        as hik-semiauto, and the safety door, which triggers
 #                   detection, opened for 0.5 s once the mould was judged.
 #                   30 cycles.
-# Every scenario but the turntable shows the empty mould on both cameras.
+#   separate        standard mode, semi-auto, the separate detection
+#                   signal: the opening starts the product detection (0.2 s),
+#                   ejector back the mould detection's cycle (0.3 s); the
+#                   second camera shows now and then a part (an alarm that
+#                   the door releases). 30 cycles.
+# Every scenario but the turntable and separate shows the empty mould on
+# both cameras.
 #
 # Options:
 #   --cycles N      machine cycles to run
@@ -61,7 +67,7 @@ while [ $# -gt 0 ]; do
     --tools) tools=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
     --screen) screen=$2; shift 2 ;;
-    turntable|semiauto-pulse|hik-semiauto|hik-door) scenario=$1; shift ;;
+    turntable|semiauto-pulse|hik-semiauto|hik-door|separate) scenario=$1; shift ;;
     *) sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
@@ -194,6 +200,17 @@ case "$scenario" in
     setparam trigInDelay 2 3
     empty_cameras mindvision
     machine=(--machine 6000 --open-pulse 1500 --ejector-back 1600:500)
+    ;;
+  separate)
+    cycles=${cycles:-30}
+    setparam numFailDetect 1 0
+    setparam system1 1 1 # semi-auto
+    setparam system1 2 1
+    setparam system9 12 1 # the separate detection signal
+    setparam trigInDelay 1 2
+    setparam trigInDelay 2 3
+    cp simcam/mindvision.json simcameras.json
+    machine=(--machine 6000 --ejector-back 1000:500)
     ;;
   hik-semiauto | hik-door)
     setparam numFailDetect 1 0

@@ -350,6 +350,45 @@ void TestCycle::timeline_data()
                   "keeps closing held until the product detection is judged")
         << "semi=1 sep=1 d0=2 d1=3"
         << "v:NOOO gone +3 i0 +3 +3 back +3 i2 +3 !i2 +3 +400 #1 latched i2 +3 +3 #2 o=0:1 +3 #3 o=0:1 !i2 +100 #4 =000";
+    // The separate detection signal: the opening's product detection holds
+    // only the ejector, yet closing is freed only once it was judged OK.
+    QTest::newRow("separate detection signal: a snapshot's mould alarm, the mould opens while latched: the "
+                  "release's mould OK keeps closing held until the opening's product detection is judged")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "v:NOOO snap1 +3 +3 latched =101 i0 +3 +100 i1 +3 +3 free =110 +300 #3 =100 i2 +3 +400 #4 =000";
+    QTest::newRow("separate detection signal: a snapshot's product alarm, the mould opens while latched: the "
+                  "release frees no closing the alarm held")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "v:NOOO snap0 +3 +3 latched =111 i0 +3 +100 i1 +3 +3 free =110 +300 #3 =100 i2 +3 +400 #4 =000";
+    QTest::newRow("separate detection signal: a snapshot's alarm during the product's countdown, the release "
+                  "counts the product detection down again")
+        << "semi=1 sep=1 d0=5 d1=3"
+        << "v:NOOO i0 +3 =010 +100 snap0 +3 +3 latched =111 i1 +3 +3 free =110 "
+           "+600 #3 =100 i2 +3 +400 #4 =000";
+    QTest::newRow("separate detection signal: the mould opens while the loss's door judges the mould: its OK "
+                  "keeps closing held for the opening's product detection")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "v:OOO gone +3 +3 back +3 +3 dead i1 +3 +3 i0 +3 +3 =110 t +3 +3 #1 =110 "
+           "+300 t +3 +3 #2 =100 i2 +3 +400 t +3 +3 #3 =000";
+    QTest::newRow("separate detection signal: a snapshot's alarm while the loss's door judges: the release "
+                  "goes on with every detection the loss left")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "v:NOOO i0 +3 +100 gone +3 +3 back +3 +3 +1000 #0 =110 "
+           "dead snap1 +3 +3 i1 +3 +3 late:4 +3 #1 latched "
+           "!i1 +3 i1 +3 +3 t +3 +3 #2 free =110 +3 t +3 +3 #3 =100 +3 t +3 +3 #4 =000";
+    QTest::newRow("separate detection signal, external trigger: a start with the mould open and the signal "
+                  "in one pass judges the product on pictures taken after the start")
+        << "ext=1 semi=1 sep=1 d0=2 d1=3"
+        << "stop +3 i0 t +3 +3 dead start i2 +3 +3 +300 #0 =110 t +3 +3 #2 =000";
+    QTest::newRow("separate detection signal: a start with the mould open after the signal judges the mould "
+                  "after the product, and frees closing")
+        << "semi=1 sep=1 d0=5 d1=3"
+        << "stop +3 i0 +3 i2 +3 !i2 +3 start +3 +400 #0 =110 +200 #2 =000";
+    QTest::newRow("separate detection signal: a snapshot's product alarm with the mould closed: the release "
+                  "keeps closing held until the next opening's mould detection")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "v:NOOO snap0 +3 +3 latched =111 i1 +3 +3 free =100 !i1 +3 i0 +3 =110 +300 #3 =100 i2 +3 +400 #4 "
+           "=000";
 }
 
 void TestCycle::timeline()

@@ -1658,10 +1658,6 @@ void TestCycleWalk::walk()
         const char* fault;
     };
     static const QHash<QString, Known> known {
-        { QStringLiteral("standard, separate detection signal, the door at the opening, free run"),
-            { "closing freed on opening",
-            "the door's NG latched in the opening's pass: the opening's product detection never counts and the "
-            "mould detection's OK frees closing" } },
         { QStringLiteral("multi-detection, not in sequence, one picture for two, external trigger"),
             { "declared lost while every camera works",
             "another detection's judgement took the opening's one triggered picture; the opening's detection "
