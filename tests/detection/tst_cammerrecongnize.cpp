@@ -12,7 +12,7 @@
 #include "support/patchscenes.h"
 #include "support/testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <opencv2/imgproc.hpp>
 

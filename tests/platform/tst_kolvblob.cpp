@@ -5,7 +5,7 @@
 #include "support/testmain.h"
 
 #include <QImage>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 #include <opencv2/imgproc.hpp>

@@ -8,7 +8,7 @@
 #include "support/patchscenes.h"
 #include "support/testmain.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 #include <opencv2/imgproc.hpp>
