@@ -7,6 +7,8 @@
 #include "detection/detectioncalls.h"
 #include "detection/roimeasure.h"
 #include "platform/kolv.h"
+#include "platform/kolv_match.h"
+#include "platform/kolv_shapes.h"
 #include "support/enginefixture.h"
 #include "support/imagefixtures.h"
 #include "support/patchscenes.h"

@@ -2,6 +2,7 @@
 // detection counts, and the 32-bit layout shared with QImage.
 
 #include "platform/kolv.h"
+#include "platform/kolv_blob.h"
 #include "support/testmain.h"
 
 #include <QImage>

@@ -4,6 +4,7 @@
 // part so that the image can be moved back without black edges.
 
 #include "platform/kolv.h"
+#include "platform/kolv_match.h"
 #include "support/imagefixtures.h"
 #include "support/patchscenes.h"
 #include "support/testmain.h"
