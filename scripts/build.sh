@@ -13,8 +13,9 @@
 #                   the sanitizers' usual level, at which the compiler takes
 #                   half the time of -O2 and every check stays in place
 #   --test-opt LEVEL  compile the test programs' own code with -O<LEVEL>
-#                   (the test trees use -O0, at which their code compiles in
-#                   about half the time); the program's code, the test
+#                   (the test trees use -O0, at which the large test programs
+#                   compile in a quarter less time; the small ones, mostly
+#                   headers, gain nothing); the program's code, the test
 #                   support and the tools keep the level above;
 #                   --no-test-opt gives the test programs that level too
 #   --linker NAME   link with ld.NAME (gold, lld or bfd); the test trees use
