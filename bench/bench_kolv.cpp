@@ -7,6 +7,8 @@
 
 #include "bench/benchsupport.h"
 #include "platform/kolv.h"
+#include "platform/kolv_blob.h"
+#include "platform/kolv_match.h"
 
 #include <cstdio>
 #include <cstdlib>

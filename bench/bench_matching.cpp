@@ -22,6 +22,7 @@
 #include "detection/cammerrecongnize.h"
 #include "detection/engineview.h"
 #include "platform/kolv.h"
+#include "platform/kolv_match.h"
 
 #include <algorithm>
 #include <cstdio>

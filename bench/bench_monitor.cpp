@@ -27,6 +27,7 @@
 #include "camera/cameraprobe.h"
 #include "detection/cammersingleton.h"
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 #include "tests/support/cyclescene.h"
 #include "tools/boardsim/boardsimulator.h"
 

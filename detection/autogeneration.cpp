@@ -3,6 +3,7 @@
 #include "app/wizardpara.h"
 #include "detection/roimeasure.h"
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 
 #include <QDebug>
 #include <QPoint>

@@ -4,6 +4,7 @@
 #include "app/wizardpara.h"
 #include "netlink/network.h"
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 
 #include <QDebug>
 #include <QSqlError>

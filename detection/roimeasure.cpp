@@ -3,6 +3,7 @@
 #include "app/wizardpara.h"
 #include "detection/edgepoint.h"
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 
 #include <algorithm>
 #include <climits>

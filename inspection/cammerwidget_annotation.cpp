@@ -6,6 +6,7 @@
 #include "inspection/failimage.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -14,7 +14,6 @@
 #include <QWidget>
 #include <QColor>
 
-#include "inspection/cyclecamera.h"
 #include "inspection/cycletimer.h"
 #include "widgets/accesslevel.h"
 
@@ -24,6 +23,7 @@
 #include <memory>
 
 class CammerWidget;
+class CycleCamera;
 class ColorButton;
 class DrawROIWidget;
 class DrawUserWidget;

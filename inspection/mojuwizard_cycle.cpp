@@ -11,6 +11,7 @@
 #include "detection/cammerrecongnize.h"
 #include "inspection/controlport.h"
 #include "inspection/cyclecalls.h"
+#include "inspection/cyclecamera.h"
 #include "inspection/cycleio.h"
 #include "inspection/iothread.h"
 #include "inspection/ledlamps.h"

@@ -12,6 +12,7 @@
 #include "detection/detectresult.h"
 #include "inspection/controlport.h"
 #include "inspection/cyclecalls.h"
+#include "inspection/cyclecamera.h"
 #include "inspection/cycleio.h"
 #include "inspection/detectpool.h"
 #include "inspection/failimage.h"

@@ -7,6 +7,7 @@
 #include "app/wizardpara.h"
 #include "inspection/controlport.h"
 #include "inspection/cyclecalls.h"
+#include "inspection/cyclecamera.h"
 #include "inspection/cycleio.h"
 
 namespace {

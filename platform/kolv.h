@@ -3,7 +3,8 @@
 // analysis and pixel conversions, written on OpenCV.
 //
 // This header holds the variables the library shares with the system and the
-// pixel conversions; it includes the rest of the library:
+// pixel conversions. The rest of the library, written on OpenCV, has headers
+// of its own, which a file includes where it uses them:
 //   kolv_shapes.h  ROI shapes (ClustomRect, Circle, RePolygon), CheckInRange
 //   kolv_match.h   GrayMatch, SURF, FindShape, MoveImage, TransformImage
 //   kolv_blob.h    CBlobResult, CBlob
@@ -43,7 +44,3 @@ void Gray2RGBA(const unsigned char* gray, int* rgba, int w, int h);
 // these do nothing (input reads 0).
 unsigned char F75111_GetDigitalInput();
 void F75111_SetDigitalOutput(unsigned char value);
-
-#include "platform/kolv_blob.h"
-#include "platform/kolv_match.h"
-#include "platform/kolv_shapes.h"

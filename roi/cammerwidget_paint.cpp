@@ -12,6 +12,7 @@
 #include "inspection/cycletimer.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 #include "roi/drawroiwidget.h"
 #include "roi/editcavitywidget.h"
 #include "roi/editorstate.h"

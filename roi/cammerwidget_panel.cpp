@@ -10,6 +10,7 @@
 #include "detection/cammerrecongnize.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 #include "roi/roislot.h"
 #include "widgets/checkbox.h"
 #include "widgets/colorbutton.h"

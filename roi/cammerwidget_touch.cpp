@@ -11,6 +11,7 @@
 #include "inspection/indexbutton.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 #include "roi/drawroiwidget.h"
 #include "roi/editorstate.h"
 #include "roi/roislot.h"

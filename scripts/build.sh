@@ -12,6 +12,12 @@
 #                   of RelWithDebInfo's -O2 -g; the sanitizer trees use -O1,
 #                   the sanitizers' usual level, at which the compiler takes
 #                   half the time of -O2 and every check stays in place
+#   --test-opt LEVEL  compile the test programs' own code with -O<LEVEL>
+#                   (the test trees use -O0, at which the large test programs
+#                   compile in a quarter less time; the small ones, mostly
+#                   headers, gain nothing); the program's code, the test
+#                   support and the tools keep the level above;
+#                   --no-test-opt gives the test programs that level too
 #   --linker NAME   link with ld.NAME (gold, lld or bfd); the test trees use
 #                   gold, which links a test program in a fifth of the time
 #                   ld.bfd takes. Where ld.NAME is missing the compiler's
@@ -41,6 +47,14 @@ while [ $# -gt 0 ]; do
       esac
       options+=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O$2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O$2 -g1 -DNDEBUG")
       shift 2 ;;
+    --test-opt)
+      case "${2:-}" in
+        0|1|2|3|s|g) ;;
+        *) echo "build.sh: --test-opt takes 0, 1, 2, 3, s or g, not '${2:-}'" >&2; exit 2 ;;
+      esac
+      options+=(-DMONITOR_TEST_OPT="$2")
+      shift 2 ;;
+    --no-test-opt) options+=(-DMONITOR_TEST_OPT=); shift ;;
     --linker)
       case "${2:-}" in
         gold|lld|bfd) ;;

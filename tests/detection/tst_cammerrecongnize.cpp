@@ -7,12 +7,14 @@
 #include "detection/detectioncalls.h"
 #include "detection/roimeasure.h"
 #include "platform/kolv.h"
+#include "platform/kolv_match.h"
+#include "platform/kolv_shapes.h"
 #include "support/enginefixture.h"
 #include "support/imagefixtures.h"
 #include "support/patchscenes.h"
 #include "support/testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <opencv2/imgproc.hpp>
 

@@ -5,7 +5,7 @@
 #include "detection/edgepoint.h"
 #include "support/testmain.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 class TestEdgePoint : public QObject {

@@ -17,6 +17,7 @@
 #include "camera/cameraframe.h"
 #include "detection/engineview.h"
 #include "inspection/controlport.h"
+#include "inspection/cyclecamera.h"
 #include "inspection/mojuwizard.h"
 #include "widgets/modalscript.h"
 

@@ -17,6 +17,7 @@
 #include "app/wizardpara.h"
 #include "camera/cameraframe.h"
 #include "inspection/controlport.h"
+#include "inspection/cyclecamera.h"
 #include "inspection/mojuwizard.h"
 #include "netlink/network.h"
 #include "detection/engineview.h"

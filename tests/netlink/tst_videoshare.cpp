@@ -6,6 +6,7 @@
 
 #include "app/processstart.h"
 #include "app/wizardpara.h"
+#include "inspection/cyclecamera.h"
 #include "inspection/mojuwizard.h"
 #include "netlink/network.h"
 #include "netlink/videoshare.h"

@@ -2,10 +2,11 @@
 // detection counts, and the 32-bit layout shared with QImage.
 
 #include "platform/kolv.h"
+#include "platform/kolv_blob.h"
 #include "support/testmain.h"
 
 #include <QImage>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 #include <opencv2/imgproc.hpp>

@@ -4,11 +4,12 @@
 // part so that the image can be moved back without black edges.
 
 #include "platform/kolv.h"
+#include "platform/kolv_match.h"
 #include "support/imagefixtures.h"
 #include "support/patchscenes.h"
 #include "support/testmain.h"
 
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 #include <opencv2/imgproc.hpp>

@@ -3,6 +3,7 @@
 // and the range checks that keep shapes inside the view.
 
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 #include "support/imagefixtures.h"
 #include "support/testmain.h"
 

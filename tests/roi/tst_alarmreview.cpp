@@ -23,7 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

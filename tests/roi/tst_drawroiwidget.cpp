@@ -21,7 +21,7 @@
 #include "widgets/modalscript.h"
 
 #include <QStyleOptionComboBox>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -19,7 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "roi/roichangerecords.h"
 #include "support/testmain.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -29,7 +29,7 @@
 #include <QMouseEvent>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 #include <memory>

@@ -11,6 +11,7 @@
 #include "camera/cammerwidget.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 #include "widgets/modalscript.h"
 
 #include <QDir>

@@ -14,6 +14,7 @@
 #include "inspection/iostatus.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 #include "roi/editorstate.h"
 #include "widgets/colorbutton.h"
 #include "widgets/modalscript.h"

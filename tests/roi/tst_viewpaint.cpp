@@ -9,6 +9,7 @@
 #include "inspection/failimage.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 #include "roi/drawroiwidget.h"
 #include "roi/editorstate.h"
 #include "roi/roilabel.h"

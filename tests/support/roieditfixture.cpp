@@ -3,6 +3,7 @@
 #include "camera/cammerwidget.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 #include "roi/editorstate.h"
 #include "roi/roislot.h"
 #include "widgets/modalscript.h"

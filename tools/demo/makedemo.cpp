@@ -17,6 +17,7 @@
 #include "app/wizardpara.h"
 #include "detection/cammersingleton.h"
 #include "platform/kolv.h"
+#include "platform/kolv_shapes.h"
 
 #include <QCoreApplication>
 #include <QDir>
