@@ -331,7 +331,7 @@ void ZuZeWizard::TakeFrames(bool delivered[8])
         // for the mould opening, while detection runs: one taken while it
         // stood, or while an alarm was latched, stands for nothing.
         if (runState != 3 && cam->HardwareTriggered() && cam->TakenOnTrigger(cam->frameShotMs)
-            && cam->frameShotMs > lastJudgedMs_)
+            && cam->frameShotMs > lastJudgedMs_ && cam->frameShotMs > trigFloorMs_)
             trigImages_ |= 1 << cam->slot;
         ++frameCount[cam->slot];
         delivered[cam->slot] = true;
@@ -991,6 +991,12 @@ bool ZuZeWizard::RunInputs()
             }
             openingByPictures_ = byPictures;
             openingSeenOpen_ = Level(kInOpen) != 0;
+            // The opening's own pictures, on their way while its input was
+            // taken, are this opening's.
+            if (!byPictures) {
+                trigFloorMs_ = Clock::monotonicMs();
+                trigImages_ = 0;
+            }
         }
         // An input taken without its edge (the detection start's open
         // mould) is not taken again when its edge's debounce ends.

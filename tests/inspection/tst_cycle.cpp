@@ -296,6 +296,10 @@ void TestCycle::timeline_data()
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +600 #2 =000 !i0 +100 dead i0 +3 =110 +250 snap1 +3 +3 late:150 +3 #2 =110 +300 #2 =110 "
            "+3 t +3 #4 +3 t +3 #5 =000";
+    QTest::newRow("external trigger, skipping: the opening's picture that comes after its input was taken "
+                  "stands for no second opening")
+        << "ext=1 skip=2 d0=2 d1=3"
+        << "skipon i0 +3 #0 late:5 +3 !i0 +100 i0 t +3 =000 log=skip_2_Detect !i0 +100 i0 t +3 =110";
     QTest::newRow("a snapshot's alarm, the mould opens while latched: the release judges the whole opening")
         << "d0=2 d1=3"
         << "v:N snap1 +3 +3 latched =101 i0 +3 +100 i1 +3 +3 free =110 +600 #4 =000";
