@@ -212,14 +212,14 @@ void ZuZeWizard::Run()
     }
 
     // 4. A lost camera holds the machine until it is back (a stopped
-    // detection does not hold it).
+    // detection does not hold it, nor does skipping, which judges nothing).
     if (Ask(calls.cameraGone)) {
         passCount_ = 0;
         DropDetections();
         DropLossEdges();
         manualReq = gDNum; // a snapshot asked for meanwhile is not taken later
         snapshotDetect_ = -1;
-        if (runState != 3) {
+        if (runState != 3 && !skipActive) {
             SetOut(kOutClamp, 1);
             Flash();
             lossHoldsClamp = true;
@@ -467,8 +467,8 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
     if (now < w.deadlineMs)
         return false;
     // No picture in time: the camera counts as lost, and the machine may not
-    // close on a mould nobody has seen.
-    if (runState != 3) {
+    // close on a mould nobody has seen (skipping judges no mould).
+    if (runState != 3 && !skipActive) {
         SetOut(kOutClamp, 1);
         Flash();
         lossHoldsClamp = true;
@@ -1695,6 +1695,13 @@ void ZuZeWizard::ContinueAfterRelease()
     if (pendingCams[1] != 0) {
         if (startInput || mouldStoppedByLatch_ || SignalGiven(p.detect_input[1]))
             releaseRestarts_ |= 1 << 1;
+        return;
+    }
+    // While skipping nothing is held: what a snapshot's alarm held goes
+    // free with its release.
+    if (skipActive && owed == 0 && !lossHoldsClamp && !p.ok_ng_pulse && !p.mold_ng_clamp_pulse) {
+        SetOut(kOutClamp, 0);
+        Flash();
         return;
     }
     if (bySnapshot || owed != 0)
