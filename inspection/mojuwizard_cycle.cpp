@@ -1697,20 +1697,17 @@ void ZuZeWizard::ContinueAfterRelease()
             releaseRestarts_ |= 1 << 1;
         return;
     }
-    // While skipping nothing is held: what a snapshot's alarm held goes
-    // free with its release.
-    if (skipActive && owed == 0 && !lossHoldsClamp && !p.ok_ng_pulse && !p.mold_ng_clamp_pulse) {
-        SetOut(kOutClamp, 0);
-        Flash();
-        return;
-    }
-    if (bySnapshot || owed != 0)
+    // While skipping no opening is judged: closing that a snapshot's alarm
+    // held goes free with the mould detection judged again, on new
+    // pictures, whether the mould stands open or closed.
+    const bool skipped = skipActive && owed == 0 && !lossHoldsClamp;
+    if ((bySnapshot || owed != 0) && !skipped)
         return; // the opening goes on with what it owes
     // No mould detection of a cycle follows (the alarm came from a
     // snapshot). A closed mould stays held until its next opening is judged;
     // one whose own judgement came before the snapshot has its mould
     // detection judged again, on new pictures.
-    if (p.ok_ng_pulse || p.mold_ng_clamp_pulse || !MouldOpenNow())
+    if (p.ok_ng_pulse || p.mold_ng_clamp_pulse || (!MouldOpenNow() && !skipped))
         return;
     for (CycleCamera* cam : cycleCameras) {
         if (p.detect_enable[1] || ((mode == 1 || mode == 2) && p.detect_enable[3]))

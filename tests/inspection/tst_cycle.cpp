@@ -303,9 +303,9 @@ void TestCycle::timeline_data()
     QTest::newRow("skipping: a camera loss holds no closing, nothing being judged")
         << "skip=2 d0=2 d1=3"
         << "skipon i0 +3 #0 =000 gone +3 +3 =000 back +3 +3 =000 !i0 +100 i0 +3 #0 =000";
-    QTest::newRow("skipping: the release of a snapshot's alarm frees what the alarm held")
+    QTest::newRow("skipping: after the release of a snapshot's alarm the mould detection's OK frees closing")
         << "skip=2 d0=2 d1=3"
-        << "v:NO skipon i0 +3 #0 snap0 +3 +3 #1 latched =111 i1 +3 +3 #2 free =000";
+        << "v:NOO skipon i0 +3 #0 snap0 +3 +3 #1 latched =111 i1 +3 +3 #2 free =100 +400 #3 =000";
     QTest::newRow("a snapshot's alarm, the mould opens while latched: the release judges the whole opening")
         << "d0=2 d1=3"
         << "v:N snap1 +3 +3 latched =101 i0 +3 +100 i1 +3 +3 free =110 +600 #4 =000";
