@@ -528,6 +528,7 @@ void ZuZeWizard::RestoreTriggers()
 void ZuZeWizard::DropDetections()
 {
     EndWants();
+    doorStandalone_ = false;
     freeAfterDebounce_ = 0; // the loss holds closing
     // While detection runs, what the lost cycle left to judge is judged at
     // the door once the cameras are back, before anything it blocked is
@@ -806,6 +807,8 @@ void ZuZeWizard::DoorRedetect()
         // under way keeps its deadline: a camera that brought nothing by
         // then is lost, whoever asks again.
         const qint64 since = Clock::monotonicMs() + 1;
+        // It judges the opening's countdown: no side judgement.
+        doorStandalone_ = false;
         slotKind_[door] = Judgement::Door;
         slotSinceMs_[door] = qMax(slotSinceMs_[door], since);
         PictureWant& w = want_[door];
@@ -1823,6 +1826,7 @@ void ZuZeWizard::SetStopDetect()
     // machine's trigger again.
     EndWants();
     freeAfterDebounce_ = 0;
+    doorStandalone_ = false;
     runState = 3;
 }
 
