@@ -133,9 +133,10 @@ void ZuZeWizard::CameraCheck(int slot)
     gisLost = 1;
     ++gLost;
     InsertRecord(LanStr(332).arg(gLost).arg(slot + 1));
-    // A stopped detection does not hold the clamp for a lost camera.
+    // A stopped detection does not hold the clamp for a lost camera, nor
+    // does skipping, which judges nothing.
     const int state = CameraLossHooks::runState ? CameraLossHooks::runState() : runState;
-    if (state != kRunStopped) {
+    if (state != kRunStopped && !skipActive) {
         HoldClamp();
         lossHoldsClamp = true;
     }

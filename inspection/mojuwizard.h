@@ -464,6 +464,10 @@ private:
     // External trigger: the cameras' pictures started the cycle of the
     // mould opening under way.
     bool openingByPictures_ = false;
+    // External trigger: the machine's pictures taken up to this time belong
+    // to an opening whose own input was taken (its cycle started, or it was
+    // skipped); one that comes late stands for no new opening.
+    qint64 trigFloorMs_ = -1;
     int lastDelay_ = 0; // tenths
     int delayTenths_[8] = {};
     int heartbeat_ = 0;

@@ -213,14 +213,14 @@ void ZuZeWizard::Run()
     }
 
     // 4. A lost camera holds the machine until it is back (a stopped
-    // detection does not hold it).
+    // detection does not hold it, nor does skipping, which judges nothing).
     if (Ask(calls.cameraGone)) {
         passCount_ = 0;
         DropDetections();
         DropLossEdges();
         manualReq = gDNum; // a snapshot asked for meanwhile is not taken later
         snapshotDetect_ = -1;
-        if (runState != 3) {
+        if (runState != 3 && !skipActive) {
             SetOut(kOutClamp, 1);
             Flash();
             lossHoldsClamp = true;
@@ -332,7 +332,7 @@ void ZuZeWizard::TakeFrames(bool delivered[8])
         // for the mould opening, while detection runs: one taken while it
         // stood, or while an alarm was latched, stands for nothing.
         if (runState != 3 && cam->HardwareTriggered() && cam->TakenOnTrigger(cam->frameShotMs)
-            && cam->frameShotMs > lastJudgedMs_)
+            && cam->frameShotMs > lastJudgedMs_ && cam->frameShotMs > trigFloorMs_)
             trigImages_ |= 1 << cam->slot;
         ++frameCount[cam->slot];
         delivered[cam->slot] = true;
@@ -468,8 +468,8 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
     if (now < w.deadlineMs)
         return false;
     // No picture in time: the camera counts as lost, and the machine may not
-    // close on a mould nobody has seen.
-    if (runState != 3) {
+    // close on a mould nobody has seen (skipping judges no mould).
+    if (runState != 3 && !skipActive) {
         SetOut(kOutClamp, 1);
         Flash();
         lossHoldsClamp = true;
@@ -529,6 +529,7 @@ void ZuZeWizard::RestoreTriggers()
 void ZuZeWizard::DropDetections()
 {
     EndWants();
+    doorStandalone_ = false;
     freeAfterDebounce_ = 0; // the loss holds closing
     // While detection runs, what the lost cycle left to judge is judged at
     // the door once the cameras are back, before anything it blocked is
@@ -824,6 +825,10 @@ void ZuZeWizard::DoorRedetect()
     }
     if (under >= 0) {
         const qint64 since = Clock::monotonicMs() + 1;
+        // Joining the mould detection's countdown, it judges the opening's
+        // countdown: no side judgement.
+        if (under == door)
+            doorStandalone_ = false;
         slotKind_[under] = Judgement::Door;
         slotSinceMs_[under] = qMax(slotSinceMs_[under], since);
         PictureWant& w = want_[under];
@@ -1009,6 +1014,12 @@ bool ZuZeWizard::RunInputs()
             }
             openingByPictures_ = byPictures;
             openingSeenOpen_ = Level(kInOpen) != 0;
+            // The opening's own pictures, on their way while its input was
+            // taken, are this opening's.
+            if (!byPictures) {
+                trigFloorMs_ = Clock::monotonicMs();
+                trigImages_ = 0;
+            }
         }
         // An input taken without its edge (the detection start's open
         // mould) is not taken again when its edge's debounce ends.
@@ -1749,13 +1760,17 @@ void ZuZeWizard::ContinueAfterRelease()
             releaseRestarts_ |= 1 << 1;
         return;
     }
-    if (bySnapshot || owed != 0)
+    // While skipping no opening is judged: closing that a snapshot's alarm
+    // held goes free with the mould detection judged again, on new
+    // pictures, whether the mould stands open or closed.
+    const bool skipped = skipActive && owed == 0 && !lossHoldsClamp;
+    if ((bySnapshot || owed != 0) && !skipped)
         return; // the opening goes on with what it owes
     // No mould detection of a cycle follows (the alarm came from a
     // snapshot). A closed mould stays held until its next opening is judged;
     // one whose own judgement came before the snapshot has its mould
     // detection judged again, on new pictures.
-    if (p.ok_ng_pulse || p.mold_ng_clamp_pulse || !MouldOpenNow())
+    if (p.ok_ng_pulse || p.mold_ng_clamp_pulse || (!MouldOpenNow() && !skipped))
         return;
     for (CycleCamera* cam : cycleCameras) {
         if (p.detect_enable[1] || ((mode == 1 || mode == 2) && p.detect_enable[3]))
@@ -1871,6 +1886,7 @@ void ZuZeWizard::SetStopDetect()
     // machine's trigger again.
     EndWants();
     freeAfterDebounce_ = 0;
+    doorStandalone_ = false;
     runState = 3;
 }
 

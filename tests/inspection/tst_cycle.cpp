@@ -23,6 +23,7 @@
 //   gone / back   a camera loss begins, or ends with every camera back
 //   unknown / report  the board has not reported its inputs yet, or has
 //   dead          camera 0 delivers only the frames the steps give it (t)
+//   live          camera 0 delivers frames again as it runs
 
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
@@ -114,6 +115,8 @@ void Play(CycleFixture& f, const QString& timeline)
             gDataInKnown = s == QLatin1String("report");
         } else if (s == QLatin1String("dead")) {
             cam.freeRun = false;
+        } else if (s == QLatin1String("live")) {
+            cam.freeRun = true;
         } else if (s == QLatin1String("skipon")) {
             f.win->skipActive = true;
             f.win->skipCount = 0;
@@ -296,6 +299,20 @@ void TestCycle::timeline_data()
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +600 #2 =000 !i0 +100 dead i0 +3 =110 +250 snap1 +3 +3 late:150 +3 #2 =110 +300 #2 =110 "
            "+3 t +3 #4 +3 t +3 #5 =000";
+    QTest::newRow("external trigger, skipping: the opening's picture that comes after its input was taken "
+                  "stands for no second opening")
+        << "ext=1 skip=2 d0=2 d1=3"
+        << "skipon i0 +3 #0 late:5 +3 !i0 +100 i0 t +3 =000 log=skip_2_Detect !i0 +100 i0 t +3 =110";
+    QTest::newRow("skipping: a camera loss holds no closing, nothing being judged")
+        << "skip=2 d0=2 d1=3"
+        << "skipon i0 +3 #0 =000 gone +3 +3 =000 back +3 +3 =000 !i0 +100 i0 +3 #0 =000";
+    QTest::newRow("skipping: after the release of a snapshot's alarm the mould detection's OK frees closing")
+        << "skip=2 d0=2 d1=3"
+        << "v:NOO skipon i0 +3 #0 snap0 +3 +3 #1 latched =111 i1 +3 +3 #2 free =100 +400 #3 =000";
+    QTest::newRow("door triggers detection: a door during the opening's countdown, after a door's judgement a "
+                  "camera loss cut off, frees closing with the mould's OK")
+        << "tsafe=1 d0=2 d1=3"
+        << "dead i1 +3 +3 #0 gone +3 +3 back +3 live !i1 +2000 i0 +3 =110 +100 i1 +3 +500 #2 =000";
     QTest::newRow("a snapshot's alarm, the mould opens while latched: the release judges the whole opening")
         << "d0=2 d1=3"
         << "v:N snap1 +3 +3 latched =101 i0 +3 +100 i1 +3 +3 free =110 +600 #4 =000";
