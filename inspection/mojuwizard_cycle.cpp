@@ -945,7 +945,17 @@ bool ZuZeWizard::RunInputs()
         return false;
     }
 
+    bool cycleStarted = false;
     for (int pos = 0; pos < 8; ++pos) {
+        // A second cycle does not start in the pass that started one (the
+        // turntable's other station, in the pass of a start's open mould):
+        // its input waits, as every input waits while a delay counts, and
+        // is looked at once the countdown is over.
+        if (cycleStarted && DelayRuns() && StartsCycle(pos)
+            && ((gpControlIO && gpControlIO->IORiseWaiting(pos)) || inputConfirmed[pos])) {
+            HoldWaitingOpening();
+            return false;
+        }
         bool accepted = false;
         const bool edge = Trigger(pos);
         NoteEdge(pos, edge);
@@ -998,7 +1008,7 @@ bool ZuZeWizard::RunInputs()
                 Call(CycleLink().repaintMain);
             } else {
                 StartCycle(pos);
-                started = true;
+                started = cycleStarted = true;
             }
         }
         if (TriggerDetections(pos, started))

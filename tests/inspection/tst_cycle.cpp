@@ -11,6 +11,7 @@
 //   =CEA          outputs clamp, ejector and alarm (1 active)
 //   o=K:V,...     output K is V
 //   #N            camera 0 has run N detections
+//   det=A,B,...   camera 0 has run detections A, B, ... in this order
 //   latched / free  the alarm is latched (view 2, stopped) or not
 //   log=TEXT      the operation log holds TEXT ("_" for blanks)
 //   logs=N        the operation log holds N records
@@ -81,6 +82,12 @@ void Play(CycleFixture& f, const QString& timeline)
             QVERIFY2(f.win->viewState == 2 && f.win->runState == 3, qPrintable(where));
         } else if (s == QLatin1String("free")) {
             QVERIFY2(f.win->viewState != 2 && f.win->runState == 1, qPrintable(where));
+        } else if (s.startsWith(QLatin1String("det="))) {
+            QStringList got;
+            for (int d : cam.detected)
+                got << QString::number(d);
+            QVERIFY2(got.join(QLatin1Char(',')) == s.mid(4),
+                qPrintable(where + QStringLiteral(" -> detections ") + got.join(QLatin1Char(','))));
         } else if (s.startsWith(QLatin1String("log="))) {
             const QString text = s.mid(4).replace(QLatin1Char('_'), QLatin1Char(' '));
             QVERIFY2(f.Records().contains(text),
@@ -319,6 +326,10 @@ void TestCycle::timeline_data()
                   "silences still holds closing")
         << "semi=1 sep=1 d0=2 d1=3"
         << "i1 +3 +100 v:NN i0 +3 =010 !i1 +3 +300 #1 latched o=0:1 i1 +3 +3 #2 o=0:1,2:1";
+    QTest::newRow("turntable: a start with the mould open and the other station's signal in one pass judges each "
+                  "station's own detections")
+        << "mode=2 station=3 delays=1,3,1,3"
+        << "stop i0 +3 start i3 +3 +1500 det=0,1,2,3 =000";
     QTest::newRow("separate detection signal: an opening during a camera loss, the release of a mould alarm "
                   "keeps closing held until the product detection is judged")
         << "semi=1 sep=1 d0=2 d1=3"

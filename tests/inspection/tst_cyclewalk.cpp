@@ -1666,10 +1666,6 @@ void TestCycleWalk::walk()
             { "the machine stands",
             "a snapshot's NG latched in the opening's pass: after the release's OK the machine stands, held, "
             "with nothing under way" } },
-        { QStringLiteral("multi-detection, not in sequence, one picture for two, external trigger"),
-            { "declared lost while every camera works",
-            "another detection's judgement took the opening's one triggered picture; the opening's detection "
-            "waits for another and declares a working camera lost" } },
     };
     const bool ownWalk = !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_SEED")
         && !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_EVENTS") && seeds == 1;
