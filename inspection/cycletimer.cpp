@@ -48,8 +48,10 @@ void CycleTimer::OwnTimeout()
 
 void CycleTimer::Due()
 {
+    if (!active_)
+        return;
     const qint64 now = Clock::monotonicMs();
-    if (!active_ || now < deadline_)
+    if (now < deadline_)
         return;
     const quint64 generation = generation_;
     const bool once = singleShot_ || interval_ <= 0;

@@ -385,6 +385,9 @@ private:
     // An opening was seen (its input, or the open mould a start found) and
     // its cycle has not started yet.
     bool OpeningWaits() const;
+    // An opening waits, or its rise is under its debounce (or waits to be
+    // debounced): no verdict frees what its cycle will hold.
+    bool OpeningComing() const;
     // The outputs the cycle started by input pos holds (StartCycle's).
     void HoldOutputsOf(int pos, bool product);
     // The operator's snapshot: its own wait and its own picture; it takes
@@ -507,6 +510,10 @@ private:
     // The safety door's re-detection of the mould on its own (no countdown
     // of it under way, no loss's queue): a side judgement.
     bool doorStandalone_ = false;
+    // Outputs (bit 0 the ejector, bit 1 closing) a verdict left held for
+    // an opening under its debounce: a debounce that finds no opening
+    // frees them (CheckInput).
+    int freeAfterDebounce_ = 0;
     // A side judgement is being judged, and the slots an opening owed
     // before it (its verdict frees none of them).
     bool sideJudgement_ = false;

@@ -528,6 +528,7 @@ void ZuZeWizard::RestoreTriggers()
 void ZuZeWizard::DropDetections()
 {
     EndWants();
+    freeAfterDebounce_ = 0; // the loss holds closing
     // While detection runs, what the lost cycle left to judge is judged at
     // the door once the cameras are back, before anything it blocked is
     // freed (the loss holds the clamp). Stopped, or with an alarm latched,
@@ -604,6 +605,22 @@ bool ZuZeWizard::OpeningWaits() const
     // With external trigger the pictures may have started this opening's
     // cycle before the board reported it: its input is no new opening.
     return !(p.external_trigger && openingByPictures_);
+}
+
+bool ZuZeWizard::OpeningComing() const
+{
+    if (OpeningWaits())
+        return true;
+    const WizardPara& p = P();
+    if (p.debounce_time <= 0 || runState == 3 || skipActive || !gpControlIO)
+        return false;
+    if (!DetectionInput(kInOpen) && !StartsCycle(kInOpen))
+        return false;
+    if (p.external_trigger && openingByPictures_)
+        return false;
+    // The rise waits to be looked at (a countdown runs), or its debounce
+    // counts: until the debounce decides, it may be an opening.
+    return gpControlIO->IORiseWaiting(kInOpen) || timerCheckInput[kInOpen]->isActive();
 }
 
 void ZuZeWizard::HoldWaitingOpening()
@@ -709,6 +726,11 @@ bool ZuZeWizard::MayFree(int slot) const
     // (the mould's verdict clears the hold when it was the last), whichever
     // judgement comes first, also a verdict of the same opening's later cycle.
     if (slot == MouldSlot() && lossHoldsClamp)
+        return false;
+    // Closing, and the ejector, wait for an opening seen (or under its
+    // debounce) whose cycle has not started: whichever judgement comes
+    // first, it is not that opening's.
+    if (P().sys_fun != 4 && (slot == 0 || slot == MouldSlot()) && OpeningComing())
         return false;
     if (!sideJudgement_)
         return true;
@@ -1050,6 +1072,7 @@ void ZuZeWizard::StartCycle(int pos)
     }
 
     std::memset(pendingCams, 0, sizeof pendingCams);
+    freeAfterDebounce_ = 0;
     // A new opening's mould detection decides the clamp, and what a camera
     // loss left of the last one is over. The separate detection signal
     // starts the mould detection's cycle within the same opening: what the
@@ -1339,6 +1362,20 @@ void ZuZeWizard::CheckInput(int input)
     if (input < 0 || input >= 8)
         return;
     inputConfirmed[input] = Level(input) != 0;
+    if (input == kInOpen) {
+        // What a verdict left held for this opening: a debounce that finds
+        // none frees it, a confirmed opening's cycle holds it anyway.
+        const int withheld = freeAfterDebounce_;
+        freeAfterDebounce_ = 0;
+        if (withheld && !inputConfirmed[input] && runState != 3 && viewState != 2) {
+            const int owed = OwedSlots();
+            if ((withheld & 2) && !(owed & (1 << MouldSlot())) && MayFree(MouldSlot()))
+                SetOut(kOutClamp, 0);
+            if ((withheld & 1) && !(owed & 1) && MayFree(0))
+                SetOut(kOutEjector, 0);
+            Flash();
+        }
+    }
     // An opening whose debounce ends while an alarm is latched is one that
     // opened while it was latched: the release judges it.
     if (input == kInOpen && inputConfirmed[input] && viewState == 2 && runState == 3 && !stoppedByOperator_
@@ -1380,6 +1417,18 @@ void ZuZeWizard::TimerUp(int s)
     }
     delayTenths_[s] = 0;
     delayLeft[s] = 0;
+    // The mould detection counts down after the product detection's delay,
+    // as the opening counts them: where the product detection still waits
+    // for its pictures, the mould's judgement waits for it, so that
+    // closing is freed only after both.
+    const int mode = p.sys_fun;
+    if (s == MouldSlot() && (mode == 0 || mode == 3) && p.enable_prod_detect && !p.separate_detect_signal
+        && pendingCams[0] != 0 && timerUp[0]->isActive()) {
+        awaitingFrames_[s] = true;
+        if (!timerUp[s]->isActive())
+            timerUp[s]->start(100);
+        return;
+    }
     // The detection judges only the picture its kind of judgement takes;
     // the passes look for it each time.
     const Judgement kind = slotKind_[s];
@@ -1739,6 +1788,7 @@ void ZuZeWizard::ResumeDetect(int holdOutput)
     viewState = 0;
     reChecking = 0;
     lossHoldsClamp = false;
+    freeAfterDebounce_ = 0;
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
     ResetRun();
     runState = 1;
@@ -1805,6 +1855,7 @@ void ZuZeWizard::SetStopDetect()
     // Nothing waits for pictures any more: the cameras wait for the
     // machine's trigger again.
     EndWants();
+    freeAfterDebounce_ = 0;
     runState = 3;
 }
 

@@ -302,8 +302,12 @@ void ZuZeWizard::CheckNG()
             if (mode == 4) {
                 MultiOk();
             } else if (slot == 0) {
-                if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm && MayFree(0))
-                    SetOut(kOutEjector, 0);
+                if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm) {
+                    if (MayFree(0))
+                        SetOut(kOutEjector, 0);
+                    else if (OpeningComing())
+                        freeAfterDebounce_ |= 1;
+                }
             } else if (slot == 1) {
                 // The release of the mould's alarm frees no closing while
                 // the product detection the alarm stopped is still owed: the
@@ -314,8 +318,11 @@ void ZuZeWizard::CheckNG()
                 if (productOwed) {
                     for (CycleCamera* cam : cycleCameras)
                         pendingCams[1] |= 1 << cam->slot;
-                } else if (!gisReTrain && !p.mold_ng_clamp_pulse && MayFree(1)) {
-                    SetOut(kOutClamp, 0);
+                } else if (!gisReTrain && !p.mold_ng_clamp_pulse) {
+                    if (MayFree(1))
+                        SetOut(kOutClamp, 0);
+                    else if (OpeningComing())
+                        freeAfterDebounce_ |= 2;
                 }
             }
             // An OK of the re-checked detection ends the re-checks, and
@@ -507,9 +514,18 @@ void ZuZeWizard::LatchAlarm()
     // them again. The opening's pending cameras, sequence place and cut
     // outputs stay.
     latchBySnapshot_ = manualSnap;
+    // The judgement that latched has stopped its own countdown already; one
+    // still counting is the opening's, also where a snapshot of the same
+    // detection latched.
+    // The door's judgement of what a camera loss left goes back to the
+    // door's queue: the release goes on with it, lowest slot first.
     latchStopped_ = 0;
     for (int s = 0; s < 8; ++s) {
-        if (timerUp[s] && timerUp[s]->isActive() && s != SlotOf(curDetect))
+        if (!timerUp[s] || !timerUp[s]->isActive())
+            continue;
+        if (slotKind_[s] == Judgement::Door && !doorStandalone_ && pendingCams[s] == 0)
+            doorQueue_ |= 1 << s;
+        else
             latchStopped_ |= 1 << s;
     }
     snapshotDetect_ = -1;

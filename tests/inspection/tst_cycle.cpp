@@ -20,6 +20,7 @@
 //   snapN         the operator asks for a manual snapshot of detection N
 //   stop / start  the operator stops or starts detection
 //   t             the machine triggers the camera (external trigger)
+//   late:MS       camera 0 delivers a frame it took MS milliseconds ago
 //   gone / back   a camera loss begins, or ends with every camera back
 //   unknown / report  the board has not reported its inputs yet, or has
 //   dead          camera 0 delivers only the frames the steps give it (t)
@@ -106,6 +107,10 @@ void Play(CycleFixture& f, const QString& timeline)
             f.win->StartDetect();
         } else if (s == QLatin1String("t")) {
             cam.Deliver();
+        } else if (s.startsWith(QLatin1String("late:"))) {
+            cam.Deliver();
+            QMutexLocker lock(&cam.mutex);
+            cam.frameInShotMs -= s.mid(5).toInt();
         } else if (s == QLatin1String("gone")) {
             gCameraGone = true;
         } else if (s == QLatin1String("back")) {
@@ -284,6 +289,20 @@ void TestCycle::timeline_data()
     QTest::newRow("a snapshot during the product's countdown frees nothing the opening owes")
         << "d0=5 d1=10"
         << "i0 +3 =110 +100 snap0 +3 +3 #1 =110 +400 #2 =100 +1000 #3 =000";
+    QTest::newRow("a snapshot of the product detection during its countdown latches: the release counts the "
+                  "opening's product detection down again")
+        << "d0=5 d1=10"
+        << "v:NOOO i0 +3 =110 +100 snap0 +3 +3 #1 latched =111 i1 +3 +3 #2 free =110 +600 #3 =100 +1000 #4 =000";
+    QTest::newRow("a camera loss: a snapshot's alarm while the door judges what the loss left; after the "
+                  "release the door judges the product detection before closing is freed")
+        << "d0=2 d1=3"
+        << "v:NOOO i0 +3 +100 gone +3 +3 back +3 =110 dead snap1 +3 +3 i1 +3 late:4 +3 #1 latched =111 "
+           "!i1 +3 i1 +3 +3 t +3 #2 free =110 +3 t +3 #3 =100 +3 t +3 #4 =000";
+    QTest::newRow("external trigger: the mould detection whose countdown ends while the product detection "
+                  "still waits for its own picture frees no closing before it")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +600 #2 =000 !i0 +100 dead i0 +3 =110 +250 snap1 +3 +3 late:150 +3 #2 =110 +300 #2 =110 "
+           "+3 t +3 #4 +3 t +3 #5 =000";
     QTest::newRow("a snapshot's alarm, the mould opens while latched: the release judges the whole opening")
         << "d0=2 d1=3"
         << "v:N snap1 +3 +3 latched =101 i0 +3 +100 i1 +3 +3 free =110 +600 #4 =000";
@@ -322,6 +341,14 @@ void TestCycle::timeline_data()
     QTest::newRow("debounce: an opening under its debounce when a camera is lost is judged in full at the door")
         << "deb=1 d0=2 d1=3"
         << "i0 +3 +30 gone +3 +3 =110 !i0 +200 back +3 +3 +1000 #0 =110 i1 +3 +3 +3 +3 #2 =000";
+    QTest::newRow("debounce: the door's judgement after a camera loss frees no closing while an opening is "
+                  "under its debounce")
+        << "deb=1 d0=2 d1=3"
+        << "gone +3 +3 back +3 =100 i1 i0 +3 +3 +3 +3 #1 =100 +100 =110 +200 #2 =100 +300 #3 =000";
+    QTest::newRow("debounce: what a verdict left held for a rise under its debounce goes free when the "
+                  "debounce finds no opening")
+        << "deb=1 d0=2 d1=3"
+        << "gone +3 +3 back +3 =100 i1 i0 +3 +3 +3 +3 #1 =100 !i0 +100 #1 =000";
     QTest::newRow("separate detection signal: a product alarm that a door closing during the countdown "
                   "silences still holds closing")
         << "semi=1 sep=1 d0=2 d1=3"

@@ -1662,10 +1662,6 @@ void TestCycleWalk::walk()
             { "closing freed on opening",
             "the door's NG latched in the opening's pass: the opening's product detection never counts and the "
             "mould detection's OK frees closing" } },
-        { QStringLiteral("standard, semi-automatic, a snapshot at the opening, free run"),
-            { "the machine stands",
-            "a snapshot's NG latched in the opening's pass: after the release's OK the machine stands, held, "
-            "with nothing under way" } },
     };
     const bool ownWalk = !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_SEED")
         && !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_EVENTS") && seeds == 1;
