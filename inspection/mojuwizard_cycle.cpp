@@ -389,7 +389,7 @@ bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
 
 bool ZuZeWizard::RanFreeSinceOpening(const CycleCamera* cam) const
 {
-    return cam->freeRunning || cam->modeSinceMs >= openingFloorMs_;
+    return cam->freeRunning || cam->modeSinceMs >= openingModeFloorMs_;
 }
 
 qint64 ZuZeWizard::FreshWaitMs(bool machine) const
@@ -1006,8 +1006,12 @@ bool ZuZeWizard::RunInputs()
                 inputConfirmed[pos] = false;
                 continue;
             }
-            openingByPictures_ = byPictures;
-            openingSeenOpen_ = Level(kInOpen) != 0;
+            // The multi-detection mode's next step on input 0 is no opening:
+            // it leaves what started the opening's cycle as it was.
+            if (nextTrigInput != pos) {
+                openingByPictures_ = byPictures;
+                openingSeenOpen_ = Level(kInOpen) != 0;
+            }
         }
         // An input taken without its edge (the detection start's open
         // mould) is not taken again when its edge's debounce ends.
@@ -1087,9 +1091,17 @@ void ZuZeWizard::StartCycle(int pos)
     // opening). A judgement since then was one of this opening's (the
     // other station's): the machine triggered the cameras once as the
     // mould opened, and that picture stays this opening's.
+    // A camera that the last judgement ran free until it ended, within the
+    // board's lag, may have missed the trigger meanwhile: it ran free since
+    // the opening.
     const qint64 closedFloor = closedSeenMs_ - kOpeningLagMs;
-    openingFloorMs_ = lastJudgedMs_ <= closedSeenMs_ ? qMax(lastJudgedMs_ + 1, closedFloor)
-                                                     : qMax(openingFloorMs_, closedFloor);
+    if (lastJudgedMs_ <= closedSeenMs_) {
+        openingFloorMs_ = qMax(lastJudgedMs_ + 1, closedFloor);
+        openingModeFloorMs_ = qMax(lastJudgedMs_, closedFloor);
+    } else {
+        openingFloorMs_ = qMax(openingFloorMs_, closedFloor);
+        openingModeFloorMs_ = qMax(openingModeFloorMs_, closedFloor);
+    }
     openingFree_ = freeUntilCycle_;
     freeUntilCycle_ = false;
     gisSafeDoorOpen = false;

@@ -457,6 +457,10 @@ void TestCycle::multiDetection_data()
                   "the release judges both after it")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
         << "v:NOOO i3 +3 +250 #1 latched !i3 +3 i0 +3 i3 +3 !i3 +3 i1 +3 +3 #2 free o=0:1,1:1 +300 #4 o=0:0,1:0";
+    QTest::newRow("external trigger, not in sequence: an opening soon after a judgement that ran the cameras free "
+                  "takes its own picture, no camera is lost")
+        << "ext=1 " + three + "cut=0,0,0 notseq=1 delays=0,0,2"
+        << "i3 +3 !i3 +250 #1 i0 +3 +3 +3 +3 #2 +1500 #2 logs=0";
     QTest::newRow("a camera loss that cut a cycle off: the next opening's sequence starts at d0")
         << three + "cut=0,0,0"
         << "i0 +3 #1 !i0 i2 +3 #2 gone +3 +3 back +3 !i2 +3 i0 +3 +3 #3";
