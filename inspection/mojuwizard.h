@@ -490,6 +490,9 @@ private:
     // closed (the board reports the opening a little after the trigger).
     qint64 lastJudgedMs_ = -1;
     qint64 openingFloorMs_ = 0;
+    // A change of trigger mode since then: the camera ran free since the
+    // opening's trigger.
+    qint64 openingModeFloorMs_ = 0;
     qint64 closedSeenMs_ = 0;
     // The mould-open input has been seen high since pictures started the
     // opening's cycle: it falling again ends that opening.

@@ -390,7 +390,7 @@ bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
 
 bool ZuZeWizard::RanFreeSinceOpening(const CycleCamera* cam) const
 {
-    return cam->freeRunning || cam->modeSinceMs >= openingFloorMs_;
+    return cam->freeRunning || cam->modeSinceMs >= openingModeFloorMs_;
 }
 
 qint64 ZuZeWizard::FreshWaitMs(bool machine) const
@@ -983,7 +983,21 @@ bool ZuZeWizard::RunInputs()
         return false;
     }
 
+    bool cycleStarted = false;
     for (int pos = 0; pos < 8; ++pos) {
+        // A second cycle does not start in the pass that started one (the
+        // turntable's other station, in the pass of a start's open mould):
+        // its input waits, as every input waits while a delay counts, and
+        // is looked at once the countdown is over. The separate detection
+        // signal's cycle is the mould detection's within the same opening
+        // and leaves the opening's product detection as it is: it starts in
+        // the same pass.
+        const bool mouldOnly = P().sys_fun == 0 && pos == kInBack;
+        if (cycleStarted && !mouldOnly && DelayRuns() && StartsCycle(pos)
+            && ((gpControlIO && gpControlIO->IORiseWaiting(pos)) || inputConfirmed[pos])) {
+            HoldWaitingOpening();
+            return false;
+        }
         bool accepted = false;
         const bool edge = Trigger(pos);
         NoteEdge(pos, edge);
@@ -1012,8 +1026,12 @@ bool ZuZeWizard::RunInputs()
                 inputConfirmed[pos] = false;
                 continue;
             }
-            openingByPictures_ = byPictures;
-            openingSeenOpen_ = Level(kInOpen) != 0;
+            // The multi-detection mode's next step on input 0 is no opening:
+            // it leaves what started the opening's cycle as it was.
+            if (nextTrigInput != pos) {
+                openingByPictures_ = byPictures;
+                openingSeenOpen_ = Level(kInOpen) != 0;
+            }
             // The opening's own pictures, on their way while its input was
             // taken, are this opening's.
             if (!byPictures) {
@@ -1042,7 +1060,7 @@ bool ZuZeWizard::RunInputs()
                 Call(CycleLink().repaintMain);
             } else {
                 StartCycle(pos);
-                started = true;
+                started = cycleStarted = true;
             }
         }
         if (TriggerDetections(pos, started))
@@ -1105,10 +1123,18 @@ void ZuZeWizard::StartCycle(int pos)
     // mould opened, and that picture stays this opening's. The separate
     // signal's cycle is no opening: the product detection of the opening
     // judges the opening's picture as before.
+    // A camera that the last judgement ran free until it ended, within the
+    // board's lag, may have missed the trigger meanwhile: it ran free since
+    // the opening.
     if (!mouldOnly) {
         const qint64 closedFloor = closedSeenMs_ - kOpeningLagMs;
-        openingFloorMs_ = lastJudgedMs_ <= closedSeenMs_ ? qMax(lastJudgedMs_ + 1, closedFloor)
-                                                         : qMax(openingFloorMs_, closedFloor);
+        if (lastJudgedMs_ <= closedSeenMs_) {
+            openingFloorMs_ = qMax(lastJudgedMs_ + 1, closedFloor);
+            openingModeFloorMs_ = qMax(lastJudgedMs_, closedFloor);
+        } else {
+            openingFloorMs_ = qMax(openingFloorMs_, closedFloor);
+            openingModeFloorMs_ = qMax(openingModeFloorMs_, closedFloor);
+        }
         openingFree_ = freeUntilCycle_;
         freeUntilCycle_ = false;
     }

@@ -11,6 +11,7 @@
 //   =CEA          outputs clamp, ejector and alarm (1 active)
 //   o=K:V,...     output K is V
 //   #N            camera 0 has run N detections
+//   det=A,B,...   camera 0 has run detections A, B, ... in this order
 //   latched / free  the alarm is latched (view 2, stopped) or not
 //   log=TEXT      the operation log holds TEXT ("_" for blanks)
 //   logs=N        the operation log holds N records
@@ -83,6 +84,12 @@ void Play(CycleFixture& f, const QString& timeline)
             QVERIFY2(f.win->viewState == 2 && f.win->runState == 3, qPrintable(where));
         } else if (s == QLatin1String("free")) {
             QVERIFY2(f.win->viewState != 2 && f.win->runState == 1, qPrintable(where));
+        } else if (s.startsWith(QLatin1String("det="))) {
+            QStringList got;
+            for (int d : cam.detected)
+                got << QString::number(d);
+            QVERIFY2(got.join(QLatin1Char(',')) == s.mid(4),
+                qPrintable(where + QStringLiteral(" -> detections ") + got.join(QLatin1Char(','))));
         } else if (s.startsWith(QLatin1String("log="))) {
             const QString text = s.mid(4).replace(QLatin1Char('_'), QLatin1Char(' '));
             QVERIFY2(f.Records().contains(text),
@@ -363,6 +370,10 @@ void TestCycle::timeline_data()
                   "silences still holds closing")
         << "semi=1 sep=1 d0=2 d1=3"
         << "i1 +3 +100 v:NN i0 +3 =010 !i1 +3 +300 #1 latched o=0:1 i1 +3 +3 #2 o=0:1,2:1";
+    QTest::newRow("turntable: a start with the mould open and the other station's signal in one pass judges each "
+                  "station's own detections")
+        << "mode=2 station=3 delays=1,3,1,3"
+        << "stop i0 +3 start i3 +3 +1500 det=0,1,2,3 =000";
     QTest::newRow("separate detection signal: an opening during a camera loss, the release of a mould alarm "
                   "keeps closing held until the product detection is judged")
         << "semi=1 sep=1 d0=2 d1=3"
@@ -502,6 +513,10 @@ void TestCycle::multiDetection_data()
                   "the release judges both after it")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
         << "v:NOOO i3 +3 +250 #1 latched !i3 +3 i0 +3 i3 +3 !i3 +3 i1 +3 +3 #2 free o=0:1,1:1 +300 #4 o=0:0,1:0";
+    QTest::newRow("external trigger, not in sequence: an opening soon after a judgement that ran the cameras free "
+                  "takes its own picture, no camera is lost")
+        << "ext=1 " + three + "cut=0,0,0 notseq=1 delays=0,0,2"
+        << "i3 +3 !i3 +250 #1 i0 +3 +3 +3 +3 #2 +1500 #2 logs=0";
     QTest::newRow("a camera loss that cut a cycle off: the next opening's sequence starts at d0")
         << three + "cut=0,0,0"
         << "i0 +3 #1 !i0 i2 +3 #2 gone +3 +3 back +3 !i2 +3 i0 +3 +3 #3";

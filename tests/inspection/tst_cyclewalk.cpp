@@ -1658,10 +1658,6 @@ void TestCycleWalk::walk()
         const char* fault;
     };
     static const QHash<QString, Known> known {
-        { QStringLiteral("multi-detection, not in sequence, one picture for two, external trigger"),
-            { "declared lost while every camera works",
-            "another detection's judgement took the opening's one triggered picture; the opening's detection "
-            "waits for another and declares a working camera lost" } },
     };
     const bool ownWalk = !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_SEED")
         && !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_EVENTS") && seeds == 1;
