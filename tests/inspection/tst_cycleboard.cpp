@@ -104,6 +104,7 @@ private:
 
 void TestCycleBoard::init()
 {
+    cleanup(); // what a failed init left (its cleanup does not run)
     InitLanStr();
     gLan = 1;
     dir_ = std::make_unique<ProgramDir>(); // returns the clocks to real time
@@ -140,6 +141,7 @@ void TestCycleBoard::init()
     camera_ = std::make_unique<EngineCamera>(*engine_);
     win_->cycleCameras << camera_.get();
     win_->InitCycle();
+    QVERIFY(BoardFixture::WaitForFirstReport(kBoardWaitMs));
     win_->StartDetect();
     win_->Run();
     QVERIFY(BoardShows(0x7, 0));

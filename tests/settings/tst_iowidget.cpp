@@ -673,7 +673,9 @@ void TestIOWidget::setUpConfirmedOnScreenRunsOnTheBoard()
     QCOMPARE(QList<int>(s.live().detect_input, s.live().detect_input + 4), QList<int>({ 0, 2, 3, -1 }));
 
     // The cycle of the live block on the board simulator, with one camera
-    // whose images are good.
+    // whose images are good. The I/O thread runs in real time: a loaded
+    // machine running sanitised tests side by side starves it.
+    constexpr int kBoardWaitMs = 10000;
     Clock::freezeMonotonic();
     BoardFixture board(0);
     QVERIFY(board.isValid());
@@ -692,10 +694,11 @@ void TestIOWidget::setUpConfirmedOnScreenRunsOnTheBoard()
     AllocFailImages(1);
     ClearFailImageQueue();
     win->InitCycle();
+    QVERIFY(BoardFixture::WaitForFirstReport(kBoardWaitMs));
     win->StartDetect();
     win->Run();
 
-    const auto machine = [&](int input, bool on) { return board.SetInputSeen(input, on, 2000); };
+    const auto machine = [&](int input, bool on) { return board.SetInputSeen(input, on, kBoardWaitMs); };
     const auto passes = [&](int ms) {
         for (int gone = 0; gone < ms; gone += 10) {
             Clock::advance(10);
@@ -704,7 +707,7 @@ void TestIOWidget::setUpConfirmedOnScreenRunsOnTheBoard()
     };
     // Outputs 0 (clamp, the last detection's cut), 1 (detection 0's), 2
     // (alarm) and 3 (detection 1's).
-    const auto shows = [&](int word) { return board.WaitForOutputs(0xF, word, 2000); };
+    const auto shows = [&](int word) { return board.WaitForOutputs(0xF, word, kBoardWaitMs); };
     QVERIFY(shows(0x0));
 
     // Input 1 starts the cycle: "Cut All" cuts every detection to come.

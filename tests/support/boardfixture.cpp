@@ -64,6 +64,16 @@ bool BoardFixture::SetInputSeen(int input, bool on, int timeoutMs)
         timeoutMs);
 }
 
+bool BoardFixture::WaitForFirstReport(int timeoutMs)
+{
+    return WaitUntil(
+        [] {
+            QMutexLocker lock(pMutexIO);
+            return gDataInKnown;
+        },
+        timeoutMs);
+}
+
 bool BoardFixture::WaitForOutputs(int mask, int word, int timeoutMs) const
 {
     return WaitUntil([this, mask, word] { return (sim.outputs() & mask) == word; }, timeoutMs);

@@ -25,6 +25,10 @@ public:
     // Sets the machine's input on the simulator and waits until the I/O
     // thread has reported it (gDataIn).
     bool SetInputSeen(int input, bool on, int timeoutMs);
+    // Waits until the I/O thread has taken the board's first report of the
+    // inputs: a detection start decides on it, so a test that runs one pass
+    // after the start must wait for it first.
+    static bool WaitForFirstReport(int timeoutMs);
     // Waits until the simulator's outputs under mask are word.
     bool WaitForOutputs(int mask, int word, int timeoutMs) const;
 
