@@ -106,8 +106,13 @@ class TestCameraReturn : public QObject {
 public:
     // Every function runs the whole monitor beside a machine cycling in real
     // time: together they take several minutes, longer than Qt Test's
-    // watchdog allows by default.
-    TestCameraReturn() { qputenv("QTEST_FUNCTION_TIMEOUT", "900000"); }
+    // watchdog allows by default. A watchdog set from outside (the test
+    // command's, or a short one to see a hung function end) is kept.
+    TestCameraReturn()
+    {
+        if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+            qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
+    }
 
 private slots:
     void init();
