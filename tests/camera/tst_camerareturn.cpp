@@ -531,7 +531,7 @@ void TestCameraReturn::startWithMouldOpen()
     gpWPara->enable_stop_mold = 1;
     win_->StopDetect();
     QTRY_VERIFY_WITH_TIMEOUT(board.sim.inputs() & (1 << kInOpen), 2 * kMachinePeriodMs);
-    QTest::qWait(kMachinePeriodMs);
+    QTRY_VERIFY_WITH_TIMEOUT(machine_->held(), 2 * kMachinePeriodMs);
     // As the mould closes: was it just judged (a result is shown)?
     QList<int> shown;
     machine_->onClosing = [&] { shown << win_->viewState; };
