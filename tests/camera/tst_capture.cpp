@@ -228,11 +228,13 @@ void TestCapture::v4l2BufferedFrameKeepsItsCaptureTime()
         QThread::msleep(600);
         releasedMs = Clock::monotonicMs();
     }
+    // Read until a buffered frame shows its age; a loaded machine may take
+    // a while to let the loop go on.
     qint64 oldest = 0;
     qint64 lastShot = 0;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 400) {
+    while (oldest < 250 && timer.elapsed() < 10000) {
         if (w->TakeFrame()) {
             QVERIFY(w->frameShotMs <= w->frameAtMs);
             QVERIFY(w->frameShotMs > lastShot);

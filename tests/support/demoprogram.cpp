@@ -26,7 +26,9 @@ bool RunMakeDemo(const QString& dir)
     QProcess tool;
     EndsWithTest(tool);
     tool.start(QStringLiteral(MONITOR_MAKEDEMO), { dir, QString::number(screen.width()), QString::number(screen.height()) });
-    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    // A deadline, not a measure: a sanitised build on a loaded machine takes
+    // many times its usual few seconds.
+    return tool.waitForFinished(180000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 namespace {
