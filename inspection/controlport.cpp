@@ -22,8 +22,12 @@ constexpr int kModeTurntable = 2;
 
 const WizardPara& Para()
 {
+    // Looked at several times for every input and output of every pass: the
+    // parameters are there but in tests without them.
+    if (gpWPara)
+        return *gpWPara;
     static const WizardPara none {};
-    return gpWPara ? *gpWPara : none;
+    return none;
 }
 
 // The level output index has while it is inactive.
