@@ -5,10 +5,10 @@
 #include "inspection/iothread.h"
 
 ControlPort* gpControlIO = nullptr;
-int gDataIn = 0;
+std::atomic<int> gDataIn { 0 };
 bool gDataInKnown = false;
-int gDataOut = 0;
-int gDataInRise = 0;
+std::atomic<int> gDataOut { 0 };
+std::atomic<int> gDataInRise { 0 };
 QMutex* pMutexIO = nullptr;
 std::atomic<int> gisLostCom { 0 };
 std::atomic<int> gFTemp[16] {};
@@ -22,8 +22,12 @@ constexpr int kModeTurntable = 2;
 
 const WizardPara& Para()
 {
+    // Looked at several times for every input and output of every pass: the
+    // parameters are there but in tests without them.
+    if (gpWPara)
+        return *gpWPara;
     static const WizardPara none {};
-    return gpWPara ? *gpWPara : none;
+    return none;
 }
 
 // The level output index has while it is inactive.
@@ -116,6 +120,10 @@ ControlPort::OutputBatch::~OutputBatch()
 
 void ControlPort::Publish()
 {
+    // Only this thread writes the word: when it stands as wanted there is
+    // nothing to publish (the cycle flashes its outputs many times a pass).
+    if (gDataOut.load(std::memory_order_relaxed) == outWord)
+        return;
     bool changed;
     {
         QMutexLocker lock(pMutexIO);
@@ -164,10 +172,19 @@ bool ControlPort::IOOutActive(int index) const
 
 int ControlPort::IOInTrigger(int input)
 {
-    int rises;
-    {
+    // Nothing is new since the last take (the same word, no rise latched):
+    // a take under the lock would find what it found then. The word is read
+    // first: the I/O thread latches a rise before it stores the word, and
+    // only this thread clears the rises, so a new word read here shows its
+    // rise, and no rise at all means the word read was the word of the moment.
+    int rises = 0;
+    if (inTaken_ && gDataIn.load(std::memory_order_acquire) == takenIn_
+        && gDataInRise.load(std::memory_order_acquire) == 0) {
+        inWord = takenIn_;
+    } else {
         QMutexLocker lock(pMutexIO);
-        inWord = gDataIn;
+        inWord = takenIn_ = gDataIn;
+        inTaken_ = true;
         rises = gDataInRise;
         gDataInRise = 0;
     }

@@ -87,21 +87,26 @@ public:
 private:
     void Publish();
 
+    int takenIn_ = 0; // gDataIn as IOInTrigger last took it
+    bool inTaken_ = false;
     int batchDepth_ = 0;
     bool publishOwed_ = false;
 };
 
 extern ControlPort* gpControlIO;
 
-// Shared with the I/O thread, always under pMutexIO, held only for a copy.
-extern int gDataIn; // input word last received, bit i = raw level of input i
+// Shared with the I/O thread, always changed under pMutexIO, held only for a
+// copy. The words are atomic so that the cycle, which looks at them many
+// times a pass, can see without the lock that nothing is new since it last
+// took them under it.
+extern std::atomic<int> gDataIn; // input word last received, bit i = raw level of input i
 // The board has reported its inputs since the port was opened: until then
 // gDataIn is no reading of the machine.
 extern bool gDataInKnown;
-extern int gDataOut; // output word the board must show, physical levels
+extern std::atomic<int> gDataOut; // output word the board must show, physical levels
 // Inputs that rose in a board reply since the GUI thread last took them, so
 // that a pulse shorter than one pass of the cycle still makes an edge.
-extern int gDataInRise;
+extern std::atomic<int> gDataInRise;
 extern QMutex* pMutexIO;
 // Creates pMutexIO unless the process start has done so.
 void IOMutexInit();

@@ -506,8 +506,7 @@ bool ZuZeWizard::MouldOpenNow() const
 {
     if (!gpControlIO || !pMutexIO)
         return false;
-    QMutexLocker lock(pMutexIO);
-    return (gDataIn >> kInOpen) & 1;
+    return (gDataIn.load(std::memory_order_acquire) >> kInOpen) & 1; // one word: no lock needed
 }
 
 bool ZuZeWizard::InputsKnown() const

@@ -264,7 +264,7 @@ private:
     int event_ = 0;
     QString failure_;
     QList<WalkCamera*> cams_;
-    std::vector<FrameInfo> frames_;
+    std::deque<FrameInfo> frames_; // grows without moving what it holds
     std::multimap<qint64, std::function<void()>> schedule_;
     QStringList notes_;
     QStringList trace_;
@@ -526,7 +526,8 @@ void Walk::Note(const QString& text)
         traceHash_ = (traceHash_ ^ ch.unicode()) * 1099511628211ull;
     if (keepTrace_)
         trace_ << notes_.last();
-    if (notes_.size() > EnvInt("MONITOR_CYCLE_WALK_NOTES", 40))
+    static const int kept = EnvInt("MONITOR_CYCLE_WALK_NOTES", 40);
+    if (notes_.size() > kept)
         notes_.removeFirst();
 }
 
@@ -1219,8 +1220,10 @@ void Walk::Check()
         return;
 
     // The result pictures: at most one hand-over per camera and judgement.
-    handedOver_ += QueuedFailImageJobs();
-    ClearFailImageQueue();
+    if (const int queued = QueuedFailImageJobs()) {
+        handedOver_ += queued;
+        ClearFailImageQueue();
+    }
     if (handedOver_ > cameraJudgements_)
         return Fail(QStringLiteral("%1 result pictures handed over for %2 judgements")
                         .arg(handedOver_)

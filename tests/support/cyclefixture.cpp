@@ -200,11 +200,9 @@ void CycleFixture::SetInput(int input, bool on)
 
 int CycleFixture::Outputs() const
 {
-    int physical;
-    {
-        QMutexLocker lock(pMutexIO);
-        physical = gDataOut;
-    }
+    // The word is atomic: a look at it needs no lock (the walk looks at
+    // every pass).
+    const int physical = gDataOut.load(std::memory_order_acquire);
     int inactive = 0;
     for (int k = 0; k < 8; ++k)
         inactive |= (para.outputInitState[k] ? 1 : 0) << k;
