@@ -11,13 +11,15 @@
 // moved by a pixel or two and with noise, so that every judgement is OK.
 //
 // In one run, for 1 and for 8 cameras: the monitor's CPU in cores while the
-// mould stays closed (idle) and during the cycles (the mould opens every
-// 2.5 s), and mould open -> clamp freed less the delay (p50, p90, max),
+// mould stays closed (idle) and during the cycles (the mould opens about
+// every 2.5 s, at every phase of the cameras' frames alike), and mould open
+// -> clamp freed less the delay (p50, p90, max),
 // with the ratio of 8 to 1 camera. Printed beside it: one frame period plus
 // the exposure and read-out time plus the judgement's own time, the
 // judgement measured here on the same ROIs, templates and frames.
 //
-//   bench_monitor [cycles [PROGRAM_DIR]]   (cycles: at least 30, default 40)
+//   bench_monitor [cycles [PROGRAM_DIR]]   (cycles: at least 30, default 160:
+//   about 14 minutes for both runs)
 //
 // Run a build without sanitizers. The program directory is copied; the
 // monitor of another build (an older commit) can be measured the same way.
@@ -44,6 +46,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -286,6 +289,19 @@ struct Figures {
     int cycles = 0, neverFreed = 0;
 };
 
+// When opening r comes, after the first: every kCycleMs, and later by the
+// fraction of a frame period that the golden ratio's multiples give. A cycle
+// of a whole number of frame periods would open the mould at nearly the same
+// phase of the cameras' frames every time (only the clocks' drift moving it)
+// and the figures would tell of that phase; this way the openings fall at
+// every phase alike, in an even spread from the first cycles on.
+qint64 OpeningOffsetNs(int r)
+{
+    const double golden = 0.6180339887498949;
+    const double phase = std::fmod(double(r) * golden, 1.0);
+    return qint64(r) * kCycleMs * 1000000 + qint64(phase * 1e9 / kFps);
+}
+
 void Settle(int ms)
 {
     QElapsedTimer t;
@@ -349,6 +365,9 @@ Figures Run(const QString& programDir, int cameras, int rounds, const cv::Mat& s
     cpu = CpuSeconds(pid);
     at = clock.nsecsElapsed();
     for (int r = 0; r < rounds + 2 && monitor.state() == QProcess::Running; ++r) {
+        const qint64 due = at + OpeningOffsetNs(r);
+        while (clock.nsecsElapsed() < due)
+            QThread::usleep(200);
         held = false;
         freedNs = -1;
         const qint64 edge = clock.nsecsElapsed();
@@ -365,8 +384,8 @@ Figures Run(const QString& programDir, int cameras, int rounds, const cv::Mat& s
         }
         Settle(int(std::max<qint64>(0, kCycleMs / 2 - wait.elapsed())));
         sim.setInput(0, false);
-        Settle(int(std::max<qint64>(0, kCycleMs - (clock.nsecsElapsed() - edge) / 1000000)));
     }
+    Settle(int(std::max<qint64>(0, (at + OpeningOffsetNs(rounds + 2) - clock.nsecsElapsed()) / 1000000)));
     fig.cycleCores = (CpuSeconds(pid) - cpu) / ((clock.nsecsElapsed() - at) / 1e9);
     sim.setOutputsListener(nullptr);
     monitor.terminate();
@@ -399,7 +418,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const int rounds = argc > 1 ? std::max(30, std::atoi(argv[1])) : 40;
+    const int rounds = argc > 1 ? std::max(30, std::atoi(argv[1])) : 160;
     const QString programDir = QDir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(MONITOR_PROGRAM_DIR))
                                    .absolutePath();
     if (!QFile::exists(programDir + QStringLiteral("/mouldmonitor"))) {
@@ -416,7 +435,7 @@ int main(int argc, char** argv)
 
     std::printf("the monitor of %s, offscreen: grey MindVision cameras %d x %d at %d frames a second, "
                 "exposure %d ms, read-out %d ms; 50 ROIs, correction on, 2 templates, delay %d ms, "
-                "the mould opening every %d ms; %d cycles each; %d hardware threads\n",
+                "the mould opening every %d ms, at every phase of the frames; %d cycles each; %d hardware threads\n",
         qPrintable(programDir), kSensorW, kSensorH, kFps, kExposureMs, kReadoutMs, kDelayMs, kCycleMs, rounds,
         QThread::idealThreadCount());
     const Figures one = Run(programDir, 1, rounds, scene);

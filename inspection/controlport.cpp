@@ -112,10 +112,26 @@ ControlPort::OutputBatch::OutputBatch(ControlPort* port)
 
 ControlPort::OutputBatch::~OutputBatch()
 {
-    if (!port_ || --port_->batchDepth_ > 0 || !port_->publishOwed_)
+    if (!port_ || --port_->batchDepth_ > 0)
         return;
-    port_->publishOwed_ = false;
-    port_->Publish();
+    if (port_->publishOwed_) {
+        port_->publishOwed_ = false;
+        port_->Publish();
+    }
+    std::vector<std::function<void()>> after;
+    after.swap(port_->afterOutputs_);
+    for (const std::function<void()>& work : after)
+        work();
+}
+
+void ControlPort::AfterOutputs(std::function<void()> work)
+{
+    if (!work)
+        return;
+    if (batchDepth_ > 0)
+        afterOutputs_.push_back(std::move(work));
+    else
+        work();
 }
 
 void ControlPort::Publish()

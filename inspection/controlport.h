@@ -6,6 +6,8 @@
 
 #include <QMutex>
 #include <atomic>
+#include <functional>
+#include <vector>
 
 class IOThread;
 
@@ -65,6 +67,11 @@ public:
     private:
         ControlPort* port_;
     };
+    // Runs work once the word of the open batch has gone to the I/O thread
+    // (at the outermost batch's end; without a batch at once), so that what
+    // the cycle does beside deciding its outputs (a file it writes) never
+    // holds a decided output back from the board.
+    void AfterOutputs(std::function<void()> work);
     // kind nonzero: the physical state of output index; kind 0: the level of
     // input index as the last edge test saw it.
     int IOState(int kind, int index);
@@ -91,6 +98,7 @@ private:
     bool inTaken_ = false;
     int batchDepth_ = 0;
     bool publishOwed_ = false;
+    std::vector<std::function<void()>> afterOutputs_; // for the batch's end
 };
 
 extern ControlPort* gpControlIO;

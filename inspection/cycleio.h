@@ -26,4 +26,14 @@ inline void Flash()
         gpControlIO->IOFlashOut();
 }
 
+// Runs work after the pass's outputs have gone to the board (at once
+// outside a pass, or without a board).
+inline void AfterOutputs(std::function<void()> work)
+{
+    if (gpControlIO)
+        gpControlIO->AfterOutputs(std::move(work));
+    else if (work)
+        work();
+}
+
 } // namespace cycleio

@@ -142,6 +142,11 @@ void IOThread::PollOnce()
         QMutexLocker lock(pMutexIO);
         wanted = gDataOut;
     }
+    // A word the cycle published since the thread last looked goes out in
+    // this loop, before its poll, as it would have between two loops: the
+    // wake-up that tells of it may come only after this read, and finds the
+    // word taken. The first loop only polls.
+    const bool published = lastWanted_ >= 0 && wanted != lastWanted_;
     lastWanted_ = wanted;
 
     TakeReplies(wanted);
@@ -154,7 +159,7 @@ void IOThread::PollOnce()
     if (!valid && silentLoops_ <= kLostLoops && ++silentLoops_ > kLostLoops)
         gisLostCom = 1;
 
-    if (rewrite)
+    if (rewrite || published)
         ComSend(kComSetOutputs, wanted);
 
     ++pollCount_;

@@ -35,8 +35,9 @@ public:
     void Stop();
 
     // One loop of the thread without the sleep: read and parse what the
-    // board sent, rewrite the outputs if its echo differs, send this loop's
-    // request. Tests drive the loop with it step by step.
+    // board sent, write the outputs if its echo differs or the wanted word
+    // changed since the thread last read it, send this loop's request. Tests
+    // drive the loop with it step by step.
     void PollOnce();
 
     // The wanted output word has changed (any thread): the running loop

@@ -485,7 +485,9 @@ void ZuZeWizard::CheckNG()
 
     // Counters and the statistics report after the mould detection.
     if ((!ng || p.ok_ng_pulse) && slot == mould) {
-        CountWrite();
+        // count.txt is written (and synced) once the pass's outputs are out:
+        // the machine does not wait for the disk to close the mould.
+        cycleio::AfterOutputs([this] { CountWrite(); });
         if (NetworkReady())
             gpNet->CNT_SendStatistics(QStringLiteral("null"));
     }

@@ -314,19 +314,23 @@ GxStatus GXGetImage(GxHandle handle, GxFrameData* frame, uint32_t timeoutMs)
         return kGxError;
     uint64_t number = 0;
     int64_t shotUs = 0;
-    const int waited = hub.WaitFrame(d->session, int(timeoutMs), &number, &shotUs);
+    const int session = d->session;
+    const auto readout = [session] {
+        SimReadout r;
+        r.offsetX = int(Value(session, "OffsetX"));
+        r.offsetY = int(Value(session, "OffsetY"));
+        r.width = int(Value(session, "Width"));
+        r.height = int(Value(session, "Height"));
+        const bool reduced
+            = Value(session, "BinningHorizontal") >= 2 || Value(session, "DecimationHorizontal") >= 2;
+        r.binning = reduced ? 2 : 1;
+        return r;
+    };
+    // Read out while the frame is on its way: there at its arrival.
+    const int waited = hub.WaitReadout(session, int(timeoutMs), readout, d->rendered, &number, &shotUs);
     if (waited != kSimOk)
         return FromSim(waited);
-    SimReadout r;
-    r.offsetX = int(Value(d->session, "OffsetX"));
-    r.offsetY = int(Value(d->session, "OffsetY"));
-    r.width = int(Value(d->session, "Width"));
-    r.height = int(Value(d->session, "Height"));
-    const bool reduced
-        = Value(d->session, "BinningHorizontal") >= 2 || Value(d->session, "DecimationHorizontal") >= 2;
-    r.binning = reduced ? 2 : 1;
-    const int device = hub.SessionDevice(d->session);
-    hub.Render(device, number, r, d->rendered);
+    const int device = hub.SessionDevice(session);
     cv::Mat& gray = d->gray;
     SimCameraHub::RgbToGray(d->rendered, gray);
     d->image.assign(gray.data, gray.data + gray.total());

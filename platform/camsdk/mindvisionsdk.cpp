@@ -572,22 +572,25 @@ int CameraGetImageBuffer(MvHandle handle, MvFrameHead* head, unsigned char** buf
     SimCameraHub& hub = SimCameraHub::instance();
     uint64_t number = 0;
     int64_t shotUs = 0;
-    const int waited = hub.WaitFrame(c->session, int(timeoutMs), &number, &shotUs);
+    const int session = c->session;
+    const auto readout = [session] {
+        SimReadout r;
+        r.offsetX = int(Value(session, "ResolutionOffsetX"));
+        r.offsetY = int(Value(session, "ResolutionOffsetY"));
+        r.width = int(Value(session, "ResolutionWidth"));
+        r.height = int(Value(session, "ResolutionHeight"));
+        r.binning = int(Value(session, "ResolutionBinning"));
+        r.mirrorH = Value(session, "MirrorH") != 0;
+        // The sensor is read out bottom row first: upright with the vertical
+        // mirror on.
+        r.mirrorV = Value(session, "MirrorV") == 0;
+        return r;
+    };
+    // The frame is read out while it is on its way: it is there at its
+    // arrival, as the camera's transfer has filled the buffer by then.
+    const int waited = hub.WaitReadout(session, int(timeoutMs), readout, c->rendered, &number, &shotUs);
     if (waited != kSimOk)
         return waited == kSimNotStreaming ? kMvTimeout : FromSim(waited);
-    const int fovX = int(Value(c->session, "ResolutionOffsetX"));
-    const int fovY = int(Value(c->session, "ResolutionOffsetY"));
-    SimReadout r;
-    r.offsetX = fovX;
-    r.offsetY = fovY;
-    r.width = int(Value(c->session, "ResolutionWidth"));
-    r.height = int(Value(c->session, "ResolutionHeight"));
-    r.binning = int(Value(c->session, "ResolutionBinning"));
-    r.mirrorH = Value(c->session, "MirrorH") != 0;
-    // The sensor is read out bottom row first: upright with the vertical
-    // mirror on.
-    r.mirrorV = Value(c->session, "MirrorV") == 0;
-    hub.Render(hub.SessionDevice(c->session), number, r, c->rendered);
     const cv::Mat& rgb = c->rendered;
     ExposeToLight(c->session, c->rendered);
     std::lock_guard<std::mutex> lock(mvMutex);

@@ -128,17 +128,21 @@ double Value(int session, const char* name)
     return SimCameraHub::instance().GetFeature(session, name, &f) == kSimOk ? f.value : 0;
 }
 
-// A frame in the set pixel format: Mono8, or Bayer RG8 (R G / G B).
+SimReadout Readout(int session)
+{
+    SimReadout r;
+    r.offsetX = int(Value(session, "OffsetX"));
+    r.offsetY = int(Value(session, "OffsetY"));
+    r.width = int(Value(session, "Width"));
+    r.height = int(Value(session, "Height"));
+    return r;
+}
+
+// The frame read out into h->rendered, in the set pixel format: Mono8, or
+// Bayer RG8 (R G / G B).
 void MakeFrame(Handle* h, uint64_t number, int64_t shotUs, MV_FRAME_OUT_INFO_* info)
 {
-    SimCameraHub& hub = SimCameraHub::instance();
-    SimReadout r;
-    r.offsetX = int(Value(h->session, "OffsetX"));
-    r.offsetY = int(Value(h->session, "OffsetY"));
-    r.width = int(Value(h->session, "Width"));
-    r.height = int(Value(h->session, "Height"));
     const unsigned format = unsigned(Value(h->session, "PixelFormat"));
-    hub.Render(h->device, number, r, h->rendered);
     const cv::Mat& rgb = h->rendered;
     h->frame.resize(size_t(rgb.cols) * size_t(rgb.rows));
     cv::Mat out(rgb.rows, rgb.cols, CV_8UC1, h->frame.data());
@@ -167,7 +171,10 @@ void Grab(Handle* h)
     while (h->grabbing) {
         uint64_t number = 0;
         int64_t shotUs = 0;
-        const int s = hub.WaitFrame(h->session, 50, &number, &shotUs);
+        // Read out while the frame is on its way: there at its arrival.
+        const int session = h->session;
+        const int s = hub.WaitReadout(
+            session, 50, [session] { return Readout(session); }, h->rendered, &number, &shotUs);
         if (s == kSimTimeout)
             continue;
         if (s != kSimOk) {

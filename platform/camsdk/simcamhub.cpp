@@ -674,8 +674,10 @@ int SimCameraHub::StopStream(int session)
     return result;
 }
 
-int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, int64_t* shotUs)
+int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, int64_t* shotUs,
+    const std::function<void(uint64_t)>& prepare)
 {
+    uint64_t prepared = 0;
     const int64_t deadline = SteadyUs() + int64_t(std::max(0, timeoutMs)) * 1000;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -694,12 +696,15 @@ int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, i
         const int64_t delay = DelayUs(d);
         const SimDevice::Frame* pick = nullptr;
         int64_t nextArrival = deadline;
+        uint64_t onItsWay = 0; // the frame that arrives next
         for (const SimDevice::Frame& f : d.made) {
             if (f.number <= s.lastFrame)
                 continue;
             if (f.shotUs + delay > now) {
-                if (!pick)
+                if (!pick) {
                     nextArrival = std::min(nextArrival, f.shotUs + delay);
+                    onItsWay = f.number;
+                }
                 break;
             }
             if (f.triggered) {
@@ -719,11 +724,39 @@ int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, i
         }
         if (now >= deadline)
             return kSimTimeout;
-        if (!Triggered(d) && PeriodUs(d) > 0)
+        if (!Triggered(d) && PeriodUs(d) > 0) {
             nextArrival = std::min(nextArrival, d.nextFreeUs + delay);
+            if (!onItsWay)
+                onItsWay = d.lastNumber + 1; // the next one the camera takes
+        }
+        if (prepare && onItsWay && onItsWay != prepared && nextArrival < deadline) {
+            prepared = onItsWay;
+            lock.unlock();
+            prepare(onItsWay);
+            lock.lock();
+            continue;
+        }
         const int64_t wait = std::min(std::max<int64_t>(nextArrival - now, 100), deadline - now);
         frameCv_.wait_for(lock, std::chrono::microseconds(std::max<int64_t>(1, wait)));
     }
+}
+
+int SimCameraHub::WaitReadout(int session, int timeoutMs, const std::function<SimReadout()>& readout,
+    cv::Mat& out, uint64_t* frameNumber, int64_t* shotUs)
+{
+    uint64_t ready = 0;
+    SimReadout readyAs;
+    const int s = WaitFrame(session, timeoutMs, frameNumber, shotUs, [&](uint64_t number) {
+        readyAs = readout();
+        Render(SessionDevice(session), number, readyAs, out);
+        ready = number;
+    });
+    if (s != kSimOk)
+        return s;
+    const SimReadout now = readout();
+    if (ready != *frameNumber || now != readyAs)
+        Render(SessionDevice(session), *frameNumber, now, out);
+    return kSimOk;
 }
 
 cv::Mat SimCameraHub::SeenBySensor(bool color, const cv::Mat& rgb)

@@ -120,6 +120,13 @@ struct SimReadout {
     int binning = 1; // 2: every output pixel averages 2 x 2 sensor pixels
     bool mirrorH = false;
     bool mirrorV = false;
+
+    bool operator==(const SimReadout& o) const
+    {
+        return offsetX == o.offsetX && offsetY == o.offsetY && width == o.width && height == o.height
+            && binning == o.binning && mirrorH == o.mirrorH && mirrorV == o.mirrorV;
+    }
+    bool operator!=(const SimReadout& o) const { return !(*this == o); }
 };
 
 struct SimDevice {
@@ -265,7 +272,20 @@ public:
     // Waits up to timeoutMs for a frame newer than the session's last one to
     // arrive; gives its number and, when asked, when it was taken (steady
     // clock microseconds).
-    int WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, int64_t* shotUs = nullptr);
+    // While it waits for a frame that is on its way (or due to be taken),
+    // prepare, when given, is called once for that frame's number, without
+    // the hub's lock: the caller reads the frame out meanwhile, so that it is
+    // ready at its arrival.
+    int WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, int64_t* shotUs = nullptr,
+        const std::function<void(uint64_t)>& prepare = {});
+    // WaitFrame that hands the frame out read out into out (RGB, kept memory
+    // as Render): the frame due next is read out while it is on its way, as
+    // a camera's transfer fills the SDK's buffer by the frame's arrival, not
+    // after it. readout() gives the read-out in force; a frame that comes
+    // other than prepared, or whose read-out changed meanwhile, is read out
+    // when it comes.
+    int WaitReadout(int session, int timeoutMs, const std::function<SimReadout()>& readout, cv::Mat& out,
+        uint64_t* frameNumber, int64_t* shotUs = nullptr);
     // The read-out of a frame, RGB (CV_8UC3) of readout.width x height.
     cv::Mat Render(int device, uint64_t frameNumber, const SimReadout& readout);
     // The same into out, whose memory is kept when it has that size already,

@@ -116,7 +116,15 @@ void UeyeDriverFillsMemory(Camera* c)
     while (c->live) {
         uint64_t number = 0;
         int64_t shotUs = 0;
-        const int s = hub.WaitFrame(c->session, 50, &number, &shotUs);
+        const int session = c->session;
+        const auto readout = [session] {
+            SimReadout r;
+            r.width = int(Value(session, "AoiWidth"));
+            r.height = int(Value(session, "AoiHeight"));
+            return r;
+        };
+        // Read out while the frame is on its way: there at its arrival.
+        const int s = hub.WaitReadout(session, 50, readout, c->rendered, &number, &shotUs);
         if (s == kSimTimeout)
             continue;
         if (s != kSimOk) {
@@ -124,10 +132,6 @@ void UeyeDriverFillsMemory(Camera* c)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
-        SimReadout r;
-        r.width = int(Value(c->session, "AoiWidth"));
-        r.height = int(Value(c->session, "AoiHeight"));
-        hub.Render(hub.SessionDevice(c->session), number, r, c->rendered);
         cv::Mat& gray = c->gray;
         SimCameraHub::RgbToGray(c->rendered, gray);
         std::lock_guard<std::mutex> lock(c->mutex);

@@ -243,33 +243,45 @@ void TestControlPort::safetyDoorClearsAlarm()
 void TestControlPort::batchPublishesWhereItEnds_data()
 {
     // Steps: "i=v" sets output i, "F" publishes, "[" opens a batch, "]"
-    // ends the newest one. published: the words the I/O thread was handed,
-    // in order.
+    // ends the newest one, "W" asks for work after the outputs. published:
+    // the words the I/O thread was handed, in order; worked: the word the
+    // I/O thread had when each work ran.
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QList<int>>("published");
+    QTest::addColumn<QList<int>>("worked");
 
     QTest::newRow("without a batch every word goes out")
-        << "0=1 F 0=0 F" << QList<int> { 0x001, 0x000 };
+        << "0=1 F 0=0 F" << QList<int> { 0x001, 0x000 } << QList<int> {};
     QTest::newRow("a free held again within a batch never goes out")
-        << "0=1 F [ 0=0 F 1=1 F 0=1 F ]" << QList<int> { 0x001, 0x003 };
+        << "0=1 F [ 0=0 F 1=1 F 0=1 F ]" << QList<int> { 0x001, 0x003 } << QList<int> {};
     QTest::newRow("a batch hands over its last word at its end")
-        << "[ 0=1 F 1=1 F ]" << QList<int> { 0x003 };
+        << "[ 0=1 F 1=1 F ]" << QList<int> { 0x003 } << QList<int> {};
     QTest::newRow("an inner batch's end hands over nothing")
-        << "[ [ 0=1 F ] 0=0 F 1=1 F ]" << QList<int> { 0x002 };
+        << "[ [ 0=1 F ] 0=0 F 1=1 F ]" << QList<int> { 0x002 } << QList<int> {};
     QTest::newRow("a word set but not published stays back")
-        << "[ 0=1 ]" << QList<int> {};
+        << "[ 0=1 ]" << QList<int> {} << QList<int> {};
     QTest::newRow("the same word again is no new word")
-        << "0=1 F [ 0=0 F 0=1 F ]" << QList<int> { 0x001 };
+        << "0=1 F [ 0=0 F 0=1 F ]" << QList<int> { 0x001 } << QList<int> {};
+    QTest::newRow("work outside a batch runs at once")
+        << "0=1 F W 0=0 F" << QList<int> { 0x001, 0x000 } << QList<int> { 0x001 };
+    QTest::newRow("work in a batch runs after the batch's word went out")
+        << "[ 0=1 F W 1=1 F ]" << QList<int> { 0x003 } << QList<int> { 0x003 };
+    QTest::newRow("work in an inner batch waits for the outermost")
+        << "[ [ 0=1 F W ] 1=1 F ]" << QList<int> { 0x003 } << QList<int> { 0x003 };
+    QTest::newRow("work runs at a batch's end that hands over nothing")
+        << "0=1 F [ W ] 0=0 F" << QList<int> { 0x001, 0x000 } << QList<int> { 0x001 };
 }
 
 void TestControlPort::batchPublishesWhereItEnds()
 {
     QFETCH(QString, steps);
     QFETCH(QList<int>, published);
+    QFETCH(QList<int>, worked);
     port_ = std::make_unique<ControlPort>();
     QTRY_COMPARE_WITH_TIMEOUT(board_->sim.outputs(), 0, 2000);
 
     QList<int> seen;
+    QList<int> ran;
     int last = PublishedWord();
     std::vector<std::unique_ptr<ControlPort::OutputBatch>> batches;
     for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -279,6 +291,8 @@ void TestControlPort::batchPublishesWhereItEnds()
             batches.push_back(std::make_unique<ControlPort::OutputBatch>(port_.get()));
         else if (step == QLatin1String("]"))
             batches.pop_back();
+        else if (step == QLatin1String("W"))
+            port_->AfterOutputs([&ran] { ran << PublishedWord(); });
         else
             SetOutputs(*port_, step);
         if (PublishedWord() != last) {
@@ -287,6 +301,7 @@ void TestControlPort::batchPublishesWhereItEnds()
         }
     }
     QCOMPARE(seen, published);
+    QCOMPARE(ran, worked);
     QTRY_COMPARE_WITH_TIMEOUT(board_->sim.outputs(), last, 2000);
 }
 

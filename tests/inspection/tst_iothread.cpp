@@ -44,6 +44,7 @@ private slots:
 
     void setOutputsOnlyWhenEchoDiffers_data();
     void setOutputsOnlyWhenEchoDiffers();
+    void wordPublishedAtTheLoopGoesInThatLoop();
     void parsesWhatTheBoardSends_data();
     void parsesWhatTheBoardSends();
     void backlogBeyondTheBufferWaits();
@@ -135,6 +136,30 @@ void TestIOThread::setOutputsOnlyWhenEchoDiffers()
     QCOMPARE(requests[2].bytes, Hex("5f02000061f5"));
     QCOMPARE(sim.outputs(), 0x105);
     QCOMPARE(gisLostCom.load(), 0);
+}
+
+void TestIOThread::wordPublishedAtTheLoopGoesInThatLoop()
+{
+    // The running thread takes a reply as it comes, with the word of that
+    // moment: a word published just before the next loop reads it has no
+    // reply left to show the difference, and the wake-up that tells of it
+    // finds the word read already. It goes out in that loop, before the poll.
+    BoardSimulator& sim = board_->sim;
+    QVERIFY(Loop(8));
+    sim.setSilent(true);
+    thread_->PollOnce(); // takes the reply: echo 0 is the word wanted
+    QVERIFY(board_->WaitForRequests(2));
+    SetWanted(0x105);
+    thread_->PollOnce();
+    QVERIFY(board_->WaitForRequests(4));
+    const QList<BoardSimulator::Request> requests = sim.requests();
+    QCOMPARE(requests[2].bytes, Hex("5f01050166f5"));
+    QCOMPARE(requests[3].bytes, Hex("5f02000061f5"));
+    QCOMPARE(sim.outputs(), 0x105);
+    // Once only: the next loops see no change.
+    thread_->PollOnce();
+    QVERIFY(board_->WaitForRequests(5));
+    QCOMPARE(sim.countOf(kComSetOutputs), 1);
 }
 
 void TestIOThread::parsesWhatTheBoardSends_data()

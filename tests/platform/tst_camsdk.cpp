@@ -47,6 +47,8 @@ private slots:
     void triggerLineGivesOneFramePerPulse_data();
     void triggerLineGivesOneFramePerPulse();
     void restartedStreamBringsNoneOfBefore();
+    void frameReadOutWhileOnItsWay_data();
+    void frameReadOutWhileOnItsWay();
     void frameTakenBeforeTheSwitchArrivesAfterIt_data();
     void frameTakenBeforeTheSwitchArrivesAfterIt();
     void triggeredFrameTakenAtItsPulse_data();
@@ -575,6 +577,65 @@ void TestCamSdk::restartedStreamBringsNoneOfBefore()
     QCOMPARE(hub.StartStream(session), int(kSimOk));
     uint64_t number = 0;
     QCOMPARE(hub.WaitFrame(session, 100, &number), int(kSimTimeout));
+    hub.Close(session);
+}
+
+void TestCamSdk::frameReadOutWhileOnItsWay_data()
+{
+    QTest::addColumn<bool>("changeOnTheWay");
+    QTest::newRow("read-out as prepared") << false;
+    QTest::newRow("read-out changed on the way") << true;
+}
+
+void TestCamSdk::frameReadOutWhileOnItsWay()
+{
+    // The frame due next is read out while it is on its way, so that it is
+    // there at its arrival; what is handed out is still the frame that came,
+    // read out as the camera is set when it comes.
+    QFETCH(bool, changeOnTheWay);
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "mindvision", "serial": "C1", "width": 64, "height": 48,
+                                 "frameRate": 10, "readoutMs": 10})")));
+    SimCameraHub& hub = sim.hub();
+    const int session = hub.Open(0);
+    QVERIFY(session > 0);
+    QCOMPARE(hub.StartStream(session), int(kSimOk));
+
+    // The frame prepared is the one that comes (a grab held up for a whole
+    // frame period may get a later one: one of three is enough).
+    int asPrepared = 0;
+    for (int k = 0; k < 3; ++k) {
+        std::vector<uint64_t> prepared;
+        uint64_t number = 0;
+        QCOMPARE(hub.WaitFrame(session, 1000, &number, nullptr, [&prepared](uint64_t n) { prepared.push_back(n); }),
+            int(kSimOk));
+        QVERIFY(prepared.size() <= 1);
+        asPrepared += prepared.size() == 1 && prepared[0] == number ? 1 : 0;
+    }
+    QVERIFY(asPrepared >= 1);
+
+    SimReadout first;
+    first.width = 64;
+    first.height = 48;
+    SimReadout later = first;
+    later.offsetX = 16;
+    later.width = 32;
+    later.mirrorH = true;
+    for (int k = 0; k < 3; ++k) {
+        SimReadout given;
+        int calls = 0;
+        const auto readout = [&] {
+            given = changeOnTheWay && ++calls > 1 ? later : first;
+            return given;
+        };
+        cv::Mat out;
+        uint64_t number = 0;
+        QCOMPARE(hub.WaitReadout(session, 1000, readout, out, &number), int(kSimOk));
+        const cv::Mat expected = hub.Render(0, number, given);
+        QCOMPARE(out.cols, expected.cols);
+        QCOMPARE(out.rows, expected.rows);
+        QCOMPARE(cv::norm(out, expected, cv::NORM_INF), 0.0);
+    }
     hub.Close(session);
 }
 
