@@ -3,6 +3,7 @@
 // graph, and start, stop and close of the acquisition.
 
 #include "camera/cammerwidget.h"
+#include "camera/zeroedframe.h"
 
 #include "app/processglobals.h"
 #include "app/wizardpara.h"
@@ -72,10 +73,54 @@ int ReadBack(double value, double min, double step)
     return int(std::trunc((value - min) / step));
 }
 
-// Zeroed frame memory, given back with std::free. calloc takes large blocks
-// as fresh pages from the system, which are zero already, so a buffer costs
-// no time and no memory until frames are written into it: the buffers of a
-// slot without a camera are never touched.
+// Gives pictures memory from ZeroedFrame, as OpenCV's own allocator gives
+// them memory from its heap, and frees it with std::free.
+class ZeroedAllocator : public cv::MatAllocator {
+public:
+    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data0, size_t* step,
+        cv::AccessFlag, cv::UMatUsageFlags) const override
+    {
+        size_t total = CV_ELEM_SIZE(type);
+        for (int i = dims - 1; i >= 0; --i) {
+            if (step != nullptr) {
+                if (data0 != nullptr && step[i] != cv::Mat::AUTO_STEP) {
+                    CV_Assert(total <= step[i]);
+                    total = step[i];
+                } else {
+                    step[i] = total;
+                }
+            }
+            total *= size_t(sizes[i]);
+        }
+        auto* u = new cv::UMatData(this);
+        u->data = u->origdata = data0 != nullptr ? static_cast<uchar*>(data0) : ZeroedFrame(total);
+        u->size = total;
+        if (data0 != nullptr)
+            u->flags |= cv::UMatData::USER_ALLOCATED;
+        return u;
+    }
+
+    bool allocate(cv::UMatData* u, cv::AccessFlag, cv::UMatUsageFlags) const override
+    {
+        return u != nullptr;
+    }
+
+    void deallocate(cv::UMatData* u) const override
+    {
+        if (u == nullptr)
+            return;
+        CV_Assert(u->urefcount == 0);
+        CV_Assert(u->refcount == 0);
+        if (!(u->flags & cv::UMatData::USER_ALLOCATED)) {
+            std::free(u->origdata);
+            u->origdata = nullptr;
+        }
+        delete u;
+    }
+};
+
+} // namespace
+
 unsigned char* ZeroedFrame(size_t bytes)
 {
     void* p = std::calloc(bytes, 1);
@@ -84,7 +129,15 @@ unsigned char* ZeroedFrame(size_t bytes)
     return static_cast<unsigned char*>(p);
 }
 
-} // namespace
+cv::Mat ZeroedMat(int rows, int cols, int type)
+{
+    // Never destroyed: a picture may outlive the static objects.
+    static const ZeroedAllocator* const allocator = new ZeroedAllocator;
+    cv::Mat m;
+    m.allocator = const_cast<ZeroedAllocator*>(allocator);
+    m.create(rows, cols, type);
+    return m;
+}
 
 CammerWidget::CammerWidget(ZuZeWizard* w, int s)
     : QWidget(w)
@@ -114,7 +167,7 @@ CammerWidget::CammerWidget(ZuZeWizard* w, int s)
     else if (slot > 0)
         return; // a slot without a camera is never shown or used
 
-    frameWork = new unsigned char[size_t(gColorLen)]();
+    frameWork = ZeroedFrame(size_t(gColorLen));
 
     // The view, its ROI stores and the detection engine, before the camera
     // starts delivering.
@@ -139,7 +192,7 @@ CammerWidget::~CammerWidget()
     av_frame_free(&v4lFiltered);
     FreeView();
     std::free(frameIn);
-    delete[] frameWork;
+    std::free(frameWork);
     std::free(frameRaw);
     std::free(frameRgba);
     std::free(ueyeLast);

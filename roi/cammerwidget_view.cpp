@@ -1,6 +1,7 @@
 // The camera view's construction and its part in the detection cycle.
 
 #include "camera/cammerwidget.h"
+#include "camera/zeroedframe.h"
 
 #include "app/lanstr.h"
 #include "app/processglobals.h"
@@ -16,6 +17,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <cstdlib>
+
 void CammerWidget::BuildView()
 {
     if (viewBuilt)
@@ -27,7 +30,7 @@ void CammerWidget::BuildView()
 
     // The display buffer and the display image it is converted into.
     frameBytes = gColorLen;
-    frameShow = new unsigned char[size_t(gColorLen)]();
+    frameShow = ZeroedFrame(size_t(gColorLen));
     displayPixels.assign(size_t(gImageLen), 0xff000000u);
     displayImage = QImage(reinterpret_cast<uchar*>(displayPixels.data()), w, h, w * 4, QImage::Format_RGB32);
     engine.selectedRoi = -1;
@@ -36,14 +39,14 @@ void CammerWidget::BuildView()
 
     // The working frame (the capture side's buffer) and the detection image.
     if (!frameWork)
-        frameWork = new unsigned char[size_t(gColorLen)]();
+        frameWork = ZeroedFrame(size_t(gColorLen));
     engine.slot = slot;
     engine.width = w;
     engine.height = h;
     engine.colour = colour;
     engine.frameWork = cv::Mat(h, w, type, frameWork);
-    engine.corrected = cv::Mat::zeros(h, w, type);
-    engine.grayBuffer = colour ? cv::Mat::zeros(h, w, CV_8UC1) : cv::Mat();
+    engine.corrected = ZeroedMat(h, w, type);
+    engine.grayBuffer = colour ? ZeroedMat(h, w, CV_8UC1) : cv::Mat();
     drawState = 0;
     points.assign(size_t(kMaxPolygonPoints), QPoint());
     pointCount = 0;
@@ -51,7 +54,7 @@ void CammerWidget::BuildView()
 
     BuildEditingControls();
 
-    engine.result.alarmImage = cv::Mat::zeros(h, w, CV_8UC1);
+    engine.result.alarmImage = ZeroedMat(h, w, CV_8UC1);
     engine.result.detectOk = 1;
     blinkState = 0;
 
@@ -63,7 +66,7 @@ void CammerWidget::BuildView()
     for (int d = 0; d < detections; ++d) {
         ngRingCount[d] = 0;
         for (cv::Mat& ng : ngRing[d])
-            ng = cv::Mat::zeros(h, w, type);
+            ng = ZeroedMat(h, w, type);
     }
     ngShown = 0;
     LoadIgnorePoint();
@@ -120,7 +123,7 @@ void CammerWidget::FreeView()
     engine.frameWork = cv::Mat();
     displayImage = QImage();
     displayPixels.clear();
-    delete[] frameShow;
+    std::free(frameShow);
     frameShow = nullptr;
     viewBuilt = false;
 }

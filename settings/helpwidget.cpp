@@ -47,7 +47,18 @@ HelpWidget::HelpWidget(QWidget* parent)
 
     const QString folder = PageFolder(gLan);
     for (const QString& file : PageFiles(folder))
-        pages_.append(QPixmap(folder + file));
+        files_.append(folder + file);
+    pages_.resize(files_.size());
+    read_.fill(false, files_.size());
+}
+
+const QPixmap& HelpWidget::Page(int index)
+{
+    if (!read_.at(index)) {
+        pages_[index] = QPixmap(files_.at(index));
+        read_[index] = true;
+    }
+    return pages_.at(index);
 }
 
 QString HelpWidget::PageFolder(int language)
@@ -110,7 +121,7 @@ void HelpWidget::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::black);
     // Only a page that exists is drawn.
     if (gHelpC >= 0 && gHelpC < PageCount()) {
-        const QPixmap& page = pages_.at(gHelpC);
+        const QPixmap& page = Page(gHelpC);
         // The pages are made for a screen of 1024 x 768; a wider one shows
         // them scaled.
         const QRect place = PagePlace(page.size(), size(), LargeScreen());

@@ -34,7 +34,7 @@ public:
     // "*.png" files sorted by name as text, at most kMaxPages.
     static QStringList PageFiles(const QString& folder);
 
-    int PageCount() const { return int(pages_.size()); }
+    int PageCount() const { return int(files_.size()); }
 
     // Where a page of this size is drawn in a viewer of this size: at the
     // top-left corner, unscaled, or, when scaled, as large as fits with its
@@ -60,5 +60,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QList<QPixmap> pages_;
+    // The page at index, read from its file the first time it is shown: the
+    // viewer is made at every start and seldom opened.
+    const QPixmap& Page(int index);
+
+    QStringList files_; // the pages' files, folder included
+    QList<QPixmap> pages_; // a page not read yet is null
+    QList<bool> read_;
 };
