@@ -301,6 +301,7 @@ void ZuZeWizard::FinishCameraRestart(int used)
         noFrameSeconds[s] = staleSeconds[s] = 0;
         lastFrameCount[s] = frameCount[s];
     }
+    JudgeAfterReturn();
 }
 
 void ZuZeWizard::CloseCameras(int used)

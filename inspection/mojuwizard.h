@@ -292,6 +292,9 @@ private:
     // A detection's delay is counting.
     bool DelayRuns() const;
     bool StartsCycle(int pos) const;
+    // Input pos starts the separate detection signal's cycle: the mould
+    // detection's within the same opening, not a new opening.
+    bool MouldOnlyCycle(int pos) const;
     void StartCycle(int pos);
     // started: this input started the cycle.
     bool TriggerDetections(int pos, bool started);
@@ -410,6 +413,11 @@ private:
     // Slot was judged: what a camera loss left of it is judged too, and the
     // loss's hold on closing ends with the last of it.
     void JudgedForLoss(int slot);
+    // The cameras are back from a loss that cut off no judgement (the
+    // opening was judged in full before it): the mould detection is judged
+    // again, on pictures taken after the return, and its OK ends the loss's
+    // hold on closing.
+    void JudgeAfterReturn();
     // Cameras that ran free for a judgement wait for the machine's trigger
     // again.
     void RestoreTriggers();
@@ -712,8 +720,9 @@ public:
     int noFrameSeconds[8] = {};
     // A camera loss blocked clamping while detection ran. The machine may
     // close again only after the mould was judged on new pictures: by the
-    // next cycle, or by the safety door's re-detection, which runs for it
-    // whether or not the door is set to trigger detection.
+    // next cycle, by the safety door's re-detection, which runs for it
+    // whether or not the door is set to trigger detection, or, where the
+    // loss cut off no judgement, by the mould detection the return starts.
     bool lossHoldsClamp = false;
 
 private:

@@ -310,6 +310,25 @@ void TestCycle::timeline_data()
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"
         << "skipon i0 +3 #0 late:5 +3 !i0 +100 i0 t +3 =000 log=skip_2_Detect !i0 +100 i0 t +3 =110";
+    QTest::newRow("a camera loss after the opening was judged in full: the return judges the mould again and "
+                  "its OK frees closing")
+        << "d0=2 d1=3"
+        << "i0 +3 =110 +600 #2 =000 gone +3 +3 =100 back +3 +3 #3 =000";
+    QTest::newRow("a camera loss after the opening was judged in full: the return's mould NG latches")
+        << "d0=2 d1=3"
+        << "v:OON i0 +3 +600 #2 =000 gone +3 +3 =100 back +3 +3 #3 =101 latched";
+    QTest::newRow("a camera loss while the mould is closed: the return judges nothing, the next opening does")
+        << "d0=2 d1=3"
+        << "i0 +3 +600 #2 !i0 +100 gone +3 +3 =100 back +3 +3 #2 =100 i0 +3 =110 +600 #4 =000";
+    QTest::newRow("a product snapshot's alarm after the opening was judged in full: after the release the "
+                  "mould detection is judged again and its OK frees closing")
+        << "d0=2 d1=3"
+        << "v:OONOO i0 +3 +600 #2 =000 snap0 +3 +3 #3 latched =111 i1 +3 +3 #4 free =100 +400 #5 =000";
+    QTest::newRow("a product snapshot's alarm after the opening was judged in full, the mould closed: closing "
+                  "stays held until the next opening is judged")
+        << "d0=2 d1=3"
+        << "v:OONO i0 +3 +600 #2 =000 !i0 +100 snap0 +3 +3 #3 latched =111 i1 +3 +3 #4 free =100 +400 #4 =100 "
+           "i0 +3 =110 +600 #6 =000";
     QTest::newRow("skipping: a camera loss holds no closing, nothing being judged")
         << "skip=2 d0=2 d1=3"
         << "skipon i0 +3 #0 =000 gone +3 +3 =000 back +3 +3 =000 !i0 +100 i0 +3 #0 =000";

@@ -303,6 +303,11 @@ private:
     QList<Duty> duties_;
     bool timeoutBox_ = false;
     qint64 lossDeclaredMs_ = -1;
+    int lossesSeen_ = gLost;
+    // A loss holds closing until the mould is judged OK on new pictures
+    // (also across the opening it came in, a stop and a start): the door
+    // has it judged meanwhile.
+    bool lossHold_ = false;
     qint64 triggerLostMs_ = -kSilentMs;
     int triggerLostOpening_ = -1; // its judgement waits for a picture that never comes
     qint64 cameraFaultMs_ = -kSilentMs;
@@ -849,7 +854,7 @@ void Walk::Door()
     bool cameraOut = gisLost != 0;
     for (const WalkCamera* cam : cams_)
         cameraOut = cameraOut || !cam->plugged || cam->dead;
-    if (w.viewState == 2 || (lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_) || cameraOut)
+    if (w.viewState == 2 || (lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_) || lossHold_ || cameraOut)
         Grant(QStringLiteral("door"), Now(), AllDetections());
     else if (f_.para.enable_trigger_safety)
         Grant(QStringLiteral("door"), Now(), MouldDetections());
@@ -973,6 +978,10 @@ void Walk::Restart()
     if (all) {
         reopened_ = false;
         Note(QStringLiteral("the cameras are back"));
+        // A loss that cut off no judgement leaves the open mould to be
+        // judged again on the returned cameras' pictures.
+        if (open_)
+            Grant(QStringLiteral("the return"), Now(), MouldDetections());
         f_.win->FinishCameraRestart(kCameras);
         return;
     }
@@ -1166,6 +1175,8 @@ void Walk::CheckJudgement(const Judgement& j)
     // The safety rule's account: an OK by every camera on pictures taken
     // after the opening; an NG undoes it.
     const bool full = j.cameras.size() == kCameras;
+    if (allGood && full && MouldDetections().contains(j.detection))
+        lossHold_ = false;
     for (Duty& duty : duties_) {
         if (!(duty.owed & OwedBit(j.detection)) || oldest < duty.causeMs)
             continue;
@@ -1366,8 +1377,13 @@ void Walk::Check()
     // record), a camera loss with its box and record (while it lasts, and
     // what it left for the door in this opening), the input time-out's box,
     // or the operator's own stop.
-    if (gisLost)
+    // A loss declared (and even ended) inside the pass, also one the
+    // camera's own report confirmed: its record and box told of it.
+    if (gisLost || gLost != lossesSeen_) {
         lossDeclaredMs_ = now;
+        lossHold_ = true;
+    }
+    lossesSeen_ = gLost;
     const bool lossTold = lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_;
     const bool told = Out(kOutAlarm) || w.viewState == 2 || lossTold || timeoutBox_ || operatorStopped_;
     if (open_ && held && !underWay && !told) {
