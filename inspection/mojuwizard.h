@@ -441,6 +441,12 @@ private:
     // After the release of an alarm the cycle goes on with the detections
     // still to come.
     void ContinueAfterRelease();
+    // The cameras are back from a loss: a loss that left nothing to judge
+    // gives up its hold on closing, and closing it found free goes free.
+    void ContinueAfterReturn();
+    // A camera loss holds closing (lossHoldsClamp), noting whether it found
+    // it free.
+    void HoldClampForLoss();
     // The signal that triggers detection input `in` has come since the
     // mould opened.
     bool SignalGiven(int in) const;
@@ -715,6 +721,8 @@ public:
     // next cycle, or by the safety door's re-detection, which runs for it
     // whether or not the door is set to trigger detection.
     bool lossHoldsClamp = false;
+    // Closing was free when the loss took it.
+    bool lossFoundClampFree_ = false;
 
 private:
     // The loss is over once every reopened camera delivers: its capture

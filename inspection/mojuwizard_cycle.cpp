@@ -220,11 +220,8 @@ void ZuZeWizard::Run()
         DropLossEdges();
         manualReq = gDNum; // a snapshot asked for meanwhile is not taken later
         snapshotDetect_ = -1;
-        if (runState != 3 && !skipActive) {
-            SetOut(kOutClamp, 1);
-            Flash();
-            lossHoldsClamp = true;
-        }
+        if (runState != 3 && !skipActive)
+            HoldClampForLoss();
         outputs.reset(); // the hold goes out before the cameras restart
         Call(calls.cameraRestart);
         timerInCheck->stop();
@@ -469,11 +466,8 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
         return false;
     // No picture in time: the camera counts as lost, and the machine may not
     // close on a mould nobody has seen (skipping judges no mould).
-    if (runState != 3 && !skipActive) {
-        SetOut(kOutClamp, 1);
-        Flash();
-        lossHoldsClamp = true;
-    }
+    if (runState != 3 && !skipActive)
+        HoldClampForLoss();
     w.deadlineMs = now + FreshWaitMs(MachineBrings(w.kind) && !w.ownPicture);
     Call(CycleLink().cameraCheck, missing->slot);
     return false;
@@ -809,8 +803,17 @@ void ZuZeWizard::DoorRedetect()
             imageState[cam->slot][3] = 1;
         }
     }
-    if (mode == 2)
-        leftStation = Level(kInOpen);
+    // The turntable: the door judges the station whose mould stands open
+    // (input 0 the left one). A cycle under way keeps its own station, so
+    // that its countdowns judge its own detections, the door's judgement
+    // joining or standing beside them; so does what a loss left.
+    if (mode == 2) {
+        bool cycleUnderWay = lossHoldsClamp && lostPending_ != 0;
+        for (int s = 0; s < 8; ++s)
+            cycleUnderWay = cycleUnderWay || pendingCams[s] != 0 || (timerUp[s] && timerUp[s]->isActive());
+        if (!cycleUnderWay)
+            leftStation = Level(kInOpen);
+    }
     const int door = MouldSlot();
     // The mould detection counts down (or waits for its pictures), or the
     // door's judgement of what a camera loss left is under way: it goes on,
@@ -1804,6 +1807,34 @@ void ZuZeWizard::ContinueAfterRelease()
     }
     if (pendingCams[1] != 0)
         releaseRestarts_ |= 1 << 1;
+}
+
+void ZuZeWizard::HoldClampForLoss()
+{
+    // The closing a loss found free is the loss's alone: nothing else holds
+    // it, and the return may give it back.
+    if (!lossHoldsClamp)
+        lossFoundClampFree_ = !(gpControlIO && gpControlIO->IOOutActive(kOutClamp));
+    SetOut(kOutClamp, 1);
+    Flash();
+    lossHoldsClamp = true;
+}
+
+void ZuZeWizard::ContinueAfterReturn()
+{
+    // What the loss left (pending detections, a judgement it cut off, an
+    // opening while the cameras were out) is the door's, and its judgements
+    // end the hold. A loss that left nothing, with the mould standing open
+    // (it came once the opening was judged in full), holds closing no
+    // longer than the cameras are out: closing it found free goes free
+    // again, as the last judgement left it. A closed mould stays held until
+    // its next opening is judged.
+    if (!lossHoldsClamp || !lossFoundClampFree_ || runState == 3 || skipActive || OwedSlots() != 0
+        || OpeningComing() || !MouldOpenNow())
+        return;
+    lossHoldsClamp = false;
+    SetOut(kOutClamp, 0);
+    Flash();
 }
 
 void ZuZeWizard::DropWaitingEdges(int inputs)

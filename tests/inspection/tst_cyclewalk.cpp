@@ -276,6 +276,7 @@ private:
     bool open_ = false;
     int opening_ = 0;
     qint64 openedMs_ = 0;
+    qint64 closedMs_ = 0; // the mould last closed
     // 0 not yet, 1 out and coming back, 2 back (the machine may close).
     int ejection_ = 0;
     qint64 ejectorFreeSinceMs_ = -1;
@@ -303,6 +304,11 @@ private:
     QList<Duty> duties_;
     bool timeoutBox_ = false;
     qint64 lossDeclaredMs_ = -1;
+    // A loss seen by a pass, and whether closing was free before it; the
+    // cameras came back in this pass.
+    bool lossSeen_ = false;
+    bool lossFoundClampFree_ = false;
+    bool returnedThisPass_ = false;
     qint64 triggerLostMs_ = -kSilentMs;
     int triggerLostOpening_ = -1; // its judgement waits for a picture that never comes
     qint64 cameraFaultMs_ = -kSilentMs;
@@ -848,7 +854,11 @@ void Walk::Door()
     bool cameraOut = gisLost != 0;
     for (const WalkCamera* cam : cams_)
         cameraOut = cameraOut || !cam->plugged || cam->dead;
-    if (w.viewState == 2 || (lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_) || cameraOut)
+    // A loss since the mould last closed holds closing until the door (or
+    // the next opening's cycle) judges the mould; one since the opening,
+    // until what it left is judged.
+    const bool loss = lossDeclaredMs_ >= 0 && (lossDeclaredMs_ >= openedMs_ || lossDeclaredMs_ >= closedMs_);
+    if (w.viewState == 2 || loss || cameraOut)
         Grant(QStringLiteral("door"), Now(), AllDetections());
     else if (f_.para.enable_trigger_safety)
         Grant(QStringLiteral("door"), Now(), MouldDetections());
@@ -918,6 +928,7 @@ void Walk::Machine()
     if (now - clampFreeSinceMs_ < dwellMs_)
         return;
     open_ = false;
+    closedMs_ = now;
     clampFreeSinceMs_ = -1;
     Note(QStringLiteral("the mould closes"));
     // The safety rule: the mould closes only on openings judged OK in full
@@ -971,6 +982,7 @@ void Walk::Restart()
         all = all && (external_ || cam->deliveredSinceOpen);
     if (all) {
         reopened_ = false;
+        returnedThisPass_ = true;
         Note(QStringLiteral("the cameras are back"));
         f_.win->FinishCameraRestart(kCameras);
         return;
@@ -1266,6 +1278,15 @@ void Walk::Check()
     const QList<int>& watched = watched_;
     if (gisLost)
         lastCauseMs_ = qMax(lastCauseMs_, now - kPassMs); // the loss itself holds the clamp
+    if (gisLost && !lossSeen_)
+        lossFoundClampFree_ = !((previousOutputs_ >> kOutClamp) & 1);
+    lossSeen_ = lossSeen_ || gisLost;
+    // The return gives closing back where the loss found it free (and left
+    // nothing to judge: the safety rule below still holds for every opening).
+    const bool returned = returnedThisPass_ && lossSeen_ && lossFoundClampFree_;
+    if (returnedThisPass_ && !gisLost)
+        lossSeen_ = false;
+    returnedThisPass_ = false;
     // After Stop nothing changes an output until Start.
     if (operatorStopped_ && !operatorThisPass_ && outputs != previousOutputs_)
         return Fail(QStringLiteral("outputs changed from %1 to %2 while the operator has stopped detection")
@@ -1323,7 +1344,7 @@ void Walk::Check()
                     good = good && id >= 0 && !frames_[id].bad;
                 ok = ok || good;
             }
-            if (!ok)
+            if (!ok && !(k == kOutClamp && returned))
                 return Fail(
                     QStringLiteral("output %1 freed without an OK judgement of the detection that holds it")
                         .arg(k));
