@@ -540,6 +540,10 @@ void TestCycle::multiDetection_data()
                   "and the whole sequence")
         << "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2"
         << "stop i0 +3 snap1 start o=0:1 +3 +3 +600 #4 o=0:0";
+    QTest::newRow("one group: a start with the mould open and a snapshot NG in one pass: the release "
+                  "judges the whole sequence")
+        << "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2"
+        << "v:NOOOOO stop i0 +3 snap1 start o=0:1 +3 +3 latched i1 +3 +3 free +600 #5 o=0:0";
 }
 
 void TestCycle::multiDetection()
