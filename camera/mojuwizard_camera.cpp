@@ -34,6 +34,14 @@ namespace {
 
 constexpr int kRunStopped = 3;
 
+void HoldClamp()
+{
+    if (!gpControlIO)
+        return;
+    gpControlIO->IOSetOut(kOutClamp, 1);
+    gpControlIO->IOFlashOut();
+}
+
 void SetSerial(int slot, const QByteArray& serial)
 {
     std::memset(gSerialNB[slot], 0, kParaTextSize);
@@ -128,8 +136,10 @@ void ZuZeWizard::CameraCheck(int slot)
     // A stopped detection does not hold the clamp for a lost camera, nor
     // does skipping, which judges nothing.
     const int state = CameraLossHooks::runState ? CameraLossHooks::runState() : runState;
-    if (state != kRunStopped && !skipActive)
-        HoldClampForLoss();
+    if (state != kRunStopped && !skipActive) {
+        HoldClamp();
+        lossHoldsClamp = true;
+    }
     reopened_ = false;
     const bool optimize = gpWPara && gpWPara->camera_lost_optimize;
     // The box is shown before the cameras close (which may take a while);
@@ -291,7 +301,7 @@ void ZuZeWizard::FinishCameraRestart(int used)
         noFrameSeconds[s] = staleSeconds[s] = 0;
         lastFrameCount[s] = frameCount[s];
     }
-    ContinueAfterReturn();
+    JudgeAfterReturn();
 }
 
 void ZuZeWizard::CloseCameras(int used)

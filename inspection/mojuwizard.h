@@ -292,6 +292,9 @@ private:
     // A detection's delay is counting.
     bool DelayRuns() const;
     bool StartsCycle(int pos) const;
+    // Input pos starts the separate detection signal's cycle: the mould
+    // detection's within the same opening, not a new opening.
+    bool MouldOnlyCycle(int pos) const;
     void StartCycle(int pos);
     // started: this input started the cycle.
     bool TriggerDetections(int pos, bool started);
@@ -410,6 +413,11 @@ private:
     // Slot was judged: what a camera loss left of it is judged too, and the
     // loss's hold on closing ends with the last of it.
     void JudgedForLoss(int slot);
+    // The cameras are back from a loss that cut off no judgement (the
+    // opening was judged in full before it): the mould detection is judged
+    // again, on pictures taken after the return, and its OK ends the loss's
+    // hold on closing.
+    void JudgeAfterReturn();
     // Cameras that ran free for a judgement wait for the machine's trigger
     // again.
     void RestoreTriggers();
@@ -441,12 +449,6 @@ private:
     // After the release of an alarm the cycle goes on with the detections
     // still to come.
     void ContinueAfterRelease();
-    // The cameras are back from a loss: a loss that left nothing to judge
-    // gives up its hold on closing, and closing it found free goes free.
-    void ContinueAfterReturn();
-    // A camera loss holds closing (lossHoldsClamp), noting whether it found
-    // it free.
-    void HoldClampForLoss();
     // The signal that triggers detection input `in` has come since the
     // mould opened.
     bool SignalGiven(int in) const;
@@ -721,8 +723,6 @@ public:
     // next cycle, or by the safety door's re-detection, which runs for it
     // whether or not the door is set to trigger detection.
     bool lossHoldsClamp = false;
-    // Closing was free when the loss took it.
-    bool lossFoundClampFree_ = false;
 
 private:
     // The loss is over once every reopened camera delivers: its capture

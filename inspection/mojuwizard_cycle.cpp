@@ -220,8 +220,11 @@ void ZuZeWizard::Run()
         DropLossEdges();
         manualReq = gDNum; // a snapshot asked for meanwhile is not taken later
         snapshotDetect_ = -1;
-        if (runState != 3 && !skipActive)
-            HoldClampForLoss();
+        if (runState != 3 && !skipActive) {
+            SetOut(kOutClamp, 1);
+            Flash();
+            lossHoldsClamp = true;
+        }
         outputs.reset(); // the hold goes out before the cameras restart
         Call(calls.cameraRestart);
         timerInCheck->stop();
@@ -466,8 +469,11 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
         return false;
     // No picture in time: the camera counts as lost, and the machine may not
     // close on a mould nobody has seen (skipping judges no mould).
-    if (runState != 3 && !skipActive)
-        HoldClampForLoss();
+    if (runState != 3 && !skipActive) {
+        SetOut(kOutClamp, 1);
+        Flash();
+        lossHoldsClamp = true;
+    }
     w.deadlineMs = now + FreshWaitMs(MachineBrings(w.kind) && !w.ownPicture);
     Call(CycleLink().cameraCheck, missing->slot);
     return false;
@@ -714,6 +720,32 @@ void ZuZeWizard::JudgedForLoss(int slot)
     lostPending_ &= ~(1 << slot);
     if (slot == MouldSlot() && lostPending_ == 0)
         lossHoldsClamp = false;
+}
+
+void ZuZeWizard::JudgeAfterReturn()
+{
+    // What a loss cut off waits for the door (lostPending_, doorQueue_). A
+    // loss that came once everything was judged left nothing for it: the
+    // machine would stand with closing held and nothing under way. The
+    // cameras see the mould again, so the mould detection judges it on new
+    // pictures, as the door would. A closed mould stays held until its next
+    // opening is judged.
+    const WizardPara& p = P();
+    if (!lossHoldsClamp || lostPending_ != 0 || doorQueue_ != 0 || runState == 3 || viewState == 2 || skipActive
+        || startUndecided_ || reChecking || p.ok_ng_pulse || p.mold_ng_clamp_pulse)
+        return;
+    if (OwedSlots() != 0 || OpeningComing() || snapshotDetect_ >= 0 || !MouldOpenNow())
+        return;
+    const int mould = MouldSlot();
+    for (CycleCamera* cam : cycleCameras) {
+        for (int d = 0; d < gDNum && d < 8; ++d) {
+            if (SlotOf(d) == mould && p.detect_enable[d]) {
+                cam->alarmHandled[d] = false;
+                imageState[cam->slot][d] = 1;
+            }
+        }
+    }
+    JudgeNow(mould, Judgement::Later);
 }
 
 bool ZuZeWizard::MayFree(int slot) const
@@ -995,8 +1027,7 @@ bool ZuZeWizard::RunInputs()
         // signal's cycle is the mould detection's within the same opening
         // and leaves the opening's product detection as it is: it starts in
         // the same pass.
-        const bool mouldOnly = P().sys_fun == 0 && pos == kInBack;
-        if (cycleStarted && !mouldOnly && DelayRuns() && StartsCycle(pos)
+        if (cycleStarted && !MouldOnlyCycle(pos) && DelayRuns() && StartsCycle(pos)
             && ((gpControlIO && gpControlIO->IORiseWaiting(pos)) || inputConfirmed[pos])) {
             HoldWaitingOpening();
             return false;
@@ -1090,6 +1121,11 @@ bool ZuZeWizard::StartsCycle(int pos) const
     }
 }
 
+bool ZuZeWizard::MouldOnlyCycle(int pos) const
+{
+    return P().sys_fun == 0 && pos == kInBack;
+}
+
 void ZuZeWizard::StartCycle(int pos)
 {
     const WizardPara& p = P();
@@ -1107,7 +1143,7 @@ void ZuZeWizard::StartCycle(int pos)
     // The separate detection signal starts the mould detection's cycle
     // within the same opening: the opening's product detection stays as it
     // was (judged, or still owed).
-    const bool mouldOnly = mode == 0 && pos == kInBack;
+    const bool mouldOnly = MouldOnlyCycle(pos);
     const int productPending = pendingCams[0];
     std::memset(pendingCams, 0, sizeof pendingCams);
     freeAfterDebounce_ = 0;
@@ -1793,7 +1829,13 @@ void ZuZeWizard::ContinueAfterRelease()
     // held goes free with the mould detection judged again, on new
     // pictures, whether the mould stands open or closed.
     const bool skipped = skipActive && owed == 0 && !lossHoldsClamp;
-    if ((bySnapshot || owed != 0) && !skipped)
+    // After a snapshot's alarm the opening goes on with what it owes. Where
+    // it owes nothing and closing stays held (a product NG holds it; the
+    // release of a mould snapshot's alarm frees it with its own OK), no
+    // judgement of the cycle is left to free it.
+    const bool snapshotHeld = bySnapshot && owed == 0 && !lossHoldsClamp && lostPending_ == 0 && doorQueue_ == 0
+        && gpControlIO && gpControlIO->IOOutActive(kOutClamp);
+    if ((bySnapshot || owed != 0) && !skipped && !snapshotHeld)
         return; // the opening goes on with what it owes
     // No mould detection of a cycle follows (the alarm came from a
     // snapshot). A closed mould stays held until its next opening is judged;
@@ -1807,34 +1849,6 @@ void ZuZeWizard::ContinueAfterRelease()
     }
     if (pendingCams[1] != 0)
         releaseRestarts_ |= 1 << 1;
-}
-
-void ZuZeWizard::HoldClampForLoss()
-{
-    // The closing a loss found free is the loss's alone: nothing else holds
-    // it, and the return may give it back.
-    if (!lossHoldsClamp)
-        lossFoundClampFree_ = !(gpControlIO && gpControlIO->IOOutActive(kOutClamp));
-    SetOut(kOutClamp, 1);
-    Flash();
-    lossHoldsClamp = true;
-}
-
-void ZuZeWizard::ContinueAfterReturn()
-{
-    // What the loss left (pending detections, a judgement it cut off, an
-    // opening while the cameras were out) is the door's, and its judgements
-    // end the hold. A loss that left nothing, with the mould standing open
-    // (it came once the opening was judged in full), holds closing no
-    // longer than the cameras are out: closing it found free goes free
-    // again, as the last judgement left it. A closed mould stays held until
-    // its next opening is judged.
-    if (!lossHoldsClamp || !lossFoundClampFree_ || runState == 3 || skipActive || OwedSlots() != 0
-        || OpeningComing() || !MouldOpenNow())
-        return;
-    lossHoldsClamp = false;
-    SetOut(kOutClamp, 0);
-    Flash();
 }
 
 void ZuZeWizard::DropWaitingEdges(int inputs)

@@ -310,6 +310,25 @@ void TestCycle::timeline_data()
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"
         << "skipon i0 +3 #0 late:5 +3 !i0 +100 i0 t +3 =000 log=skip_2_Detect !i0 +100 i0 t +3 =110";
+    QTest::newRow("a camera loss after the opening was judged in full: the return judges the mould again and "
+                  "its OK frees closing")
+        << "d0=2 d1=3"
+        << "i0 +3 =110 +600 #2 =000 gone +3 +3 =100 back +3 +3 #3 =000";
+    QTest::newRow("a camera loss after the opening was judged in full: the return's mould NG latches")
+        << "d0=2 d1=3"
+        << "v:OON i0 +3 +600 #2 =000 gone +3 +3 =100 back +3 +3 #3 =101 latched";
+    QTest::newRow("a camera loss while the mould is closed: the return judges nothing, the next opening does")
+        << "d0=2 d1=3"
+        << "i0 +3 +600 #2 !i0 +100 gone +3 +3 =100 back +3 +3 #2 =100 i0 +3 =110 +600 #4 =000";
+    QTest::newRow("a product snapshot's alarm after the opening was judged in full: after the release the "
+                  "mould detection is judged again and its OK frees closing")
+        << "d0=2 d1=3"
+        << "v:OONOO i0 +3 +600 #2 =000 snap0 +3 +3 #3 latched =111 i1 +3 +3 #4 free =100 +400 #5 =000";
+    QTest::newRow("a product snapshot's alarm after the opening was judged in full, the mould closed: closing "
+                  "stays held until the next opening is judged")
+        << "d0=2 d1=3"
+        << "v:OONO i0 +3 +600 #2 =000 !i0 +100 snap0 +3 +3 #3 latched =111 i1 +3 +3 #4 free =100 +400 #4 =100 "
+           "i0 +3 =110 +600 #6 =000";
     QTest::newRow("skipping: a camera loss holds no closing, nothing being judged")
         << "skip=2 d0=2 d1=3"
         << "skipon i0 +3 #0 =000 gone +3 +3 =000 back +3 +3 =000 !i0 +100 i0 +3 #0 =000";
@@ -378,9 +397,6 @@ void TestCycle::timeline_data()
                   "station's detections")
         << "mode=2 station=3 tsafe=1 delays=5,1,5,1"
         << "i0 +3 +100 i3 +3 +450 det=1,0 +3 i1 +3 +3 +3 +600 det=1,0,3,2 =000";
-    QTest::newRow("a camera loss after the opening was judged in full: the return frees the closing it held")
-        << "d0=2 d1=3"
-        << "i0 +3 +600 #2 =000 gone +3 +3 =100 back +3 =000 #2";
     QTest::newRow("separate detection signal: an opening during a camera loss, the release of a mould alarm "
                   "keeps closing held until the product detection is judged")
         << "semi=1 sep=1 d0=2 d1=3"
@@ -532,10 +548,10 @@ void TestCycle::multiDetection_data()
         << "ext=1 mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2"
         << "i0 t +3 +3 o=0:1 gone +3 +3 back +3 dead +100 i1 +3 +3 #0 !i1 +2000 i1 +3 +3 #0 "
            "t +3 +3 #1 o=0:1,3:1 t +3 +3 #2 o=0:1,3:0 t +3 +3 #3 o=0:0";
-    QTest::newRow("one group: a camera loss after the sequence was judged in full, the return frees the "
-                  "closing it held")
+    QTest::newRow("one group: a camera loss after the sequence was judged in full, the return judges the last "
+                  "detection again and its OK frees closing")
         << "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2"
-        << "i0 +3 +600 #3 o=0:0 gone +3 +3 o=0:1 back +3 o=0:0 #3";
+        << "i0 +3 +600 #3 o=0:0 gone +3 +3 o=0:1 back +3 +3 #4 o=0:0";
     QTest::newRow("one group: a start with the mould open and a snapshot in one pass judges the snapshot "
                   "and the whole sequence")
         << "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2"

@@ -276,7 +276,6 @@ private:
     bool open_ = false;
     int opening_ = 0;
     qint64 openedMs_ = 0;
-    qint64 closedMs_ = 0; // the mould last closed
     // 0 not yet, 1 out and coming back, 2 back (the machine may close).
     int ejection_ = 0;
     qint64 ejectorFreeSinceMs_ = -1;
@@ -304,11 +303,11 @@ private:
     QList<Duty> duties_;
     bool timeoutBox_ = false;
     qint64 lossDeclaredMs_ = -1;
-    // A loss seen by a pass, and whether closing was free before it; the
-    // cameras came back in this pass.
-    bool lossSeen_ = false;
-    bool lossFoundClampFree_ = false;
-    bool returnedThisPass_ = false;
+    int lossesSeen_ = gLost;
+    // A loss holds closing until the mould is judged OK on new pictures
+    // (also across the opening it came in, a stop and a start): the door
+    // has it judged meanwhile.
+    bool lossHold_ = false;
     qint64 triggerLostMs_ = -kSilentMs;
     int triggerLostOpening_ = -1; // its judgement waits for a picture that never comes
     qint64 cameraFaultMs_ = -kSilentMs;
@@ -854,11 +853,7 @@ void Walk::Door()
     bool cameraOut = gisLost != 0;
     for (const WalkCamera* cam : cams_)
         cameraOut = cameraOut || !cam->plugged || cam->dead;
-    // A loss since the mould last closed holds closing until the door (or
-    // the next opening's cycle) judges the mould; one since the opening,
-    // until what it left is judged.
-    const bool loss = lossDeclaredMs_ >= 0 && (lossDeclaredMs_ >= openedMs_ || lossDeclaredMs_ >= closedMs_);
-    if (w.viewState == 2 || loss || cameraOut)
+    if (w.viewState == 2 || (lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_) || lossHold_ || cameraOut)
         Grant(QStringLiteral("door"), Now(), AllDetections());
     else if (f_.para.enable_trigger_safety)
         Grant(QStringLiteral("door"), Now(), MouldDetections());
@@ -928,7 +923,6 @@ void Walk::Machine()
     if (now - clampFreeSinceMs_ < dwellMs_)
         return;
     open_ = false;
-    closedMs_ = now;
     clampFreeSinceMs_ = -1;
     Note(QStringLiteral("the mould closes"));
     // The safety rule: the mould closes only on openings judged OK in full
@@ -982,8 +976,11 @@ void Walk::Restart()
         all = all && (external_ || cam->deliveredSinceOpen);
     if (all) {
         reopened_ = false;
-        returnedThisPass_ = true;
         Note(QStringLiteral("the cameras are back"));
+        // A loss that cut off no judgement leaves the open mould to be
+        // judged again on the returned cameras' pictures.
+        if (open_)
+            Grant(QStringLiteral("the return"), Now(), MouldDetections());
         f_.win->FinishCameraRestart(kCameras);
         return;
     }
@@ -1177,6 +1174,8 @@ void Walk::CheckJudgement(const Judgement& j)
     // The safety rule's account: an OK by every camera on pictures taken
     // after the opening; an NG undoes it.
     const bool full = j.cameras.size() == kCameras;
+    if (allGood && full && MouldDetections().contains(j.detection))
+        lossHold_ = false;
     for (Duty& duty : duties_) {
         if (!(duty.owed & OwedBit(j.detection)) || oldest < duty.causeMs)
             continue;
@@ -1278,15 +1277,6 @@ void Walk::Check()
     const QList<int>& watched = watched_;
     if (gisLost)
         lastCauseMs_ = qMax(lastCauseMs_, now - kPassMs); // the loss itself holds the clamp
-    if (gisLost && !lossSeen_)
-        lossFoundClampFree_ = !((previousOutputs_ >> kOutClamp) & 1);
-    lossSeen_ = lossSeen_ || gisLost;
-    // The return gives closing back where the loss found it free (and left
-    // nothing to judge: the safety rule below still holds for every opening).
-    const bool returned = returnedThisPass_ && lossSeen_ && lossFoundClampFree_;
-    if (returnedThisPass_ && !gisLost)
-        lossSeen_ = false;
-    returnedThisPass_ = false;
     // After Stop nothing changes an output until Start.
     if (operatorStopped_ && !operatorThisPass_ && outputs != previousOutputs_)
         return Fail(QStringLiteral("outputs changed from %1 to %2 while the operator has stopped detection")
@@ -1344,7 +1334,7 @@ void Walk::Check()
                     good = good && id >= 0 && !frames_[id].bad;
                 ok = ok || good;
             }
-            if (!ok && !(k == kOutClamp && returned))
+            if (!ok)
                 return Fail(
                     QStringLiteral("output %1 freed without an OK judgement of the detection that holds it")
                         .arg(k));
@@ -1384,8 +1374,13 @@ void Walk::Check()
     // record), a camera loss with its box and record (while it lasts, and
     // what it left for the door in this opening), the input time-out's box,
     // or the operator's own stop.
-    if (gisLost)
+    // A loss declared (and even ended) inside the pass, also one the
+    // camera's own report confirmed: its record and box told of it.
+    if (gisLost || gLost != lossesSeen_) {
         lossDeclaredMs_ = now;
+        lossHold_ = true;
+    }
+    lossesSeen_ = gLost;
     const bool lossTold = lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_;
     const bool told = Out(kOutAlarm) || w.viewState == 2 || lossTold || timeoutBox_ || operatorStopped_;
     if (open_ && held && !underWay && !told) {
