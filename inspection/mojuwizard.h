@@ -720,8 +720,9 @@ public:
     int noFrameSeconds[8] = {};
     // A camera loss blocked clamping while detection ran. The machine may
     // close again only after the mould was judged on new pictures: by the
-    // next cycle, or by the safety door's re-detection, which runs for it
-    // whether or not the door is set to trigger detection.
+    // next cycle, by the safety door's re-detection, which runs for it
+    // whether or not the door is set to trigger detection, or, where the
+    // loss cut off no judgement, by the mould detection the return starts.
     bool lossHoldsClamp = false;
 
 private:

@@ -41,11 +41,21 @@ if chrt --idle 0 true 2> /dev/null; then
 fi
 setsid "${idle[@]}" bash "$here/scripts/tsan.sh" "$build-tsan" --build-only "$@" > "$tsan_log" 2>&1 &
 tsan_build=$!
-trap 'kill -- -"$tsan_build" 2> /dev/null || true' EXIT
+# The tests run as a job this script waits for, so that a stop signal sent
+# to this script alone ends them at once rather than after the last test;
+# they end with this script also when it is killed (each test program ends
+# with ctest, and its children with it). A job of a script would ignore the
+# terminal's Ctrl-C; it gets the usual reaction back.
+tests=
+trap 'kill -- -"$tsan_build" 2> /dev/null || true; [ -z "$tests" ] || kill "$tests" 2> /dev/null || true' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs"
+env --default-signal=INT,QUIT setpriv --pdeathsig KILL \
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" &
+tests=$!
+wait "$tests"
+tests=
 echo "AddressSanitizer part: build $((built - start)) s, tests $((SECONDS - built)) s"
 
 waited=$SECONDS
@@ -55,4 +65,4 @@ if ! wait "$tsan_build"; then
   exit 1
 fi
 echo "ThreadSanitizer build beside those tests; waited $((SECONDS - waited)) s for it after them ($(tail -n 1 "$tsan_log"))"
-bash "$here/scripts/tsan.sh" "$build-tsan" --tests-only "$@"
+setpriv --pdeathsig KILL bash "$here/scripts/tsan.sh" "$build-tsan" --tests-only "$@"

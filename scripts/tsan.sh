@@ -52,7 +52,17 @@ fi
 # A test program may be registered as one entry per test function
 # (<program>.<function>).
 regex="^($(IFS='|'; echo "${tsan_tests[*]}"))(\\..*)?\$"
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" -R "$regex"
+# As in scripts/test.sh: the tests end at once with this script, however it
+# is stopped.
+tests=
+trap '[ -z "$tests" ] || kill "$tests" 2> /dev/null || true' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+env --default-signal=INT,QUIT setpriv --pdeathsig KILL \
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" -R "$regex" &
+tests=$!
+wait "$tests"
+tests=
 if [ "$steps" = tests ]; then
   echo "ThreadSanitizer part: tests $((SECONDS - built)) s"
 else

@@ -106,8 +106,13 @@ class TestCameraReturn : public QObject {
 public:
     // Every function runs the whole monitor beside a machine cycling in real
     // time: together they take several minutes, longer than Qt Test's
-    // watchdog allows by default.
-    TestCameraReturn() { qputenv("QTEST_FUNCTION_TIMEOUT", "900000"); }
+    // watchdog allows by default. A watchdog set from outside (the test
+    // command's, or a short one to see a hung function end) is kept.
+    TestCameraReturn()
+    {
+        if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+            qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
+    }
 
 private slots:
     void init();
@@ -526,7 +531,7 @@ void TestCameraReturn::startWithMouldOpen()
     gpWPara->enable_stop_mold = 1;
     win_->StopDetect();
     QTRY_VERIFY_WITH_TIMEOUT(board.sim.inputs() & (1 << kInOpen), 2 * kMachinePeriodMs);
-    QTest::qWait(kMachinePeriodMs);
+    QTRY_VERIFY_WITH_TIMEOUT(machine_->held(), 2 * kMachinePeriodMs);
     // As the mould closes: was it just judged (a result is shown)?
     QList<int> shown;
     machine_->onClosing = [&] { shown << win_->viewState; };

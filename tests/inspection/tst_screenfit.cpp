@@ -942,9 +942,13 @@ private:
         QStringList arguments;
         std::unique_ptr<QProcess> process;
     };
-    void startUpTo(int index);
+    // Starts the walk of row index and those of the rows this run takes
+    // next, parallel_ walks in all.
+    void startFrom(int index);
     QTemporaryDir configs_;
     std::vector<Run> runs_;
+    // The indices of the rows this run takes, in the order it takes them.
+    QList<int> order_;
     int parallel_ = 1;
 };
 
@@ -970,11 +974,33 @@ void TestScreenFit::initTestCase()
             runs_.push_back(std::move(run));
         }
     }
+    // Rows named on the command line ("everyScreenFits:<row>", as the test
+    // command gives a share of them) are the only ones run, in that order;
+    // without one, every row is. A walk started ahead is always one that
+    // runs.
+    const QString prefix = QStringLiteral("everyScreenFits:");
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        if (!argument.startsWith(prefix))
+            continue;
+        const QString row = argument.mid(prefix.size());
+        for (int i = 0; i < int(runs_.size()); ++i) {
+            if (runs_[i].name == row && !order_.contains(i))
+                order_ << i;
+        }
+    }
+    if (order_.isEmpty()) {
+        for (int i = 0; i < int(runs_.size()); ++i)
+            order_ << i;
+    }
 }
 
-void TestScreenFit::startUpTo(int index)
+void TestScreenFit::startFrom(int index)
 {
-    for (int i = 0; i < int(runs_.size()) && i <= index; ++i) {
+    QList<int> next { index };
+    const int at = int(order_.indexOf(index));
+    if (at >= 0)
+        next = order_.mid(at, parallel_);
+    for (int i : next) {
         Run& run = runs_[i];
         if (run.process)
             continue;
@@ -1095,7 +1121,7 @@ void TestScreenFit::everyScreenFits_data()
 void TestScreenFit::everyScreenFits()
 {
     QFETCH(int, index);
-    startUpTo(index + parallel_ - 1);
+    startFrom(index);
     QProcess& process = *runs_[index].process;
     QVERIFY2(process.waitForStarted(30000), qPrintable(process.errorString()));
     QVERIFY2(process.waitForFinished(600000), "the walk did not end");

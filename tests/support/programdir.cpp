@@ -11,8 +11,18 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 void PrepareTestProcess()
 {
+    // The test ends with what runs it: ctest, ended by a signal, leaves its
+    // running tests behind, each with the monitor, simulator or X server it
+    // started, to run on for minutes. Killed, the test takes its children
+    // along (support/childprocess.h). Qt Test's own handler of a stop
+    // signal first has a debugger write every thread's stack, which on a
+    // busy machine takes half a minute and more.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     SetPanelOverride(0);
     CommandRunner::instance().setLive(0);

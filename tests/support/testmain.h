@@ -1,7 +1,8 @@
 #pragma once
 // MONITOR_TEST_MAIN(TestClass) replaces QTEST_MAIN in every test program: it
 // runs on the offscreen platform and puts the process in simulation, so that
-// no test can run a real command or touch the machine's hardware.
+// no test can run a real command or touch the machine's hardware; the test
+// process ends when the process that started it (ctest) ends.
 
 #include <QApplication>
 #include <QTest>
