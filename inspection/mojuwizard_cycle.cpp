@@ -731,7 +731,7 @@ void ZuZeWizard::JudgeAfterReturn()
     // opening is judged.
     const WizardPara& p = P();
     if (!lossHoldsClamp || lostPending_ != 0 || doorQueue_ != 0 || runState == 3 || viewState == 2 || skipActive
-        || startUndecided_ || reChecking || p.sys_fun == 4 || p.ok_ng_pulse || p.mold_ng_clamp_pulse)
+        || startUndecided_ || reChecking || p.ok_ng_pulse || p.mold_ng_clamp_pulse)
         return;
     if (OwedSlots() != 0 || OpeningComing() || snapshotDetect_ >= 0 || !MouldOpenNow())
         return;
@@ -834,8 +834,17 @@ void ZuZeWizard::DoorRedetect()
             imageState[cam->slot][3] = 1;
         }
     }
-    if (mode == 2)
-        leftStation = Level(kInOpen);
+    // The turntable: the door judges the station whose mould stands open
+    // (input 0 the left one). A cycle under way keeps its own station, so
+    // that its countdowns judge its own detections, the door's judgement
+    // joining or standing beside them; so does what a loss left.
+    if (mode == 2) {
+        bool cycleUnderWay = lossHoldsClamp && lostPending_ != 0;
+        for (int s = 0; s < 8; ++s)
+            cycleUnderWay = cycleUnderWay || pendingCams[s] != 0 || (timerUp[s] && timerUp[s]->isActive());
+        if (!cycleUnderWay)
+            leftStation = Level(kInOpen);
+    }
     const int door = MouldSlot();
     // The mould detection counts down (or waits for its pictures), or the
     // door's judgement of what a camera loss left is under way: it goes on,

@@ -393,6 +393,10 @@ void TestCycle::timeline_data()
                   "station's own detections")
         << "mode=2 station=3 delays=1,3,1,3"
         << "stop i0 +3 start i3 +3 +1500 det=0,1,2,3 =000";
+    QTest::newRow("turntable, door triggers detection: a door during the other station's countdown judges that "
+                  "station's detections")
+        << "mode=2 station=3 tsafe=1 delays=5,1,5,1"
+        << "i0 +3 +100 i3 +3 +450 det=1,0 +3 i1 +3 +3 +3 +600 det=1,0,3,2 =000";
     QTest::newRow("separate detection signal: an opening during a camera loss, the release of a mould alarm "
                   "keeps closing held until the product detection is judged")
         << "semi=1 sep=1 d0=2 d1=3"
@@ -544,6 +548,18 @@ void TestCycle::multiDetection_data()
         << "ext=1 mode=4 count=3 rows=0,0,0 inputs=0 cut=0 tsafe=1 delays=2,0,2"
         << "i0 t +3 +3 o=0:1 gone +3 +3 back +3 dead +100 i1 +3 +3 #0 !i1 +2000 i1 +3 +3 #0 "
            "t +3 +3 #1 o=0:1,3:1 t +3 +3 #2 o=0:1,3:0 t +3 +3 #3 o=0:0";
+    QTest::newRow("one group: a camera loss after the sequence was judged in full, the return judges the last "
+                  "detection again and its OK frees closing")
+        << "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2"
+        << "i0 +3 +600 #3 o=0:0 gone +3 +3 o=0:1 back +3 +3 #4 o=0:0";
+    QTest::newRow("one group: a start with the mould open and a snapshot in one pass judges the snapshot "
+                  "and the whole sequence")
+        << "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2"
+        << "stop i0 +3 snap1 start o=0:1 +3 +3 +600 #4 o=0:0";
+    QTest::newRow("one group: a start with the mould open and a snapshot NG in one pass: the release "
+                  "judges the whole sequence")
+        << "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 delays=2,0,2"
+        << "v:NOOOOO stop i0 +3 snap1 start o=0:1 +3 +3 latched i1 +3 +3 free +600 #5 o=0:0";
 }
 
 void TestCycle::multiDetection()
