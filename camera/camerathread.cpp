@@ -27,7 +27,7 @@ void CameraThread::Begin()
         if (isRunning() && !loopEnded)
             return; // the loop sees running at its next pass
     }
-    wait();
+    Join();
     loopEnded = false;
     start(QThread::InheritPriority);
 }
@@ -35,6 +35,12 @@ void CameraThread::Begin()
 void CameraThread::End()
 {
     running = false;
+}
+
+void CameraThread::Join()
+{
+    wait();
+    QMutexLocker lock(&loopMutex);
 }
 
 void CameraThread::run()

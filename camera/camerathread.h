@@ -23,6 +23,11 @@ public:
     void Begin();
     // Clears running; the loop ends at the end of its current pass.
     void End();
+    // Waits until the thread has ended. The thread's own end is signalled
+    // inside Qt, out of the thread sanitiser's sight; taking the loop's
+    // mutex after the wait shows it that the loop's last pass came before
+    // whatever the caller does next (deleting the thread, starting it again).
+    void Join();
 
     // Capture loops running in the process (each thread runs at most one).
     static int LoopsRunning();

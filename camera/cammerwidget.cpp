@@ -184,7 +184,7 @@ CammerWidget::~CammerWidget()
     }
     if (captureThread) {
         captureThread->End();
-        captureThread->wait();
+        captureThread->Join();
         delete captureThread;
         captureThread = nullptr;
     }
@@ -260,7 +260,7 @@ void CammerWidget::CameraOpen()
         return;
     if (captureThread) {
         captureThread->End();
-        captureThread->wait();
+        captureThread->Join();
         delete captureThread;
     }
     captureThread = new CameraThread(this);
@@ -1006,7 +1006,7 @@ void CammerWidget::CameraClose()
     SetOpen(false);
     if (captureThread) {
         captureThread->End();
-        captureThread->wait();
+        captureThread->Join();
         delete captureThread;
         captureThread = nullptr;
     }
