@@ -513,6 +513,9 @@ void TestVideoShare::registration()
 
     const QList<QJsonObject> elements = Elements(body);
     QCOMPARE(elements.size(), reported.size());
+    // A picture being copied holds the semaphore; the copies are asked for
+    // from this thread's timers, so none starts again while this looks.
+    QVERIFY(net->WaitVideoIdle(5000));
     for (int i = 0; i < reported.size(); ++i) {
         const QJsonObject e = elements.at(i);
         const int slot = reported.at(i);
