@@ -53,6 +53,7 @@
 // prints a hash of every walk's events, the same in every run.
 // scripts/cyclewalk-long.sh runs many seeds of every row in parallel.
 
+#include "app/lanstr.h"
 #include "app/wizardpara.h"
 #include "camera/cameraframe.h"
 #include "camera/cameraloss.h"
@@ -1489,6 +1490,8 @@ public:
     TestCycleWalk() { qputenv("QTEST_FUNCTION_TIMEOUT", "3600000"); }
 
 private slots:
+    // The cycle's records and boxes take their texts from the language table.
+    void initTestCase() { InitLanStr(); }
     void walk_data();
     void walk();
     void repeats_data();
