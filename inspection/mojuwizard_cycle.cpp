@@ -1652,9 +1652,14 @@ void ZuZeWizard::StartDetect()
     snapshotDetect_ = -1;
     stoppedByOperator_ = false;
     freeUntilCycle_ = true;
-    // Inputs that rose while detection stood are no signals of the cycle
-    // that starts now.
+    // Inputs that rose while detection stood, or whose debounce confirmed
+    // them before it stood, are no signals of the cycle that starts now.
     DropWaitingEdges(8);
+    for (int i = 0; i < 8; ++i) {
+        if (timerCheckInput[i])
+            timerCheckInput[i]->stop();
+        inputConfirmed[i] = false;
+    }
     // A mould that stands open has not been judged: closing stays held (the
     // reset word never goes out with it free) and its judgement starts at
     // once; while skipping, the opening is one of the skipped. Before the

@@ -355,6 +355,9 @@ void TestCycle::timeline_data()
     QTest::newRow("debounce: a later signal confirmed after the mould closed starts nothing")
         << "semi=1 sep=1 deb=2 d0=5 d1=0"
         << "i0 +300 =010 +100 i2 +50 !i0 +400 #1 =000 +500 #1 =000";
+    QTest::newRow("debounce: an opening confirmed during its cycle's countdown is no signal after a stop and start")
+        << "ext=1 deb=2 d0=2 d1=5"
+        << "i0 t +3 =110 +300 #1 stop +3 !i0 +100 start +3 +1000 #1 =000";
     QTest::newRow("semi-automatic, a mould-open pulse: ejector back still triggers the mould detection")
         << "semi=1 d0=2 d1=3"
         << "i0 +3 =110 +300 !i0 +100 #1 =100 i2 +3 +400 #2 =000";
