@@ -398,6 +398,10 @@ private:
     // place, re-checks, triggered pictures) and frees nothing an opening
     // still owes.
     void JudgeSnapshot();
+    // After a side judgement: the opening's pending cameras as they were
+    // before it, and a re-check its alarm stopped owed again (LatchAlarm
+    // notes it with the countdowns it stopped).
+    void RestorePendingAfterSide(const int (&before)[8]);
     // Detection slots an opening (or a loss, or the re-checks) still owes a
     // judgement of.
     int OwedSlots() const;

@@ -1303,6 +1303,13 @@ void ZuZeWizard::ManualSnapshot()
     snapshotSinceMs_ = Clock::monotonicMs() + 1;
 }
 
+void ZuZeWizard::RestorePendingAfterSide(const int (&before)[8])
+{
+    const int stopped = viewState == 2 ? latchStopped_ : 0;
+    for (int s = 0; s < 8; ++s)
+        pendingCams[s] = before[s] | (((stopped >> s) & 1) ? pendingCams[s] : 0);
+}
+
 void ZuZeWizard::JudgeSnapshot()
 {
     const WizardPara& p = P();
@@ -1348,7 +1355,7 @@ void ZuZeWizard::JudgeSnapshot()
     CheckNG();
     // The snapshot took nothing of the opening's: its pending cameras and
     // the result pictures it still owes.
-    std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
+    RestorePendingAfterSide(pendingBefore);
     sideJudgement_ = false;
     manualSnap = false;
     const int book = SlotOf(det);
@@ -1562,7 +1569,7 @@ void ZuZeWizard::TimerUp(int s)
     }
     CheckNG();
     if (side) {
-        std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
+        RestorePendingAfterSide(pendingBefore);
         sideJudgement_ = false;
     }
     doorRedetect = 0;

@@ -531,6 +531,15 @@ void ZuZeWizard::LatchAlarm()
         else
             latchStopped_ |= 1 << s;
     }
+    // A re-check of another detection stops with the rest: that detection
+    // is owed again, and the release counts it down anew, on pictures taken
+    // after it (the NG it checked freed nothing).
+    const int rechecked = reChecking ? SlotOf(reCheckDetect_) : -1;
+    if (rechecked >= 0 && rechecked < 8 && rechecked != SlotOf(curDetect)) {
+        for (CycleCamera* cam : cycleCameras)
+            pendingCams[rechecked] |= 1 << cam->slot;
+        latchStopped_ |= 1 << rechecked;
+    }
     snapshotDetect_ = -1;
     SetStopDetect();
     // The alarm output on holds closing, also once a door that closed

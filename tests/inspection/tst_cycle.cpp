@@ -396,6 +396,11 @@ void TestCycle::timeline_data()
                   "station's own detections")
         << "mode=2 station=3 delays=1,3,1,3"
         << "stop i0 +3 start i3 +3 +1500 det=0,1,2,3 =000";
+    QTest::newRow("turntable: a snapshot's alarm while the mould detection waits for its re-check: the release "
+                  "judges the mould detection again before closing is freed")
+        << "mode=2 station=3 redetect=1 delays=5,1,5,1"
+        << "v:NNOOO i0 +3 =110 +100 #1 dead snap0 +3 +3 t +3 #2 latched =111 live i1 +3 +3 #3 free =110 "
+           "+600 #5 =000";
     QTest::newRow("turntable, door triggers detection: a door during the other station's countdown judges that "
                   "station's detections")
         << "mode=2 station=3 tsafe=1 delays=5,1,5,1"
