@@ -31,7 +31,11 @@ export QT_QPA_PLATFORM=offscreen
 # only a use that comes after 32 MB of later frees goes unseen. With 256 MB
 # nearly every allocation of a test took fresh pages (page faults for the
 # block and its shadow), which cost a test 5-35 % of its CPU.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=32
+# allocator_release_to_os_interval_ms=-1: the allocator keeps the pages it
+# has freed instead of handing them back to the kernel every 5 s, only to
+# fault them in again at the next allocations (another 5-10 %); it checks
+# nothing less.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=32:allocator_release_to_os_interval_ms=-1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # The ThreadSanitizer tree builds beside the tests below, at the lowest
