@@ -25,7 +25,17 @@ start=$SECONDS
 bash "$here/scripts/build.sh" "$build" "${options[@]}" -DMONITOR_SANITIZE=ON -DBUILD_TESTING=ON
 built=$SECONDS
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# quarantine_size_mb: a freed block stays poisoned until 32 MB more have been
+# freed after it (the sanitiser's default is 256 MB). A use after free is
+# still reported, with the stacks of the use, the free and the allocation;
+# only a use that comes after 32 MB of later frees goes unseen. With 256 MB
+# nearly every allocation of a test took fresh pages (page faults for the
+# block and its shadow), which cost a test 5-35 % of its CPU.
+# allocator_release_to_os_interval_ms=-1: the allocator keeps the pages it
+# has freed instead of handing them back to the kernel every 5 s, only to
+# fault them in again at the next allocations (another 5-10 %); it checks
+# nothing less.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=32:allocator_release_to_os_interval_ms=-1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # The ThreadSanitizer tree builds beside the tests below, at the lowest
