@@ -1,18 +1,21 @@
 #pragma once
 // The touch combo box: never takes the keyboard focus, reports every press
-// and shows its items in a list whose row height is set by style sheet.
+// and shows its items in a list of rows of a set height.
 
 #include <QComboBox>
 
 class QListView;
+class ComboRowDelegate;
 
 class ComboBox : public QComboBox {
     Q_OBJECT
 public:
     explicit ComboBox(QWidget* parent);
 
-    // Height of every popup row; replaces any earlier style sheet of the box.
+    // Height of every popup row; replaces any earlier height.
     void setItemHeight(int h);
+    // The height set by setItemHeight, or 0 where the rows keep their own.
+    int itemHeight() const;
     // Fixed width of the popup list.
     void setItemWidth(int w);
 
@@ -24,4 +27,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ComboRowDelegate* rows_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "platform/kolv.h"
+#include "widgets/combobox.h"
 #include "widgets/toolkitstyle.h"
 
 namespace {
@@ -105,6 +106,8 @@ void ScaleOne(QWidget* w, double s, bool root)
     }
     if (!w->styleSheet().isEmpty())
         w->setStyleSheet(ScaledStyleSheet(w->styleSheet(), s));
+    if (auto* box = qobject_cast<ComboBox*>(w); box != nullptr && box->itemHeight() > 0)
+        box->setItemHeight(Scaled(box->itemHeight(), s));
     if (QLayout* layout = w->layout()) {
         const QMargins m = layout->contentsMargins();
         layout->setContentsMargins(

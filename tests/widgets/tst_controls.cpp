@@ -245,11 +245,11 @@ void TestControls::comboBoxItemHeight()
     ToolkitFixture fx;
     ComboBox box(nullptr);
     box.addItems({ QStringLiteral(" 4 "), QStringLiteral(" 9 "), QStringLiteral(" 25 ") });
+    // A later height replaces the earlier one.
+    box.setItemHeight(30);
     box.setItemHeight(50);
     box.setItemWidth(120);
-    QCOMPARE(box.styleSheet(),
-        QStringLiteral(
-            "QComboBox QAbstractItemView::item{height:50px;}QComboBox::tab-bar{border-width:0px;}"));
+    QCOMPARE(box.itemHeight(), 50);
     box.resize(200, 50);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));

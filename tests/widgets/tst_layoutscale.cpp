@@ -1,9 +1,10 @@
 // The shrinking of a 1920x1080 layout onto a smaller large-class panel: the
 // factor each panel gets, and what a shrunk screen looks like: rectangles,
-// size limits, layout spacing, style-sheet sizes and fonts all shrink by one
+// size limits, layout spacing, style-sheet sizes, combo rows and fonts all shrink by one
 // factor around the screen's centre, and a 1920x1080 panel keeps the layout
 // as it is.
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "platform/kolv.h"
 #include "support/testmain.h"
 #include "widgets/colorbutton.h"
+#include "widgets/combobox.h"
 #include "widgets/layoutscale.h"
 #include "widgets/toolkitstyle.h"
 
@@ -104,6 +106,10 @@ void TestLayoutScale::screenShrinksAsOne()
     first->setStyleSheet(QStringLiteral("QLabel{border-radius: 6px; font-size: 24px;}"));
     layout->addWidget(first);
     layout->addWidget(new QLabel(QStringLiteral("second"), row));
+    auto* choice = new ComboBox(&screen);
+    choice->setGeometry(30, 300, 200, 60);
+    choice->addItems({ QStringLiteral("one"), QStringLiteral("two") });
+    choice->setItemHeight(60);
 
     ScaleLayout(&screen);
     screen.show();
@@ -125,6 +131,8 @@ void TestLayoutScale::screenShrinksAsOne()
     QCOMPARE(layout->contentsMargins(), QMargins(px(10), px(10), px(10), px(10)));
     QCOMPARE(first->styleSheet(),
         QStringLiteral("QLabel{border-radius: %1px; font-size: %2px;}").arg(px(6)).arg(px(24)));
+    QCOMPARE(choice->itemHeight(), px(60));
+    QCOMPARE(choice->view()->sizeHintForRow(1), px(60));
     // The whole screen is on the panel.
     QVERIFY(QRect(0, 0, w, h).contains(screen.geometry()));
     // What the screen places later at a size of the layout lands where the
