@@ -1696,6 +1696,14 @@ void ZuZeWizard::TakeStartOpening()
     // judged later.
     if (skipActive)
         return;
+    // Two colours: the station is the one whose signal the machine gave
+    // since the opening, while detection stood or the alarm was latched.
+    if (mode == 1) {
+        if (((laterSinceOpening_ >> kInBack) & 1) && p.station_option != 1)
+            leftStation = 1;
+        if (((laterSinceOpening_ >> kInReserve) & 1) && p.station_option != 0)
+            leftStation = 0;
+    }
     // A mould detection triggered by a later signal (ejector back, a
     // station's signal) that the machine gave while detection stood gets it
     // no more: it follows after its own delay.

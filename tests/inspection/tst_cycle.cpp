@@ -355,6 +355,9 @@ void TestCycle::timeline_data()
     QTest::newRow("debounce: a later signal confirmed after the mould closed starts nothing")
         << "semi=1 sep=1 deb=2 d0=5 d1=0"
         << "i0 +300 =010 +100 i2 +50 !i0 +400 #1 =000 +500 #1 =000";
+    QTest::newRow("two colours: an opening while the door's alarm is latched is judged at the station its signal gave")
+        << "mode=1 station=3 tsafe=1 delays=1,3,1,3"
+        << "v:OONOOO i0 +3 +150 i3 +3 !i3 +400 !i0 +3 =000 i1 +3 +100 latched !i1 +3 i0 +3 i2 +3 !i2 +3 i1 +3 +3 free +600 det=0,3,3,3,0,1 =000";
     QTest::newRow("debounce: an opening confirmed during its cycle's countdown is no signal after a stop and start")
         << "ext=1 deb=2 d0=2 d1=5"
         << "i0 t +3 =110 +300 #1 stop +3 !i0 +100 start +3 +1000 #1 =000";
