@@ -22,6 +22,11 @@
 #                   gold, which links a test program in a fifth of the time
 #                   ld.bfd takes. Where ld.NAME is missing the compiler's
 #                   usual linker is kept.
+#   --unity [N]     a unity build of the program's code, the stand-ins and
+#                   the test support: N files (8 if N is left out) compiled
+#                   as one, which parses the Qt and OpenCV headers once per
+#                   batch; the test programs stay one file each.
+#                   --no-unity compiles each file on its own (the default)
 # A later option overrides an earlier one.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,6 +45,16 @@ while [ $# -gt 0 ]; do
     --no-shared-libs) options+=(-DMONITOR_SHARED_LIBS=OFF); shift ;;
     --pch) options+=(-DMONITOR_PCH=ON); shift ;;
     --no-pch) options+=(-DMONITOR_PCH=OFF); shift ;;
+    --unity)
+      if [[ "${2:-}" =~ ^[0-9]+$ ]]; then
+        if [ "$2" -eq 0 ]; then
+          echo "build.sh: --unity takes a number of files per batch above 0 (--no-unity for none)" >&2; exit 2
+        fi
+        options+=(-DMONITOR_UNITY="$2"); shift 2
+      else
+        options+=(-DMONITOR_UNITY=8); shift
+      fi ;;
+    --no-unity) options+=(-DMONITOR_UNITY=0); shift ;;
     --opt)
       case "${2:-}" in
         0|1|2|3|s|g) ;;
