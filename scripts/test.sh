@@ -7,9 +7,10 @@
 # the first tests run. Each part prints how long its build and its tests took.
 #   scripts/test.sh [BUILD_DIR] [OPTION]...   (the ThreadSanitizer tree is BUILD_DIR-tsan)
 # The options are those of scripts/build.sh. The test trees are built with
-# --shared-libs --opt 1 --test-opt 0 --linker gold; options given here come
-# after these and override them (for instance --opt 2 --no-test-opt
-# --linker bfd --no-shared-libs to build as the panel's program is built).
+# --shared-libs --opt 1 --test-opt 0 --linker gold --unity 8; options given
+# here come after these and override them (for instance --opt 2
+# --no-test-opt --linker bfd --no-shared-libs --no-unity to build as the
+# panel's program is built).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-test
@@ -17,7 +18,7 @@ case "${1:-}" in
   ''|-*) ;;
   *) build=$1; shift ;;
 esac
-options=(--shared-libs --opt 1 --test-opt 0 --linker gold "$@")
+options=(--shared-libs --opt 1 --test-opt 0 --linker gold --unity 8 "$@")
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 

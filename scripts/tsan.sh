@@ -8,7 +8,7 @@
 # nothing; --tests-only runs the tests of a tree already built (scripts/test.sh
 # builds it beside the other sanitisers' tests). The other options are those
 # of scripts/build.sh; they come after the tree's own --shared-libs --opt 1
-# --test-opt 0 --linker gold and override them.
+# --test-opt 0 --linker gold --unity 8 and override them.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build-test-tsan
@@ -25,7 +25,7 @@ for a in "$@"; do
     *) rest+=("$a") ;;
   esac
 done
-options=(--shared-libs --opt 1 --test-opt 0 --linker gold "${rest[@]}")
+options=(--shared-libs --opt 1 --test-opt 0 --linker gold --unity 8 "${rest[@]}")
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 export QT_QPA_PLATFORM=offscreen
