@@ -474,8 +474,9 @@ private:
     int passCount_ = 0; // tR: passes since start-up or the last camera restart
     int trigImages_ = 0; // cTrigImage
     // External trigger: the cameras' pictures started the cycle of the
-    // mould opening under way.
+    // mould opening under way, at openingByPicturesMs_.
     bool openingByPictures_ = false;
+    qint64 openingByPicturesMs_ = 0;
     // External trigger: the machine's pictures taken up to this time belong
     // to an opening whose own input was taken (its cycle started, or it was
     // skipped); one that comes late stands for no new opening.

@@ -986,7 +986,14 @@ bool ZuZeWizard::RunInputs()
         // debounce) belongs to that cycle rather than start one without
         // pictures. The next opening begins when the mould, seen open, has
         // closed: the board reports the opening a little after the trigger.
-        if (Level(kInOpen))
+        // An opening the board did not report by then came and went before
+        // the pictures' cycle (a pulse before a start): the next rise is the
+        // next opening. A rise that waits behind a countdown is the mould
+        // seen open as much as its level.
+        if (openingByPictures_ && !openingSeenOpen_
+            && Clock::monotonicMs() - openingByPicturesMs_ > kOpeningLagMs)
+            openingByPictures_ = false;
+        if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen)))
             openingSeenOpen_ = true;
         else if (openingSeenOpen_)
             openingByPictures_ = openingSeenOpen_ = false;
@@ -1063,6 +1070,7 @@ bool ZuZeWizard::RunInputs()
             // it leaves what started the opening's cycle as it was.
             if (nextTrigInput != pos) {
                 openingByPictures_ = byPictures;
+                openingByPicturesMs_ = Clock::monotonicMs();
                 openingSeenOpen_ = Level(kInOpen) != 0;
             }
             // The opening's own pictures, on their way while its input was

@@ -361,6 +361,11 @@ void TestCycle::timeline_data()
     QTest::newRow("debounce: an opening confirmed during its cycle's countdown is no signal after a stop and start")
         << "ext=1 deb=2 d0=2 d1=5"
         << "i0 t +3 =110 +300 #1 stop +3 !i0 +100 start +3 +1000 #1 =000";
+    QTest::newRow("external trigger: pictures that start a cycle after the opening's pulse has gone leave the next "
+                  "opening's input its own: it holds closing at once")
+        << "ext=1 semi=1 d0=2 d1=3"
+        << "stop i0 t +3 !i0 +100 start +3 t +3 =110 +250 #1 =100 det=0 i2 +3 !i2 +400 det=0,1 =000 "
+           "+1000 i0 +3 =110 +3 t +3 +250 #3 =100";
     QTest::newRow("semi-automatic, a mould-open pulse: ejector back still triggers the mould detection")
         << "semi=1 d0=2 d1=3"
         << "i0 +3 =110 +300 !i0 +100 #1 =100 i2 +3 +400 #2 =000";
