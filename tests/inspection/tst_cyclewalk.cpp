@@ -1414,8 +1414,16 @@ void Walk::Check()
                 freeSinceMs_[c] = -1;
                 continue;
             }
-            // A new judgement's wait switches the camera anew.
-            if (freeSinceMs_[c] < 0 || cam->modeSinceMs > freeSinceMs_[c])
+            // A new judgement's wait switches the camera anew. A judgement
+            // on the camera's picture ends a wait; the judgement that
+            // follows it with the camera still running free (the door's
+            // next detection after a loss, a snapshot) waits its own time:
+            // none can pass without a picture of every camera, so a camera
+            // that falls silent is lost within one wait.
+            bool judgedNow = false;
+            for (const Judgement& j : passJudgements_)
+                judgedNow = judgedNow || j.cameras.contains(c);
+            if (freeSinceMs_[c] < 0 || cam->modeSinceMs > freeSinceMs_[c] || judgedNow)
                 freeSinceMs_[c] = now;
             if (!underWay && w.viewState != 2 && !gisLost)
                 return Fail(QStringLiteral("camera %1 runs free with no judgement waiting").arg(c));
