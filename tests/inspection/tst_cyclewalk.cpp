@@ -224,6 +224,7 @@ private:
     void RunSchedule();
     void Input(int input, bool on);
     void Pulse(int input, int ms);
+    void Signal(int input, std::function<void()> given = {});
     void Note(const QString& text);
     // A pass and its checks.
     void Pass();
@@ -244,10 +245,11 @@ private:
     int OwedBit(int d) const;
     bool OpeningHoldsClosing() const;
     bool Working() const;
-    bool BoardOpen() const
+    bool BoardOpen() const { return High(kInOpen); }
+    bool High(int input) const
     {
         QMutexLocker lock(pMutexIO);
-        return (gDataIn >> kInOpen) & 1;
+        return (gDataIn >> input) & 1;
     }
     // The camera-loss handling's return of the cameras, every 3 s.
     void Restart();
@@ -584,8 +586,26 @@ void Walk::Input(int input, bool on)
 
 void Walk::Pulse(int input, int ms)
 {
+    // One wire: a signal given while the input is on already makes no edge
+    // and is no signal; the input falls when the one that raised it ends.
+    if (High(input))
+        return;
     Input(input, true);
     Schedule(Now() + ms, [this, input] { Input(input, false); });
+}
+
+void Walk::Signal(int input, std::function<void()> given)
+{
+    // A step of the machine's own cycle (ejector back, a step of the
+    // multi-detection mode) is never lost in another signal on its input:
+    // the machine gives it once the input is off.
+    if (High(input)) {
+        Schedule(Now() + 10, [this, input, given] { Signal(input, given); });
+        return;
+    }
+    Pulse(input, pulseMs_);
+    if (given)
+        given();
 }
 
 QList<int> Walk::Triggers(int input) const
@@ -894,9 +914,10 @@ void Walk::Machine()
         } else if (now - ejectorFreeSinceMs_ >= 50) {
             ejection_ = 1;
             Schedule(now + 200, [this, mode] {
-                if (mode != 4)
-                    Pulse(kInBack, pulseMs_);
-                ejection_ = 2;
+                if (mode == 4)
+                    ejection_ = 2;
+                else
+                    Signal(kInBack, [this] { ejection_ = 2; });
             });
         }
     }
@@ -911,7 +932,7 @@ void Walk::Machine()
         if (free) {
             const int in = later_[nextLater_].first;
             ++nextLater_;
-            Schedule(now + random.bounded(50, 300), [this, in] { Pulse(in, pulseMs_); });
+            Schedule(now + random.bounded(50, 300), [this, in] { Signal(in); });
         }
     }
     // Closing once everything is done and closing is free.
