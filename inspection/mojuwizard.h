@@ -528,8 +528,11 @@ private:
     // The countdowns (bit s) a release starts again once no delay counts.
     int releaseRestarts_ = 0;
     // The alarm was latched by the operator's snapshot: its release is a
-    // side judgement too.
+    // side judgement too. The turntable's snapshot judges the station open
+    // at the time; the opening under way goes on at its own station
+    // (latchStation_) once the release has judged the snapshot's detection.
     bool latchBySnapshot_ = false;
+    int latchStation_ = 1;
     // The latched alarm holds closing (the alarm output on implies it); it
     // was free before: the release frees it again.
     bool latchHeldClamp_ = false;

@@ -1378,6 +1378,7 @@ void ZuZeWizard::JudgeSnapshot()
     countdownState = 2;
     if (viewState == 2) {
         latchBySnapshot_ = true;
+        latchStation_ = stationBefore;
         SnapshotLatched(d);
         WriteAlarmRecord(true);
     } else {
@@ -1859,16 +1860,22 @@ void ZuZeWizard::ContinueAfterRelease()
     // After a snapshot's alarm the opening goes on with what it owes. Where
     // it owes nothing and closing stays held (a product NG holds it; the
     // release of a mould snapshot's alarm frees it with its own OK), no
-    // judgement of the cycle is left to free it.
-    const bool snapshotHeld = bySnapshot && owed == 0 && !lossHoldsClamp && lostPending_ == 0 && doorQueue_ == 0
-        && gpControlIO && gpControlIO->IOOutActive(kOutClamp);
+    // judgement of the cycle is left to free it. Nor where the opening's
+    // own input triggers the mould detection, judged already (the
+    // turntable's mould first): the product detection it still owes frees
+    // no closing.
+    const bool snapshotHeld = bySnapshot && (owed == 0 || startInput) && !lossHoldsClamp && lostPending_ == 0
+        && doorQueue_ == 0 && gpControlIO && gpControlIO->IOOutActive(kOutClamp);
     if ((bySnapshot || owed != 0) && !skipped && !snapshotHeld)
         return; // the opening goes on with what it owes
     // No mould detection of a cycle follows (the alarm came from a
     // snapshot). A closed mould stays held until its next opening is judged;
     // one whose own judgement came before the snapshot has its mould
-    // detection judged again, on new pictures.
-    if (p.ok_ng_pulse || p.mold_ng_clamp_pulse || (!MouldOpenNow() && !skipped))
+    // detection judged again, on new pictures. The turntable's station is
+    // open while its own signal stands.
+    const bool open = mode == 2 ? ((gDataIn.load(std::memory_order_acquire) >> (leftStation ? kInOpen : kInReserve)) & 1)
+                                : MouldOpenNow();
+    if (p.ok_ng_pulse || p.mold_ng_clamp_pulse || (!open && !skipped))
         return;
     for (CycleCamera* cam : cycleCameras) {
         if (p.detect_enable[1] || ((mode == 1 || mode == 2) && p.detect_enable[3]))

@@ -586,6 +586,10 @@ void ZuZeWizard::ClearAlarm(int slot)
         latchBySnapshot_ = false;
         return;
     }
+    // The snapshot's detection is judged: what the opening owes is judged at
+    // the opening's station.
+    if (latchBySnapshot_)
+        leftStation = latchStation_;
     if (p.input_timeout_len > 0)
         timerInCheck->start(p.input_timeout_len * 1000);
     int owed = latchStopped_ | lostPending_ | doorQueue_;

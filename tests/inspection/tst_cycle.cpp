@@ -409,6 +409,15 @@ void TestCycle::timeline_data()
         << "mode=2 station=3 redetect=1 delays=5,1,5,1"
         << "v:NNOOO i0 +3 =110 +100 #1 dead snap0 +3 +3 t +3 #2 latched =111 live i1 +3 +3 #3 free =110 "
            "+600 #5 =000";
+    QTest::newRow("turntable: a mould snapshot's alarm after the mould was judged, the product still counting "
+                  "down: the release judges the mould again and frees closing")
+        << "mode=2 station=3 delays=5,1,5,1"
+        << "i3 +3 =110 +150 det=3 v:NOO snap1 +3 +3 latched i1 +3 +3 free +800 det=3,3,3,3,2 =000";
+    QTest::newRow("turntable: a snapshot's alarm at the station open meanwhile: the release goes on with the "
+                  "opening's countdown at the opening's own station")
+        << "mode=2 station=3 delays=5,1,5,1"
+        << "i0 +3 +800 det=1,0 =000 i3 +3 =110 +100 v:NOOO snap1 +3 +3 latched i1 +3 +3 free +800 "
+           "det=1,0,3,1,1,3,2 =000";
     QTest::newRow("turntable, door triggers detection: a door during the other station's countdown judges that "
                   "station's detections")
         << "mode=2 station=3 tsafe=1 delays=5,1,5,1"
