@@ -1873,8 +1873,9 @@ void ZuZeWizard::ContinueAfterRelease()
     // one whose own judgement came before the snapshot has its mould
     // detection judged again, on new pictures. The turntable's station is
     // open while its own signal stands.
-    const bool open = mode == 2 ? ((gDataIn.load(std::memory_order_acquire) >> (leftStation ? kInOpen : kInReserve)) & 1)
-                                : MouldOpenNow();
+    const int stationInput = leftStation ? kInOpen : kInReserve;
+    const bool open
+        = mode == 2 ? ((gDataIn.load(std::memory_order_acquire) >> stationInput) & 1) != 0 : MouldOpenNow();
     if (p.ok_ng_pulse || p.mold_ng_clamp_pulse || (!open && !skipped))
         return;
     for (CycleCamera* cam : cycleCameras) {
