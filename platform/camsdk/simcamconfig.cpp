@@ -321,29 +321,31 @@ bool SimCameraHub::LoadJson(const QByteArray& text, const QString& baseDir, QStr
             d.format = JsonText(cam, "format", "");
             d.url = JsonText(cam, "url", "");
         }
+        SimScene scene;
         const std::string images = JsonText(cam, "images", "");
         if (!images.empty()) {
             QString folder = QString::fromStdString(images);
             if (QDir::isRelativePath(folder))
                 folder = QDir(baseDir).filePath(folder);
             QString imageError;
-            if (!LoadImages(folder, d.width, d.height, &d.images, &imageError)) {
+            if (!LoadImages(folder, d.width, d.height, &scene.images, &imageError)) {
                 reason = where + imageError;
                 break;
             }
-            for (cv::Mat& image : d.images)
+            for (cv::Mat& image : scene.images)
                 image = SeenBySensor(d.color, image);
         }
         const std::string pattern = JsonText(cam, "pattern", "bars");
         if (pattern == "solid") {
-            d.solid = true;
+            scene.solid = true;
             const cJSON* rgb = cJSON_GetObjectItemCaseSensitive(cam, "rgb");
             for (int i = 0; i < 3 && cJSON_GetArraySize(rgb) == 3; ++i)
-                d.drawColor[i] = uchar(std::clamp(cJSON_GetArrayItem(rgb, i)->valueint, 0, 255));
+                scene.drawColor[i] = uchar(std::clamp(cJSON_GetArrayItem(rgb, i)->valueint, 0, 255));
         } else if (pattern != "bars") {
             reason = where + QStringLiteral("\"pattern\" is \"bars\" or \"solid\"");
             break;
         }
+        d.scene = std::make_shared<const SimScene>(std::move(scene));
         const cJSON* presets = cJSON_GetObjectItemCaseSensitive(cam, "presets");
         const cJSON* preset = nullptr;
         cJSON_ArrayForEach(preset, presets)

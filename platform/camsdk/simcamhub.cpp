@@ -118,7 +118,7 @@ void SimCameraHub::Advance(SimDevice& d, int64_t now)
         count = kOnTheirWay;
     }
     for (int64_t i = 0; i < count; ++i) {
-        d.made.push_back(SimDevice::Frame { ++d.lastNumber, d.nextFreeUs, false });
+        d.made.push_back(SimDevice::Frame { ++d.lastNumber, d.nextFreeUs, false, d.scene });
         d.nextFreeUs += period;
     }
     while (d.made.size() > kFramesKept)
@@ -299,7 +299,7 @@ bool SimCameraHub::TriggerFrame(const std::string& serial)
         Advance(d, now);
         if (ListensToLine(d)) {
             d.triggers++;
-            d.made.push_back(SimDevice::Frame { ++d.lastNumber, now, true });
+            d.made.push_back(SimDevice::Frame { ++d.lastNumber, now, true, d.scene });
             if (d.made.size() > kFramesKept)
                 d.made.pop_front();
         }
@@ -330,23 +330,45 @@ bool SimCameraHub::SetPictures(const std::string& serial, const std::vector<cv::
 {
     if (rgb.empty())
         return false;
-    std::lock_guard<std::mutex> lock(mutex_);
-    const int index = FindSerial(serial);
-    if (index < 0)
-        return false;
-    SimDevice& d = devices_[index];
+    int width, height;
+    bool color;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int index = FindSerial(serial);
+        if (index < 0)
+            return false;
+        width = devices_[index].width; // the sensor never changes
+        height = devices_[index].height;
+        color = devices_[index].color;
+    }
+    // Scaled before the change: the pictures are in front of the camera
+    // from one moment on, not while they are prepared.
     std::vector<cv::Mat> pictures;
     for (const cv::Mat& picture : rgb) {
         if (picture.empty() || picture.type() != CV_8UC3)
             return false;
         cv::Mat scaled;
-        if (picture.cols != d.width || picture.rows != d.height)
-            cv::resize(picture, scaled, cv::Size(d.width, d.height), 0, 0, cv::INTER_AREA);
+        if (picture.cols != width || picture.rows != height)
+            cv::resize(picture, scaled, cv::Size(width, height), 0, 0, cv::INTER_AREA);
         else
             scaled = picture.clone();
-        pictures.push_back(SeenBySensor(d.color, scaled));
+        pictures.push_back(SeenBySensor(color, scaled));
     }
-    d.images = std::move(pictures);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const int index = FindSerial(serial);
+        if (index < 0)
+            return false;
+        SimDevice& d = devices_[index];
+        // The frames taken up to now saw the old scene; every later one
+        // sees the new.
+        Advance(d, SteadyUs());
+        auto scene = std::make_shared<SimScene>(*d.scene);
+        scene->images = std::move(pictures);
+        d.scene = std::move(scene);
+    }
+    // A frame being read out ahead of its exposure is read out again.
+    frameCv_.notify_all();
     return true;
 }
 
@@ -678,6 +700,28 @@ int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, i
     const std::function<void(uint64_t)>& prepare)
 {
     uint64_t prepared = 0;
+    Prepare once;
+    if (prepare) {
+        once = [&prepared, &prepare](uint64_t number, const std::shared_ptr<const SimScene>&) {
+            if (number != prepared)
+                prepare(number);
+            prepared = number;
+        };
+    }
+    SimDevice::Frame got;
+    const int s = NextFrame(session, timeoutMs, &got, once);
+    if (s != kSimOk)
+        return s;
+    *frameNumber = got.number;
+    if (shotUs)
+        *shotUs = got.shotUs;
+    return kSimOk;
+}
+
+int SimCameraHub::NextFrame(int session, int timeoutMs, SimDevice::Frame* got, const Prepare& prepare)
+{
+    uint64_t prepared = 0;
+    std::shared_ptr<const SimScene> preparedScene;
     const int64_t deadline = SteadyUs() + int64_t(std::max(0, timeoutMs)) * 1000;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -697,6 +741,7 @@ int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, i
         const SimDevice::Frame* pick = nullptr;
         int64_t nextArrival = deadline;
         uint64_t onItsWay = 0; // the frame that arrives next
+        std::shared_ptr<const SimScene> onItsWayScene; // and what it shows
         for (const SimDevice::Frame& f : d.made) {
             if (f.number <= s.lastFrame)
                 continue;
@@ -704,6 +749,7 @@ int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, i
                 if (!pick) {
                     nextArrival = std::min(nextArrival, f.shotUs + delay);
                     onItsWay = f.number;
+                    onItsWayScene = f.scene;
                 }
                 break;
             }
@@ -716,9 +762,7 @@ int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, i
         }
         if (pick) {
             s.lastFrame = pick->number;
-            *frameNumber = pick->number;
-            if (shotUs)
-                *shotUs = pick->shotUs;
+            *got = *pick;
             Trim(s.device, now);
             return kSimOk;
         }
@@ -726,13 +770,19 @@ int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, i
             return kSimTimeout;
         if (!Triggered(d) && PeriodUs(d) > 0) {
             nextArrival = std::min(nextArrival, d.nextFreeUs + delay);
-            if (!onItsWay)
-                onItsWay = d.lastNumber + 1; // the next one the camera takes
+            if (!onItsWay) {
+                // The next one the camera takes: it will see the scene of
+                // now unless the scene changes before.
+                onItsWay = d.lastNumber + 1;
+                onItsWayScene = d.scene;
+            }
         }
-        if (prepare && onItsWay && onItsWay != prepared && nextArrival < deadline) {
+        if (prepare && onItsWay && (onItsWay != prepared || onItsWayScene != preparedScene)
+            && nextArrival < deadline) {
             prepared = onItsWay;
+            preparedScene = onItsWayScene;
             lock.unlock();
-            prepare(onItsWay);
+            prepare(prepared, preparedScene);
             lock.lock();
             continue;
         }
@@ -744,18 +794,26 @@ int SimCameraHub::WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, i
 int SimCameraHub::WaitReadout(int session, int timeoutMs, const std::function<SimReadout()>& readout,
     cv::Mat& out, uint64_t* frameNumber, int64_t* shotUs)
 {
+    const int device = SessionDevice(session);
     uint64_t ready = 0;
+    std::shared_ptr<const SimScene> readyScene;
     SimReadout readyAs;
-    const int s = WaitFrame(session, timeoutMs, frameNumber, shotUs, [&](uint64_t number) {
-        readyAs = readout();
-        Render(SessionDevice(session), number, readyAs, out);
-        ready = number;
-    });
+    SimDevice::Frame got;
+    const int s = NextFrame(
+        session, timeoutMs, &got, [&](uint64_t number, const std::shared_ptr<const SimScene>& scene) {
+            readyAs = readout();
+            RenderScene(device, *scene, number, readyAs, out);
+            ready = number;
+            readyScene = scene;
+        });
     if (s != kSimOk)
         return s;
+    *frameNumber = got.number;
+    if (shotUs)
+        *shotUs = got.shotUs;
     const SimReadout now = readout();
-    if (ready != *frameNumber || now != readyAs)
-        Render(SessionDevice(session), *frameNumber, now, out);
+    if (ready != got.number || readyScene != got.scene || now != readyAs)
+        RenderScene(device, *got.scene, got.number, now, out);
     return kSimOk;
 }
 
@@ -794,24 +852,25 @@ void SimCameraHub::GrayToRgb(const cv::Mat& gray, cv::Mat& rgb)
     }
 }
 
-const cv::Mat& SimCameraHub::SensorPicture(const SimDevice& d, uint64_t frameNumber, cv::Mat& drawn) const
+const cv::Mat& SimCameraHub::SensorPicture(
+    const SimScene& scene, int width, int height, bool color, uint64_t frameNumber, cv::Mat& drawn)
 {
-    if (!d.images.empty()) // shared, read only; a mono sensor's are grey already
-        return d.images[size_t((frameNumber ? frameNumber - 1 : 0) % d.images.size())];
-    drawn.create(d.height, d.width, CV_8UC3);
-    if (d.solid) {
-        drawn = cv::Scalar(d.drawColor[0], d.drawColor[1], d.drawColor[2]);
+    if (!scene.images.empty()) // shared, read only; a mono sensor's are grey already
+        return scene.images[size_t((frameNumber ? frameNumber - 1 : 0) % scene.images.size())];
+    drawn.create(height, width, CV_8UC3);
+    if (scene.solid) {
+        drawn = cv::Scalar(scene.drawColor[0], scene.drawColor[1], scene.drawColor[2]);
     } else {
         // Eight colour bars and a white square that moves with every frame.
         static const cv::Scalar bars[8] = { { 235, 235, 235 }, { 235, 235, 16 }, { 16, 235, 235 },
             { 16, 235, 16 }, { 235, 16, 235 }, { 235, 16, 16 }, { 16, 16, 235 }, { 16, 16, 16 } };
         for (int i = 0; i < 8; ++i)
-            drawn(cv::Rect(i * d.width / 8, 0, (i + 1) * d.width / 8 - i * d.width / 8, d.height)) = bars[i];
-        const int side = std::max(4, d.height / 8);
-        const int x = int((frameNumber * 16) % uint64_t(std::max(1, d.width - side)));
-        drawn(cv::Rect(x, (d.height - side) / 2, side, side)) = cv::Scalar(255, 255, 255);
+            drawn(cv::Rect(i * width / 8, 0, (i + 1) * width / 8 - i * width / 8, height)) = bars[i];
+        const int side = std::max(4, height / 8);
+        const int x = int((frameNumber * 16) % uint64_t(std::max(1, width - side)));
+        drawn(cv::Rect(x, (height - side) / 2, side, side)) = cv::Scalar(255, 255, 255);
     }
-    if (!d.color) {
+    if (!color) {
         thread_local cv::Mat gray;
         RgbToGray(drawn, gray);
         GrayToRgb(gray, drawn);
@@ -828,7 +887,20 @@ cv::Mat SimCameraHub::Render(int device, uint64_t frameNumber, const SimReadout&
 
 void SimCameraHub::Render(int device, uint64_t frameNumber, const SimReadout& r, cv::Mat& out)
 {
-    SimDevice d;
+    std::shared_ptr<const SimScene> scene;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (device >= 0 && device < int(devices_.size()))
+            scene = devices_[device].scene;
+    }
+    RenderScene(device, scene ? *scene : SimScene(), frameNumber, r, out);
+}
+
+void SimCameraHub::RenderScene(
+    int device, const SimScene& scene, uint64_t frameNumber, const SimReadout& r, cv::Mat& out)
+{
+    int width, height;
+    bool color;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         out.create(std::max(1, r.height), std::max(1, r.width), CV_8UC3);
@@ -837,19 +909,14 @@ void SimCameraHub::Render(int device, uint64_t frameNumber, const SimReadout& r,
             out = cv::Scalar(0, 0, 0);
             return;
         }
-        // Copies only what the picture needs; the images are shared.
-        const SimDevice& src = devices_[device];
-        d.width = src.width;
-        d.height = src.height;
-        d.color = src.color;
-        d.images = src.images;
-        d.solid = src.solid;
-        d.drawColor = src.drawColor;
+        width = devices_[device].width;
+        height = devices_[device].height;
+        color = devices_[device].color;
     }
     // Every buffer lives as long as the thread that renders (the capture
     // thread of the camera): a frame costs its copies, never new memory.
     thread_local cv::Mat drawn, region, sized;
-    const cv::Mat& pic = SensorPicture(d, frameNumber, drawn);
+    const cv::Mat& pic = SensorPicture(scene, width, height, color, frameNumber, drawn);
     const int bin = std::max(1, r.binning);
     const bool mirror = r.mirrorH || r.mirrorV;
     // The part of the sensor that is read out; outside the sensor is black.

@@ -21,6 +21,10 @@
 //   (frame number modulo the file count) in name order, scaled to the sensor
 //   size, or the drawn picture; a mono sensor sees it in grey. Each family
 //   cuts its read-out region from it and converts it to its pixel format.
+// - A frame shows the scene (the pictures, or the drawn picture) as it was
+//   when the frame was taken (its exposure began): pictures set before that
+//   show in it, pictures set after it show from the next frame taken on,
+//   even when the frame arrives or is read out later.
 // - Frame numbers count per device while its stream runs. A free-running
 //   camera takes (begins to expose) a frame every frame period: the first
 //   one at once when the stream starts, one period after a switch to free
@@ -85,6 +89,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -129,6 +134,15 @@ struct SimReadout {
     bool operator!=(const SimReadout& o) const { return !(*this == o); }
 };
 
+// What a camera looks at: stored pictures shown in turn, or a drawn one.
+// Never changed once made: a change of pictures makes a new scene, and the
+// frames taken before it keep the old one.
+struct SimScene {
+    std::vector<cv::Mat> images; // RGB as the sensor sees it, sensor size; empty: drawn frames
+    cv::Vec3b drawColor { 0, 0, 0 }; // pattern "solid": one colour; else bars
+    bool solid = false;
+};
+
 struct SimDevice {
     SimFamily family = SimFamily::MindVision;
     std::string serial;
@@ -148,9 +162,8 @@ struct SimDevice {
     std::string url; // V4L2: FFmpeg input URL (empty: /dev/videoN)
     std::string format; // V4L2: FFmpeg input format (empty: video4linux2)
     std::vector<cv::Size> presets; // MindVision preset resolutions (centred)
-    std::vector<cv::Mat> images; // RGB as the sensor sees it, sensor size; empty: drawn frames
-    cv::Vec3b drawColor { 0, 0, 0 }; // pattern "solid": one colour; else bars
-    bool solid = false;
+    // What the camera looks at now.
+    std::shared_ptr<const SimScene> scene = std::make_shared<const SimScene>();
     bool exposureResponse = false; // MindVision: brightness follows exposure and gain
     std::map<std::string, SimFeature> configured; // as loaded
     std::map<std::string, SimFeature> features; // current
@@ -166,11 +179,13 @@ struct SimDevice {
     // plugged.
     uint64_t triggers = 0;
     // Frames made and not yet handed out to every session, oldest first
-    // (number, when taken in steady-clock microseconds, made by a pulse).
+    // (number, when taken in steady-clock microseconds, made by a pulse, the
+    // scene the camera looked at when it took the frame).
     struct Frame {
         uint64_t number;
         int64_t shotUs;
         bool triggered;
+        std::shared_ptr<const SimScene> scene;
     };
     std::deque<Frame> made;
     uint64_t lastNumber = 0; // of the newest frame made
@@ -229,7 +244,9 @@ public:
     bool SetIncomplete(const std::string& serial, bool incomplete);
     bool SetFrameRate(const std::string& serial, double fps);
     // Replaces the pictures the device shows in turn (RGB; other sizes are
-    // scaled to the sensor). False for an unknown device or no picture.
+    // scaled to the sensor) from now on: every frame taken after the call
+    // shows them, none taken before it does. False for an unknown device or
+    // no picture.
     bool SetPictures(const std::string& serial, const std::vector<cv::Mat>& rgb);
     // Every later call of the named SDK function fails (with its SDK's
     // general error) until ClearFailures().
@@ -281,12 +298,15 @@ public:
     // WaitFrame that hands the frame out read out into out (RGB, kept memory
     // as Render): the frame due next is read out while it is on its way, as
     // a camera's transfer fills the SDK's buffer by the frame's arrival, not
-    // after it. readout() gives the read-out in force; a frame that comes
-    // other than prepared, or whose read-out changed meanwhile, is read out
-    // when it comes.
+    // after it. readout() gives the read-out in force. A frame not yet taken
+    // is read out from the scene of the moment, and again when the scene
+    // changes before it is taken; a frame that comes other than prepared,
+    // with another scene, or whose read-out changed meanwhile, is read out
+    // when it comes. What is handed out is always the frame's own scene.
     int WaitReadout(int session, int timeoutMs, const std::function<SimReadout()>& readout, cv::Mat& out,
         uint64_t* frameNumber, int64_t* shotUs = nullptr);
-    // The read-out of a frame, RGB (CV_8UC3) of readout.width x height.
+    // The read-out of a frame of the device's present scene, RGB (CV_8UC3)
+    // of readout.width x height.
     cv::Mat Render(int device, uint64_t frameNumber, const SimReadout& readout);
     // The same into out, whose memory is kept when it has that size already,
     // as the SDKs do for their frames: a frame costs its copies, not new
@@ -342,9 +362,19 @@ private:
     // A pulse on the trigger line makes a frame (triggered, and not by
     // software).
     static bool ListensToLine(const SimDevice& d);
-    // The sensor's picture of a frame: a stored picture, or one drawn into
-    // drawn.
-    const cv::Mat& SensorPicture(const SimDevice& d, uint64_t frameNumber, cv::Mat& drawn) const;
+    // WaitFrame giving the frame (with the scene it shows); prepare gets the
+    // number and the scene of the frame that arrives next, again when that
+    // scene changes before the frame is taken.
+    using Prepare = std::function<void(uint64_t, const std::shared_ptr<const SimScene>&)>;
+    int NextFrame(int session, int timeoutMs, SimDevice::Frame* got, const Prepare& prepare);
+    // The read-out of frame frameNumber of a device showing scene into out
+    // (kept memory, as Render).
+    void RenderScene(int device, const SimScene& scene, uint64_t frameNumber, const SimReadout& readout,
+        cv::Mat& out);
+    // The sensor's picture of a frame of scene on a sensor of width x height:
+    // a stored picture, or one drawn into drawn.
+    static const cv::Mat& SensorPicture(
+        const SimScene& scene, int width, int height, bool color, uint64_t frameNumber, cv::Mat& drawn);
     void EventLoop();
 
     std::mutex mutex_;

@@ -51,6 +51,8 @@ private slots:
     void frameReadOutWhileOnItsWay();
     void frameTakenBeforeTheSwitchArrivesAfterIt_data();
     void frameTakenBeforeTheSwitchArrivesAfterIt();
+    void picturesShowFromTheFrameTakenAfter_data();
+    void picturesShowFromTheFrameTakenAfter();
     void triggeredFrameTakenAtItsPulse_data();
     void triggeredFrameTakenAtItsPulse();
     void rateFollowsTheSetting_data();
@@ -652,6 +654,7 @@ struct Shot {
     uint64_t number = 0;
     int64_t stampUs = 0; // the camera's time of the frame
     int64_t receivedUs = 0; // when the grab had it, on the same clock
+    int pixel = -1; // the frame's first byte
 };
 
 // The first camera of a family, driven through the family's own SDK as the
@@ -690,7 +693,8 @@ public:
         GxFrameData frame {};
         if (GXGetImage(h_, &frame, uint32_t(timeoutMs)) != kGxOk)
             return false;
-        *shot = Shot { frame.frameId, int64_t(frame.timestamp), SteadyUs() };
+        *shot = Shot { frame.frameId, int64_t(frame.timestamp), SteadyUs(),
+            frame.imageSize > 0 ? *static_cast<const uint8_t*>(frame.imageBuffer) : -1 };
         return true;
     }
 
@@ -725,7 +729,7 @@ public:
         unsigned char* raw = nullptr;
         if (CameraGetImageBuffer(h_, &head, &raw, unsigned(timeoutMs)) != kMvOk)
             return false;
-        *shot = Shot { head.frameNumber, int64_t(head.timestamp), SteadyUs() };
+        *shot = Shot { head.frameNumber, int64_t(head.timestamp), SteadyUs(), head.bytes > 0 ? raw[0] : -1 };
         return CameraReleaseImageBuffer(h_, raw) == kMvOk;
     }
 
@@ -775,10 +779,11 @@ public:
     }
 
 private:
-    static void Image(unsigned char*, MV_FRAME_OUT_INFO_* info, void* user)
+    static void Image(unsigned char* data, MV_FRAME_OUT_INFO_* info, void* user)
     {
         auto* self = static_cast<HikCamera*>(user);
-        const Shot shot { info->frameNumber, int64_t(info->timestamp), SteadyUs() };
+        const Shot shot { info->frameNumber, int64_t(info->timestamp), SteadyUs(),
+            info->frameLength > 0 ? data[0] : -1 };
         std::lock_guard<std::mutex> lock(self->mutex_);
         self->shots_.push_back(shot);
         self->cv_.notify_all();
@@ -853,6 +858,53 @@ std::unique_ptr<FamilyCamera> FamilyCamera::Make(const QByteArray& family)
     return nullptr;
 }
 
+// Grabs the frames of a camera on a thread of its own, as a capture thread
+// does: a grab is under way while the test changes what the camera sees.
+class Grabber {
+public:
+    explicit Grabber(FamilyCamera& camera)
+        : camera_(camera)
+    {
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Grabber()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    Grabber(const Grabber&) = delete;
+    Grabber& operator=(const Grabber&) = delete;
+    // The next frame grabbed, within timeoutMs.
+    bool Next(int timeoutMs, Shot* shot)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !shots_.empty(); }))
+            return false;
+        *shot = shots_.front();
+        shots_.pop_front();
+        return true;
+    }
+
+private:
+    void Run()
+    {
+        while (!stop_) {
+            Shot shot;
+            if (!camera_.Grab(300, &shot))
+                continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            shots_.push_back(shot);
+            cv_.notify_all();
+        }
+    }
+    FamilyCamera& camera_;
+    std::atomic<bool> stop_ { false };
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Shot> shots_;
+    std::thread thread_;
+};
+
 // "Name=value" settings made through the SDK in turn.
 bool SetAll(FamilyCamera& camera, const QByteArrayList& settings)
 {
@@ -917,6 +969,73 @@ void TestCamSdk::frameTakenBeforeTheSwitchArrivesAfterIt()
     QCOMPARE(shot.number, onItsWay.number + 1);
     QVERIFY(shot.stampUs >= pulse);
     QVERIFY(!camera->Grab(200, &shot));
+}
+
+void TestCamSdk::picturesShowFromTheFrameTakenAfter_data()
+{
+    QTest::addColumn<QByteArray>("family");
+    QTest::addColumn<QByteArrayList>("settings"); // made through the SDK before the start
+    QTest::addColumn<int>("changeMs"); // the change, after the last frame arrived
+    QTest::addColumn<bool>("onItsWay"); // a frame taken before the change arrives after it
+
+    // 10 frames per second, 10 ms exposure, read-out well under 1 ms. The
+    // change comes while the grab waits for the next frame, after the SDK
+    // began to read that frame out (the Hikvision grabbing thread waits
+    // 50 ms at a time).
+    QTest::newRow("mindvision, between frames") << QByteArray("mindvision") << QByteArrayList() << 5 << false;
+    QTest::newRow("galaxy, between frames") << QByteArray("galaxy") << QByteArrayList() << 5 << false;
+    QTest::newRow("hikvision, between frames") << QByteArray("mvs") << QByteArrayList() << 60 << false;
+    // 40 ms exposure: the change comes 10 ms into the next frame's
+    // exposure, and that frame arrives after it.
+    QTest::newRow("mindvision, during an exposure")
+        << QByteArray("mindvision") << QByteArrayList { "ExposureTime=40000" } << 70 << true;
+}
+
+void TestCamSdk::picturesShowFromTheFrameTakenAfter()
+{
+    // A frame shows what was in front of the camera when it was taken: the
+    // first frame taken after a change of pictures shows the new ones, a
+    // frame taken before shows the old ones, whenever it arrives.
+    QFETCH(QByteArray, family);
+    QFETCH(QByteArrayList, settings);
+    QFETCH(int, changeMs);
+    QFETCH(bool, onItsWay);
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": ")" + family + R"(", "serial": "C1", "width": 64, "height": 48,
+                                 "frameRate": 10, "pattern": "solid", "rgb": [0, 0, 0]})")));
+    auto camera = FamilyCamera::Make(family);
+    QVERIFY(camera->Open());
+    QVERIFY(SetAll(*camera, settings));
+    QVERIFY(camera->Start());
+    Grabber grabber(*camera);
+    Shot last;
+    QVERIFY(grabber.Next(2000, &last));
+    QCOMPARE(last.pixel, 0);
+
+    constexpr int kRuns = 20;
+    int shown = 0; // runs whose first frame taken after the change shows it
+    int late = 0; // frames taken before a change that arrived after it
+    int value = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const int before = value;
+        value = 255 - value;
+        const int64_t changeAt = last.receivedUs + changeMs * 1000;
+        std::this_thread::sleep_for(std::chrono::microseconds(std::max<int64_t>(0, changeAt - SteadyUs())));
+        const int64_t from = SteadyUs();
+        QVERIFY(sim.hub().SetPictures("C1", { cv::Mat(48, 64, CV_8UC3, cv::Scalar::all(value)) }));
+        const int64_t to = SteadyUs();
+        do {
+            QVERIFY(grabber.Next(2000, &last));
+            if (last.stampUs < from) {
+                QCOMPARE(last.pixel, before);
+                late += last.receivedUs > to ? 1 : 0;
+            }
+        } while (last.stampUs <= to);
+        shown += last.pixel == value ? 1 : 0;
+    }
+    QCOMPARE(shown, kRuns);
+    if (onItsWay)
+        QVERIFY(late > 0);
 }
 
 void TestCamSdk::triggeredFrameTakenAtItsPulse_data()
