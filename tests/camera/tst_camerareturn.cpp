@@ -339,7 +339,7 @@ void TestCameraReturn::latchedAlarmJudgesNewPicture()
     // The part is gone: once the monitor has the new picture, the next door
     // opening judges it and lets the machine close.
     QVERIFY(hub.SetPictures(kWatchedCamera, { Picture(QStringLiteral("empty/mould.png")) }));
-    QVERIFY(NewFrames(win_, 1, 2));
+    QVERIFY(FrameTakenFromNow(win_, 1));
     const int before = machine_->doorOpenings();
     QTRY_VERIFY_WITH_TIMEOUT(machine_->closings() > closings, kAnswerMs);
     QVERIFY2(machine_->doorOpenings() <= before + 1,

@@ -209,7 +209,7 @@ void TestCycleFaults::lossWhileProductAlarmLatched()
     // A part stays in a cavity: the product detection latches the alarm
     // and holds closing and the ejector.
     QVERIFY(hub.SetPictures(kWatchedCamera, { Picture(QStringLiteral("parts/mould.png")) }));
-    QVERIFY(NewFrames(win_, 1, 3));
+    QVERIFY(FrameTakenFromNow(win_, 1));
     QVERIFY(Open(false));
     QTRY_VERIFY_WITH_TIMEOUT(win_->viewState == 2, kAnswerMs);
     QVERIFY2(
@@ -229,7 +229,7 @@ void TestCycleFaults::lossWhileProductAlarmLatched()
     QVERIFY(hub.Replug(kWatchedCamera));
     QTRY_VERIFY_WITH_TIMEOUT(gisLost == 0 && RestartRecords() == restarts + 1, kReturnMs);
     QVERIFY(hub.SetPictures(kWatchedCamera, { Picture(QStringLiteral("empty/mould.png")) }));
-    QVERIFY(NewFrames(win_, 1, 3));
+    QVERIFY(FrameTakenFromNow(win_, 1));
 
     // The door again: the product is judged OK, the alarm goes off and the
     // ejector is free.

@@ -124,7 +124,7 @@ void TestDemoMonitor::goodCycleFreesPartLeftLatchesDoorReleases()
     // A part left in a cavity: the alarm latches, closing stays blocked, the
     // alarm output is on and the alarm is logged.
     QVERIFY(monitor_.cameras->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("cycle/frame11.png")) }));
-    QVERIFY(NewFrames(win, 1, 3)); // the monitor has taken the new picture
+    QVERIFY(FrameTakenFromNow(win, 1)); // the monitor has taken the new picture
     sim.setInput(kInOpen, true);
     QTRY_VERIFY_WITH_TIMEOUT(win->viewState == 2, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(Outputs() & (kClamp | kAlarm), kClamp, 5000);
@@ -139,7 +139,7 @@ void TestDemoMonitor::goodCycleFreesPartLeftLatchesDoorReleases()
     // The part removed and the safety door opened: the re-detection is OK
     // and releases the machine.
     QVERIFY(monitor_.cameras->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("empty/mould.png")) }));
-    QVERIFY(NewFrames(win, 1, 3));
+    QVERIFY(FrameTakenFromNow(win, 1));
     sim.setInput(kInSafety, true);
     QTRY_VERIFY_WITH_TIMEOUT(win->viewState != 2, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(Outputs() & (kClamp | kAlarm), kAlarm, 5000);

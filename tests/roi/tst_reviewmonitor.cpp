@@ -109,7 +109,7 @@ void TestReviewMonitor::partAcceptedAsTemplateReleasesTheMachine()
     // A part left in a cavity latches the alarm; the panel opens on the
     // live image of all cameras.
     QVERIFY(monitor_.cameras->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("cycle/frame11.png")) }));
-    QVERIFY(NewFrames(win, 1, 3));
+    QVERIFY(FrameTakenFromNow(win, 1));
     QVERIFY(Cycle(win));
     QTRY_VERIFY_WITH_TIMEOUT(win->viewState == 2, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(Outputs() & (kClamp | kAlarm), kClamp, 5000);
@@ -159,12 +159,12 @@ void TestReviewMonitor::partAcceptedAsTemplateReleasesTheMachine()
     // Parts in every cavity: latched again. With the part gone,
     // "Re-detected" judges the camera again and releases the machine.
     QVERIFY(monitor_.cameras->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("parts/mould.png")) }));
-    QVERIFY(NewFrames(win, 1, 3));
+    QVERIFY(FrameTakenFromNow(win, 1));
     QVERIFY(Cycle(win));
     QTRY_VERIFY_WITH_TIMEOUT(win->viewState == 2, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(Outputs() & (kClamp | kAlarm), kClamp, 5000);
     QVERIFY(monitor_.cameras->hub().SetPictures(kWatchedCamera, { Picture(QStringLiteral("empty/mould.png")) }));
-    QVERIFY(NewFrames(win, 1, 3));
+    QVERIFY(FrameTakenFromNow(win, 1));
     ModalScript::instance().clear();
     QTest::mouseClick(panel->buttonReCheck, Qt::LeftButton);
     QVERIFY(ModalScript::instance().shown().isEmpty());

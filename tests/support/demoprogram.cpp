@@ -3,7 +3,9 @@
 #include "support/childprocess.h"
 
 #include "detection/cammersingleton.h"
+#include "inspection/cyclecamera.h"
 #include "inspection/mojuwizard.h"
+#include "platform/clock.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -203,4 +205,19 @@ bool NewFrames(ZuZeWizard* win, int c, int n)
 {
     const qint64 target = win->frameCount[c] + n;
     return QTest::qWaitFor([&] { return win->frameCount[c] >= target; }, 10000);
+}
+
+bool FrameTakenFromNow(ZuZeWizard* win, int c)
+{
+    // A frame's time is never later than when it was taken: one after now
+    // was taken after now.
+    const qint64 now = Clock::monotonicMs();
+    return QTest::qWaitFor(
+        [&] {
+            for (const CycleCamera* cam : win->cycleCameras)
+                if (cam->slot == c && cam->frameShotMs > now)
+                    return true;
+            return false;
+        },
+        10000);
 }

@@ -46,3 +46,7 @@ QByteArray DemoCameras();
 cv::Mat Picture(const QString& name);
 // Waits until the monitor has taken n more frames of camera c.
 bool NewFrames(ZuZeWizard* win, int c, int n);
+// Waits until the monitor has taken a frame of camera c that the camera took
+// after this call: after a change of pictures, the first frame that shows
+// them.
+bool FrameTakenFromNow(ZuZeWizard* win, int c);
