@@ -72,6 +72,9 @@
 //   grey comes to "AeTarget", within "AeExposureMin" to "AeExposureMax";
 //   the gain stays. A device without it shows the same picture whatever
 //   the exposure, and its automatic exposure leaves the exposure alone.
+//   The MindVision stand-in applies the light when it hands a frame out,
+//   with the exposure and gain in force then: unlike the pictures, a change
+//   of them shows in a frame taken before it that arrives after it.
 // - The call log holds one line per SDK call: "Function(serial, arg, ...)"
 //   with the handle shown as the device's serial number ("-" when the call
 //   has no device); integers in decimal, floating-point values in their
@@ -369,8 +372,8 @@ private:
     int NextFrame(int session, int timeoutMs, SimDevice::Frame* got, const Prepare& prepare);
     // The read-out of frame frameNumber of a device showing scene into out
     // (kept memory, as Render).
-    void RenderScene(int device, const SimScene& scene, uint64_t frameNumber, const SimReadout& readout,
-        cv::Mat& out);
+    void RenderScene(
+        int device, const SimScene& scene, uint64_t frameNumber, const SimReadout& readout, cv::Mat& out);
     // The sensor's picture of a frame of scene on a sensor of width x height:
     // a stored picture, or one drawn into drawn.
     static const cv::Mat& SensorPicture(
