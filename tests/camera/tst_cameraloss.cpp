@@ -460,6 +460,9 @@ void TestCameraLoss::holdReachesTheBoardBeforeTheCamerasClose()
     // its end, while closing the second camera takes 2 s (its frame buffer
     // is held meanwhile, as by a capture that does not let go): the hold is
     // published and on the board while the camera still closes, not after.
+    // What else the pass decided before (an NG output) waits for its end;
+    // output 3, set to follow the clamp, goes with the hold.
+    f->toolkit->para.output4_sync = 1;
     QVERIFY(f->probe(TwoCameras("mindvision", "MV")));
     f->createSlots();
     ZuZeWizard* win = f->win();
@@ -470,6 +473,7 @@ void TestCameraLoss::holdReachesTheBoardBeforeTheCamerasClose()
     std::atomic<bool> holding { false };
     std::atomic<bool> released { false };
     std::atomic<int> publishedAt { -1 }; // the board's frames as the hold was published
+    std::atomic<int> publishedWord { -1 }; // the word published with the hold
     std::atomic<bool> boardHeld { false }; // the board had the hold before the close ended
     std::thread holder([&] {
         QMutexLocker lock(pMutex[1]);
@@ -477,8 +481,11 @@ void TestCameraLoss::holdReachesTheBoardBeforeTheCamerasClose()
         QElapsedTimer held;
         held.start();
         while (held.elapsed() < 2000) {
-            if (publishedAt < 0 && (PublishedWord() & 1))
+            const int word = PublishedWord();
+            if (publishedAt < 0 && (word & 1)) {
                 publishedAt = board->sim.requestCount();
+                publishedWord = word;
+            }
             if (board->sim.outputs() & 1)
                 boardHeld = true;
             QThread::usleep(200);
@@ -489,9 +496,13 @@ void TestCameraLoss::holdReachesTheBoardBeforeTheCamerasClose()
     QTRY_VERIFY(holding);
     {
         ControlPort::OutputBatch pass(port.get());
+        port->IOSetOut(kOutNG1, 1);
+        port->IOFlashOut();
         win->CameraCheck(1);
         QVERIFY2(released, "the close did not wait for the held frame buffer: the test shows nothing");
     }
+    QCOMPARE(PublishedWord() & 0x19, 0x19);
+    QCOMPARE(publishedWord & 0x19, 0x09);
     QCOMPARE(gisLost, 1);
     QVERIFY(!win->cameraOpen[0] && !win->cameraOpen[1]);
     QVERIFY2(publishedAt >= 0, "the hold was published only after the cameras had closed");
