@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -510,12 +511,12 @@ void TestCameraLoss::holdReachesTheBoardBeforeTheCamerasClose()
     // The set-outputs frame with the hold came right after it was published:
     // at most after the I/O loop's request that was on its way.
     const QList<BoardSimulator::Request> requests = board->sim.requests();
-    int hold = 0;
-    while (hold < requests.size() && !(requests[hold].command == kComSetOutputs && (requests[hold].value & 1)))
-        ++hold;
+    const auto isHold
+        = [](const BoardSimulator::Request& r) { return r.command == kComSetOutputs && (r.value & 1); };
+    const int hold = int(std::find_if(requests.begin(), requests.end(), isHold) - requests.begin());
     QVERIFY(hold < requests.size());
-    QVERIFY2(hold <= publishedAt + 1,
-        qPrintable(QStringLiteral("%1 frames between the hold's publication and the hold").arg(hold - publishedAt)));
+    const QString between = QStringLiteral("%1 frames between the hold's publication and the hold");
+    QVERIFY2(hold <= publishedAt + 1, qPrintable(between.arg(hold - publishedAt)));
 }
 
 void TestCameraLoss::reportedDisconnect_data()
