@@ -34,12 +34,13 @@ namespace {
 
 constexpr int kRunStopped = 3;
 
+// The hold goes to the board at once, also in the middle of a pass of the
+// cycle (whose other outputs wait for its end): closing the cameras may take
+// seconds.
 void HoldClamp()
 {
-    if (!gpControlIO)
-        return;
-    gpControlIO->IOSetOut(kOutClamp, 1);
-    gpControlIO->IOFlashOut();
+    if (gpControlIO)
+        gpControlIO->IOHoldNow(kOutClamp);
 }
 
 void SetSerial(int slot, const QByteArray& serial)

@@ -100,7 +100,24 @@ void ControlPort::IOFlashOut()
         publishOwed_ = true;
         return;
     }
-    Publish();
+    Publish(outWord);
+}
+
+void ControlPort::IOHoldNow(int index)
+{
+    if (index < 0 || index >= kOutCount)
+        return;
+    IOSetOut(index, 1);
+    if (batchDepth_ == 0) {
+        Publish(outWord);
+        return;
+    }
+    publishOwed_ = true;
+    int held = 1 << index;
+    const int sync = Para().output4_sync;
+    if (sync >= 1 && sync <= 3 && index == sync - 1)
+        held |= 1 << kOutReserve;
+    Publish((gDataOut.load(std::memory_order_relaxed) & ~held) | (outWord & held));
 }
 
 ControlPort::OutputBatch::OutputBatch(ControlPort* port)
@@ -116,7 +133,7 @@ ControlPort::OutputBatch::~OutputBatch()
         return;
     if (port_->publishOwed_) {
         port_->publishOwed_ = false;
-        port_->Publish();
+        port_->Publish(port_->outWord);
     }
     std::vector<std::function<void()>> after;
     after.swap(port_->afterOutputs_);
@@ -134,17 +151,17 @@ void ControlPort::AfterOutputs(std::function<void()> work)
         work();
 }
 
-void ControlPort::Publish()
+void ControlPort::Publish(int word)
 {
     // Only this thread writes the word: when it stands as wanted there is
     // nothing to publish (the cycle flashes its outputs many times a pass).
-    if (gDataOut.load(std::memory_order_relaxed) == outWord)
+    if (gDataOut.load(std::memory_order_relaxed) == word)
         return;
     bool changed;
     {
         QMutexLocker lock(pMutexIO);
-        changed = gDataOut != outWord;
-        gDataOut = outWord;
+        changed = gDataOut != word;
+        gDataOut = word;
     }
     // A new word goes to the board at once, not at the I/O thread's next loop.
     if (changed && ioThread)

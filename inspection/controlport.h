@@ -51,6 +51,13 @@ public:
     // Publishes the wanted output word to the I/O thread; inside an
     // OutputBatch, at the batch's end.
     void IOFlashOut();
+    // Sets output index (0-8) active and publishes that at once, also inside
+    // an OutputBatch: a hold goes to the board before whatever the pass
+    // does next that takes time (closing cameras, a box, a file). Inside a
+    // batch the word published is the one last published with only this
+    // output (and output 3 where it follows it) changed; the rest of the
+    // pass's word waits for the batch's end.
+    void IOHoldNow(int index);
 
     // While one lives, the words published are held back and only the last
     // goes to the I/O thread when the outermost batch ends. One decision of
@@ -92,7 +99,7 @@ public:
     IOThread* ioThread = nullptr;
 
 private:
-    void Publish();
+    void Publish(int word);
 
     int takenIn_ = 0; // gDataIn as IOInTrigger last took it
     bool inTaken_ = false;

@@ -97,29 +97,33 @@ void IOThread::AwaitNextLoop()
             uint64_t count;
             [[maybe_unused]] const ssize_t got = ::read(wakeFd_, &count, sizeof count);
         }
-        int wanted;
-        {
-            QMutexLocker lock(pMutexIO);
-            wanted = gDataOut;
-        }
-        const bool took = (fds[1].revents & POLLIN) && TakeReplies(wanted) > 0;
+        const bool took = (fds[1].revents & POLLIN) && TakeReplies() > 0;
         if (!took && (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
             // A line that hangs up, or says it has bytes and gives none,
             // stays "ready": wait out the loop instead.
             msleep(quint32(qMax<qint64>(0, loopMs_ - waited.elapsed())));
             return;
         }
+        int wanted;
+        {
+            QMutexLocker lock(pMutexIO);
+            wanted = gDataOut;
+        }
         // A word the cycle has published since the thread last looked goes
-        // to the board now; the next reply's echo confirms it.
+        // to the board now, unless the board shows it already, followed by
+        // the poll whose reply confirms it. The loop's own requests keep
+        // their schedule.
         if (wanted != lastWanted_) {
             lastWanted_ = wanted;
-            ComSend(kComSetOutputs, wanted);
-            echoDiffers_ = false;
+            if (boardWord_ >= 0 && boardWord_ != (wanted & kWordMask)) {
+                WriteOutputs(wanted);
+                Request(kComPollInputs);
+            }
         }
     }
 }
 
-int IOThread::TakeReplies(int wanted)
+int IOThread::TakeReplies()
 {
     // Take what the board sent, as much as the buffer holds; the rest waits
     // in the port for the next loop.
@@ -128,54 +132,88 @@ int IOThread::TakeReplies(int wanted)
         return 0;
     const int got = gpCom->read(rxBuf_ + rxFill_, qMin(waiting, kBufferSize - rxFill_));
     rxFill_ += got;
-    bool rewrite = false;
-    if (Parse(wanted, rewrite))
+    if (Parse())
         validSinceLoop_ = true;
-    echoDiffers_ = echoDiffers_ || rewrite;
     return got;
 }
 
 void IOThread::PollOnce()
 {
+    TakeReplies();
     int wanted;
     {
         QMutexLocker lock(pMutexIO);
         wanted = gDataOut;
     }
-    // A word the cycle published since the thread last looked goes out in
-    // this loop, before its poll, as it would have between two loops: the
-    // wake-up that tells of it may come only after this read, and finds the
-    // word taken. The first loop only polls.
-    const bool published = lastWanted_ >= 0 && wanted != lastWanted_;
     lastWanted_ = wanted;
-
-    TakeReplies(wanted);
     const bool valid = validSinceLoop_;
-    const bool rewrite = echoDiffers_;
-    validSinceLoop_ = echoDiffers_ = false;
+    validSinceLoop_ = false;
+    ++loops_;
 
     // Bytes alone do not keep the link up: a line that brings only noise is
     // as lost as a silent one.
     if (!valid && silentLoops_ <= kLostLoops && ++silentLoops_ > kLostLoops)
         gisLostCom = 1;
 
-    if (rewrite || published)
-        ComSend(kComSetOutputs, wanted);
+    // The board shows another word than the one wanted: by the echo of a
+    // reply sent after the last write, or by no write yet of a word
+    // published since. Until the board's first echo the loop only polls.
+    if (boardWord_ >= 0 && boardWord_ != (wanted & kWordMask))
+        WriteOutputs(wanted);
 
     ++pollCount_;
     if (pollCount_ == kTempLowLoop) {
         tempIndex_ = 0;
-        ComSend(kComTempLow, 0);
+        Request(kComTempLow);
     } else if (pollCount_ == kTempHighLoop) {
         tempIndex_ = 8;
         pollCount_ = 0;
-        ComSend(kComTempHigh, 0);
+        Request(kComTempHigh);
     } else {
-        ComSend(kComPollInputs, 0);
+        Request(kComPollInputs);
     }
 }
 
-bool IOThread::Parse(int wanted, bool& rewrite)
+void IOThread::Request(int command)
+{
+    ComSend(command, 0);
+    // Bounded however long the board stays silent: the oldest are long
+    // given up.
+    if (pending_.size() >= 4 * kReplyWaitLoops)
+        pending_.pop_front();
+    pending_.push_back({ command, loops_, writes_ });
+}
+
+void IOThread::WriteOutputs(int word)
+{
+    ComSend(kComSetOutputs, word);
+    ++writes_;
+    lastWriteLoop_ = loops_;
+    boardWord_ = word & kWordMask;
+}
+
+bool IOThread::AnswersAfterWrite(int type)
+{
+    // A request the board has not answered for a while has lost its reply.
+    while (!pending_.empty() && loops_ - pending_.front().loop > kReplyWaitLoops)
+        pending_.pop_front();
+    // The board answers in order: requests before the one of this reply's
+    // type lost their replies (a temperature request's eight replies end
+    // with the next input report).
+    while (!pending_.empty() && pending_.front().command != type)
+        pending_.pop_front();
+    if (pending_.empty()) {
+        // The reply of a request given up: it is older than any write of
+        // the last kReplyWaitLoops loops.
+        return loops_ - lastWriteLoop_ > kReplyWaitLoops;
+    }
+    const bool afterWrite = pending_.front().writes == writes_;
+    if (type == kReplyInputs)
+        pending_.pop_front();
+    return afterWrite;
+}
+
+bool IOThread::Parse()
 {
     bool valid = false;
     int pos = 0;
@@ -203,12 +241,15 @@ bool IOThread::Parse(int wanted, bool& rewrite)
             }
             if (changed)
                 emit inputsChanged();
-            if (echo != (wanted & kWordMask))
-                rewrite = true;
+            // A reply to a request sent before the last write shows the
+            // outputs before it.
+            if (AnswersAfterWrite(kReplyInputs))
+                boardWord_ = echo;
             break;
         }
         case kReplyTempLow:
         case kReplyTempHigh: {
+            AnswersAfterWrite(f[1]);
             const uint32_t raw
                 = uint32_t(f[2]) | uint32_t(f[3]) << 8 | uint32_t(f[4]) << 16 | uint32_t(f[5]) << 24;
             if (tempIndex_ < 16)

@@ -3,11 +3,13 @@
 // episode, and the stored binding in SN.db.
 
 #include "app/lanstr.h"
+#include "camera/cameraframe.h"
 #include "camera/cameraloss.h"
 #include "camera/cameraprobe.h"
 #include "camera/camerathread.h"
 #include "camera/cammerwidget.h"
 #include "camera/simcameracontrol.h"
+#include "inspection/comlink.h"
 #include "inspection/controlport.h"
 #include "inspection/mojuwizard.h"
 #include "support/boardfixture.h"
@@ -17,12 +19,17 @@
 #include "widgets/modalscript.h"
 #include "widgets/warnbox.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 class TestCameraLoss : public QObject {
     Q_OBJECT
@@ -39,6 +46,7 @@ private slots:
     void noPictureIsALossForEveryFamily();
     void triggeredCamerasBackWithoutPicture();
     void stoppedDetectionLeavesClampAlone();
+    void holdReachesTheBoardBeforeTheCamerasClose();
     void reportedDisconnect_data();
     void reportedDisconnect();
     void saveSerials_data();
@@ -445,6 +453,70 @@ void TestCameraLoss::stoppedDetectionLeavesClampAlone()
     QVERIFY(gpCameraLossWarnBox->isVisible());
     QCOMPARE(gpCameraLossWarnBox->text(), LanStr(39));
     QVERIFY(!gpLostCameraWarnBox->isVisible());
+}
+
+void TestCameraLoss::holdReachesTheBoardBeforeTheCamerasClose()
+{
+    // A loss found in a pass of the cycle, whose outputs go to the board at
+    // its end, while closing the second camera takes 2 s (its frame buffer
+    // is held meanwhile, as by a capture that does not let go): the hold is
+    // published and on the board while the camera still closes, not after.
+    // What else the pass decided before (an NG output) waits for its end;
+    // output 3, set to follow the clamp, goes with the hold.
+    f->toolkit->para.output4_sync = 1;
+    QVERIFY(f->probe(TwoCameras("mindvision", "MV")));
+    f->createSlots();
+    ZuZeWizard* win = f->win();
+    QCOMPARE(numCamera, 2);
+    QVERIFY(BoardFixture::WaitForFirstReport(5000));
+    QCOMPARE(PublishedWord() & 1, 0);
+
+    std::atomic<bool> holding { false };
+    std::atomic<bool> released { false };
+    std::atomic<int> publishedAt { -1 }; // the board's frames as the hold was published
+    std::atomic<int> publishedWord { -1 }; // the word published with the hold
+    std::atomic<bool> boardHeld { false }; // the board had the hold before the close ended
+    std::thread holder([&] {
+        QMutexLocker lock(pMutex[1]);
+        holding = true;
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < 2000) {
+            const int word = PublishedWord();
+            if (publishedAt < 0 && (word & 1)) {
+                publishedAt = board->sim.requestCount();
+                publishedWord = word;
+            }
+            if (board->sim.outputs() & 1)
+                boardHeld = true;
+            QThread::usleep(200);
+        }
+        released = true;
+    });
+    const auto join = qScopeGuard([&holder] { holder.join(); });
+    QTRY_VERIFY(holding);
+    {
+        ControlPort::OutputBatch pass(port.get());
+        port->IOSetOut(kOutNG1, 1);
+        port->IOFlashOut();
+        win->CameraCheck(1);
+        QVERIFY2(released, "the close did not wait for the held frame buffer: the test shows nothing");
+    }
+    QCOMPARE(PublishedWord() & 0x19, 0x19);
+    QCOMPARE(publishedWord & 0x19, 0x09);
+    QCOMPARE(gisLost, 1);
+    QVERIFY(!win->cameraOpen[0] && !win->cameraOpen[1]);
+    QVERIFY2(publishedAt >= 0, "the hold was published only after the cameras had closed");
+    QVERIFY2(boardHeld, "the hold reached the board only after the cameras had closed");
+    // The set-outputs frame with the hold came right after it was published:
+    // at most after the I/O loop's request that was on its way.
+    const QList<BoardSimulator::Request> requests = board->sim.requests();
+    const auto isHold
+        = [](const BoardSimulator::Request& r) { return r.command == kComSetOutputs && (r.value & 1); };
+    const int hold = int(std::find_if(requests.begin(), requests.end(), isHold) - requests.begin());
+    QVERIFY(hold < requests.size());
+    const QString between = QStringLiteral("%1 frames between the hold's publication and the hold");
+    QVERIFY2(hold <= publishedAt + 1, qPrintable(between.arg(hold - publishedAt)));
 }
 
 void TestCameraLoss::reportedDisconnect_data()

@@ -4,7 +4,9 @@
 // outputs reach the board. A good cycle frees the machine; a part left in the
 // mould re-detects, latches the alarm, sets the alarm output and logs it; the
 // safety door with a clean image releases it. A pulse shorter than a pass
-// still starts a cycle.
+// still starts a cycle. In every case the board gets its outputs in its
+// protocol's shape: each set-outputs frame followed by a request, and no
+// frame repeating the word the board's echo already showed.
 
 #include "app/lanstr.h"
 #include "app/processglobals.h"
@@ -92,6 +94,8 @@ private:
     void Passes(int ms);
     // Waits until the board shows the outputs (logical = physical here).
     bool BoardShows(int mask, int word);
+    // The set-outputs frames the board got out of its protocol's shape.
+    QString WritesOutOfShape() const;
     QStringList Records() const;
 
     std::unique_ptr<ProgramDir> dir_;
@@ -186,6 +190,11 @@ bool TestCycleBoard::BoardShows(int mask, int word)
     return false;
 }
 
+QString TestCycleBoard::WritesOutOfShape() const
+{
+    return board_->sim.writesOutOfShape().join(QStringLiteral("; "));
+}
+
 QStringList TestCycleBoard::Records() const
 {
     return OperationLogRemarks();
@@ -247,6 +256,7 @@ void TestCycleBoard::goodCycleFreesPartLeftLatchesDoorReleases()
     QCOMPARE(last.detection, 1);
     QVERIFY(last.wantNg && last.wantOk); // the NG picture and the re-detection's OK picture
     QVERIFY(!last.ng.isNull() && !last.ok.isNull());
+    QCOMPARE(WritesOutOfShape(), QString());
 }
 
 void TestCycleBoard::shortPulseStartsCycle()
@@ -259,6 +269,7 @@ void TestCycleBoard::shortPulseStartsCycle()
     QVERIFY(BoardShows(0x7, 0x3));
     Passes(600);
     QVERIFY(BoardShows(0x7, 0x0));
+    QCOMPARE(WritesOutOfShape(), QString());
 }
 
 void TestCycleBoard::cyclesUnderBoardFaults_data()
@@ -324,6 +335,7 @@ void TestCycleBoard::cyclesUnderBoardFaults()
     QCOMPARE(blocked, kCycles);
     QCOMPARE(words.last() & 0x7, 0x0);
     QCOMPARE(gisLostCom.load(), 0);
+    QCOMPARE(WritesOutOfShape(), QString());
 }
 
 MONITOR_TEST_MAIN(TestCycleBoard)

@@ -1,7 +1,8 @@
 // The I/O thread's exchange with the board, driven loop by loop against the
 // board simulator on a real pseudo-terminal: the frames on the line, the
-// parsing of what the board sends, the outputs rewrite, the temperature
-// round, and loss and recovery of the link.
+// parsing of what the board sends, the outputs rewrite (once per word until a
+// reply sent after the write shows another echo), the prompt write of a
+// published word, the temperature round, and loss and recovery of the link.
 
 #include "inspection/comlink.h"
 #include "inspection/controlport.h"
@@ -45,6 +46,7 @@ private slots:
     void setOutputsOnlyWhenEchoDiffers_data();
     void setOutputsOnlyWhenEchoDiffers();
     void wordPublishedAtTheLoopGoesInThatLoop();
+    void replyFromBeforeTheWriteRewritesNothing();
     void parsesWhatTheBoardSends_data();
     void parsesWhatTheBoardSends();
     void backlogBeyondTheBufferWaits();
@@ -160,6 +162,41 @@ void TestIOThread::wordPublishedAtTheLoopGoesInThatLoop()
     thread_->PollOnce();
     QVERIFY(board_->WaitForRequests(5));
     QCOMPARE(sim.countOf(kComSetOutputs), 1);
+}
+
+void TestIOThread::replyFromBeforeTheWriteRewritesNothing()
+{
+    // The board answers in order, and a reply may be on its way while the
+    // outputs are written: it shows the outputs from before the write. Only
+    // a reply to a request sent after the write tells whether the board took
+    // it. The replies are the test's, one per request, as late as it likes.
+    BoardSimulator& sim = board_->sim;
+    sim.setSilent(true);
+    const auto answer = [&](int echo) {
+        sim.sendRaw(BoardSimulator::InputReply(0, echo));
+        return BoardFixture::WaitForBytes(8);
+    };
+    thread_->PollOnce(); // poll A
+    QVERIFY(answer(0)); // A: echo 0
+    thread_->PollOnce(); // takes A; poll B
+    SetWanted(0x105);
+    thread_->PollOnce(); // set-outputs 0x105; poll C
+    QVERIFY(answer(0)); // B, sent before the write
+    thread_->PollOnce(); // no second write; poll D
+    QVERIFY(answer(0)); // C, sent after the write: the board did not take it
+    thread_->PollOnce(); // set-outputs 0x105 again; poll E
+    QVERIFY(answer(0x105)); // D: taken
+    thread_->PollOnce(); // poll F
+    QVERIFY(answer(0x105)); // E
+    thread_->PollOnce(); // poll G
+
+    QVERIFY(board_->WaitForRequests(9));
+    QList<int> commands;
+    for (const BoardSimulator::Request& r : sim.requests())
+        commands << r.command;
+    QCOMPARE(commands, (QList<int> { 2, 2, 1, 2, 2, 1, 2, 2, 2 }));
+    QCOMPARE(sim.requests()[2].value, 0x105);
+    QCOMPARE(sim.requests()[5].value, 0x105);
 }
 
 void TestIOThread::parsesWhatTheBoardSends_data()
@@ -390,15 +427,30 @@ void TestIOThread::betweenLoopsRepliesAndNewOutputsGoAtOnce()
     // The reply to the first poll is taken when it comes, and told.
     QTRY_COMPARE_WITH_TIMEOUT(InputWord(), 0x005, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(told, 1, 5000);
-    // A word the cycle publishes goes to the board at once.
+    // A word the cycle publishes goes to the board at once, in the board's
+    // shape: the set-outputs frame, then the poll that confirms it.
     SetWanted(0x103);
     thread_->OutputsChanged();
     QTRY_COMPARE_WITH_TIMEOUT(sim.outputs(), 0x103, 5000);
-    QCOMPARE(sim.countOf(kComPollInputs), 1);
-    QCOMPARE(sim.countOf(kComSetOutputs), 1);
+    QVERIFY(board_->WaitForRequests(3));
+    // Another word published before that poll's reply came or after it: the
+    // board shows 0x103 either way, and gets the new word at once.
+    SetWanted(0x101);
+    thread_->OutputsChanged();
+    QTRY_COMPARE_WITH_TIMEOUT(sim.outputs(), 0x101, 5000);
+    QVERIFY(board_->WaitForRequests(5));
+    QList<int> commands;
+    QList<int> values;
+    for (const BoardSimulator::Request& r : sim.requests()) {
+        commands << r.command;
+        values << r.value;
+    }
+    QCOMPARE(commands, (QList<int> { 2, 1, 2, 1, 2 }));
+    QCOMPARE(values, (QList<int> { 0, 0x103, 0, 0x101, 0 }));
+    QCOMPARE(board_->sim.writesOutOfShape(), QStringList());
     // Stopping ends the wait.
     thread_.reset();
-    QCOMPARE(sim.countOf(kComPollInputs), 1);
+    QCOMPARE(sim.requestCount(), 5);
     QCOMPARE(gisLostCom.load(), 0);
 }
 

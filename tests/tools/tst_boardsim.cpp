@@ -2,7 +2,7 @@
 // runs it: inputs raised and dropped from standard input reach the monitor,
 // outputs the monitor sets are printed, quitting removes the device link, and
 // the simulated machine gives its signals in order and waits while the
-// monitor blocks it.
+// monitor blocks it, and what the monitor's side sent is counted as it ends.
 
 #include "inspection/comlink.h"
 #include "inspection/controlport.h"
@@ -193,10 +193,16 @@ void TestBoardSim::machineKinds()
 
     // The machine's lines as printed, in order.
     QStringList printed;
+    QByteArray frames; // the count of frames printed at the end
     for (const QByteArray& line : sim.readAll().split('\n')) {
         if (line.startsWith("machine: "))
             printed << QString::fromUtf8(line.mid(9));
+        if (line.startsWith("frames: ") && frames.isEmpty())
+            frames = line;
     }
+    // The monitor's side wrote the outputs in the board's shape.
+    if (blocked >= 0)
+        QVERIFY2(frames.endsWith(" set-outputs, 0 out of shape"), frames.constData());
     int at = 0;
     for (const QString& want : lines) {
         while (at < printed.size() && !printed[at].startsWith(want))

@@ -229,6 +229,23 @@ void BoardSimulator::sendRaw(const QByteArray& bytes)
     writeAll(bytes);
 }
 
+QStringList BoardSimulator::writesOutOfShape() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    QStringList faults;
+    for (int i = 0; i < requests_.size(); ++i) {
+        const Request& r = requests_[i];
+        if (r.command != 1)
+            continue;
+        const QString word = QStringLiteral("0x%1").arg(r.value, 3, 16, QLatin1Char('0'));
+        if (i > 0 && requests_[i - 1].command == 1)
+            faults << QStringLiteral("frame %1: set-outputs %2 right after set-outputs").arg(i).arg(word);
+        if ((r.value & kWordMask) == r.echo)
+            faults << QStringLiteral("frame %1: set-outputs %2 repeats the echo").arg(i).arg(word);
+    }
+    return faults;
+}
+
 QList<BoardSimulator::Request> BoardSimulator::requests() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -336,7 +353,7 @@ void BoardSimulator::handle(const QByteArray& frame)
     int newOutputs = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        requests_.append(Request { command, value, frame });
+        requests_.append(Request { command, value, frame, frozen_ ? frozenEcho_ : outputs_ });
         switch (command) {
         case 1:
             newOutputs = value & kWordMask;

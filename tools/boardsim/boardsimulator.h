@@ -12,7 +12,8 @@
 //
 // On request it misbehaves: it goes silent, sends noise instead of replies,
 // splits replies across two writes, corrupts their checksums or freezes the
-// echo of the outputs. Every valid request is kept for inspection.
+// echo of the outputs. Every valid request is kept for inspection, with the
+// echo the board reported at its arrival.
 //
 // Requests are served on a thread of the simulator; every member may be
 // called from any thread.
@@ -20,6 +21,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -36,6 +38,7 @@ public:
         int command = 0;
         int value = 0;
         QByteArray bytes; // the six bytes as they arrived
+        int echo = 0; // the echo of the outputs the board reported as it came
     };
 
     // Opens the pseudo-terminal and starts serving.
@@ -98,6 +101,10 @@ public:
     int requestCount() const;
     int countOf(int command) const;
     void clearRequests();
+    // The set-outputs frames received out of the protocol's shape, one line
+    // each: one right after another set-outputs frame, or one repeating the
+    // word the board's echo already showed. Empty when there is none.
+    QStringList writesOutOfShape() const;
     // Received bytes that were not part of a valid request.
     int badBytes() const;
     // Replies (or noise blocks standing for them) written so far.

@@ -50,6 +50,11 @@
 //                       counts cycles goes on past a machine that stands)
 //   --stamp             every printed line starts with the seconds since
 //                       boardsim started, for scripts that time what happens
+//
+// As it ends it prints the requests it received, the set-outputs frames
+// among them and those out of the protocol's shape (one right after another
+// set-outputs frame, or one repeating the word the echo already showed),
+// the first ten of these on lines of their own.
 
 #include "tools/boardsim/boardsimulator.h"
 
@@ -517,5 +522,11 @@ int main(int argc, char** argv)
     }
     if (machine.joinable())
         machine.join();
+    // What the monitor sent, for scripts that check the board's protocol.
+    const QStringList faults = sim.writesOutOfShape();
+    Print("frames: " + std::to_string(sim.requestCount()) + " requests, " + std::to_string(sim.countOf(1))
+        + " set-outputs, " + std::to_string(faults.size()) + " out of shape");
+    for (const QString& fault : faults.mid(0, 10))
+        Print("frames: " + fault.toStdString());
     return 0;
 }
