@@ -211,10 +211,11 @@ void TestCapture::v4l2FrameIsCentred()
 
 void TestCapture::v4l2BufferedFrameKeepsItsCaptureTime()
 {
-    // The capture loop is held up for 600 ms at 10 frames a second: the
-    // driver keeps the frames taken meanwhile in its buffers, and the loop
-    // reads them one after the other once it goes on. Each is as old as its
-    // picture, not as new as its read.
+    // The capture loop is held up for 1 s at 10 frames a second: the driver
+    // keeps the first frames taken meanwhile in its four buffers, and the
+    // loop reads them one after the other as soon as it goes on, each
+    // overwriting the last. Each is as old as its picture, not as new as its
+    // read: even the newest of them, taken 400 ms into the hold-up.
     CameraFixture f;
     QVERIFY(f.probe(Cameras(R"({"family": "v4l2", "model": "USB Camera", "format": "lavfi",
                                 "url": "color=c=0x6496C8:size=640x480:rate=25", "frameRate": 10})")));
@@ -225,7 +226,7 @@ void TestCapture::v4l2BufferedFrameKeepsItsCaptureTime()
     qint64 releasedMs;
     {
         QMutexLocker lock(pMutex[slot]);
-        QThread::msleep(600);
+        QThread::msleep(1000);
         releasedMs = Clock::monotonicMs();
     }
     // Read until a buffered frame shows its age; a loaded machine may take
