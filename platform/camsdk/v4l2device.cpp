@@ -184,6 +184,20 @@ void ResumeAfterInterrupt(AVFormatContext* context)
     }
 }
 
+// Waits until a frame can be read from the device (or something else
+// happened on it), the watch's deadline has passed or its stop has come; the
+// stop is looked at every 10 ms.
+void WaitReadable(int fd, Watch& watch)
+{
+    while (!Interrupted(&watch)) {
+        const int64_t deadline = watch.deadlineUs.load();
+        const int64_t leftUs = std::min<int64_t>(deadline > 0 ? deadline - SteadyUs() : 10000, 10000);
+        pollfd ready { fd, POLLIN, 0 };
+        if (poll(&ready, 1, int(std::max<int64_t>(1, (leftUs + 999) / 1000))) != 0)
+            return;
+    }
+}
+
 } // namespace
 
 int V4l2OpenInput(AVFormatContext** context, int number, AVDictionary** options)
@@ -282,16 +296,23 @@ void V4l2CloseInput(AVFormatContext** context)
 int V4l2FindStreamInfo(AVFormatContext* context, int timeoutMs, const std::atomic<bool>* keepGoing)
 {
     std::shared_ptr<Watch> watch;
+    int fd = -1;
     {
         std::lock_guard<std::mutex> lock(v4lMutex);
         auto it = v4lOpened.find(context);
-        if (it != v4lOpened.end())
+        if (it != v4lOpened.end()) {
             watch = it->second.watch;
+            fd = it->second.fd;
+        }
     }
     if (!watch)
         return avformat_find_stream_info(context, nullptr);
     watch->keepGoing = keepGoing;
     watch->deadlineUs = SteadyUs() + int64_t(std::max(0, timeoutMs)) * 1000;
+    // A device of the machine, read without blocking, would have the
+    // analysis try again and again until its first frame: it is waited for.
+    if (fd >= 0)
+        WaitReadable(fd, *watch);
     ResumeAfterInterrupt(context);
     const int status = avformat_find_stream_info(context, nullptr);
     watch->deadlineUs = 0;
@@ -343,13 +364,10 @@ int V4l2ReadFrame(AVFormatContext* context, AVPacket* packet, int timeoutMs, con
             status = av_read_frame(context, packet);
             if (status != AVERROR(EAGAIN) || Interrupted(&watch))
                 break;
-            const int64_t leftUs = std::min<int64_t>(deadlineUs - SteadyUs(), 10000);
-            if (opened.fd >= 0) {
-                pollfd ready { opened.fd, POLLIN, 0 };
-                poll(&ready, 1, int(std::max<int64_t>(1, (leftUs + 999) / 1000)));
-            } else {
+            if (opened.fd >= 0)
+                WaitReadable(opened.fd, watch);
+            else
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
         }
         if (status >= 0) {
             std::lock_guard<std::mutex> lock(v4lMutex);
