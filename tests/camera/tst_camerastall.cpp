@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -223,11 +224,13 @@ void TestCameraStall::stalledCameraIsALoss()
     since.start();
     gaps.Start();
     QTRY_VERIFY_WITH_TIMEOUT(gLost == 1, 15000);
-    QVERIFY2(since.elapsed() >= 5000, qPrintable(QString::number(since.elapsed())));
+    const qint64 lostAfter = since.elapsed();
+    QVERIFY2(lostAfter >= 5000, qPrintable(QString::number(lostAfter)));
     QCOMPARE(LossRecords(), 1);
     // The reopened camera brings nothing either: its capture thread waits
     // for it, the GUI thread does not.
     QTest::qWait(2500);
+    std::fprintf(stderr, "the event loop stood at most %lld ms; the loss came %lld ms after the stall\n", gaps.Longest(), lostAfter);
     QVERIFY2(gaps.Longest() <= kLongestGapMs, qPrintable(QStringLiteral("the event loop stood %1 ms").arg(gaps.Longest())));
 
     // The monitor stops with the camera still stalled.
