@@ -1203,7 +1203,8 @@ bool CammerWidget::PassV4l2()
     // time-out or the thread's stop: a camera that stops delivering while
     // it stays plugged is as silent as one that brings nothing, and a stop
     // ends the wait at once.
-    if (V4l2ReadFrame(v4lInput, v4lPacket, kV4l2ReadTimeoutMs, captureThread ? &captureThread->running : nullptr)
+    if (V4l2ReadFrame(
+            v4lInput, v4lPacket, kV4l2ReadTimeoutMs, captureThread ? &captureThread->running : nullptr)
         < 0)
         return false;
     if (v4lPacket->stream_index != v4lStream) {

@@ -278,7 +278,8 @@ int V4l2OpenInput(AVFormatContext** context, int number, AVDictionary** options)
         char flags[16];
         std::snprintf(flags, sizeof flags, "0x%08X", opened.flags);
         LOG(WARNING) << "V4L2 camera " << url << ": its frame times are on no known clock (buffer flags "
-                     << (opened.flags == kV4l2FlagsUnknown ? "unreadable" : flags) << "); each frame counts as "
+                     << (opened.flags == kV4l2FlagsUnknown ? "unreadable" : flags)
+                     << "); each frame counts as "
                      << "taken one frame period (" << opened.periodUs << " us) before it was read";
     }
     v4lOpened[*context] = std::move(opened);
@@ -320,7 +321,8 @@ int V4l2FindStreamInfo(AVFormatContext* context, int timeoutMs, const std::atomi
     return status == AVERROR_EXIT ? AVERROR(EAGAIN) : status;
 }
 
-int V4l2ReadFrame(AVFormatContext* context, AVPacket* packet, int timeoutMs, const std::atomic<bool>* keepGoing)
+int V4l2ReadFrame(
+    AVFormatContext* context, AVPacket* packet, int timeoutMs, const std::atomic<bool>* keepGoing)
 {
     const int64_t deadlineUs = SteadyUs() + int64_t(std::max(0, timeoutMs)) * 1000;
     Opened opened;

@@ -104,9 +104,7 @@ public:
     LoopGaps()
     {
         timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] {
-            longest_ = std::max(longest_, clock_.restart());
-        });
+        connect(&timer_, &QTimer::timeout, this, [this] { longest_ = std::max(longest_, clock_.restart()); });
     }
     void Start()
     {
@@ -230,8 +228,10 @@ void TestCameraStall::stalledCameraIsALoss()
     // The reopened camera brings nothing either: its capture thread waits
     // for it, the GUI thread does not.
     QTest::qWait(2500);
-    std::fprintf(stderr, "the event loop stood at most %lld ms; the loss came %lld ms after the stall\n", gaps.Longest(), lostAfter);
-    QVERIFY2(gaps.Longest() <= kLongestGapMs, qPrintable(QStringLiteral("the event loop stood %1 ms").arg(gaps.Longest())));
+    std::fprintf(stderr, "the event loop stood at most %lld ms; the loss came %lld ms after the stall\n",
+        gaps.Longest(), lostAfter);
+    QVERIFY2(gaps.Longest() <= kLongestGapMs,
+        qPrintable(QStringLiteral("the event loop stood %1 ms").arg(gaps.Longest())));
 
     // The monitor stops with the camera still stalled.
     QElapsedTimer stopping;

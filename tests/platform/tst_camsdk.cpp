@@ -14,9 +14,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <linux/videodev2.h>
-#include <QTest>
 
 #include <atomic>
 #include <chrono>
@@ -1238,12 +1238,13 @@ void TestCamSdk::v4l2FrameTimeFromBufferFlags_data()
         << (mono | V4L2_BUF_FLAG_TSTAMP_SRC_SOE) << qint64(7000000) << qint64(7000000) << true;
     QTest::newRow("monotonic, never after its read")
         << (mono | V4L2_BUF_FLAG_TSTAMP_SRC_SOE) << qint64(10500000) << qint64(10000000) << true;
-    QTest::newRow("monotonic without a stamp") << (mono | V4L2_BUF_FLAG_TSTAMP_SRC_SOE) << qint64(0)
-                                                << qint64(9960000) << false;
+    QTest::newRow("monotonic without a stamp")
+        << (mono | V4L2_BUF_FLAG_TSTAMP_SRC_SOE) << qint64(0) << qint64(9960000) << false;
     QTest::newRow("unknown clock") << uint32_t(V4L2_BUF_FLAG_TIMESTAMP_UNKNOWN) << qint64(9990000)
                                    << qint64(9960000) << false;
-    QTest::newRow("copied from elsewhere") << uint32_t(V4L2_BUF_FLAG_TIMESTAMP_COPY | V4L2_BUF_FLAG_TSTAMP_SRC_SOE)
-                                           << qint64(9999000) << qint64(9960000) << false;
+    QTest::newRow("copied from elsewhere")
+        << uint32_t(V4L2_BUF_FLAG_TIMESTAMP_COPY | V4L2_BUF_FLAG_TSTAMP_SRC_SOE) << qint64(9999000)
+        << qint64(9960000) << false;
     QTest::newRow("flags unreadable") << kV4l2FlagsUnknown << qint64(9990000) << qint64(9960000) << false;
 }
 
