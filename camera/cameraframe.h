@@ -75,10 +75,14 @@ struct FrameStamp {
     qint64 shotMs = 0;
 };
 extern FrameStamp gFrameStamp[kCameraSlots];
-// When the camera took a frame, on Clock::monotonicMs, from the camera's own
-// time of the frame as the SDKs hand it out with each frame: microseconds of
-// the host's steady clock (CLOCK_MONOTONIC). It is now less the frame's age
-// in whole milliseconds, rounded up: a frame taken before a moment read on
+// When the camera took a frame, on Clock::monotonicMs, from its frame time in
+// microseconds of the host's steady clock (CLOCK_MONOTONIC). Every family's
+// frame time comes on that clock and in that unit (each SDK header says so
+// beside its frame record): Galaxy, uEye, MindVision and Hikvision as their
+// SDKs stamp the frame; V4L2 from the buffer's time stamp on the clock its
+// flags name, or conservatively where they name none (V4l2ShotUs,
+// platform/camsdk/v4l2device.h). It is now less the frame's age in whole
+// milliseconds, rounded up: a frame taken before a moment read on
 // Clock::monotonicMs never gets a later time than that moment.
 qint64 ShotMsOfSteadyUs(quint64 steadyUs);
 

@@ -1,5 +1,6 @@
 #include "camera/camerathread.h"
 
+#include "app/waitcondition.h"
 #include "camera/cammerwidget.h"
 
 namespace {
@@ -34,7 +35,9 @@ void CameraThread::Begin()
 
 void CameraThread::End()
 {
+    QMutexLocker lock(&loopMutex);
     running = false;
+    stopped.wakeAll();
 }
 
 void CameraThread::Join()
@@ -43,13 +46,20 @@ void CameraThread::Join()
     QMutexLocker lock(&loopMutex);
 }
 
+bool CameraThread::Pause(QDeadlineTimer deadline)
+{
+    QMutexLocker lock(&loopMutex);
+    while (running && !deadline.hasExpired())
+        WaitLocked(stopped, &loopMutex, deadline);
+    return running;
+}
+
 void CameraThread::run()
 {
     ++loopsRunning;
     // The camera settles for 300 ms before the first grab; a stop meanwhile
     // ends the wait.
-    for (int waited = 0; waited < 300 && running; waited += 10)
-        msleep(10);
+    Pause(QDeadlineTimer(300));
     for (;;) {
         {
             QMutexLocker lock(&loopMutex);
@@ -58,8 +68,16 @@ void CameraThread::run()
                 break;
             }
         }
-        if (widget->CapturePass())
-            msleep(10);
+        if (!widget->GrabsFrames()) {
+            Pause(QDeadlineTimer(QDeadlineTimer::Forever)); // until the stop
+            continue;
+        }
+        // A pass that waited for its frame is followed at once by the next;
+        // one that came back with nothing before kIdlePauseMs (the camera not
+        // streaming, unplugged, a failed read) is made to last that long.
+        const QDeadlineTimer least(kIdlePauseMs);
+        if (!widget->CapturePass())
+            Pause(least);
     }
     --loopsRunning;
 }

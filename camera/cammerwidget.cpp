@@ -157,7 +157,6 @@ CammerWidget::CammerWidget(ZuZeWizard* w, int s)
 
     frameIn = ZeroedFrame(size_t(gColorLen));
     frameRaw = ZeroedFrame(size_t(4) * size_t(gImageLen));
-    ueyeLast = ZeroedFrame(size_t(gImageLen));
     if (gisColor)
         frameRgba = ZeroedFrame(size_t(gColorLen));
 
@@ -195,7 +194,6 @@ CammerWidget::~CammerWidget()
     std::free(frameWork);
     std::free(frameRaw);
     std::free(frameRgba);
-    std::free(ueyeLast);
 }
 
 bool CammerWidget::IsOpen() const
@@ -475,8 +473,8 @@ void CammerWidget::OpenHik(const QByteArray& serial)
 void CammerWidget::OpenV4l2()
 {
     av_dict_set(&v4lOptions, "framerate", "30", 0);
-    // The driver's time stamps of the buffers as they are (the monotonic
-    // clock): each frame keeps the time it was taken (V4l2ShotUs).
+    // The driver's time stamps of the buffers as they are, on the clock
+    // their flags name: each frame keeps the time it was taken (V4l2ShotUs).
     av_dict_set(&v4lOptions, "timestamps", "default", 0);
     v4lInput = avformat_alloc_context();
     int status = V4l2OpenInput(&v4lInput, slot, &v4lOptions);
@@ -485,46 +483,55 @@ void CammerWidget::OpenV4l2()
             v4lInput = avformat_alloc_context();
         status = V4l2OpenInput(&v4lInput, number, &v4lOptions);
     }
-    auto fail = [this] {
-        avcodec_free_context(&v4lDecoder);
-        if (v4lInput)
-            avformat_close_input(&v4lInput);
-        av_dict_free(&v4lOptions);
-        v4lStream = -1;
-    };
     if (status < 0) {
         avformat_free_context(v4lInput);
         v4lInput = nullptr;
         av_dict_free(&v4lOptions);
         return;
     }
-    if (avformat_find_stream_info(v4lInput, nullptr) < 0) {
-        fail();
-        return;
-    }
+    // The stream's analysis and the decoder wait for the camera's first
+    // frames: the capture thread sets them up (PrepareV4l2), so that a camera
+    // that brings none keeps no one but its own thread waiting.
     v4lStream = -1;
-    for (unsigned i = 0; i < v4lInput->nb_streams; ++i)
-        if (v4lInput->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
-            v4lStream = int(i);
-    if (v4lStream < 0) {
-        fail();
-        return;
-    }
-    const AVCodecParameters* parameters = v4lInput->streams[v4lStream]->codecpar;
-    v4lCodec = avcodec_find_decoder(parameters->codec_id);
-    if (!v4lCodec) {
-        fail();
-        return;
-    }
-    v4lDecoder = avcodec_alloc_context3(v4lCodec);
-    if (!v4lDecoder || avcodec_parameters_to_context(v4lDecoder, parameters) < 0
-        || avcodec_open2(v4lDecoder, v4lCodec, nullptr) < 0) {
-        fail();
-        return;
-    }
+    v4lAnalysed = false;
     v4lFrame = av_frame_alloc();
     v4lPacket = av_packet_alloc();
     SetOpen(true);
+}
+
+bool CammerWidget::PrepareV4l2()
+{
+    // The input can be analysed once; a camera that gives no usable stream
+    // then stays silent until it is closed and opened again.
+    v4lAnalysed = true;
+    const std::atomic<bool>* running = captureThread ? &captureThread->running : nullptr;
+    if (V4l2FindStreamInfo(v4lInput, kV4l2AnalysisTimeoutMs, running) < 0)
+        return false;
+    int stream = -1;
+    for (unsigned i = 0; i < v4lInput->nb_streams; ++i)
+        if (v4lInput->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            stream = int(i);
+    if (stream < 0)
+        return false;
+    // A stream whose frames are of no size cannot be decoded into pictures.
+    const AVCodecParameters* parameters = v4lInput->streams[stream]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    if (!codec || parameters->width <= 0 || parameters->height <= 0)
+        return false;
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    if (!decoder || avcodec_parameters_to_context(decoder, parameters) < 0
+        || avcodec_open2(decoder, codec, nullptr) < 0) {
+        avcodec_free_context(&decoder);
+        return false;
+    }
+    // The setters build the filter graph under the slot's lock once the
+    // decoder is there; the first graph is built here.
+    QMutexLocker lock(pMutex[slot]);
+    v4lCodec = codec;
+    v4lDecoder = decoder;
+    v4lStream = stream;
+    RebuildFilters();
+    return true;
 }
 
 // ---- Settings -------------------------------------------------------------
@@ -1036,8 +1043,9 @@ void CammerWidget::CameraClose()
         av_frame_free(&v4lFrame);
         av_frame_free(&v4lFiltered);
         avcodec_free_context(&v4lDecoder);
-        avformat_close_input(&v4lInput);
+        V4l2CloseInput(&v4lInput);
         av_dict_free(&v4lOptions);
+        v4lStream = -1;
         break;
     default:
         break;
@@ -1094,6 +1102,12 @@ bool CammerWidget::Delivering() const
     return isImageFill[slot];
 }
 
+bool CammerWidget::GrabsFrames() const
+{
+    return gCameraID == kCameraGalaxy || gCameraID == kCameraUeye || gCameraID == kCameraMind
+        || gCameraID == kCameraV4l2;
+}
+
 bool CammerWidget::CapturePass()
 {
     switch (gCameraID) {
@@ -1106,13 +1120,15 @@ bool CammerWidget::CapturePass()
     case kCameraV4l2:
         return PassV4l2();
     default:
-        return true; // Hikvision frames come by the callback
+        return false; // Hikvision frames come by the callback
     }
 }
 
 bool CammerWidget::PassGalaxy()
 {
-    if (GXGetImage(gxDevice, &gxFrame, 100) != kGxOk || gxFrame.status != kGxFrameComplete)
+    if (GXGetImage(gxDevice, &gxFrame, 100) != kGxOk)
+        return false;
+    if (gxFrame.status != kGxFrameComplete)
         return true;
     const qint64 shotMs = ShotMsOfSteadyUs(gxFrame.timestamp);
     // The frame holds gImageLen grey bytes; anything else is not this
@@ -1133,31 +1149,31 @@ bool CammerWidget::PassGalaxy()
 bool CammerWidget::PassUeye()
 {
     if (!ueyeImageMem)
-        return true;
-    // The driver writes the memory without a lock, and its information after
-    // each frame: taken before the copy, it is that of the frame copied or
-    // of an earlier one, never of a later one. A frame whose information the
-    // loop has read already is not copied again (a frame written meanwhile
-    // comes with its own information at a later pass), and a frame identical
-    // to the one published last is not published again.
+        return false;
+    // The driver writes the memory without a lock, then its information, and
+    // then sets the frame event. The information taken before the copy is
+    // that of the frame copied or of an earlier one, never of a later one.
+    // A frame is new by its number: one whose number the loop has read
+    // already is not published again (a frame written meanwhile comes with
+    // its own number at the next event), whatever its bytes; a dark scene
+    // brings a new frame like any other.
+    if (is_WaitEvent(ueyeCamera, kUeyeEventFrame, 100) != kUeyeOk)
+        return false;
     UeyeImageInfo info {};
     if (is_GetImageInfo(ueyeCamera, ueyeMemId, &info, sizeof info) != kUeyeOk || info.frameNumber == 0
         || info.frameNumber == ueyeSeenNumber)
         return true;
     ueyeSeenNumber = info.frameNumber;
     const qint64 shotMs = ShotMsOfSteadyUs(info.timestamp);
-    std::memcpy(frameRaw, ueyeImageMem, size_t(gImageLen));
-    if (std::memcmp(frameRaw, ueyeLast, size_t(gImageLen)) == 0)
-        return true;
-    std::memcpy(ueyeLast, frameRaw, size_t(gImageLen));
-    PublishFrame(slot, frameIn, frameRaw, gImageLen, FrameFormat::Gray, shotMs);
+    PublishFrame(slot, frameIn, reinterpret_cast<const unsigned char*>(ueyeImageMem), gImageLen,
+        FrameFormat::Gray, shotMs);
     return true;
 }
 
 bool CammerWidget::PassMind()
 {
     if (CameraGetImageBuffer(mvCamera, &mvFrameHead, &mvRawBuffer, 100) != kMvOk)
-        return true;
+        return false;
     // The camera's own time of the frame: one that the grab waits for across
     // a change of the trigger mode, taken before it, counts as one of the
     // old mode.
@@ -1178,19 +1194,26 @@ bool CammerWidget::PassMind()
 bool CammerWidget::PassV4l2()
 {
     if (!v4lInput || !v4lPacket || !v4lFrame)
-        return true;
+        return false;
+    if (!v4lDecoder && (v4lAnalysed || !PrepareV4l2()))
+        return false;
     if (!v4lFiltered)
         v4lFiltered = av_frame_alloc();
-    // The read waits for the device; it happens without the slot's lock.
-    if (V4l2ReadFrame(v4lInput, v4lPacket) < 0)
+    // The read waits for the device, without the slot's lock, until its
+    // time-out or the thread's stop: a camera that stops delivering while
+    // it stays plugged is as silent as one that brings nothing, and a stop
+    // ends the wait at once.
+    if (V4l2ReadFrame(
+            v4lInput, v4lPacket, kV4l2ReadTimeoutMs, captureThread ? &captureThread->running : nullptr)
+        < 0)
         return false;
     if (v4lPacket->stream_index != v4lStream) {
         av_packet_unref(v4lPacket);
-        return false;
+        return true;
     }
-    // The driver's time of the buffer: a frame it kept while nobody read
-    // is as old as its picture, however late it is read. Without one the
-    // frame counts as taken when it was read.
+    // When the camera took the frame, from the buffer's own time stamp
+    // (V4l2ShotUs): a frame the driver kept while nobody read is as old as
+    // its picture, however late it is read.
     const qint64 atMs = Clock::monotonicMs();
     const int64_t shotUs = V4l2ShotUs(v4lInput, v4lPacket);
     const qint64 shotMs = shotUs >= 0 ? std::min(atMs, ShotMsOfSteadyUs(quint64(shotUs))) : atMs;
@@ -1207,7 +1230,7 @@ bool CammerWidget::PassV4l2()
     if (!v4lGraph || !v4lSource || !v4lSink
         || av_buffersrc_add_frame_flags(v4lSource, v4lFrame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) {
         av_frame_unref(v4lFrame);
-        return false;
+        return true;
     }
     av_frame_unref(v4lFrame);
     if (av_buffersink_get_frame(v4lSink, v4lFiltered) >= 0) {

@@ -102,9 +102,13 @@ public:
     // releases the camera. Expects a CameraStop before.
     void CameraClose();
 
-    // One capture pass of the polled families, run by the capture thread.
-    // False when the next pass should follow at once (V4L2 without a usable
-    // packet).
+    // The family's frames are grabbed by the capture thread (Galaxy, uEye,
+    // MindVision, V4L2); Hikvision frames come by the SDK's callback.
+    bool GrabsFrames() const;
+    // One capture pass of those families, run by the capture thread: waits
+    // for the camera's next frame up to the family's grab time-out (a V4L2
+    // read also ends as soon as the thread is stopped) and publishes it.
+    // True when a frame came (published or not).
     bool CapturePass();
     // A decoded V4L2 frame as a working-size image (RGB with colour
     // processing, else grey), centred on black; a larger frame is cropped to
@@ -172,6 +176,7 @@ public:
     AVFilterContext* v4lSource = nullptr;
     AVFilterContext* v4lSink = nullptr;
     AVFrame* v4lFiltered = nullptr; // the filter output, used by the capture thread
+    bool v4lAnalysed = false; // PrepareV4l2 ran since the open (capture thread)
     QByteArray filterContrast;
     QByteArray filterGamma;
     QByteArray filterUnsharp;
@@ -183,13 +188,12 @@ public:
     // bytes each; engine.frameWork lies over it).
     unsigned char* frameWork = nullptr;
     // Staging of the capture side: frameRaw 4 x gImageLen bytes, frameRgba
-    // gColorLen bytes (colour processing only), ueyeLast the last uEye frame
-    // published (gImageLen bytes).
+    // gColorLen bytes (colour processing only).
     unsigned char* frameRaw = nullptr;
     unsigned char* frameRgba = nullptr;
-    unsigned char* ueyeLast = nullptr;
     // The driver's number of the uEye frame the capture loop read last (0:
-    // none since the open): a pass that finds it again copies nothing.
+    // none since the open): a frame is new by its number, whatever its
+    // bytes; a pass that finds the same number again publishes nothing.
     uint64_t ueyeSeenNumber = 0;
 
 private:
@@ -198,6 +202,12 @@ private:
     void OpenMind(const QByteArray& serial);
     void OpenHik(const QByteArray& serial);
     void OpenV4l2();
+    // On the capture thread, once after each V4L2 open (v4lAnalysed): the
+    // stream's analysis (it needs the camera's first frames; it ends by its
+    // time-out or the thread's stop), the decoder and the first filter
+    // graph. False when the camera gave no usable video stream in time: it
+    // then delivers nothing until it is opened again.
+    bool PrepareV4l2();
     void MindColourSetup();
     void MindCustomResolution();
     void RebuildFilters();

@@ -52,11 +52,11 @@ struct GxFrameData {
     int32_t height;
     int32_t imageSize; // bytes
     uint64_t frameId;
-    // When the camera took the frame (its exposure began): microseconds of
-    // the host's monotonic clock (CLOCK_MONOTONIC, std::chrono::steady_clock).
-    // The program turns it into its own clock in one place,
-    // ShotMsOfSteadyUs (camera/cameraframe.h): a camera whose frame time
-    // runs on its own clock or in other units is converted there.
+    // When the camera took the frame (its exposure began). Frame time:
+    // microseconds of the host's monotonic clock (CLOCK_MONOTONIC,
+    // std::chrono::steady_clock), as the SDK stamps it; the capture pass
+    // turns it into the program's clock with ShotMsOfSteadyUs
+    // (camera/cameraframe.h) and nothing else.
     uint64_t timestamp;
 };
 

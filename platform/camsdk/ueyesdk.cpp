@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -43,6 +45,11 @@ struct Camera {
     int active = 0;
     std::atomic<bool> live { false };
     std::thread driver;
+    // The frame event: frames the driver has written into the active memory,
+    // and of them the last one a wait returned for (under mutex).
+    std::condition_variable frameWritten;
+    uint64_t framesWritten = 0;
+    uint64_t framesWaitedFor = 0;
     // The driver's frame read out, and in grey; kept from frame to frame.
     cv::Mat rendered;
     cv::Mat gray;
@@ -147,12 +154,18 @@ void UeyeDriverFillsMemory(Camera* c)
             std::memcpy(m.data.get() + size_t(y) * size_t(lineBytes), gray.ptr(y), size_t(bytes));
         DRIVER_WRITES_END();
         m.info = UeyeImageInfo { number, uint64_t(shotUs) };
+        ++c->framesWritten;
+        c->frameWritten.notify_all();
     }
 }
 
 void StopDriver(Camera* c)
 {
-    c->live = false;
+    {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        c->live = false;
+        c->frameWritten.notify_all(); // a wait for the frame event ends
+    }
     if (c->driver.joinable())
         c->driver.join();
 }
@@ -474,4 +487,21 @@ int is_StopLiveVideo(UeyeHandle handle, int wait)
         return kUeyeInvalidHandle;
     StopDriver(c.get());
     return FromSim(SimCameraHub::instance().StopStream(c->session));
+}
+
+int is_WaitEvent(UeyeHandle handle, int event, int timeoutMs)
+{
+    std::shared_ptr<Camera> c;
+    const int s = Enter("is_WaitEvent", handle, std::to_string(event) + ", " + std::to_string(timeoutMs), &c);
+    if (s != kUeyeOk)
+        return s;
+    if (event != kUeyeEventFrame || timeoutMs < 0)
+        return kUeyeInvalidParameter;
+    std::unique_lock<std::mutex> lock(c->mutex);
+    const bool set = c->frameWritten.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+        [&c] { return c->framesWritten != c->framesWaitedFor || !c->live; });
+    if (!set || c->framesWritten == c->framesWaitedFor)
+        return c->live ? kUeyeTimedOut : kUeyeError;
+    c->framesWaitedFor = c->framesWritten;
+    return kUeyeOk;
 }

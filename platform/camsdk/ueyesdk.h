@@ -27,6 +27,7 @@ enum : int {
     kUeyeInvalidHandle = 1,
     kUeyeNoCamera = 3,
     kUeyeBusy = 4,
+    kUeyeTimedOut = 122,
     kUeyeInvalidParameter = 125,
     kUeyeOutOfRange = 126,
     kUeyeDisconnected = 127,
@@ -36,6 +37,7 @@ constexpr UeyeHandle kUeyeUseDeviceId = 0x8000;
 constexpr int kUeyeMono8 = 6; // colour mode: 8-bit grey
 constexpr int kUeyeForceVideoStop = 0x4000;
 constexpr int kUeyeDontWait = 0;
+constexpr int kUeyeEventFrame = 2; // is_WaitEvent: a frame was written
 
 // Commands of the multi-purpose calls.
 constexpr unsigned kUeyeGammaSet = 1; // is_Gamma: int, 1.00 = 100
@@ -57,12 +59,13 @@ struct UeyeSensorInfo {
     uint32_t maxHeight;
 };
 
-// The frame last written into an image memory: its number (0: none yet) and
-// when the camera took it (its exposure began), in microseconds of the
-// host's monotonic clock (CLOCK_MONOTONIC, std::chrono::steady_clock). The
-// program turns it into its own clock in one place, ShotMsOfSteadyUs
-// (camera/cameraframe.h): a camera whose frame time runs on its own clock or
-// in other units is converted there.
+// The frame last written into an image memory: its number (0: none yet,
+// counting up with every frame the camera takes) and when the camera took it
+// (its exposure began).
+// Frame time: microseconds of the host's monotonic clock (CLOCK_MONOTONIC,
+// std::chrono::steady_clock), as the driver stamps it; the capture pass
+// turns it into the program's clock with ShotMsOfSteadyUs
+// (camera/cameraframe.h) and nothing else.
 struct UeyeImageInfo {
     uint64_t frameNumber;
     uint64_t timestamp;
@@ -97,4 +100,11 @@ int is_SetHardwareGain(UeyeHandle handle, int master, int red, int green, int bl
 int is_Gamma(UeyeHandle handle, unsigned command, void* parameter, unsigned size);
 
 int is_CaptureVideo(UeyeHandle handle, int wait);
+// Waits up to timeoutMs for the frame event (kUeyeEventFrame): set each time
+// the driver has written a frame into the active image memory and its
+// information, reset when a wait returns it. kUeyeOk when it was set (at
+// once when a frame was written since the last wait that returned it),
+// kUeyeTimedOut when no frame came, kUeyeError at once while live capture is
+// stopped.
+int is_WaitEvent(UeyeHandle handle, int event, int timeoutMs);
 int is_StopLiveVideo(UeyeHandle handle, int wait);

@@ -280,7 +280,11 @@ void TestCameraOpen::filterGraphReplacedOnlyWhenComplete()
     CammerWidget* w = f.slot(0);
     QVERIFY(f.win()->cameraOpen[0]);
     QCOMPARE(w->FilterDescription(), QByteArray("eq=contrast=1.000000:gamma=4.060000,unsharp=5:5:1.000000"));
-    QVERIFY(w->v4lGraph);
+    // The capture thread builds the first graph once the stream is known.
+    QTRY_VERIFY([w] {
+        QMutexLocker lock(pMutex[0]);
+        return w->v4lGraph != nullptr;
+    }());
     QMutexLocker lock(pMutex[0]);
     auto* before = w->v4lGraph;
     QVERIFY(w->init_filters("eq=contrast=1.0:gamma=1.0,nosuchfilter") < 0);

@@ -29,7 +29,7 @@ private slots:
     void copyChecksSizes();
     void v4l2FrameIsCentred();
     void v4l2BufferedFrameKeepsItsCaptureTime();
-    void identicalUeyeFrameNotPublishedAgain();
+    void ueyeFrameIsNewByItsNumber();
     void lateFreeRunFrameIsNotOfTheTriggerMode_data();
     void lateFreeRunFrameIsNotOfTheTriggerMode();
     void stopStartPairsLeaveOneLoop();
@@ -211,10 +211,11 @@ void TestCapture::v4l2FrameIsCentred()
 
 void TestCapture::v4l2BufferedFrameKeepsItsCaptureTime()
 {
-    // The capture loop is held up for 600 ms at 10 frames a second: the
-    // driver keeps the frames taken meanwhile in its buffers, and the loop
-    // reads them one after the other once it goes on. Each is as old as its
-    // picture, not as new as its read.
+    // The capture loop is held up for 1 s at 10 frames a second: the driver
+    // keeps the first frames taken meanwhile in its four buffers, and the
+    // loop reads them one after the other as soon as it goes on, each
+    // overwriting the last. Each is as old as its picture, not as new as its
+    // read: even the newest of them, taken 400 ms into the hold-up.
     CameraFixture f;
     QVERIFY(f.probe(Cameras(R"({"family": "v4l2", "model": "USB Camera", "format": "lavfi",
                                 "url": "color=c=0x6496C8:size=640x480:rate=25", "frameRate": 10})")));
@@ -225,7 +226,7 @@ void TestCapture::v4l2BufferedFrameKeepsItsCaptureTime()
     qint64 releasedMs;
     {
         QMutexLocker lock(pMutex[slot]);
-        QThread::msleep(600);
+        QThread::msleep(1000);
         releasedMs = Clock::monotonicMs();
     }
     // Read until a buffered frame shows its age; a loaded machine may take
@@ -247,23 +248,31 @@ void TestCapture::v4l2BufferedFrameKeepsItsCaptureTime()
     QVERIFY2(oldest >= 250, qPrintable(QStringLiteral("the oldest frame read after the hold-up: %1 ms").arg(oldest)));
 }
 
-void TestCapture::identicalUeyeFrameNotPublishedAgain()
+void TestCapture::ueyeFrameIsNewByItsNumber()
 {
     CameraFixture f;
     QVERIFY(f.probe(Cameras(R"({"family": "ueye", "serial": "UE0000001", "color": false, "pattern": "solid",
-                                "rgb": [100, 150, 200], "frameRate": 0})")));
+                                "rgb": [0, 0, 0], "frameRate": 0})")));
     f.createSlots();
     CammerWidget* w = f.slot(0);
-    // Only triggered frames: the first one, then the same picture again.
-    QVERIFY(f.cameras.hub().TriggerFrame("UE0000001"));
-    QVERIFY(TakeWithin(w));
-    // The driver writes its memory without a lock: a pass that read it
-    // half-written published a torn frame, and the whole one follows.
-    QTest::qWait(200);
-    w->TakeFrame();
-    QVERIFY(f.cameras.hub().TriggerFrame("UE0000001"));
-    QTest::qWait(200);
+    // Only triggered frames, all of one dark picture: each is a new frame,
+    // published once, whatever its bytes.
+    qint64 lastShot = 0;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(f.cameras.hub().TriggerFrame("UE0000001"));
+        QVERIFY2(TakeWithin(w), qPrintable(QStringLiteral("frame %1").arg(i + 1)));
+        QVERIFY(w->frameShotMs > lastShot);
+        lastShot = w->frameShotMs;
+    }
+    // Without a trigger nothing new comes, and the capture thread waits for
+    // the driver's frame event rather than looking at its memory again and
+    // again: a wait lasts its 100 ms time-out.
+    f.cameras.hub().ClearCallLog();
+    QTest::qWait(500);
     QVERIFY(!w->TakeFrame());
+    QVERIFY(f.cameras.callsOf(QStringLiteral("is_GetImageInfo")).isEmpty());
+    QVERIFY2(f.cameras.callsOf(QStringLiteral("is_WaitEvent")).size() <= 7,
+        qPrintable(f.cameras.callsOf(QStringLiteral("is_WaitEvent")).join(QLatin1Char('\n'))));
 }
 
 void TestCapture::lateFreeRunFrameIsNotOfTheTriggerMode_data()

@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <linux/videodev2.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -65,6 +67,8 @@ private slots:
 
     void v4l2LavfiAndUnplug();
     void v4l2ImageFilesComeRound();
+    void v4l2FrameTimeFromBufferFlags_data();
+    void v4l2FrameTimeFromBufferFlags();
 };
 
 namespace {
@@ -1335,6 +1339,43 @@ void TestCamSdk::v4l2ImageFilesComeRound()
     }
     av_packet_free(&packet);
     avformat_close_input(&input);
+}
+
+void TestCamSdk::v4l2FrameTimeFromBufferFlags_data()
+{
+    QTest::addColumn<uint32_t>("flags");
+    QTest::addColumn<qint64>("stampUs");
+    QTest::addColumn<qint64>("shotUs"); // when the frame counts as taken
+    QTest::addColumn<bool>("clockKnown");
+    // Read at 10 s on the monotonic clock, one frame every 40 ms.
+    const uint32_t mono = V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
+    QTest::newRow("monotonic, start of exposure")
+        << (mono | V4L2_BUF_FLAG_TSTAMP_SRC_SOE) << qint64(9900000) << qint64(9900000) << true;
+    QTest::newRow("monotonic, end of frame: one frame earlier")
+        << (mono | V4L2_BUF_FLAG_TSTAMP_SRC_EOF) << qint64(9990000) << qint64(9950000) << true;
+    QTest::newRow("monotonic, an old frame the driver kept")
+        << (mono | V4L2_BUF_FLAG_TSTAMP_SRC_SOE) << qint64(7000000) << qint64(7000000) << true;
+    QTest::newRow("monotonic, never after its read")
+        << (mono | V4L2_BUF_FLAG_TSTAMP_SRC_SOE) << qint64(10500000) << qint64(10000000) << true;
+    QTest::newRow("monotonic without a stamp")
+        << (mono | V4L2_BUF_FLAG_TSTAMP_SRC_SOE) << qint64(0) << qint64(9960000) << false;
+    QTest::newRow("unknown clock") << uint32_t(V4L2_BUF_FLAG_TIMESTAMP_UNKNOWN) << qint64(9990000)
+                                   << qint64(9960000) << false;
+    QTest::newRow("copied from elsewhere")
+        << uint32_t(V4L2_BUF_FLAG_TIMESTAMP_COPY | V4L2_BUF_FLAG_TSTAMP_SRC_SOE) << qint64(9999000)
+        << qint64(9960000) << false;
+    QTest::newRow("flags unreadable") << kV4l2FlagsUnknown << qint64(9990000) << qint64(9960000) << false;
+}
+
+void TestCamSdk::v4l2FrameTimeFromBufferFlags()
+{
+    QFETCH(uint32_t, flags);
+    QFETCH(qint64, stampUs);
+    QFETCH(qint64, shotUs);
+    QFETCH(bool, clockKnown);
+    const V4l2Shot shot = V4l2ShotOfBuffer(flags, stampUs, 10000000, 40000);
+    QCOMPARE(qint64(shot.us), shotUs);
+    QCOMPARE(shot.clockKnown, clockKnown);
 }
 
 MONITOR_TEST_MAIN(TestCamSdk)
