@@ -1034,6 +1034,7 @@ void Walk::Door()
     doorOpen_ = true;
     pulseStopped_ = false;
     owedOpening_ = -1;
+    const bool lossLeft = lossAwaitsDoor_;
     if (!lossDeclared_)
         lossAwaitsDoor_ = false;
     // The door asks for judgements where it triggers detection, releases a
@@ -1041,7 +1042,7 @@ void Walk::Door()
     bool cameraOut = lossDeclared_;
     for (const WalkCamera* cam : cams_)
         cameraOut = cameraOut || !cam->plugged || cam->dead;
-    if (latched_ || (lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_) || lossHold_ || cameraOut) {
+    if (latched_ || lossLeft || (lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_) || lossHold_ || cameraOut) {
         Grant(QStringLiteral("door"), Now(), AllDetections());
     } else if (f_.para.enable_trigger_safety) {
         Grant(QStringLiteral("door"), Now(), MouldDetections());
@@ -1687,7 +1688,7 @@ void Walk::Check()
             bool waiting = false;
             for (const auto& [id, cr] : credits_)
                 waiting = waiting || (cr.judged < 0 && now - cr.grantedMs < model_.AnswerMs(cr.detection));
-            if (!waiting && !latched_ && !lossDeclared_ && now - freeSinceMs_[c] > cyclewalk::kFreeWaitMs)
+            if (!waiting && !latched_ && !lossDeclared_)
                 return Fail(QStringLiteral("camera %1 runs free with no judgement waiting").arg(c));
             if (now - freeSinceMs_[c] > kFreeRunMs)
                 return Fail(
