@@ -76,8 +76,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("random configuration 82"), { "the machine stands", kBackBehindCountdown } },
         { QStringLiteral("random configuration 95"), { "did not hold closing at once", kSeparateBehindCountdown } },
         { QStringLiteral("random configuration 6"), { "not answered by a judgement", kOpeningDropped } },
-        { QStringLiteral("random configuration 4"), { "the machine stands", kStandsUntold } },
-        { QStringLiteral("random configuration 38"), { "the machine stands", kStandsUntold } },
         { QStringLiteral("random configuration 62"), { "the machine stands", kStandsUntold } },
         { QStringLiteral("standard, the input time-out, external trigger"),
             { "declared lost while it works", kSnapshotCycle } },

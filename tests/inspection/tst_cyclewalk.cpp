@@ -324,7 +324,13 @@ private:
     int skipped_ = 0;
     qint64 skipEndedMs_ = -1; // the walk's count ended it, the button not yet told
     bool skipButtonStarts_ = true;
-    bool skipUncertain_ = false;
+    // Cycles the cycle may have counted that the walk does not know of (a
+    // start that found the mould open, an opening while the alarm was
+    // latched): skipping may end that many cycles earlier. A loss while
+    // skipping may drop an input the walk counted: then the walk follows the
+    // button until skipping ends.
+    int skipUncertain_ = 0;
+    bool skipUntracked_ = false;
     // The machine's cycle: its last cycle-starting inputs while detection ran.
     qint64 lastCycleStartMs_ = -1;
     qint64 cycleMs_ = 0;
@@ -586,13 +592,14 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
     // The skip button's text.
     c.setSkipText = [this](int row) {
         skipButtonStarts_ = row == 573;
-        const int early = skipUncertain_ ? 1 : 0;
-        if (skipButtonStarts_ && skipping_ && skipped_ + early < f_.para.skip_detect_times)
+        if (skipButtonStarts_ && skipping_ && !skipUntracked_
+            && skipped_ + skipUncertain_ < f_.para.skip_detect_times)
             Fail(QStringLiteral("skipping ended after %1 of %2 cycles").arg(skipped_).arg(f_.para.skip_detect_times));
         if (skipButtonStarts_) {
             if (skipping_)
                 Note(QStringLiteral("skipping ends (%1 cycles and the start's)").arg(skipped_));
             skipping_ = false;
+            skipUntracked_ = false;
             skipEndedMs_ = -1;
             Note(QStringLiteral("the skip button says \"skip\""));
         }
@@ -726,7 +733,7 @@ void Walk::CycleInput(int input)
     if (!model_.StartsCycle(input) || operatorStopped_ || lossDeclared_)
         return;
     if (latched_) {
-        skipUncertain_ = skipUncertain_ || skipping_;
+        skipUncertain_ += skipping_ ? 1 : 0;
         return;
     }
     // A later signal belongs to an open mould; with the mould closed it
@@ -738,7 +745,7 @@ void Walk::CycleInput(int input)
         // The cycles skipped, by the walk's own count.
         if (input == kInOpen)
             skippedOpening_ = opening_;
-        if (++skipped_ >= p.skip_detect_times) {
+        if (++skipped_ >= p.skip_detect_times && !skipUntracked_) {
             skipping_ = false;
             skipEndedMs_ = Now();
             Note(QStringLiteral("skipping ends (%1 cycles)").arg(skipped_));
@@ -785,6 +792,13 @@ void Walk::Record(const QString& remark)
         Fail(QStringLiteral("camera %1 declared lost while it works").arg(camera));
     lossDeclared_ = true;
     lossAwaitsDoor_ = true;
+    if (skipping_ || skipEndedMs_ >= 0) {
+        // The inputs the loss dropped are the cycle's to know: the walk
+        // follows the skip button until skipping ends.
+        skipUntracked_ = true;
+        skipping_ = true;
+        skipEndedMs_ = -1;
+    }
     lossDeclaredMs_ = Now();
     lossHold_ = true;
     lastCauseMs_ = Now();
@@ -1035,6 +1049,10 @@ void Walk::Door()
     pulseStopped_ = false;
     owedOpening_ = -1;
     const bool lossLeft = lossAwaitsDoor_;
+    // A door that triggers detection while skipping may hold the inputs
+    // back behind its judgement: the walk follows the skip button then.
+    if (skipping_ && f_.para.enable_trigger_safety)
+        skipUntracked_ = true;
     if (!lossDeclared_)
         lossAwaitsDoor_ = false;
     // The door asks for judgements where it triggers detection, releases a
@@ -1074,7 +1092,10 @@ void Walk::Machine()
         return;
     const int mode = p.sys_fun;
     const int outputs = f_.Outputs();
-    const auto Held = [outputs](int output) { return (outputs >> output) & 1; };
+    // With the OK/NG pulses the outputs are pulses, not levels the machine
+    // waits on: it stops on a clamp pulse (below).
+    const bool levels = !p.ok_ng_pulse;
+    const auto Held = [outputs, levels](int output) { return levels && ((outputs >> output) & 1); };
     // Ejection, once the mould is open and the ejector free: out and back,
     // with the signal that re-arms the mould detection (ejector back, or the
     // station's signal of the two-station machines) on input 2.
@@ -1271,7 +1292,8 @@ void Walk::Event()
             // A start that finds the mould open takes its opening (one of
             // the skipped) where it is still open once its debounce ends:
             // skipping may end a cycle earlier then.
-            skipUncertain_ = start && open_ && BoardOpen();
+            skipUncertain_ = start && open_ && BoardOpen() ? 1 : 0;
+            skipUntracked_ = false;
             // The start knows the mould open from the board's word.
             if (open_ && BoardOpen()) {
                 Owe(QStringLiteral("the start"), Now(), -1);
@@ -1295,10 +1317,12 @@ void Walk::Event()
                 lastCauseMs_ = Now();
             }
             w.StartDetect();
-            // The start knows the mould open from the board's word.
+            // The start knows the mould open from the board's word (while
+            // skipping it may take the opening as one of the skipped).
             if (open_ && BoardOpen()) {
                 Owe(QStringLiteral("the start"), Now(), -1);
                 StartedCycle();
+                skipUncertain_ += skipping_ ? 1 : 0;
             }
         }
     } else if (roll < 67) {
@@ -1618,9 +1642,10 @@ void Walk::Check()
     previousOutputs_ = outputs;
 
     // Invariant 2: never standing silently.
-    bool held = Out(kOutClamp) || Out(kOutEjector);
+    // (With the OK/NG pulses nothing is held as a level.)
+    bool held = false;
     for (int k : watched)
-        held = held || Out(k);
+        held = held || (!p.ok_ng_pulse && Out(k));
     // Told, as the operator sees it: the alarm (its output, which the
     // door's opening silences, or the latched alarm's review), a camera
     // loss's record and box while it lasts, and what it left for the door
@@ -1662,7 +1687,9 @@ void Walk::Check()
         && !lossDeclared_ && !timeoutBox_)
         return Fail(QStringLiteral("the input time-out (%1 s) did not fire").arg(p.input_timeout_len));
     // Skipping ends after its count.
-    if (skipEndedMs_ >= 0 && now - skipEndedMs_ > model_.Debounce() + cyclewalk::kMarginMs)
+    // (The cycle takes the input once the judgement under way, if any,
+    // has ended.)
+    if (skipEndedMs_ >= 0 && now - skipEndedMs_ > model_.Debounce() + model_.LongestAnswerMs())
         return Fail(QStringLiteral("skipping did not end after %1 cycles").arg(p.skip_detect_times));
 
     // Invariant 4: triggered cameras back on their trigger when no judgement
