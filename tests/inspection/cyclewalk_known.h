@@ -48,6 +48,11 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
     static const char* const kLossLeftFreed
         = "W13, multi-detection out of sequence: after a loss, a later input's OK frees closing with what "
           "the loss left unjudged";
+    static const char* const kDoorOpeningHeld
+        = "W14, multi-detection, the door triggers detection: an opening in the pass the door opens is not held "
+          "at once";
+    static const char* const kSkipLateTrigger
+        = "W15, skipping under external trigger ends a cycle early when a trigger comes late";
     static const char* const kNotSequentialStart
         = "W10, multi-detection out of sequence, external trigger: after a start with the mould closed an "
           "opening is neither held nor judged";
@@ -58,6 +63,12 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
             { "the separate signal of opening", kLaterSignalDropped } },
         { QStringLiteral("semi-automatic, the clamp pulse, a mould-open pulse, free run"),
             { "ejector back of opening", kLaterSignalDropped } },
+        { QStringLiteral("random 1133: multi-detection, the door at an opening, external trigger"),
+            { "did not hold closing at once", kDoorOpeningHeld } },
+        { QStringLiteral("random 1116: two-colour, skipping with a late trigger, external trigger"),
+            { "skipping ended after", kSkipLateTrigger } },
+        { QStringLiteral("random 1002: turntable, an opening behind the other station's countdown, external trigger"),
+            { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("turntable, external trigger"), { "declared lost while it works", kSnapshotCycle } },
         { QStringLiteral("random configuration 5"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 43"), { "did not hold closing at once", kDebounceBehindWait } },

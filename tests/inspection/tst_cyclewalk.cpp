@@ -1929,6 +1929,17 @@ void TestCycleWalk::walk_data()
         // closing
         { "auto parts, the door during the opening's countdown, free run", "mode=3 tsafe=1 semi=1 delays=2,3",
             false, 101, 3875 },
+        // Random configurations the long script found (their seed draws the
+        // same walk): an opening in the pass the door opens not held at once;
+        // skipping ended a cycle early with a late trigger; the first
+        // station's opening under its debounce behind the other station's
+        // countdown not held at once.
+        { "random 1133: multi-detection, the door at an opening, external trigger",
+            "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 prod=0 delays=2,1,0 tsafe=1 skip=2 cams=3 period=169,102,196 latency=151,33,51", true, 1133, 1000 },
+        { "random 1116: two-colour, skipping with a late trigger, external trigger",
+            "mode=1 station=3 prod=1 delays=1,5,3,1 tsafe=1 redetect=1 skip=3 cams=1 period=86 latency=67", true, 1116, 1000 },
+        { "random 1002: turntable, an opening behind the other station's countdown, external trigger",
+            "mode=2 station=3 prod=1 delays=5,2,3,2 deb=3 cams=1 period=109 latency=189", true, 1002, 1000 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
