@@ -32,8 +32,8 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
           "first detection twice and the others never";
     static const char* const kLossNamesWorking = "W3, a camera loss declared on a working camera";
     static const char* const kBackBehindCountdown
-        = "W5, ejector back during the product's countdown is dropped after a product NG without alarm: "
-          "closing stays held with nothing under way";
+        = "W5 (fault 3's cause, likely), ejector back under its debounce during the product's countdown is "
+          "dropped: the mould detection never runs, closing stays held with nothing under way";
     static const char* const kSeparateBehindCountdown
         = "W6, the separate detection signal during the product's countdown is held only once it ends";
     static const char* const kOpeningDropped
