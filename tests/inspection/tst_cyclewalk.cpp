@@ -122,6 +122,10 @@ struct Credit {
     QString why;
     qint64 grantedMs;
     int judged = -1; // the judgement it answers in the matching, -1 none yet
+    // A detection the machine's input triggers is judged once its
+    // countdown has ended: not before its delay after the input (and the
+    // debounce).
+    qint64 earliestMs = 0;
 };
 
 // A judgement as the matching sees it.
@@ -244,7 +248,7 @@ private:
     QList<int> Triggers(int input) const { return model_.Triggers(input); }
     QList<int> MouldDetections() const { return model_.MouldDetections(); }
     QList<int> AllDetections() const { return model_.AllDetections(); }
-    void Grant(const QString& why, qint64 sinceMs, const QList<int>& detections);
+    void Grant(const QString& why, qint64 sinceMs, const QList<int>& detections, bool countsDown = false);
     bool Valid(const Credit& c, const Answer& a) const;
     bool Augment(int answer, QSet<int>& seen);
     void Expire();
@@ -697,7 +701,7 @@ void Walk::Input(int input, bool on)
         // gives it; while an alarm is latched, ejector back releases it
         // (semi-automatic), judging what the alarm holds.
         if (input != kInOpen && input != kInSafety)
-            Grant(QStringLiteral("input %1").arg(input), Now(), Triggers(input));
+            Grant(QStringLiteral("input %1").arg(input), Now(), Triggers(input), true);
         if (input == kInBack && f_.para.semi_auto && latched_)
             Grant(QStringLiteral("release"), Now(), AllDetections());
         const bool skipped = skipping_;
@@ -876,18 +880,24 @@ void Walk::Signal(int input, std::function<void()> given)
         given();
 }
 
-void Walk::Grant(const QString& why, qint64 sinceMs, const QList<int>& detections)
+void Walk::Grant(const QString& why, qint64 sinceMs, const QList<int>& detections, bool countsDown)
 {
     for (int d : detections) {
         if (d < 0 || d >= gDNum || !f_.para.detect_enable[d])
             continue;
-        credits_.emplace(nextId_++, Credit { d, sinceMs, why, Now() });
+        Credit credit { d, sinceMs, why, Now() };
+        // (Under external trigger the machine's pictures start the
+        // opening's cycle without waiting for the input's debounce.)
+        const bool byPictures = external_ && why.startsWith(QLatin1String("opening"));
+        if (countsDown)
+            credit.earliestMs = sinceMs + (byPictures ? 0 : model_.Debounce()) + model_.DelayMs(d) - kPassMs;
+        credits_.emplace(nextId_++, credit);
     }
 }
 
 bool Walk::Valid(const Credit& c, const Answer& a) const
 {
-    return c.detection == a.detection && c.sinceMs <= a.oldestMs && c.grantedMs <= a.atMs;
+    return c.detection == a.detection && c.sinceMs <= a.oldestMs && c.grantedMs <= a.atMs && c.earliestMs <= a.atMs;
 }
 
 // Matches a judgement to a cause, moving earlier judgements to other causes
@@ -990,7 +1000,7 @@ void Walk::Opening()
     // debounce of it.)
     dwellMs_ = random.bounded(50, 600) + int(model_.Debounce());
     // The opening's cause: from the machine's trigger on.
-    Grant(QStringLiteral("opening %1").arg(opening_), now, Triggers(kInOpen));
+    Grant(QStringLiteral("opening %1").arg(opening_), now, Triggers(kInOpen), true);
     lastCauseMs_ = now;
     // Now and then a part stays in the mould.
     if (random.bounded(100) < 15) {
