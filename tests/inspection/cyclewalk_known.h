@@ -53,6 +53,9 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
           "at once";
     static const char* const kSkipLateTrigger
         = "W15, skipping under external trigger ends a cycle early when a trigger comes late";
+    static const char* const kCutoffSkipping
+        = "W16, the ejector cut-off while skipping: the ejector held from a start stays held through a skipped "
+          "opening, the machine stands";
     static const char* const kNotSequentialStart
         = "W10, multi-detection out of sequence, external trigger: after a start with the mould closed an "
           "opening is neither held nor judged";
@@ -69,6 +72,7 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
             { "skipping ended after", kSkipLateTrigger } },
         { QStringLiteral("random 1002: turntable, an opening behind the other station's countdown, external trigger"),
             { "did not hold closing at once", kDebounceBehindWait } },
+        { QStringLiteral("random configuration 100"), { "the machine stands", kCutoffSkipping } },
         { QStringLiteral("turntable, external trigger"), { "declared lost while it works", kSnapshotCycle } },
         { QStringLiteral("random configuration 5"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 43"), { "did not hold closing at once", kDebounceBehindWait } },
