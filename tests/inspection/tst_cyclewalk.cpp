@@ -109,7 +109,6 @@ constexpr qint64 kHourMs = 3600000;
 constexpr int kEvents = 500; // a walk's events, unless its row or the environment says
 constexpr int kRandomRows = 100; // the default run's random configurations
 constexpr int kPassMs = 3;
-constexpr qint64 kSilentMs = 12000; // longer than any wait for pictures
 constexpr qint64 kFreeRunMs = 3500; // a judgement's wait for free-run pictures, and a margin
 constexpr qint64 kRestartTryMs = 3000;
 constexpr qint64 kReopenFramesMs = 6000;
@@ -378,7 +377,6 @@ private:
     // The latched alarm's review on the screen (from the alarm's latch to
     // its release).
     bool latched_ = false;
-    qint64 latchedMs_ = -1;
     // The input time-out: when its box is due.
     qint64 timeoutDueMs_ = -1;
     bool timeoutFired_ = false; // its box shows until the next cycle
@@ -599,7 +597,6 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         if (editing || latched_)
             return;
         latched_ = true;
-        latchedMs_ = Now();
         timeoutDueMs_ = -1;
         lastCauseMs_ = Now();
         Note(QStringLiteral("the alarm's review shows"));
