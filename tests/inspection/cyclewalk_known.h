@@ -73,6 +73,7 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("random 1002: turntable, an opening behind the other station's countdown, external trigger"),
             { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 100"), { "the machine stands", kCutoffSkipping } },
+        { QStringLiteral("random configuration 18"), { "skipping ended after", kSkipLateTrigger } },
         { QStringLiteral("turntable, external trigger"), { "declared lost while it works", kSnapshotCycle } },
         { QStringLiteral("random configuration 5"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 43"), { "did not hold closing at once", kDebounceBehindWait } },

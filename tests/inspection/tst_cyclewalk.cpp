@@ -1290,8 +1290,10 @@ void Walk::Event()
         cam->lateFrames = random.bounded(1, 4);
         Note(QStringLiteral("the next frames of camera %1 come late").arg(cam->slot));
     } else if (roll < 63) {
-        operatorThisPass_ = true;
+        // (Only a command that is taken excuses the outputs' changes of its
+        // pass.)
         if (skipAxis_ && !latched_ && random.bounded(100) < 30) {
+            operatorThisPass_ = true;
             // The skip command, as the button says: starts or ends skipping
             // and starts detection anew.
             const bool start = skipButtonStarts_;
@@ -1325,6 +1327,7 @@ void Walk::Event()
                 StartedCycle();
             }
         } else if (!operatorStopped_ && !latched_) {
+            operatorThisPass_ = true;
             Note(QStringLiteral("the operator stops detection"));
             operatorStopped_ = true;
             stoppedMs_ = Now();
@@ -1334,6 +1337,7 @@ void Walk::Event()
             timeoutDueMs_ = -1;
             w.StopDetect();
         } else if (operatorStopped_) {
+            operatorThisPass_ = true;
             Note(QStringLiteral("the operator starts detection (mould %1)").arg(open_ ? "open" : "closed"));
             operatorStopped_ = false;
             Excuse(QStringLiteral("Start"));
@@ -1583,7 +1587,10 @@ void Walk::Check()
     // The safety rule: the alarm output on implies closing held; an opening
     // holds closing at once.
     const auto Out = [outputs](int output) { return ((outputs >> output) & 1) != 0; };
-    if (!levelHold_ && open_ && Out(kOutClamp) && !((previousOutputs_ >> kOutClamp) & 1)) {
+    // (Pre-cut holds closing as a level before the mould detection: no
+    // pulse.)
+    const bool clampPulses = p.mold_ng_clamp_pulse || p.ok_ng_pulse;
+    if (clampPulses && open_ && Out(kOutClamp) && !((previousOutputs_ >> kOutClamp) & 1)) {
         pulseStopped_ = true;
         Note(QStringLiteral("the machine stops on the clamp pulse"));
     }
