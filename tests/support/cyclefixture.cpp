@@ -1,6 +1,7 @@
 #include "support/cyclefixture.h"
 #include "support/operationlog.h"
 
+#include "app/linkcalls.h"
 #include "app/processglobals.h"
 #include "camera/cameraprobe.h"
 #include "inspection/cyclecalls.h"
@@ -143,6 +144,8 @@ CycleFixture::~CycleFixture()
     cameras.clear();
     ClearFailImageQueue();
     ResetCycleLink();
+    if (watchingRecords_)
+        ResetFoundationLink();
     gpWPara = nullptr;
     gDNum = previousDNum_;
     if (hadSerial_)
@@ -227,6 +230,18 @@ QStringList CycleFixture::Records() const
     return OperationLogRemarks();
 }
 
+void CycleFixture::WatchRecords(std::function<void(const QString&)> watch)
+{
+    // The record goes to the link where it listens; its client is never
+    // connected, so nothing else of the link is used.
+    para.cnt_net_enable = 1;
+    LinkCalls& link = FoundationLink();
+    link.ready = [] { return true; };
+    link.clientAlive = [] { return false; };
+    link.sendRecord = [watch](const QDateTime&, const QString&, const QString& remark) { watch(remark); };
+    watchingRecords_ = true;
+}
+
 void ApplyCycleSettings(WizardPara& p, const QString& settings)
 {
     for (const QString& item : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -272,6 +287,10 @@ void ApplyCycleSettings(WizardPara& p, const QString& settings)
             p.is_cut_ontime = v;
         else if (key == "cutthimble")
             p.is_cut_ontime_thimble = v;
+        else if (key == "alarmcutclamp")
+            p.mold_alarm_cut_clamp = v;
+        else if (key == "alarmcutejector")
+            p.prod_alarm_cut_ejector = v;
         else if (key == "sep")
             p.separate_detect_signal = v;
         else if (key == "precut")
