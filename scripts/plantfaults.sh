@@ -22,9 +22,9 @@
 #   --scratch DIR   make the copy there (an empty or new directory; default a
 #                   new directory under /tmp)
 #   --no-baseline   skip the runs of the copy without a fault: the default
-#                   suite and the long script on every row (they tell which
-#                   walks fail already, which then catch nothing, and which
-#                   walks a fault changed: a fault missed with no walk
+#                   suite and the long script on the faults' rows (they tell
+#                   which walks fail already, which then catch nothing, and
+#                   which walks a fault changed: a fault missed with no walk
 #                   changed was never reached)
 #
 # The copy is configured once (scripts/build.sh of the copy: --shared-libs
@@ -214,8 +214,13 @@ if [ "$baseline" -eq 1 ]; then
         echo "  (these rows catch nothing below:)"
         cut -f1 "$out/baseline" | sed 's/^/    /'
     fi
+    # On the rows of the faults planted: every row the long runs below walk.
+    allrows=$(for f in "${patches[@]}"; do
+        r=$(sed -n 's/^# rows: *//p' "$f" | head -1)
+        printf '(%s)\n' "${r:-.}"
+    done | sort -u | paste -sd'|')
     t0=$(date +%s)
-    longrun . "$out/baseline.long"
+    longrun "$allrows" "$out/baseline.long"
     longfailures "$out/baseline.long/failures.txt" >"$out/baseline.longfails"
     echo "plantfaults.sh: without a fault the long script took $(($(date +%s) - t0)) s:" \
         "$(wc -l <"$out/baseline.long/hashes.txt") walks, $(wc -l <"$out/baseline.longfails") failed"
