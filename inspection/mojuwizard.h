@@ -457,9 +457,10 @@ private:
     // mould opened.
     bool SignalGiven(int in) const;
     // A rise of input pos still counts: the opening it signals in is under
-    // way (the mould stands open), or the input needs none (the opening
-    // itself, the door, the turntable's stations, the multi-detection
-    // mode's steps).
+    // way (the mould stands open, or the opening still owes the detection
+    // the input triggers: the mould-open input may be a pulse), or the
+    // input needs none (the opening itself, the door, the turntable's
+    // stations, the multi-detection mode's steps).
     bool MouldOpenFor(int pos) const;
     // Multi-detection mode.
     bool MultiStartsCycle(int pos) const;

@@ -1770,10 +1770,20 @@ bool ZuZeWizard::MouldOpenFor(int pos) const
     const int mode = P().sys_fun;
     if (mode == 2 || mode == 4 || pos == kInOpen || pos == kInSafety || Level(kInOpen))
         return true;
+    if (runState == 3)
+        return false;
     // A machine whose mould-open signal is a pulse, or drops before the
-    // ejection ends: an opening whose detections still hold closing cannot
-    // have closed.
-    return runState != 3 && gpControlIO && gpControlIO->IOOutActive(kOutClamp) && OwedSlots() != 0;
+    // ejection ends: the signal belongs to the opening that still owes the
+    // detection it triggers, whether or not that opening holds closing
+    // (the separate detection signal, pre-cut and the clamp pulse hold none
+    // before the mould detection). An opening whose detections still hold
+    // closing cannot have closed either.
+    const WizardPara& p = P();
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        if (p.detect_enable[d] && IsTriggerInput(p.detect_input[d], pos, mode) && pendingCams[SlotOf(d)] != 0)
+            return true;
+    }
+    return gpControlIO && gpControlIO->IOOutActive(kOutClamp) && OwedSlots() != 0;
 }
 
 bool ZuZeWizard::SignalGiven(int in) const

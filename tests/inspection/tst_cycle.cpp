@@ -281,9 +281,13 @@ void TestCycle::timeline_data()
     QTest::newRow("semi-automatic: a start with the mould open after the ejection judges the mould too")
         << "semi=1 d0=2 d1=3"
         << "stop i0 +3 i2 +3 !i2 +3 start =100 +3 +250 #1 +400 #2 =000";
-    QTest::newRow("semi-automatic: ejector back that waited while the mould closed starts nothing")
+    // The mould-open input may be a pulse: a later signal that rose while
+    // the opening owed the detection it triggers is that opening's, however
+    // long it waited.
+    QTest::newRow("semi-automatic: ejector back that waited behind the product's countdown is the opening's, "
+                  "also once the mould-open input has fallen")
         << "semi=1 sep=1 d0=5 d1=0"
-        << "i0 +3 +100 i2 +3 !i2 !i0 +3 =010 +450 #1 =000 +100 #1 =000";
+        << "i0 +3 +100 i2 +3 !i2 !i0 +3 =010 +450 #2 =000 +100 #2 =000";
     // An opening always holds at once, and a side judgement takes nothing
     // the opening needs.
     QTest::newRow("an opening while a snapshot waits for its pictures holds closing at once")
@@ -352,9 +356,9 @@ void TestCycle::timeline_data()
     QTest::newRow("door triggers detection: a door found open in the board's first report is no cause")
         << "tsafe=1"
         << "unknown start =100 i1 report +3 +3 +100 #0 =000";
-    QTest::newRow("debounce: a later signal confirmed after the mould closed starts nothing")
+    QTest::newRow("debounce: a later signal confirmed after the mould-open input has fallen is the opening's")
         << "semi=1 sep=1 deb=2 d0=5 d1=0"
-        << "i0 +300 =010 +100 i2 +50 !i0 +400 #1 =000 +500 #1 =000";
+        << "i0 +300 =010 +100 i2 +50 !i0 +1000 #2 =000";
     QTest::newRow("two colours: an opening while the door's alarm is latched is judged at the station its signal gave")
         << "mode=1 station=3 tsafe=1 delays=1,3,1,3"
         << "v:OONOOO i0 +3 +150 i3 +3 !i3 +400 !i0 +3 =000 i1 +3 +100 latched !i1 +3 i0 +3 i2 +3 !i2 +3 i1 +3 +3 free +600 det=0,3,3,3,0,1 =000";
@@ -369,6 +373,19 @@ void TestCycle::timeline_data()
     QTest::newRow("semi-automatic, a mould-open pulse: ejector back still triggers the mould detection")
         << "semi=1 d0=2 d1=3"
         << "i0 +3 =110 +300 !i0 +100 #1 =100 i2 +3 +400 #2 =000";
+    // Where the opening holds no closing, ejector back after the mould-open
+    // pulse has gone is still the opening's: it owes the mould detection.
+    QTest::newRow("semi-automatic, a mould-open pulse, pre-cut: ejector back still triggers the mould detection")
+        << "semi=1 precut=2 d0=2 d1=3"
+        << "i0 +3 =010 +300 !i0 +100 #1 =000 i2 +3 +200 =100 +200 #2 =000";
+    QTest::newRow("semi-automatic, a mould-open pulse, separate detection signal: ejector back still triggers "
+                  "the mould detection")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "i0 +3 =010 +300 !i0 +100 #1 =000 i2 +3 =100 +400 #2 =000";
+    QTest::newRow("semi-automatic, a mould-open pulse, clamp pulse on a mould NG: ejector back still triggers "
+                  "the mould detection, its NG pulses the clamp")
+        << "semi=1 mncp=1 mpulse=10 d0=2 d1=3"
+        << "v:ON i0 +3 =010 +300 !i0 +100 #1 =000 i2 +3 +400 #2 =100 +1000 =000";
     QTest::newRow("a camera loss: a door that waited behind the countdown is no answer to the loss")
         << "d0=2 d1=3"
         << "i0 +3 +100 i1 +3 !i1 gone +3 +3 back +3 +3 +1000 #0 =110 i1 +3 +3 +600 #2 =000";
