@@ -249,6 +249,10 @@ void TestCycle::timeline_data()
     QTest::newRow("mould NG clamp pulse: clamp pulse, NG image still handed over")
         << "mncp=1 mpulse=10"
         << "v:ON i0 +3 =100 free jobs=2 +950 =100 +100 =000";
+    QTest::newRow("clamp pulse on a mould NG: a product snapshot's alarm latched during the pulse holds closing "
+                  "after the pulse, until its release")
+        << "mncp=1 mpulse=10 d0=2 d1=3"
+        << "v:ONNO i0 +3 =010 +600 #2 =100 snap0 +3 +3 #3 latched =111 +1000 =111 i1 +3 +3 #4 free =000";
     QTest::newRow("manual snapshot OK runs the detection at once") << "d1=50"
                                                                    << "v:O snap1 +3 +3 #1 =000 free logs=0";
     QTest::newRow("manual snapshot NG latches, the record names the snapshot")
@@ -628,8 +632,13 @@ void TestCycle::checkNG_data()
     QTest::newRow("standard mould OK frees clamping") << "" << 1 << 1 << true << 0x3 << 0x2 << 1;
     QTest::newRow("standard mould OK with mold_cutoff blocks the ejector")
         << "cutoff=1" << 1 << 1 << true << 0x1 << 0x2 << 1;
-    QTest::newRow("standard mould OK with clamp pulse blocks clamping")
-        << "mncp=1" << 1 << 1 << true << 0x0 << 0x1 << 1;
+    // The clamp pulse tells the machine of a mould NG: an OK gives none.
+    QTest::newRow("standard mould OK with the clamp pulse on a mould NG frees clamping, no pulse")
+        << "mncp=1" << 1 << 1 << true << 0x1 << 0x0 << 1;
+    QTest::newRow("standard mould NG with the clamp pulse on a mould NG: the pulse, no alarm")
+        << "mncp=1" << 1 << 1 << false << 0x0 << 0x1 << 1;
+    QTest::newRow("multi: the last detection's NG with the clamp pulse: the pulse, no alarm, no latch")
+        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2 mncp=1" << 2 << 1 << false << 0x0 << 0x1 << 1;
     QTest::newRow("standard product NG latches: clamp, ejector, alarm")
         << "" << 0 << 1 << false << 0x0 << 0x7 << 2;
     // The alarm output on holds closing, whatever held it before.
