@@ -381,16 +381,31 @@ private:
     // door answers only a door opened after it); a mould that opened
     // meanwhile owes every detection of its opening to the door.
     void DropLossEdges();
-    // The opening's input holds closing, and what its mode holds, in the
-    // pass it is seen, whatever judgement is under way; its cycle starts once
-    // the inputs are looked at again.
+    // The opening's input (and the turntable's other station, the separate
+    // detection signal's cycle) holds closing, and what its mode holds, in
+    // the pass it is seen, whatever judgement is under way; its cycle starts
+    // once the inputs are looked at again.
     void HoldWaitingOpening();
-    // An opening was seen (its input, or the open mould a start found) and
-    // its cycle has not started yet.
+    // Input pos starts a cycle that holds as an opening does: input 0, the
+    // turntable's other station, the separate detection signal.
+    bool OpeningInput(int pos) const;
+    // A rise of input pos belongs to an opening under way: the mould-open
+    // input is high, or the opening owes the detection pos triggers (or pos
+    // needs none: the opening itself, the door, the turntable's stations,
+    // the multi-detection mode's steps).
+    bool SignalOfOpening(int pos) const;
+    // An opening was seen at input pos (its input, or the open mould a
+    // start found) and its cycle has not started yet.
+    bool OpeningWaitsAt(int pos) const;
     bool OpeningWaits() const;
     // An opening waits, or its rise is under its debounce (or waits to be
-    // debounced): no verdict frees what its cycle will hold.
-    bool OpeningComing() const;
+    // debounced): no verdict frees what its cycle will hold (slot 0: the
+    // ejector, which the separate detection signal's cycle does not hold;
+    // otherwise closing).
+    bool OpeningComing(int slot = -1) const;
+    // Starts the debounce of an opening's rise as it is seen, whatever
+    // judgement keeps the inputs from being looked at.
+    void DebounceWaitingRises();
     // The outputs the cycle started by input pos holds (StartCycle's).
     void HoldOutputsOf(int pos, bool product);
     // The operator's snapshot: its own wait and its own picture; it takes

@@ -275,6 +275,7 @@ void ZuZeWizard::Run()
         ManualSnapshot();
     if (snapshotDetect_ >= 0 && runState != 3)
         JudgeSnapshot();
+    DebounceWaitingRises();
     bool stopped = true;
     if (stoppedByOperator_) {
         StoppedInputs();
@@ -589,47 +590,111 @@ void ZuZeWizard::DropLossEdges()
     }
 }
 
-bool ZuZeWizard::OpeningWaits() const
+bool ZuZeWizard::OpeningInput(int pos) const
+{
+    if (pos == kInOpen)
+        return DetectionInput(kInOpen) || StartsCycle(kInOpen);
+    // The turntable's other station, the separate detection signal's
+    // cycle: their rise holds as the opening's does.
+    return pos > 0 && pos < 8 && pos != kInSafety && P().sys_fun != 4 && StartsCycle(pos);
+}
+
+bool ZuZeWizard::SignalOfOpening(int pos) const
+{
+    const int mode = P().sys_fun;
+    if (mode == 2 || mode == 4 || pos == kInOpen || pos == kInSafety || Level(kInOpen))
+        return true;
+    const WizardPara& p = P();
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        if (p.detect_enable[d] && IsTriggerInput(p.detect_input[d], pos, mode) && pendingCams[SlotOf(d)] != 0)
+            return true;
+    }
+    return false;
+}
+
+bool ZuZeWizard::OpeningWaitsAt(int pos) const
 {
     const WizardPara& p = P();
     if (runState == 3 || skipActive)
         return false;
     // The open mould a start (or a release) found waits for the inputs to
     // be looked at.
-    if (simTrigInput == kInOpen)
+    if (pos == kInOpen && simTrigInput == kInOpen)
         return true;
+    if (!OpeningInput(pos))
+        return false;
     // A debounced input is an opening only once its debounce confirms it.
-    const bool seen = inputConfirmed[kInOpen]
-        || (p.debounce_time <= 0 && gpControlIO && gpControlIO->IORiseWaiting(kInOpen));
-    if (!seen || (!DetectionInput(kInOpen) && !StartsCycle(kInOpen)))
+    const bool seen
+        = inputConfirmed[pos] || (p.debounce_time <= 0 && gpControlIO && gpControlIO->IORiseWaiting(pos));
+    if (!seen)
         return false;
     // With external trigger the pictures may have started this opening's
     // cycle before the board reported it: its input is no new opening.
-    return !(p.external_trigger && openingByPictures_);
+    if (pos == kInOpen)
+        return !(p.external_trigger && openingByPictures_);
+    return SignalOfOpening(pos);
 }
 
-bool ZuZeWizard::OpeningComing() const
+bool ZuZeWizard::OpeningWaits() const
 {
-    if (OpeningWaits())
-        return true;
+    for (int pos = 0; pos < 8; ++pos) {
+        if (OpeningWaitsAt(pos))
+            return true;
+    }
+    return false;
+}
+
+bool ZuZeWizard::OpeningComing(int slot) const
+{
     const WizardPara& p = P();
-    if (p.debounce_time <= 0 || runState == 3 || skipActive || !gpControlIO)
-        return false;
-    if (!DetectionInput(kInOpen) && !StartsCycle(kInOpen))
-        return false;
-    if (p.external_trigger && openingByPictures_)
-        return false;
-    // The rise waits to be looked at (a countdown runs), or its debounce
-    // counts: until the debounce decides, it may be an opening.
-    return gpControlIO->IORiseWaiting(kInOpen) || timerCheckInput[kInOpen]->isActive();
+    for (int pos = 0; pos < 8; ++pos) {
+        // The separate detection signal's cycle holds closing, not the
+        // ejector.
+        if (slot == 0 && MouldOnlyCycle(pos))
+            continue;
+        if (OpeningWaitsAt(pos))
+            return true;
+        if (p.debounce_time <= 0 || runState == 3 || skipActive || !gpControlIO || !OpeningInput(pos))
+            continue;
+        if (pos == kInOpen && p.external_trigger && openingByPictures_)
+            continue;
+        // The rise waits to be looked at, or its debounce counts: until the
+        // debounce decides, it may be an opening.
+        if ((gpControlIO->IORiseWaiting(pos) || timerCheckInput[pos]->isActive()) && SignalOfOpening(pos))
+            return true;
+    }
+    return false;
 }
 
 void ZuZeWizard::HoldWaitingOpening()
 {
     const WizardPara& p = P();
-    if (!OpeningWaits())
+    const bool product = (p.detect_enable[0] || (TwoStation(p.sys_fun) && p.detect_enable[2]))
+        && !p.enable_stop_not_alarm && !p.prod_alarm_cut_ejector;
+    for (int pos = 0; pos < 8; ++pos) {
+        if (OpeningWaitsAt(pos))
+            HoldOutputsOf(pos, product && !MouldOnlyCycle(pos));
+    }
+}
+
+void ZuZeWizard::DebounceWaitingRises()
+{
+    // The debounce of an opening's rise starts when the rise is seen, also
+    // while another judgement keeps the inputs from being looked at (a
+    // countdown, a wait for pictures, the re-checks): once confirmed, it
+    // holds at once.
+    const WizardPara& p = P();
+    if (p.debounce_time <= 0 || !gpControlIO || runState == 3 || viewState == 2 || stoppedByOperator_)
         return;
-    HoldOutputsOf(kInOpen, p.detect_enable[0] && !p.enable_stop_not_alarm && !p.prod_alarm_cut_ejector);
+    for (int pos = 0; pos < 8; ++pos) {
+        if (!OpeningInput(pos) || inputConfirmed[pos] || timerCheckInput[pos]->isActive()
+            || !gpControlIO->IORiseWaiting(pos))
+            continue;
+        const bool edge = Trigger(pos);
+        NoteEdge(pos, edge);
+        if (edge)
+            timerCheckInput[pos]->start(p.debounce_time * 100);
+    }
 }
 
 void ZuZeWizard::HoldOutputsOf(int pos, bool product)
@@ -688,8 +753,15 @@ int ZuZeWizard::OwedSlots() const
 {
     int owed = lostPending_ | doorQueue_ | latchStopped_;
     // An opening whose cycle waits behind the judgement under way owes
-    // every detection of its opening.
-    if (OpeningWaits()) {
+    // every detection of its opening (the separate detection signal's
+    // cycle the mould detection).
+    for (int pos = 0; pos < 8; ++pos) {
+        if (!OpeningWaitsAt(pos))
+            continue;
+        if (MouldOnlyCycle(pos)) {
+            owed |= 1 << MouldSlot();
+            continue;
+        }
         const WizardPara& p = P();
         for (int d = 0; d < gDNum && d < 8; ++d) {
             if (p.detect_enable[d])
@@ -757,7 +829,7 @@ bool ZuZeWizard::MayFree(int slot) const
     // Closing, and the ejector, wait for an opening seen (or under its
     // debounce) whose cycle has not started: whichever judgement comes
     // first, it is not that opening's.
-    if (P().sys_fun != 4 && (slot == 0 || slot == MouldSlot()) && OpeningComing())
+    if (P().sys_fun != 4 && (slot == 0 || slot == MouldSlot()) && OpeningComing(slot))
         return false;
     if (!sideJudgement_)
         return true;
@@ -993,7 +1065,8 @@ bool ZuZeWizard::RunInputs()
         if (openingByPictures_ && !openingSeenOpen_
             && Clock::monotonicMs() - openingByPicturesMs_ > kOpeningLagMs)
             openingByPictures_ = false;
-        if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen)))
+        if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen))
+            || timerCheckInput[kInOpen]->isActive())
             openingSeenOpen_ = true;
         else if (openingSeenOpen_)
             openingByPictures_ = openingSeenOpen_ = false;
@@ -1464,17 +1537,26 @@ void ZuZeWizard::CheckInput(int input)
     if (input < 0 || input >= 8)
         return;
     inputConfirmed[input] = Level(input) != 0;
-    if (input == kInOpen) {
+    if (OpeningInput(input)) {
         // What a verdict left held for this opening: a debounce that finds
-        // none frees it, a confirmed opening's cycle holds it anyway.
+        // none frees it, unless another opening is still coming; a
+        // confirmed opening's cycle holds it anyway.
         const int withheld = freeAfterDebounce_;
         freeAfterDebounce_ = 0;
         if (withheld && !inputConfirmed[input] && runState != 3 && viewState != 2) {
             const int owed = OwedSlots();
-            if ((withheld & 2) && !(owed & (1 << MouldSlot())) && MayFree(MouldSlot()))
-                SetOut(kOutClamp, 0);
-            if ((withheld & 1) && !(owed & 1) && MayFree(0))
-                SetOut(kOutEjector, 0);
+            if (withheld & 2) {
+                if (!(owed & (1 << MouldSlot())) && MayFree(MouldSlot()))
+                    SetOut(kOutClamp, 0);
+                else if (OpeningComing(MouldSlot()))
+                    freeAfterDebounce_ |= 2;
+            }
+            if (withheld & 1) {
+                if (!(owed & 1) && MayFree(0))
+                    SetOut(kOutEjector, 0);
+                else if (OpeningComing(0))
+                    freeAfterDebounce_ |= 1;
+            }
             Flash();
         }
     }
@@ -1778,11 +1860,8 @@ bool ZuZeWizard::MouldOpenFor(int pos) const
     // (the separate detection signal, pre-cut and the clamp pulse hold none
     // before the mould detection). An opening whose detections still hold
     // closing cannot have closed either.
-    const WizardPara& p = P();
-    for (int d = 0; d < gDNum && d < 8; ++d) {
-        if (p.detect_enable[d] && IsTriggerInput(p.detect_input[d], pos, mode) && pendingCams[SlotOf(d)] != 0)
-            return true;
-    }
+    if (SignalOfOpening(pos))
+        return true;
     return gpControlIO && gpControlIO->IOOutActive(kOutClamp) && OwedSlots() != 0;
 }
 

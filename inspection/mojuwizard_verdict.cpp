@@ -308,7 +308,7 @@ void ZuZeWizard::CheckNG()
                 if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm) {
                     if (MayFree(0))
                         SetOut(kOutEjector, 0);
-                    else if (OpeningComing())
+                    else if (OpeningComing(0))
                         freeAfterDebounce_ |= 1;
                 }
             } else if (slot == 1) {
@@ -327,7 +327,7 @@ void ZuZeWizard::CheckNG()
                     // held.
                     if (MayFree(1))
                         SetOut(kOutClamp, 0);
-                    else if (OpeningComing())
+                    else if (OpeningComing(1))
                         freeAfterDebounce_ |= 2;
                 }
             }

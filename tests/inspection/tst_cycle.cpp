@@ -288,10 +288,10 @@ void TestCycle::timeline_data()
     // The mould-open input may be a pulse: a later signal that rose while
     // the opening owed the detection it triggers is that opening's, however
     // long it waited.
-    QTest::newRow("semi-automatic: ejector back that waited behind the product's countdown is the opening's, "
-                  "also once the mould-open input has fallen")
+    QTest::newRow("separate detection signal: ejector back behind the product's countdown holds closing at once "
+                  "and is the opening's, also once the mould-open input has fallen")
         << "semi=1 sep=1 d0=5 d1=0"
-        << "i0 +3 +100 i2 +3 !i2 !i0 +3 =010 +450 #2 =000 +100 #2 =000";
+        << "i0 +3 =010 +100 i2 +3 =110 !i2 !i0 +3 =110 +450 #2 =000 +100 #2 =000";
     // An opening always holds at once, and a side judgement takes nothing
     // the opening needs.
     QTest::newRow("an opening while a snapshot waits for its pictures holds closing at once")
@@ -439,6 +439,20 @@ void TestCycle::timeline_data()
         << "mode=2 station=3 delays=5,1,5,1"
         << "i0 +3 +800 det=1,0 =000 i3 +3 =110 +100 v:NOOO snap1 +3 +3 latched i1 +3 +3 free +800 "
            "det=1,0,3,1,1,3,2 =000";
+    // The other station's opening holds at once, also behind a countdown,
+    // and with a debounce once the debounce confirms it.
+    QTest::newRow("turntable: the other station's opening during the first station's countdown holds closing "
+                  "at once")
+        << "mode=2 station=3 delays=5,1,5,1"
+        << "i0 +3 =110 +200 =010 i3 +3 =110 +300 det=1,0 =110 +1000 det=1,0,3,2 =000";
+    QTest::newRow("turntable, debounce: the other station's opening during the first station's countdown holds "
+                  "closing once its debounce confirms it")
+        << "mode=2 station=3 deb=2 delays=5,1,5,1"
+        << "i0 +300 +100 =010 i3 +100 =010 +150 =110 +1000 det=1,0,3,2 =000";
+    QTest::newRow("debounce, door triggers detection: an opening while the door's judgement waits for its "
+                  "pictures holds closing once its debounce confirms it")
+        << "tsafe=1 deb=2 d0=2 d1=3"
+        << "dead i1 +3 +3 i0 +100 =000 +150 =110 t +3 +3 #1 =110 live +600 #3 =000";
     QTest::newRow("turntable, door triggers detection: a door during the other station's countdown judges that "
                   "station's detections")
         << "mode=2 station=3 tsafe=1 delays=5,1,5,1"
