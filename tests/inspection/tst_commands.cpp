@@ -229,8 +229,10 @@ void TestCommands::overtakenDuringQuestion_data()
     QTest::addColumn<int>("runAfter");
     QTest::addColumn<int>("records");
 
-    QTest::newRow("stop still stops when an alarm latches") << "stop"
-                                                            << "alarm" << 3 << 1;
+    // The operator answered the box before the alarm was shown: the alarm
+    // holds the machine, not the Stop.
+    QTest::newRow("stop finds an alarm latched") << "stop"
+                                                 << "alarm" << 1 << 0;
     QTest::newRow("stop finds the settings open") << "stop"
                                                   << "settings" << 1 << 0;
     QTest::newRow("resample finds an alarm latched") << "resample"
