@@ -2045,7 +2045,7 @@ void ZuZeWizard::StopDetect()
     latchBySnapshot_ = false;
     mouldStoppedByLatch_ = false;
     resetDelayDet = simTrigInput = -1;
-    for (CycleTimer* t : { timerOutNG, timerNotAllowClose, timerNotAllowThimble, timerSysFunc4Output }) {
+    for (CycleTimer* t : { timerOutNG, timerNotAllowClose, timerNotAllowThimble, timerSysFunc4Output, timerInCheck }) {
         if (t)
             t->stop();
     }

@@ -229,6 +229,9 @@ void TestCycle::timeline_data()
     QTest::newRow("input time-out blocks clamping and warns")
         << "timeout=2"
         << "i0 +3 =000 +1900 =000 +200 =100 log=Warnning:_No_Input_Signal";
+    QTest::newRow("input time-out: a stop just before it runs out holds nothing, warns of nothing")
+        << "timeout=2"
+        << "i0 +3 =000 +1995 stop +10 =000 +1000 =000 logs=0";
     QTest::newRow("OK with is_cut_ontime: clamping blocked again after 3.0 s")
         << "cutontime=1 mpulse=30"
         << "i0 +3 =000 +2950 =000 +100 =100";
