@@ -800,10 +800,12 @@ void ZuZeWizard::JudgeAfterReturn()
     // machine would stand with closing held and nothing under way. The
     // cameras see the mould again, so the mould detection judges it on new
     // pictures, as the door would. A closed mould stays held until its next
-    // opening is judged.
+    // opening is judged. With the clamp pulse on a mould NG too, whose OK
+    // frees what the loss held; with OK and NG pulses the next opening's
+    // pulse tells the machine.
     const WizardPara& p = P();
     if (!lossHoldsClamp || lostPending_ != 0 || doorQueue_ != 0 || runState == 3 || viewState == 2 || skipActive
-        || startUndecided_ || reChecking || p.ok_ng_pulse || p.mold_ng_clamp_pulse)
+        || startUndecided_ || reChecking || p.ok_ng_pulse)
         return;
     if (OwedSlots() != 0 || OpeningComing() || snapshotDetect_ >= 0 || !MouldOpenNow())
         return;
@@ -1965,7 +1967,7 @@ void ZuZeWizard::ContinueAfterRelease()
     const int stationInput = leftStation ? kInOpen : kInReserve;
     const bool open
         = mode == 2 ? ((gDataIn.load(std::memory_order_acquire) >> stationInput) & 1) != 0 : MouldOpenNow();
-    if (p.ok_ng_pulse || p.mold_ng_clamp_pulse || (!open && !skipped))
+    if (p.ok_ng_pulse || (!open && !skipped))
         return;
     for (CycleCamera* cam : cycleCameras) {
         if (p.detect_enable[1] || ((mode == 1 || mode == 2) && p.detect_enable[3]))

@@ -328,6 +328,14 @@ void TestCycle::timeline_data()
     QTest::newRow("a camera loss after the opening was judged in full: the return's mould NG latches")
         << "d0=2 d1=3"
         << "v:OON i0 +3 +600 #2 =000 gone +3 +3 =100 back +3 +3 #3 =101 latched";
+    QTest::newRow("clamp pulse on a mould NG: a camera loss after the opening was judged in full: the return "
+                  "judges the mould again and its OK frees closing")
+        << "mncp=1 mpulse=10 d0=2 d1=3"
+        << "i0 +3 =010 +600 #2 =000 gone +3 +3 =100 back +3 +3 #3 =000";
+    QTest::newRow("clamp pulse on a mould NG: a product snapshot's alarm after the opening was judged in full: "
+                  "after the release the mould detection is judged again and its OK frees closing")
+        << "mncp=1 mpulse=10 d0=2 d1=3"
+        << "v:OONOO i0 +3 +600 #2 =000 snap0 +3 +3 #3 latched =111 i1 +3 +3 #4 free =100 +400 #5 =000";
     QTest::newRow("a camera loss while the mould is closed: the return judges nothing, the next opening does")
         << "d0=2 d1=3"
         << "i0 +3 +600 #2 !i0 +100 gone +3 +3 =100 back +3 +3 #2 =100 i0 +3 =110 +600 #4 =000";
