@@ -1231,8 +1231,11 @@ void ZuZeWizard::StartCycle(int pos)
     freeAfterDebounce_ = 0;
     // A new opening's mould detection decides the clamp, and what a camera
     // loss left of the last one is over; what the loss left of the
-    // separate signal's opening is still judged at the door.
-    if (!mouldOnly) {
+    // separate signal's opening is still judged at the door, and so is what
+    // it left of the multi-detection opening whose later step (out of
+    // sequence a cycle of its own) starts now.
+    const bool laterStep = mode == 4 && p.multi_not_sequential && pos != kInOpen;
+    if (!mouldOnly && !laterStep) {
         lossHoldsClamp = false;
         lostPending_ = doorQueue_ = 0;
     }

@@ -42,8 +42,12 @@ int ZuZeWizard::CutOutput(int d) const
 
 bool ZuZeWizard::MultiStartsCycle(int pos) const
 {
+    // Out of sequence every input starts a cycle of its own, but for the
+    // next detection of its group on the same input (nextTrigInput): that
+    // goes on with the input's cycle, whose detections judged so far stay
+    // judged.
     if (P().multi_not_sequential)
-        return true;
+        return nextTrigInput != pos;
     const int last = gDNum - 1;
     return pos == 0 && nextTrigInput == -1 && last >= 0 && last < 8 && pendingCams[last] == 0;
 }
@@ -102,8 +106,11 @@ bool ZuZeWizard::MultiTrigger(int pos, bool started)
     // 3. Cut outputs of the detections still to come.
     int n;
     if (p.multi_not_sequential) {
+        // The opening's cycle holds what its detection's cut mode cuts, as
+        // in sequence: whichever input comes next, the mould does not close
+        // on an opening whose detections were not judged.
         n = multiDetIdx;
-        if (pos == 0 && multiDetIdx == last)
+        if (pos == 0 && (multiDetIdx == last || started))
             MultiSetCuts(n);
     } else {
         n = 0;

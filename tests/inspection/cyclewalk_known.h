@@ -27,9 +27,13 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
     static const char* const kTurntableStation
         = "W1, turntable with one station: input 3 turns the cycle to the station the settings leave out, "
           "whose detections are judged";
-    static const char* const kGroupTwice
-        = "W2, multi-detection out of sequence: a group of several detections on one input judges its "
-          "first detection twice and the others never";
+    // Not the cycle's: the walk's machine takes the last detection's cut
+    // under "Self delay" or "All delay" for a level, while the cut frees
+    // closing only for the clamp time and then holds it again (the machine
+    // that missed the window stands, as the settings make it).
+    static const char* const kSelfDelayWindow
+        = "the walk's own (W2's row after its mend): \"Self delay\" frees closing for the clamp time only; the "
+          "walk's machine that misses the window is taken for a machine standing untold";
     static const char* const kLossNamesWorking = "W3, a camera loss declared on a working camera";
     static const char* const kBackBehindCountdown
         = "W5 (fault 3's cause, likely), ejector back under its debounce during the product's countdown is "
@@ -45,17 +49,11 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
           "what a loss left judges nothing";
     static const char* const kTimeoutSilent
         = "W12, the input time-out does not fire (semi-automatic, the door's judgement of the mould)";
-    static const char* const kLossLeftFreed
-        = "W13, multi-detection out of sequence: after a loss, a later input's OK frees closing with what "
-          "the loss left unjudged";
     static const char* const kDoorOpeningHeld
         = "W14, multi-detection, the door triggers detection: an opening in the pass the door opens is not held "
           "at once";
     static const char* const kSkipLateTrigger
         = "W15, skipping under external trigger ends a cycle early when a trigger comes late";
-    static const char* const kNotSequentialStart
-        = "W10, multi-detection out of sequence, external trigger: after a start with the mould closed an "
-          "opening is neither held nor judged";
     return {
         { QStringLiteral("semi-automatic, separate signal, a mould-open pulse, free run"),
             { "the separate signal of opening", kLaterSignalDropped } },
@@ -80,8 +78,7 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("random configuration 12"), { "judged with no cause", kTurntableStation } },
         { QStringLiteral("random configuration 16"), { "judged with no cause", kTurntableStation } },
         { QStringLiteral("random configuration 53"), { "judged with no cause", kTurntableStation } },
-        { QStringLiteral("random configuration 13"), { "judged with no cause", kGroupTwice } },
-        { QStringLiteral("random configuration 74"), { "judged with no cause", kGroupTwice } },
+        { QStringLiteral("random configuration 74"), { "the machine stands", kSelfDelayWindow } },
         { QStringLiteral("random configuration 68"), { "declared lost while it works", kLossNamesWorking } },
         { QStringLiteral("random configuration 50"), { "declared lost while it works", kLossNamesWorking } },
         { QStringLiteral("random configuration 82"), { "the machine stands", kBackBehindCountdown } },
@@ -96,9 +93,5 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("multi-detection, the door's release over an opening's sequence, free run"),
             { "the door (at", kDoorIgnored } },
         { QStringLiteral("random configuration 87"), { "the input time-out", kTimeoutSilent } },
-        { QStringLiteral("multi-detection, not in sequence, external trigger"),
-            { "closing freed on opening", kLossLeftFreed } },
-        { QStringLiteral("multi-detection, not in sequence, one picture for two, external trigger"),
-            { "the mould closes on opening", kNotSequentialStart } },
     };
 }

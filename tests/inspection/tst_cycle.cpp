@@ -587,6 +587,16 @@ void TestCycle::multiDetection_data()
         << three + "cut=0,0,0 tsafe=1 delays=5,0,0"
         << "v:NOOOO i0 +3 +100 i1 +3 +3 +3 #1 latched !i1 +3 i1 +3 +3 +3 #2 free o=0:1,3:1 +600 #3 o=0:1,1:0,3:1 "
            "i2 +3 #4 o=0:1,3:0 i3 +3 #5 o=0:0";
+    QTest::newRow("not in sequence: a group of two on one input judges each of its detections once")
+        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 notseq=1"
+        << "i2 +3 +3 +3 +3 +3 det=1,2 o=0:0";
+    QTest::newRow("not in sequence: the opening holds what its detection's cut mode cuts until it is judged")
+        << three + "cut=0,0,0 notseq=1 delays=2,2,2"
+        << "i0 +3 o=0:1,1:1,3:1 +100 o=0:1,1:1 +200 #1 o=0:1,1:0,3:1";
+    QTest::newRow("not in sequence: a later step after a camera loss frees no closing while what the loss left "
+                  "of the opening waits for the door")
+        << three + "cut=0,0,0 notseq=1 delays=2,2,2"
+        << "i0 +3 gone +3 +3 back +3 +3 i3 +3 +300 #1 o=0:1 i1 +3 +3 +3 +3 +3 +3 #4 o=0:0";
     QTest::newRow("not in sequence: the inputs that came while the alarm was latched count after the release")
         << three + "cut=0,0,0 notseq=1"
         << "v:NO i0 +3 #1 latched i2 i3 +3 !i2 !i3 +3 #1 i1 +3 +3 #2 free +3 +3 #4 o=0:0";
