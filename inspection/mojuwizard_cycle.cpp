@@ -1114,7 +1114,12 @@ bool ZuZeWizard::RunInputs()
             return false;
         }
         bool accepted = false;
-        const bool edge = Trigger(pos);
+        // The multi-detection mode's next detection on the same input goes
+        // on without an edge: a rise meanwhile (a new opening of the mould
+        // where the cut modes hold nothing) is left for the cycle it starts
+        // once the sequence is over.
+        const bool goesOn = p.sys_fun == 4 && nextTrigInput == pos;
+        const bool edge = !goesOn && Trigger(pos);
         NoteEdge(pos, edge);
         if (edge) {
             timerCheckInput[pos]->stop();
@@ -1159,7 +1164,8 @@ bool ZuZeWizard::RunInputs()
         // mould) is not taken again when its edge's debounce ends.
         if (simTrigInput == pos && !byPictures)
             timerCheckInput[pos]->stop();
-        inputConfirmed[pos] = false;
+        if (!goesOn)
+            inputConfirmed[pos] = false;
         simTrigInput = -1;
         detectMethod = pos + 1;
 

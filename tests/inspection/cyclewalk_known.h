@@ -40,9 +40,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
           "dropped: the mould detection never runs, closing stays held with nothing under way";
     static const char* const kSeparateBehindCountdown
         = "W6, the separate detection signal during the product's countdown is held only once it ends";
-    static const char* const kOpeningDropped
-        = "W8, multi-detection where the cut modes hold nothing: an opening during the last one's sequence "
-          "is never judged";
     static const char* const kStandsUntold = "W9, the machine stands with outputs held, nothing under way, nothing told";
     static const char* const kDoorIgnored
         = "W11, multi-detection, the door triggers detection: a door right after the door's judgements of "
@@ -83,7 +80,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("random configuration 50"), { "declared lost while it works", kLossNamesWorking } },
         { QStringLiteral("random configuration 82"), { "the machine stands", kBackBehindCountdown } },
         { QStringLiteral("random configuration 95"), { "did not hold closing at once", kSeparateBehindCountdown } },
-        { QStringLiteral("random configuration 6"), { "not answered by a judgement", kOpeningDropped } },
         { QStringLiteral("random configuration 62"), { "the machine stands", kStandsUntold } },
         { QStringLiteral("standard, the input time-out, external trigger"),
             { "declared lost while it works", kSnapshotCycle } },

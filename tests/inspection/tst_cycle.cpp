@@ -552,6 +552,10 @@ void TestCycle::multiDetection_data()
     QTest::newRow("input 0 while the last detection is pending starts no new cycle")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0"
         << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 #2";
+    QTest::newRow("Not Cut: an opening during the sequence's next step on the same input starts its own cycle "
+                  "once the sequence is over")
+        << "mode=4 count=3 rows=0,0,0 inputs=0 cut=2 delays=2,2,2"
+        << "i0 +3 +250 #1 !i0 +3 i0 +3 +250 #2 +250 +250 +250 +250 +250 det=0,1,2,0,1,2";
     QTest::newRow("detection 0 unused without the product detection")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0"
         << "i0 +3 #0 o=1:0,0:1 i2 +3 #1 o=0:0";
