@@ -704,11 +704,18 @@ void ZuZeWizard::HoldOutputsOf(int pos, bool product)
     if (p.ok_ng_pulse)
         return;
     if (mode == 4) {
-        // The cut outputs the first detection of the input sets.
-        for (int d = 0; d < gDNum && d < 8; ++d) {
-            if (p.detect_enable[d] && p.detect_input[d] == pos) {
-                MultiSetCuts(d);
-                break;
+        // The cut outputs the input's cycle sets: in sequence the opening
+        // sets those of the sequence's start, also where its first
+        // detection is off (no product detection); else those of the
+        // input's first detection.
+        if (pos == kInOpen && !p.multi_not_sequential) {
+            MultiSetCuts(0);
+        } else {
+            for (int d = 0; d < gDNum && d < 8; ++d) {
+                if (p.detect_enable[d] && p.detect_input[d] == pos) {
+                    MultiSetCuts(d);
+                    break;
+                }
             }
         }
         Flash();

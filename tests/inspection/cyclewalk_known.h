@@ -46,9 +46,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
           "what a loss left judges nothing";
     static const char* const kTimeoutSilent
         = "W12, the input time-out does not fire (semi-automatic, the door's judgement of the mould)";
-    static const char* const kDoorOpeningHeld
-        = "W14, multi-detection, the door triggers detection: an opening in the pass the door opens is not held "
-          "at once";
     static const char* const kSkipLateTrigger
         = "W15, skipping under external trigger ends a cycle early when a trigger comes late";
     return {
@@ -58,8 +55,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
             { "the separate signal of opening", kLaterSignalDropped } },
         { QStringLiteral("semi-automatic, the clamp pulse, a mould-open pulse, free run"),
             { "ejector back of opening", kLaterSignalDropped } },
-        { QStringLiteral("random 1133: multi-detection, the door at an opening, external trigger"),
-            { "did not hold closing at once", kDoorOpeningHeld } },
         { QStringLiteral("random 1116: two-colour, skipping with a late trigger, external trigger"),
             { "skipping ended after", kSkipLateTrigger } },
         { QStringLiteral("random 1002: turntable, an opening behind the other station's countdown, external trigger"),

@@ -556,6 +556,13 @@ void TestCycle::multiDetection_data()
                   "once the sequence is over")
         << "mode=4 count=3 rows=0,0,0 inputs=0 cut=2 delays=2,2,2"
         << "i0 +3 +250 #1 !i0 +3 i0 +3 +250 #2 +250 +250 +250 +250 +250 det=0,1,2,0,1,2";
+    QTest::newRow("door triggers detection: the mould opens in the pass the door opens, closing is held at once")
+        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 prod=0 delays=2,1,0 tsafe=1"
+        << "i1 i0 +3 o=0:1,3:1";
+    QTest::newRow("door triggers detection: the mould opens while the door's judgement waits, closing is held at "
+                  "once")
+        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 prod=0 delays=2,1,0 tsafe=1"
+        << "dead i1 +3 i0 +3 o=0:1,3:1";
     QTest::newRow("detection 0 unused without the product detection")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0"
         << "i0 +3 #0 o=1:0,0:1 i2 +3 #1 o=0:0";
