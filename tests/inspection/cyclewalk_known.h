@@ -48,6 +48,9 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         = "W12, the input time-out does not fire (semi-automatic, the door's judgement of the mould)";
     static const char* const kSkipLateTrigger
         = "W15, skipping under external trigger ends a cycle early when a trigger comes late";
+    static const char* const kCutoffSkipping
+        = "W16, the ejector cut-off while skipping: the ejector held from a start stays held through a skipped "
+          "opening, the machine stands";
     return {
         { QStringLiteral("semi-automatic, separate signal, a mould-open pulse, free run"),
             { "the separate signal of opening", kLaterSignalDropped } },
@@ -59,6 +62,7 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
             { "skipping ended after", kSkipLateTrigger } },
         { QStringLiteral("random 1002: turntable, an opening behind the other station's countdown, external trigger"),
             { "did not hold closing at once", kDebounceBehindWait } },
+        { QStringLiteral("random configuration 100"), { "the machine stands", kCutoffSkipping } },
         { QStringLiteral("turntable, external trigger"), { "declared lost while it works", kSnapshotCycle } },
         { QStringLiteral("random configuration 5"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 43"), { "did not hold closing at once", kDebounceBehindWait } },
