@@ -137,7 +137,7 @@ void ZuZeWizard::InitCycle()
     else
         curDetect = P().enable_prod_detect ? 0 : 1;
     shownDetect = curDetect;
-    cycleStartMs = Clock::monotonicMs();
+    cycleStartMs = lastOpeningMs_ = Clock::monotonicMs();
     timerFPS->start(1000);
 }
 
@@ -405,7 +405,7 @@ qint64 ZuZeWizard::FreshWaitMs(bool machine) const
             // The machine triggers the camera once a cycle, before the
             // detection is due: a picture that has not come within half a
             // cycle does not come.
-            wait = qMax(wait, qBound(qint64(1000), qint64(cycleInterval) * 100 / 2, qint64(10000)));
+            wait = qMax(wait, qBound(qint64(1000), openingIntervalMs_ / 2, qint64(10000)));
         } else if (cam->HardwareTriggered() || cam->freeRunning) {
             // Switched to run free: its first frames come at its own speed.
             wait = qMax<qint64>(wait, 3000);
@@ -1226,6 +1226,10 @@ void ZuZeWizard::StartCycle(int pos)
     // within the same opening: the opening's product detection stays as it
     // was (judged, or still owed).
     const bool mouldOnly = MouldOnlyCycle(pos);
+    if (!mouldOnly) {
+        openingIntervalMs_ = now - lastOpeningMs_;
+        lastOpeningMs_ = now;
+    }
     const int productPending = pendingCams[0];
     std::memset(pendingCams, 0, sizeof pendingCams);
     freeAfterDebounce_ = 0;
