@@ -408,8 +408,8 @@ private:
     // ejector, which the separate detection signal's cycle does not hold;
     // otherwise closing).
     bool OpeningComing(int slot = -1) const;
-    // Starts the debounce of an opening's rise as it is seen, whatever
-    // judgement keeps the inputs from being looked at.
+    // Starts the debounce of an opening's rise, or of a later signal's, as
+    // it is seen, whatever judgement keeps the inputs from being looked at.
     void DebounceWaitingRises();
     // The outputs the cycle started by input pos holds (StartCycle's).
     void HoldOutputsOf(int pos, bool product);

@@ -679,16 +679,18 @@ void ZuZeWizard::HoldWaitingOpening()
 
 void ZuZeWizard::DebounceWaitingRises()
 {
-    // The debounce of an opening's rise starts when the rise is seen, also
-    // while another judgement keeps the inputs from being looked at (a
-    // countdown, a wait for pictures, the re-checks): once confirmed, it
-    // holds at once.
+    // The debounce of an opening's rise, and of a later signal that
+    // triggers a detection, starts when the rise is seen, also while
+    // another judgement keeps the inputs from being looked at (a countdown,
+    // a wait for pictures, the re-checks): once confirmed, an opening holds
+    // at once, and a signal that has gone again by the time the inputs are
+    // looked at still counts. The door is left to its own handling.
     const WizardPara& p = P();
     if (p.debounce_time <= 0 || !gpControlIO || runState == 3 || viewState == 2 || stoppedByOperator_)
         return;
     for (int pos = 0; pos < 8; ++pos) {
-        if (!OpeningInput(pos) || inputConfirmed[pos] || timerCheckInput[pos]->isActive()
-            || !gpControlIO->IORiseWaiting(pos))
+        if (pos == kInSafety || !(OpeningInput(pos) || DetectionInput(pos)) || inputConfirmed[pos]
+            || timerCheckInput[pos]->isActive() || !gpControlIO->IORiseWaiting(pos))
             continue;
         const bool edge = Trigger(pos);
         NoteEdge(pos, edge);

@@ -473,6 +473,10 @@ void TestCycle::timeline_data()
                   "closing once its debounce confirms it")
         << "mode=2 station=3 deb=2 delays=5,1,5,1"
         << "i0 +300 +100 =010 i3 +100 =010 +150 =110 +1000 det=1,0,3,2 =000";
+    QTest::newRow("auto parts, semi-automatic, debounce: ejector back during the product's countdown is "
+                  "debounced as it comes and triggers the mould detection")
+        << "mode=3 semi=1 deb=3 d0=1 d1=3"
+        << "i0 +320 i2 +350 !i2 +600 #2 =000";
     QTest::newRow("debounce, door triggers detection: an opening while the door's judgement waits for its "
                   "pictures holds closing once its debounce confirms it")
         << "tsafe=1 deb=2 d0=2 d1=3"
