@@ -137,7 +137,7 @@ void ZuZeWizard::InitCycle()
     else
         curDetect = P().enable_prod_detect ? 0 : 1;
     shownDetect = curDetect;
-    cycleStartMs = Clock::monotonicMs();
+    cycleStartMs = lastOpeningMs_ = Clock::monotonicMs();
     timerFPS->start(1000);
 }
 
@@ -405,7 +405,7 @@ qint64 ZuZeWizard::FreshWaitMs(bool machine) const
             // The machine triggers the camera once a cycle, before the
             // detection is due: a picture that has not come within half a
             // cycle does not come.
-            wait = qMax(wait, qBound(qint64(1000), qint64(cycleInterval) * 100 / 2, qint64(10000)));
+            wait = qMax(wait, qBound(qint64(1000), openingIntervalMs_ / 2, qint64(10000)));
         } else if (cam->HardwareTriggered() || cam->freeRunning) {
             // Switched to run free: its first frames come at its own speed.
             wait = qMax<qint64>(wait, 3000);
@@ -679,16 +679,18 @@ void ZuZeWizard::HoldWaitingOpening()
 
 void ZuZeWizard::DebounceWaitingRises()
 {
-    // The debounce of an opening's rise starts when the rise is seen, also
-    // while another judgement keeps the inputs from being looked at (a
-    // countdown, a wait for pictures, the re-checks): once confirmed, it
-    // holds at once.
+    // The debounce of an opening's rise, and of a later signal that
+    // triggers a detection, starts when the rise is seen, also while
+    // another judgement keeps the inputs from being looked at (a countdown,
+    // a wait for pictures, the re-checks): once confirmed, an opening holds
+    // at once, and a signal that has gone again by the time the inputs are
+    // looked at still counts. The door is left to its own handling.
     const WizardPara& p = P();
     if (p.debounce_time <= 0 || !gpControlIO || runState == 3 || viewState == 2 || stoppedByOperator_)
         return;
     for (int pos = 0; pos < 8; ++pos) {
-        if (!OpeningInput(pos) || inputConfirmed[pos] || timerCheckInput[pos]->isActive()
-            || !gpControlIO->IORiseWaiting(pos))
+        if (pos == kInSafety || !(OpeningInput(pos) || DetectionInput(pos)) || inputConfirmed[pos]
+            || timerCheckInput[pos]->isActive() || !gpControlIO->IORiseWaiting(pos))
             continue;
         const bool edge = Trigger(pos);
         NoteEdge(pos, edge);
@@ -1239,6 +1241,10 @@ void ZuZeWizard::StartCycle(int pos)
     // within the same opening: the opening's product detection stays as it
     // was (judged, or still owed).
     const bool mouldOnly = MouldOnlyCycle(pos);
+    if (!mouldOnly) {
+        openingIntervalMs_ = now - lastOpeningMs_;
+        lastOpeningMs_ = now;
+    }
     const int productPending = pendingCams[0];
     std::memset(pendingCams, 0, sizeof pendingCams);
     freeAfterDebounce_ = 0;
