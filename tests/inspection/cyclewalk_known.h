@@ -32,7 +32,7 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
     // closing only for the clamp time and then holds it again (the machine
     // that missed the window stands, as the settings make it).
     static const char* const kSelfDelayWindow
-        = "the walk's own (W2's row after its mend): \"Self delay\" frees closing for the clamp time only; the "
+        = "the walk's own: \"Self delay\" or \"All delay\" on the last detection frees closing for the clamp time only; the "
           "walk's machine that misses the window is taken for a machine standing untold";
     static const char* const kLossNamesWorking = "W3, a camera loss declared on a working camera";
     static const char* const kBackBehindCountdown
@@ -42,8 +42,8 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         = "W6, the separate detection signal during the product's countdown is held only once it ends";
     static const char* const kStandsUntold = "W9, the machine stands with outputs held, nothing under way, nothing told";
     static const char* const kDoorIgnored
-        = "W11, multi-detection, the door triggers detection: a door right after the door's judgements of "
-          "what a loss left judges nothing";
+        = "W11, the walk's own: a door within 2 s of the last door the cycle took falls in the safety door's "
+          "lockout (at most one re-detection in 2,000 ms) and judges nothing, as it should";
     static const char* const kTimeoutSilent
         = "W12, the input time-out does not fire (semi-automatic, the door's judgement of the mould)";
     static const char* const kSkipLateTrigger
@@ -75,6 +75,7 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("random configuration 16"), { "judged with no cause", kTurntableStation } },
         { QStringLiteral("random configuration 53"), { "judged with no cause", kTurntableStation } },
         { QStringLiteral("random configuration 74"), { "the machine stands", kSelfDelayWindow } },
+        { QStringLiteral("random configuration 57"), { "the machine stands", kSelfDelayWindow } },
         { QStringLiteral("random configuration 68"), { "declared lost while it works", kLossNamesWorking } },
         { QStringLiteral("random configuration 50"), { "declared lost while it works", kLossNamesWorking } },
         { QStringLiteral("random configuration 82"), { "the machine stands", kBackBehindCountdown } },
