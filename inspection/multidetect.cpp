@@ -99,9 +99,12 @@ bool ZuZeWizard::MultiTrigger(int pos, bool started)
                 return true; // the input of a later detection than the next one
         }
     }
-    // 2. Nothing to do after the cycle's end.
-    if (pendingCams[last] == 0 || gDNum < pos)
+    // 2. Nothing to do after the cycle's end; nor is a next detection due
+    // any more (the last one judged out of its turn, by the door's queue).
+    if (pendingCams[last] == 0 || gDNum < pos) {
+        nextTrigInput = -1;
         return false;
+    }
 
     // 3. Cut outputs of the detections still to come.
     int n;

@@ -580,6 +580,11 @@ void TestCycle::multiDetection_data()
                   "once")
         << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 prod=0 delays=2,1,0 tsafe=1"
         << "dead i1 +3 i0 +3 o=0:1,3:1";
+    QTest::newRow("door triggers detection: the door's judgement of the last detection, queued behind a latch, "
+                  "ends the sequence: the next opening starts a cycle and holds closing")
+        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 prod=0 delays=2,1,0 tsafe=1"
+        << "v:NOOO i0 +3 !i0 dead i2 +3 +150 i1 +3 +3 +3 +3 live +3 +3 +3 latched !i2 !i1 +300 i1 +3 +3 +3 +3 +3 "
+           "+3 +3 free +100 !i1 +300 det=1,1,2 o=0:0 i0 +3 o=0:1,3:1";
     QTest::newRow("detection 0 unused without the product detection")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0"
         << "i0 +3 #0 o=1:0,0:1 i2 +3 #1 o=0:0";
