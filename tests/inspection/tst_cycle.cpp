@@ -384,6 +384,10 @@ void TestCycle::timeline_data()
     QTest::newRow("door triggers detection: a door found open in the board's first report is no cause")
         << "tsafe=1"
         << "unknown start =100 i1 report +3 +3 +100 #0 =000";
+    QTest::newRow("separate detection signal: a second ejector back during the mould's countdown, the "
+                  "mould-open input falling meanwhile, held closing: its cycle judges the mould again")
+        << "semi=1 sep=1 d0=2 d1=2"
+        << "i0 +3 +250 i2 +3 =100 !i2 +50 i2 +3 !i0 +3 =100 +400 #3 =000";
     QTest::newRow("debounce: a later signal confirmed after the mould-open input has fallen is the opening's")
         << "semi=1 sep=1 deb=2 d0=5 d1=0"
         << "i0 +300 =010 +100 i2 +50 !i0 +1000 #2 =000";
