@@ -541,6 +541,9 @@ private:
     bool startUndecided_ = false;
     // The inputs that rose since the mould last opened (bit i: input i).
     int laterSinceOpening_ = 0;
+    // Later signals (bit i: input i) whose rise held as an opening's while
+    // it waited: taken, they count as that opening's.
+    int heldRises_ = 0;
     // The latched alarm stopped the mould detection's countdown.
     bool mouldStoppedByLatch_ = false;
     // The countdowns (bit s) the latched alarm stopped: its release starts

@@ -672,8 +672,14 @@ void ZuZeWizard::HoldWaitingOpening()
     const bool product = (p.detect_enable[0] || (TwoStation(p.sys_fun) && p.detect_enable[2]))
         && !p.enable_stop_not_alarm && !p.prod_alarm_cut_ejector;
     for (int pos = 0; pos < 8; ++pos) {
-        if (OpeningWaitsAt(pos))
-            HoldOutputsOf(pos, product && !MouldOnlyCycle(pos));
+        if (!OpeningWaitsAt(pos))
+            continue;
+        HoldOutputsOf(pos, product && !MouldOnlyCycle(pos));
+        // A signal that held as the opening's is that opening's when the
+        // inputs are looked at, whatever the mould-open input does
+        // meanwhile.
+        if (pos != kInOpen)
+            heldRises_ |= 1 << pos;
     }
 }
 
@@ -1129,6 +1135,7 @@ bool ZuZeWizard::RunInputs()
         // once the sequence is over.
         const bool goesOn = p.sys_fun == 4 && nextTrigInput == pos;
         const bool edge = !goesOn && Trigger(pos);
+        const bool held = (heldRises_ >> pos) & 1;
         NoteEdge(pos, edge);
         if (edge) {
             timerCheckInput[pos]->stop();
@@ -1136,14 +1143,16 @@ bool ZuZeWizard::RunInputs()
             // mould: a rise that waited (a countdown) while the mould closed
             // is no signal of a cycle any more.
             if (p.debounce_time <= 0)
-                accepted = MouldOpenFor(pos);
+                accepted = held || MouldOpenFor(pos);
             else
                 timerCheckInput[pos]->start(p.debounce_time * 100);
         }
         // A signal confirmed after its debounce belongs to an opening as
         // much as one taken at its edge.
-        if (inputConfirmed[pos] && !MouldOpenFor(pos))
+        if (inputConfirmed[pos] && !held && !MouldOpenFor(pos))
             inputConfirmed[pos] = false;
+        if (!goesOn && (edge || inputConfirmed[pos]))
+            heldRises_ &= ~(1 << pos);
         const bool byPictures = !accepted && pos == 0 && framesTrigger && simTrigInput == 0
             && !inputConfirmed[pos] && nextTrigInput != pos;
         if (!accepted)
@@ -1774,6 +1783,7 @@ void ZuZeWizard::StartDetect()
     snapshotDetect_ = -1;
     stoppedByOperator_ = false;
     freeUntilCycle_ = true;
+    heldRises_ = 0;
     // Inputs that rose while detection stood, or whose debounce confirmed
     // them before it stood, are no signals of the cycle that starts now.
     DropWaitingEdges(8);
@@ -2009,6 +2019,9 @@ void ZuZeWizard::NoteEdge(int input, bool edge)
 {
     if (!edge)
         return;
+    // A new rise, or one taken elsewhere: what held for the last is over.
+    if (input >= 0 && input < 8)
+        heldRises_ &= ~(1 << input);
     if (input == kInOpen) {
         laterSinceOpening_ = 0;
         openedWhileLatched_ = openedWhileLatched_ || viewState == 2;

@@ -764,7 +764,10 @@ void ZuZeWizard::BackTrain()
 void ZuZeWizard::OutTimerOutNG()
 {
     timerOutNG->stop();
-    if (!P().prod_no_ejector_ctrl)
+    // In the multi-detection mode output 1 is the first detection's cut
+    // output, which its NG pulse answered (the sequence went on): the
+    // pulse's end frees it, unless an opening holds it again.
+    if (!P().prod_no_ejector_ctrl || (P().sys_fun == 4 && !(OwedSlots() & 1)))
         SetOut(kOutEjector, 0);
     for (int k = kOutNG1; k < kOutNG1 + 4; ++k)
         SetOut(k, 0);
