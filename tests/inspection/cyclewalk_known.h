@@ -18,8 +18,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
     static const char* const kLaterSignalDropped
         = "fault 1, semi-automatic: ejector back after the mould-open input fell is dropped where the opening "
           "holds nothing: the mould detection never runs";
-    static const char* const kSnapshotCycle
-        = "fault 8, a snapshot resets the machine's cycle time: a working camera's late trigger is declared lost";
     static const char* const kDebounceBehindWait
         = "fault 3, an opening under its debounce during another judgement's wait is held a wait late";
     static const char* const kClampPulseLoss
@@ -46,8 +44,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
           "lockout (at most one re-detection in 2,000 ms) and judges nothing, as it should";
     static const char* const kTimeoutSilent
         = "W12, the input time-out does not fire (semi-automatic, the door's judgement of the mould)";
-    static const char* const kSkipLateTrigger
-        = "W15, skipping under external trigger ends a cycle early when a trigger comes late";
     static const char* const kCutoffSkipping
         = "W16, the ejector cut-off while skipping: the ejector held from a start stays held through a skipped "
           "opening, the machine stands";
@@ -58,18 +54,13 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
             { "the separate signal of opening", kLaterSignalDropped } },
         { QStringLiteral("semi-automatic, the clamp pulse, a mould-open pulse, free run"),
             { "ejector back of opening", kLaterSignalDropped } },
-        { QStringLiteral("random 1116: two-colour, skipping with a late trigger, external trigger"),
-            { "skipping ended after", kSkipLateTrigger } },
         { QStringLiteral("random 1002: turntable, an opening behind the other station's countdown, external trigger"),
             { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 100"), { "the machine stands", kCutoffSkipping } },
-        { QStringLiteral("turntable, external trigger"), { "declared lost while it works", kSnapshotCycle } },
         { QStringLiteral("random configuration 5"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 43"), { "did not hold closing at once", kDebounceBehindWait } },
-        { QStringLiteral("random configuration 54"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 59"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 86"), { "the machine stands", kClampPulseLoss } },
-        { QStringLiteral("random configuration 9"), { "judged with no cause", kTurntableStation } },
         { QStringLiteral("random configuration 11"), { "judged with no cause", kTurntableStation } },
         { QStringLiteral("random configuration 12"), { "judged with no cause", kTurntableStation } },
         { QStringLiteral("random configuration 16"), { "judged with no cause", kTurntableStation } },
@@ -78,11 +69,10 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("random configuration 57"), { "the machine stands", kSelfDelayWindow } },
         { QStringLiteral("random configuration 68"), { "declared lost while it works", kLossNamesWorking } },
         { QStringLiteral("random configuration 50"), { "declared lost while it works", kLossNamesWorking } },
+        { QStringLiteral("random configuration 75"), { "the machine stands", kBackBehindCountdown } },
         { QStringLiteral("random configuration 82"), { "the machine stands", kBackBehindCountdown } },
         { QStringLiteral("random configuration 95"), { "did not hold closing at once", kSeparateBehindCountdown } },
         { QStringLiteral("random configuration 62"), { "the machine stands", kStandsUntold } },
-        { QStringLiteral("standard, the input time-out, external trigger"),
-            { "declared lost while it works", kSnapshotCycle } },
         { QStringLiteral("random configuration 65"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 88"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 52"), { "judged with no cause", kTurntableStation } },

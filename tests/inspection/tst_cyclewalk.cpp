@@ -354,6 +354,9 @@ private:
     bool skipUntracked_ = false;
     // The machine's cycle: its last cycle-starting inputs while detection ran.
     qint64 lastCycleStartMs_ = -1;
+    // The last door, loss, return, latch, release, Stop, Start or skip
+    // command.
+    qint64 irregularMs_ = 0;
     qint64 cycleMs_ = 0;
 
     // Loss handling.
@@ -597,6 +600,7 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         if (editing || latched_)
             return;
         latched_ = true;
+        irregularMs_ = Now();
         timeoutDueMs_ = -1;
         lastCauseMs_ = Now();
         Note(QStringLiteral("the alarm's review shows"));
@@ -606,6 +610,7 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         if (!latched_)
             return;
         latched_ = false;
+        irregularMs_ = Now();
         Note(QStringLiteral("the alarm's review ends"));
     };
     // The skip button's text.
@@ -811,6 +816,7 @@ void Walk::Record(const QString& remark)
         Fail(QStringLiteral("camera %1 declared lost while it works").arg(camera));
     lossDeclared_ = true;
     lossAwaitsDoor_ = true;
+    irregularMs_ = Now();
     if (skipping_ || skipEndedMs_ >= 0) {
         // The inputs the loss dropped are the cycle's to know: the walk
         // follows the skip button until skipping ends.
@@ -1036,9 +1042,13 @@ void Walk::Opening()
             // Now and then the trigger comes late: the picture still comes
             // within the cycle's wait for it (half the machine's cycle, at
             // least a second) after the countdown.
-            // (The cycle knows the machine's cycle from its last cycles.)
+            // (The cycle knows the machine's cycle from its last cycles;
+            // where the last two cycles saw anything but the machine's own
+            // inputs and the operator's snapshots, at least a second.)
             const qint64 cycle = qMin(cycleMs_, now - lastCycleStartMs_);
-            const qint64 wait = qMax<qint64>(1000, qMin<qint64>(cycle / 2, cyclewalk::kMachineWaitMs));
+            const bool regular = irregularMs_ < lastCycleStartMs_ - cycleMs_;
+            const qint64 wait
+                = regular ? qMax<qint64>(1000, qMin<qint64>(cycle / 2, cyclewalk::kMachineWaitMs)) : 1000;
             const qint64 room = wait - cam->latencyMs - 300;
             if (cycleMs_ > 0 && lastCycleStartMs_ >= 0 && room > 100 && random.bounded(100) < 5) {
                 const qint64 late = random.bounded(int(room));
@@ -1072,6 +1082,7 @@ void Walk::Door()
     Note(QStringLiteral("the operator opens the safety door"));
     doorOpen_ = true;
     pulseStopped_ = false;
+    irregularMs_ = Now();
     owedOpening_ = -1;
     const bool lossLeft = lossAwaitsDoor_;
     // A door that triggers detection while skipping may hold the inputs
@@ -1238,6 +1249,7 @@ void Walk::Restart()
         if (open_)
             Grant(QStringLiteral("the return"), Now(), MouldDetections());
         lossDeclared_ = false;
+        irregularMs_ = Now();
         // A camera that failed again after it was reopened stays out.
         faulted_ = 0;
         for (const WalkCamera* cam : cams_)
@@ -1290,8 +1302,11 @@ void Walk::Event()
         cam->lateFrames = random.bounded(1, 4);
         Note(QStringLiteral("the next frames of camera %1 come late").arg(cam->slot));
     } else if (roll < 63) {
-        operatorThisPass_ = true;
+        irregularMs_ = Now();
+        // (Only a command that is taken excuses the outputs' changes of its
+        // pass.)
         if (skipAxis_ && !latched_ && random.bounded(100) < 30) {
+            operatorThisPass_ = true;
             // The skip command, as the button says: starts or ends skipping
             // and starts detection anew.
             const bool start = skipButtonStarts_;
@@ -1325,6 +1340,7 @@ void Walk::Event()
                 StartedCycle();
             }
         } else if (!operatorStopped_ && !latched_) {
+            operatorThisPass_ = true;
             Note(QStringLiteral("the operator stops detection"));
             operatorStopped_ = true;
             stoppedMs_ = Now();
@@ -1334,6 +1350,7 @@ void Walk::Event()
             timeoutDueMs_ = -1;
             w.StopDetect();
         } else if (operatorStopped_) {
+            operatorThisPass_ = true;
             Note(QStringLiteral("the operator starts detection (mould %1)").arg(open_ ? "open" : "closed"));
             operatorStopped_ = false;
             Excuse(QStringLiteral("Start"));
@@ -1583,7 +1600,10 @@ void Walk::Check()
     // The safety rule: the alarm output on implies closing held; an opening
     // holds closing at once.
     const auto Out = [outputs](int output) { return ((outputs >> output) & 1) != 0; };
-    if (!levelHold_ && open_ && Out(kOutClamp) && !((previousOutputs_ >> kOutClamp) & 1)) {
+    // (Pre-cut holds closing as a level before the mould detection: no
+    // pulse.)
+    const bool clampPulses = p.mold_ng_clamp_pulse || p.ok_ng_pulse;
+    if (clampPulses && open_ && Out(kOutClamp) && !((previousOutputs_ >> kOutClamp) & 1)) {
         pulseStopped_ = true;
         Note(QStringLiteral("the machine stops on the clamp pulse"));
     }
