@@ -1033,12 +1033,17 @@ bool ZuZeWizard::RunInputs()
                 simTrigInput = -1;
             DoorRedetect();
         }
-    } else if (lossHoldsClamp && runState != 3 && pendingCams[MouldSlot()] == 0 && !DelayRuns()
+    } else if (lossHoldsClamp && runState != 3
+        && (pendingCams[MouldSlot()] == 0
+            || (p.sys_fun == 4 && p.multi_not_sequential && ((lostPending_ >> MouldSlot()) & 1)))
+        && !DelayRuns()
         && !DetectionInput(kInSafety) && Trigger(kInSafety)) {
         // Clamping is still blocked for a camera loss and no cycle is under
-        // way to judge the mould: the operator at the open safety door has
-        // it judged on new pictures. The door input is left alone when it
-        // triggers a detection.
+        // way to judge the mould (a later step's cycle out of sequence that
+        // left the loss's mould detection owed judges it only on its own
+        // input): the operator at the open safety door has it judged on new
+        // pictures. The door input is left alone when it triggers a
+        // detection.
         DoorRedetect();
         return false;
     }
