@@ -484,6 +484,7 @@ private:
     bool MouldOpenFor(int pos) const;
     // Multi-detection mode.
     bool MultiStartsCycle(int pos) const;
+    bool OpeningAwaitsSequence(int pos) const;
     bool MultiTrigger(int pos, bool started);
     void MultiSetCuts(int from);
     void MultiOk();

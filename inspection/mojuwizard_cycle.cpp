@@ -1133,6 +1133,12 @@ bool ZuZeWizard::RunInputs()
             HoldWaitingOpening();
             return false;
         }
+        // In sequence the mould opening again while the last detection is
+        // still owed (where the cut modes hold nothing) starts no cycle
+        // yet: its rise waits for the sequence's end, unless it is the
+        // input of the sequence's next detection.
+        if (OpeningAwaitsSequence(pos))
+            continue;
         bool accepted = false;
         // The multi-detection mode's next detection on the same input goes
         // on without an edge: a rise meanwhile (a new opening of the mould
@@ -1230,6 +1236,19 @@ bool ZuZeWizard::StartsCycle(int pos) const
     default:
         return false;
     }
+}
+
+bool ZuZeWizard::OpeningAwaitsSequence(int pos) const
+{
+    const WizardPara& p = P();
+    const int last = gDNum - 1;
+    if (p.sys_fun != 4 || p.multi_not_sequential || pos != kInOpen || nextTrigInput == pos || last < 0 || last >= 8
+        || pendingCams[last] == 0)
+        return false;
+    int n = multiDetIdx + 1;
+    while (n < 8 && p.detect_input[n] == -1)
+        ++n;
+    return n >= gDNum || p.detect_input[n] != pos;
 }
 
 bool ZuZeWizard::MouldOnlyCycle(int pos) const

@@ -180,6 +180,10 @@ void ZuZeWizard::MultiOk()
         if (underWay) {
             for (CycleCamera* cam : cycleCameras)
                 pendingCams[slot] |= 1 << cam->slot;
+        } else if (!manualSnap && !sideJudgement_ && d == multiDetIdx) {
+            // Judged in its turn, closing held for an opening that waits:
+            // the sequence is over, the opening starts the next one.
+            MultiNextInput();
         }
         return;
     }
@@ -207,7 +211,9 @@ void ZuZeWizard::MultiNextInput()
     while (n < 8 && p.detect_input[n] == -1)
         ++n;
     nextTrigInput = -1;
-    if (n >= 8)
+    // After the last detection the cycle is over: nothing is next (a
+    // detection past the count is no step of the sequence).
+    if (n >= 8 || n >= gDNum)
         return;
     // The next detection shares the input, or its signal came already
     // (while this one counted down, was latched, or before a start): it is

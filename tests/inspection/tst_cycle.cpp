@@ -589,6 +589,14 @@ void TestCycle::multiDetection_data()
         << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 prod=0 delays=2,1,0 tsafe=1"
         << "v:NOOO i0 +3 !i0 dead i2 +3 +150 i1 +3 +3 +3 +3 live +3 +3 +3 latched !i2 !i1 +300 i1 +3 +3 +3 +3 +3 "
            "+3 +3 free +100 !i1 +300 det=1,1,2 o=0:0 i0 +3 o=0:1,3:1";
+    QTest::newRow("Not Cut: an opening while the last detection waits for its input starts its own cycle once "
+                  "the sequence is over")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2"
+        << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 +3 +3 +3 det=0,1,0";
+    QTest::newRow("the last detection judged while the mould opens again ends the sequence: the opening starts "
+                  "the next cycle")
+        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 delays=0,0,0"
+        << "i0 +3 #1 i2 +3 #2 dead +3 +3 !i2 !i0 +3 i0 +3 +3 live +3 +3 +3 +3 +3 det=0,1,2,0";
     QTest::newRow("detection 0 unused without the product detection")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0"
         << "i0 +3 #0 o=1:0,0:1 i2 +3 #1 o=0:0";
