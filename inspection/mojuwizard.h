@@ -251,6 +251,11 @@ public:
     bool ngOutputs[4] = {};
     qint64 cycleStartMs = 0; // monotonic time of the last cycle start
     int cycleInterval = 0; // tenths of a second between the last two starts
+    // The machine's cycle as the wait for its pictures reads it: between
+    // the last two openings, never shortened by a snapshot or the separate
+    // detection signal's cycle.
+    qint64 lastOpeningMs_ = 0;
+    qint64 openingIntervalMs_ = 0;
     bool noInputWarning = false;
     bool skipActive = false;
     int skipCount = 0;
@@ -381,16 +386,31 @@ private:
     // door answers only a door opened after it); a mould that opened
     // meanwhile owes every detection of its opening to the door.
     void DropLossEdges();
-    // The opening's input holds closing, and what its mode holds, in the
-    // pass it is seen, whatever judgement is under way; its cycle starts once
-    // the inputs are looked at again.
+    // The opening's input (and the turntable's other station, the separate
+    // detection signal's cycle) holds closing, and what its mode holds, in
+    // the pass it is seen, whatever judgement is under way; its cycle starts
+    // once the inputs are looked at again.
     void HoldWaitingOpening();
-    // An opening was seen (its input, or the open mould a start found) and
-    // its cycle has not started yet.
+    // Input pos starts a cycle that holds as an opening does: input 0, the
+    // turntable's other station, the separate detection signal.
+    bool OpeningInput(int pos) const;
+    // A rise of input pos belongs to an opening under way: the mould-open
+    // input is high, or the opening owes the detection pos triggers (or pos
+    // needs none: the opening itself, the door, the turntable's stations,
+    // the multi-detection mode's steps).
+    bool SignalOfOpening(int pos) const;
+    // An opening was seen at input pos (its input, or the open mould a
+    // start found) and its cycle has not started yet.
+    bool OpeningWaitsAt(int pos) const;
     bool OpeningWaits() const;
     // An opening waits, or its rise is under its debounce (or waits to be
-    // debounced): no verdict frees what its cycle will hold.
-    bool OpeningComing() const;
+    // debounced): no verdict frees what its cycle will hold (slot 0: the
+    // ejector, which the separate detection signal's cycle does not hold;
+    // otherwise closing).
+    bool OpeningComing(int slot = -1) const;
+    // Starts the debounce of an opening's rise, or of a later signal's, as
+    // it is seen, whatever judgement keeps the inputs from being looked at.
+    void DebounceWaitingRises();
     // The outputs the cycle started by input pos holds (StartCycle's).
     void HoldOutputsOf(int pos, bool product);
     // The operator's snapshot: its own wait and its own picture; it takes
@@ -457,12 +477,14 @@ private:
     // mould opened.
     bool SignalGiven(int in) const;
     // A rise of input pos still counts: the opening it signals in is under
-    // way (the mould stands open), or the input needs none (the opening
-    // itself, the door, the turntable's stations, the multi-detection
-    // mode's steps).
+    // way (the mould stands open, or the opening still owes the detection
+    // the input triggers: the mould-open input may be a pulse), or the
+    // input needs none (the opening itself, the door, the turntable's
+    // stations, the multi-detection mode's steps).
     bool MouldOpenFor(int pos) const;
     // Multi-detection mode.
     bool MultiStartsCycle(int pos) const;
+    bool OpeningAwaitsSequence(int pos) const;
     bool MultiTrigger(int pos, bool started);
     void MultiSetCuts(int from);
     void MultiOk();
@@ -520,6 +542,9 @@ private:
     bool startUndecided_ = false;
     // The inputs that rose since the mould last opened (bit i: input i).
     int laterSinceOpening_ = 0;
+    // Later signals (bit i: input i) whose rise held as an opening's while
+    // it waited: taken, they count as that opening's.
+    int heldRises_ = 0;
     // The latched alarm stopped the mould detection's countdown.
     bool mouldStoppedByLatch_ = false;
     // The countdowns (bit s) the latched alarm stopped: its release starts

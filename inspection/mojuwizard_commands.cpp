@@ -118,7 +118,9 @@ void ZuZeWizard::SlotStartStop()
     } else if (CheckPassword() == AccessUnlogged) {
         return;
     }
-    if (!AskYes(LanStr(140)) || screensCover(false))
+    // An alarm that latched while the boxes waited is one the operator has
+    // not seen: it holds the machine, and the Stop is not taken.
+    if (!AskYes(LanStr(140)) || screensCover(false) || AlarmLatched())
         return;
     Links().stopDetect();
     InsertRecord(LanStr(141));

@@ -137,7 +137,7 @@ void ZuZeWizard::InitCycle()
     else
         curDetect = P().enable_prod_detect ? 0 : 1;
     shownDetect = curDetect;
-    cycleStartMs = Clock::monotonicMs();
+    cycleStartMs = lastOpeningMs_ = Clock::monotonicMs();
     timerFPS->start(1000);
 }
 
@@ -275,6 +275,7 @@ void ZuZeWizard::Run()
         ManualSnapshot();
     if (snapshotDetect_ >= 0 && runState != 3)
         JudgeSnapshot();
+    DebounceWaitingRises();
     bool stopped = true;
     if (stoppedByOperator_) {
         StoppedInputs();
@@ -404,7 +405,7 @@ qint64 ZuZeWizard::FreshWaitMs(bool machine) const
             // The machine triggers the camera once a cycle, before the
             // detection is due: a picture that has not come within half a
             // cycle does not come.
-            wait = qMax(wait, qBound(qint64(1000), qint64(cycleInterval) * 100 / 2, qint64(10000)));
+            wait = qMax(wait, qBound(qint64(1000), openingIntervalMs_ / 2, qint64(10000)));
         } else if (cam->HardwareTriggered() || cam->freeRunning) {
             // Switched to run free: its first frames come at its own speed.
             wait = qMax<qint64>(wait, 3000);
@@ -589,47 +590,119 @@ void ZuZeWizard::DropLossEdges()
     }
 }
 
-bool ZuZeWizard::OpeningWaits() const
+bool ZuZeWizard::OpeningInput(int pos) const
+{
+    if (pos == kInOpen)
+        return DetectionInput(kInOpen) || StartsCycle(kInOpen);
+    // The turntable's other station, the separate detection signal's
+    // cycle: their rise holds as the opening's does.
+    return pos > 0 && pos < 8 && pos != kInSafety && P().sys_fun != 4 && StartsCycle(pos);
+}
+
+bool ZuZeWizard::SignalOfOpening(int pos) const
+{
+    const int mode = P().sys_fun;
+    if (mode == 2 || mode == 4 || pos == kInOpen || pos == kInSafety || Level(kInOpen))
+        return true;
+    const WizardPara& p = P();
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        if (p.detect_enable[d] && IsTriggerInput(p.detect_input[d], pos, mode) && pendingCams[SlotOf(d)] != 0)
+            return true;
+    }
+    return false;
+}
+
+bool ZuZeWizard::OpeningWaitsAt(int pos) const
 {
     const WizardPara& p = P();
     if (runState == 3 || skipActive)
         return false;
     // The open mould a start (or a release) found waits for the inputs to
     // be looked at.
-    if (simTrigInput == kInOpen)
+    if (pos == kInOpen && simTrigInput == kInOpen)
         return true;
+    if (!OpeningInput(pos))
+        return false;
     // A debounced input is an opening only once its debounce confirms it.
-    const bool seen = inputConfirmed[kInOpen]
-        || (p.debounce_time <= 0 && gpControlIO && gpControlIO->IORiseWaiting(kInOpen));
-    if (!seen || (!DetectionInput(kInOpen) && !StartsCycle(kInOpen)))
+    const bool seen
+        = inputConfirmed[pos] || (p.debounce_time <= 0 && gpControlIO && gpControlIO->IORiseWaiting(pos));
+    if (!seen)
         return false;
     // With external trigger the pictures may have started this opening's
     // cycle before the board reported it: its input is no new opening.
-    return !(p.external_trigger && openingByPictures_);
+    if (pos == kInOpen)
+        return !(p.external_trigger && openingByPictures_);
+    return SignalOfOpening(pos);
 }
 
-bool ZuZeWizard::OpeningComing() const
+bool ZuZeWizard::OpeningWaits() const
 {
-    if (OpeningWaits())
-        return true;
+    for (int pos = 0; pos < 8; ++pos) {
+        if (OpeningWaitsAt(pos))
+            return true;
+    }
+    return false;
+}
+
+bool ZuZeWizard::OpeningComing(int slot) const
+{
     const WizardPara& p = P();
-    if (p.debounce_time <= 0 || runState == 3 || skipActive || !gpControlIO)
-        return false;
-    if (!DetectionInput(kInOpen) && !StartsCycle(kInOpen))
-        return false;
-    if (p.external_trigger && openingByPictures_)
-        return false;
-    // The rise waits to be looked at (a countdown runs), or its debounce
-    // counts: until the debounce decides, it may be an opening.
-    return gpControlIO->IORiseWaiting(kInOpen) || timerCheckInput[kInOpen]->isActive();
+    for (int pos = 0; pos < 8; ++pos) {
+        // The separate detection signal's cycle holds closing, not the
+        // ejector.
+        if (slot == 0 && MouldOnlyCycle(pos))
+            continue;
+        if (OpeningWaitsAt(pos))
+            return true;
+        if (p.debounce_time <= 0 || runState == 3 || skipActive || !gpControlIO || !OpeningInput(pos))
+            continue;
+        if (pos == kInOpen && p.external_trigger && openingByPictures_)
+            continue;
+        // The rise waits to be looked at, or its debounce counts: until the
+        // debounce decides, it may be an opening.
+        if ((gpControlIO->IORiseWaiting(pos) || timerCheckInput[pos]->isActive()) && SignalOfOpening(pos))
+            return true;
+    }
+    return false;
 }
 
 void ZuZeWizard::HoldWaitingOpening()
 {
     const WizardPara& p = P();
-    if (!OpeningWaits())
+    const bool product = (p.detect_enable[0] || (TwoStation(p.sys_fun) && p.detect_enable[2]))
+        && !p.enable_stop_not_alarm && !p.prod_alarm_cut_ejector;
+    for (int pos = 0; pos < 8; ++pos) {
+        if (!OpeningWaitsAt(pos))
+            continue;
+        HoldOutputsOf(pos, product && !MouldOnlyCycle(pos));
+        // A signal that held as the opening's is that opening's when the
+        // inputs are looked at, whatever the mould-open input does
+        // meanwhile.
+        if (pos != kInOpen)
+            heldRises_ |= 1 << pos;
+    }
+}
+
+void ZuZeWizard::DebounceWaitingRises()
+{
+    // The debounce of an opening's rise, and of a later signal that
+    // triggers a detection, starts when the rise is seen, also while
+    // another judgement keeps the inputs from being looked at (a countdown,
+    // a wait for pictures, the re-checks): once confirmed, an opening holds
+    // at once, and a signal that has gone again by the time the inputs are
+    // looked at still counts. The door is left to its own handling.
+    const WizardPara& p = P();
+    if (p.debounce_time <= 0 || !gpControlIO || runState == 3 || viewState == 2 || stoppedByOperator_)
         return;
-    HoldOutputsOf(kInOpen, p.detect_enable[0] && !p.enable_stop_not_alarm && !p.prod_alarm_cut_ejector);
+    for (int pos = 0; pos < 8; ++pos) {
+        if (pos == kInSafety || !(OpeningInput(pos) || DetectionInput(pos)) || inputConfirmed[pos]
+            || timerCheckInput[pos]->isActive() || !gpControlIO->IORiseWaiting(pos))
+            continue;
+        const bool edge = Trigger(pos);
+        NoteEdge(pos, edge);
+        if (edge)
+            timerCheckInput[pos]->start(p.debounce_time * 100);
+    }
 }
 
 void ZuZeWizard::HoldOutputsOf(int pos, bool product)
@@ -639,11 +712,18 @@ void ZuZeWizard::HoldOutputsOf(int pos, bool product)
     if (p.ok_ng_pulse)
         return;
     if (mode == 4) {
-        // The cut outputs the first detection of the input sets.
-        for (int d = 0; d < gDNum && d < 8; ++d) {
-            if (p.detect_enable[d] && p.detect_input[d] == pos) {
-                MultiSetCuts(d);
-                break;
+        // The cut outputs the input's cycle sets: in sequence the opening
+        // sets those of the sequence's start, also where its first
+        // detection is off (no product detection); else those of the
+        // input's first detection.
+        if (pos == kInOpen && !p.multi_not_sequential) {
+            MultiSetCuts(0);
+        } else {
+            for (int d = 0; d < gDNum && d < 8; ++d) {
+                if (p.detect_enable[d] && p.detect_input[d] == pos) {
+                    MultiSetCuts(d);
+                    break;
+                }
             }
         }
         Flash();
@@ -688,8 +768,15 @@ int ZuZeWizard::OwedSlots() const
 {
     int owed = lostPending_ | doorQueue_ | latchStopped_;
     // An opening whose cycle waits behind the judgement under way owes
-    // every detection of its opening.
-    if (OpeningWaits()) {
+    // every detection of its opening (the separate detection signal's
+    // cycle the mould detection).
+    for (int pos = 0; pos < 8; ++pos) {
+        if (!OpeningWaitsAt(pos))
+            continue;
+        if (MouldOnlyCycle(pos)) {
+            owed |= 1 << MouldSlot();
+            continue;
+        }
         const WizardPara& p = P();
         for (int d = 0; d < gDNum && d < 8; ++d) {
             if (p.detect_enable[d])
@@ -728,10 +815,12 @@ void ZuZeWizard::JudgeAfterReturn()
     // machine would stand with closing held and nothing under way. The
     // cameras see the mould again, so the mould detection judges it on new
     // pictures, as the door would. A closed mould stays held until its next
-    // opening is judged.
+    // opening is judged. With the clamp pulse on a mould NG too, whose OK
+    // frees what the loss held; with OK and NG pulses the next opening's
+    // pulse tells the machine.
     const WizardPara& p = P();
     if (!lossHoldsClamp || lostPending_ != 0 || doorQueue_ != 0 || runState == 3 || viewState == 2 || skipActive
-        || startUndecided_ || reChecking || p.ok_ng_pulse || p.mold_ng_clamp_pulse)
+        || startUndecided_ || reChecking || p.ok_ng_pulse)
         return;
     if (OwedSlots() != 0 || OpeningComing() || snapshotDetect_ >= 0 || !MouldOpenNow())
         return;
@@ -757,7 +846,7 @@ bool ZuZeWizard::MayFree(int slot) const
     // Closing, and the ejector, wait for an opening seen (or under its
     // debounce) whose cycle has not started: whichever judgement comes
     // first, it is not that opening's.
-    if (P().sys_fun != 4 && (slot == 0 || slot == MouldSlot()) && OpeningComing())
+    if (P().sys_fun != 4 && (slot == 0 || slot == MouldSlot()) && OpeningComing(slot))
         return false;
     if (!sideJudgement_)
         return true;
@@ -944,12 +1033,17 @@ bool ZuZeWizard::RunInputs()
                 simTrigInput = -1;
             DoorRedetect();
         }
-    } else if (lossHoldsClamp && runState != 3 && pendingCams[MouldSlot()] == 0 && !DelayRuns()
+    } else if (lossHoldsClamp && runState != 3
+        && (pendingCams[MouldSlot()] == 0
+            || (p.sys_fun == 4 && p.multi_not_sequential && ((lostPending_ >> MouldSlot()) & 1)))
+        && !DelayRuns()
         && !DetectionInput(kInSafety) && Trigger(kInSafety)) {
         // Clamping is still blocked for a camera loss and no cycle is under
-        // way to judge the mould: the operator at the open safety door has
-        // it judged on new pictures. The door input is left alone when it
-        // triggers a detection.
+        // way to judge the mould (a later step's cycle out of sequence that
+        // left the loss's mould detection owed judges it only on its own
+        // input): the operator at the open safety door has it judged on new
+        // pictures. The door input is left alone when it triggers a
+        // detection.
         DoorRedetect();
         return false;
     }
@@ -993,7 +1087,8 @@ bool ZuZeWizard::RunInputs()
         if (openingByPictures_ && !openingSeenOpen_
             && Clock::monotonicMs() - openingByPicturesMs_ > kOpeningLagMs)
             openingByPictures_ = false;
-        if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen)))
+        if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen))
+            || timerCheckInput[kInOpen]->isActive())
             openingSeenOpen_ = true;
         else if (openingSeenOpen_)
             openingByPictures_ = openingSeenOpen_ = false;
@@ -1038,8 +1133,20 @@ bool ZuZeWizard::RunInputs()
             HoldWaitingOpening();
             return false;
         }
+        // In sequence the mould opening again while the last detection is
+        // still owed (where the cut modes hold nothing) starts no cycle
+        // yet: its rise waits for the sequence's end, unless it is the
+        // input of the sequence's next detection.
+        if (OpeningAwaitsSequence(pos))
+            continue;
         bool accepted = false;
-        const bool edge = Trigger(pos);
+        // The multi-detection mode's next detection on the same input goes
+        // on without an edge: a rise meanwhile (a new opening of the mould
+        // where the cut modes hold nothing) is left for the cycle it starts
+        // once the sequence is over.
+        const bool goesOn = p.sys_fun == 4 && nextTrigInput == pos;
+        const bool edge = !goesOn && Trigger(pos);
+        const bool held = (heldRises_ >> pos) & 1;
         NoteEdge(pos, edge);
         if (edge) {
             timerCheckInput[pos]->stop();
@@ -1047,14 +1154,16 @@ bool ZuZeWizard::RunInputs()
             // mould: a rise that waited (a countdown) while the mould closed
             // is no signal of a cycle any more.
             if (p.debounce_time <= 0)
-                accepted = MouldOpenFor(pos);
+                accepted = held || MouldOpenFor(pos);
             else
                 timerCheckInput[pos]->start(p.debounce_time * 100);
         }
         // A signal confirmed after its debounce belongs to an opening as
         // much as one taken at its edge.
-        if (inputConfirmed[pos] && !MouldOpenFor(pos))
+        if (inputConfirmed[pos] && !held && !MouldOpenFor(pos))
             inputConfirmed[pos] = false;
+        if (!goesOn && (edge || inputConfirmed[pos]))
+            heldRises_ &= ~(1 << pos);
         const bool byPictures = !accepted && pos == 0 && framesTrigger && simTrigInput == 0
             && !inputConfirmed[pos] && nextTrigInput != pos;
         if (!accepted)
@@ -1084,7 +1193,8 @@ bool ZuZeWizard::RunInputs()
         // mould) is not taken again when its edge's debounce ends.
         if (simTrigInput == pos && !byPictures)
             timerCheckInput[pos]->stop();
-        inputConfirmed[pos] = false;
+        if (!goesOn)
+            inputConfirmed[pos] = false;
         simTrigInput = -1;
         detectMethod = pos + 1;
 
@@ -1128,6 +1238,19 @@ bool ZuZeWizard::StartsCycle(int pos) const
     }
 }
 
+bool ZuZeWizard::OpeningAwaitsSequence(int pos) const
+{
+    const WizardPara& p = P();
+    const int last = gDNum - 1;
+    if (p.sys_fun != 4 || p.multi_not_sequential || pos != kInOpen || nextTrigInput == pos || last < 0 || last >= 8
+        || pendingCams[last] == 0)
+        return false;
+    int n = multiDetIdx + 1;
+    while (n < 8 && p.detect_input[n] == -1)
+        ++n;
+    return n >= gDNum || p.detect_input[n] != pos;
+}
+
 bool ZuZeWizard::MouldOnlyCycle(int pos) const
 {
     return P().sys_fun == 0 && pos == kInBack;
@@ -1151,13 +1274,20 @@ void ZuZeWizard::StartCycle(int pos)
     // within the same opening: the opening's product detection stays as it
     // was (judged, or still owed).
     const bool mouldOnly = MouldOnlyCycle(pos);
+    if (!mouldOnly) {
+        openingIntervalMs_ = now - lastOpeningMs_;
+        lastOpeningMs_ = now;
+    }
     const int productPending = pendingCams[0];
     std::memset(pendingCams, 0, sizeof pendingCams);
     freeAfterDebounce_ = 0;
     // A new opening's mould detection decides the clamp, and what a camera
     // loss left of the last one is over; what the loss left of the
-    // separate signal's opening is still judged at the door.
-    if (!mouldOnly) {
+    // separate signal's opening is still judged at the door, and so is what
+    // it left of the multi-detection opening whose later step (out of
+    // sequence a cycle of its own) starts now.
+    const bool laterStep = mode == 4 && p.multi_not_sequential && pos != kInOpen;
+    if (!mouldOnly && !laterStep) {
         lossHoldsClamp = false;
         lostPending_ = doorQueue_ = 0;
     }
@@ -1464,17 +1594,26 @@ void ZuZeWizard::CheckInput(int input)
     if (input < 0 || input >= 8)
         return;
     inputConfirmed[input] = Level(input) != 0;
-    if (input == kInOpen) {
+    if (OpeningInput(input)) {
         // What a verdict left held for this opening: a debounce that finds
-        // none frees it, a confirmed opening's cycle holds it anyway.
+        // none frees it, unless another opening is still coming; a
+        // confirmed opening's cycle holds it anyway.
         const int withheld = freeAfterDebounce_;
         freeAfterDebounce_ = 0;
         if (withheld && !inputConfirmed[input] && runState != 3 && viewState != 2) {
             const int owed = OwedSlots();
-            if ((withheld & 2) && !(owed & (1 << MouldSlot())) && MayFree(MouldSlot()))
-                SetOut(kOutClamp, 0);
-            if ((withheld & 1) && !(owed & 1) && MayFree(0))
-                SetOut(kOutEjector, 0);
+            if (withheld & 2) {
+                if (!(owed & (1 << MouldSlot())) && MayFree(MouldSlot()))
+                    SetOut(kOutClamp, 0);
+                else if (OpeningComing(MouldSlot()))
+                    freeAfterDebounce_ |= 2;
+            }
+            if (withheld & 1) {
+                if (!(owed & 1) && MayFree(0))
+                    SetOut(kOutEjector, 0);
+                else if (OpeningComing(0))
+                    freeAfterDebounce_ |= 1;
+            }
             Flash();
         }
     }
@@ -1668,6 +1807,7 @@ void ZuZeWizard::StartDetect()
     snapshotDetect_ = -1;
     stoppedByOperator_ = false;
     freeUntilCycle_ = true;
+    heldRises_ = 0;
     // Inputs that rose while detection stood, or whose debounce confirmed
     // them before it stood, are no signals of the cycle that starts now.
     DropWaitingEdges(8);
@@ -1770,10 +1910,17 @@ bool ZuZeWizard::MouldOpenFor(int pos) const
     const int mode = P().sys_fun;
     if (mode == 2 || mode == 4 || pos == kInOpen || pos == kInSafety || Level(kInOpen))
         return true;
+    if (runState == 3)
+        return false;
     // A machine whose mould-open signal is a pulse, or drops before the
-    // ejection ends: an opening whose detections still hold closing cannot
-    // have closed.
-    return runState != 3 && gpControlIO && gpControlIO->IOOutActive(kOutClamp) && OwedSlots() != 0;
+    // ejection ends: the signal belongs to the opening that still owes the
+    // detection it triggers, whether or not that opening holds closing
+    // (the separate detection signal, pre-cut and the clamp pulse hold none
+    // before the mould detection). An opening whose detections still hold
+    // closing cannot have closed either.
+    if (SignalOfOpening(pos))
+        return true;
+    return gpControlIO && gpControlIO->IOOutActive(kOutClamp) && OwedSlots() != 0;
 }
 
 bool ZuZeWizard::SignalGiven(int in) const
@@ -1876,7 +2023,7 @@ void ZuZeWizard::ContinueAfterRelease()
     const int stationInput = leftStation ? kInOpen : kInReserve;
     const bool open
         = mode == 2 ? ((gDataIn.load(std::memory_order_acquire) >> stationInput) & 1) != 0 : MouldOpenNow();
-    if (p.ok_ng_pulse || p.mold_ng_clamp_pulse || (!open && !skipped))
+    if (p.ok_ng_pulse || (!open && !skipped))
         return;
     for (CycleCamera* cam : cycleCameras) {
         if (p.detect_enable[1] || ((mode == 1 || mode == 2) && p.detect_enable[3]))
@@ -1896,6 +2043,9 @@ void ZuZeWizard::NoteEdge(int input, bool edge)
 {
     if (!edge)
         return;
+    // A new rise, or one taken elsewhere: what held for the last is over.
+    if (input >= 0 && input < 8)
+        heldRises_ &= ~(1 << input);
     if (input == kInOpen) {
         laterSinceOpening_ = 0;
         openedWhileLatched_ = openedWhileLatched_ || viewState == 2;
@@ -1956,7 +2106,7 @@ void ZuZeWizard::StopDetect()
     latchBySnapshot_ = false;
     mouldStoppedByLatch_ = false;
     resetDelayDet = simTrigInput = -1;
-    for (CycleTimer* t : { timerOutNG, timerNotAllowClose, timerNotAllowThimble, timerSysFunc4Output }) {
+    for (CycleTimer* t : { timerOutNG, timerNotAllowClose, timerNotAllowThimble, timerSysFunc4Output, timerInCheck }) {
         if (t)
             t->stop();
     }

@@ -209,7 +209,9 @@ void ZuZeWizard::FinishAlgorithm(CycleCamera* cam, int det)
     const bool last = manualSnap || NoRecheckLeft(book);
     if (ng && !p.ok_ng_pulse) {
         if (mode == 4) {
-            if (!(book == 0 && p.enable_stop_not_alarm))
+            // The alarm goes with the latch: not where the NG pulses an
+            // output instead (the last detection with the clamp pulse).
+            if (!(book == 0 && p.enable_stop_not_alarm) && !(book == MouldSlot() && p.mold_ng_clamp_pulse))
                 SetOut(kOutAlarm, 1);
         } else if (book == 0) {
             if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm) {
@@ -306,7 +308,7 @@ void ZuZeWizard::CheckNG()
                 if (!p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm) {
                     if (MayFree(0))
                         SetOut(kOutEjector, 0);
-                    else if (OpeningComing())
+                    else if (OpeningComing(0))
                         freeAfterDebounce_ |= 1;
                 }
             } else if (slot == 1) {
@@ -319,10 +321,13 @@ void ZuZeWizard::CheckNG()
                 if (productOwed) {
                     for (CycleCamera* cam : cycleCameras)
                         pendingCams[1] |= 1 << cam->slot;
-                } else if (!gisReTrain && !p.mold_ng_clamp_pulse) {
+                } else if (!gisReTrain) {
+                    // With the clamp pulse on a mould NG too: an OK gives
+                    // no pulse, and frees what pre-cut, a loss or a latch
+                    // held.
                     if (MayFree(1))
                         SetOut(kOutClamp, 0);
-                    else if (OpeningComing())
+                    else if (OpeningComing(1))
                         freeAfterDebounce_ |= 2;
                 }
             }
@@ -406,7 +411,9 @@ void ZuZeWizard::CheckNG()
         SetOut(kOutEjector, 1);
         Flash();
     }
-    if (slot == mould && p.mold_ng_clamp_pulse) {
+    // The clamp pulse tells the machine of a mould NG (the machine acts on
+    // the pulse); an OK gives none.
+    if (slot == mould && p.mold_ng_clamp_pulse && ng) {
         SetOut(kOutClamp, 1);
         Flash();
         if (p.mold_pulse > 0)
@@ -544,7 +551,14 @@ void ZuZeWizard::LatchAlarm()
     SetStopDetect();
     // The alarm output on holds closing, also once a door that closed
     // meanwhile silences the alarm (the waiting edges are looked at below).
+    // A clamp pulse under way ends in the latch's hold: its end frees
+    // nothing while the alarm is on, and the release frees what the latch
+    // held.
     latchHeldClamp_ = false;
+    if (p.mold_ng_clamp_pulse && timerNotAllowClose->isActive()) {
+        timerNotAllowClose->stop();
+        latchHeldClamp_ = true;
+    }
     if (gpControlIO && gpControlIO->IOOutActive(kOutAlarm) && !gpControlIO->IOOutActive(kOutClamp)) {
         SetOut(kOutClamp, 1);
         Flash();
@@ -750,7 +764,10 @@ void ZuZeWizard::BackTrain()
 void ZuZeWizard::OutTimerOutNG()
 {
     timerOutNG->stop();
-    if (!P().prod_no_ejector_ctrl)
+    // In the multi-detection mode output 1 is the first detection's cut
+    // output, which its NG pulse answered (the sequence went on): the
+    // pulse's end frees it, unless an opening holds it again.
+    if (!P().prod_no_ejector_ctrl || (P().sys_fun == 4 && !(OwedSlots() & 1)))
         SetOut(kOutEjector, 0);
     for (int k = kOutNG1; k < kOutNG1 + 4; ++k)
         SetOut(k, 0);
@@ -767,7 +784,13 @@ void ZuZeWizard::OutTimerNotAllowClose()
         SetOut(kOutAlarm, 0);
         Flash();
     } else if (p.mold_ng_clamp_pulse) {
-        SetOut(kOutClamp, 0);
+        // The pulse is over; closing stays held where something else holds
+        // it: an alarm latched meanwhile, a camera loss, the input
+        // time-out, an opening or a detection that still owes the mould's
+        // judgement.
+        const int mould = MouldSlot();
+        if (viewState != 2 && runState != 3 && !noInputWarning && !((OwedSlots() >> mould) & 1) && MayFree(mould))
+            SetOut(kOutClamp, 0);
         Flash();
     } else if (runState != 3) {
         SetOut(kOutClamp, 1);

@@ -42,8 +42,12 @@ int ZuZeWizard::CutOutput(int d) const
 
 bool ZuZeWizard::MultiStartsCycle(int pos) const
 {
+    // Out of sequence every input starts a cycle of its own, but for the
+    // next detection of its group on the same input (nextTrigInput): that
+    // goes on with the input's cycle, whose detections judged so far stay
+    // judged.
     if (P().multi_not_sequential)
-        return true;
+        return nextTrigInput != pos;
     const int last = gDNum - 1;
     return pos == 0 && nextTrigInput == -1 && last >= 0 && last < 8 && pendingCams[last] == 0;
 }
@@ -95,15 +99,21 @@ bool ZuZeWizard::MultiTrigger(int pos, bool started)
                 return true; // the input of a later detection than the next one
         }
     }
-    // 2. Nothing to do after the cycle's end.
-    if (pendingCams[last] == 0 || gDNum < pos)
+    // 2. Nothing to do after the cycle's end; nor is a next detection due
+    // any more (the last one judged out of its turn, by the door's queue).
+    if (pendingCams[last] == 0 || gDNum < pos) {
+        nextTrigInput = -1;
         return false;
+    }
 
     // 3. Cut outputs of the detections still to come.
     int n;
     if (p.multi_not_sequential) {
+        // The opening's cycle holds what its detection's cut mode cuts, as
+        // in sequence: whichever input comes next, the mould does not close
+        // on an opening whose detections were not judged.
         n = multiDetIdx;
-        if (pos == 0 && multiDetIdx == last)
+        if (pos == 0 && (multiDetIdx == last || started))
             MultiSetCuts(n);
     } else {
         n = 0;
@@ -170,6 +180,10 @@ void ZuZeWizard::MultiOk()
         if (underWay) {
             for (CycleCamera* cam : cycleCameras)
                 pendingCams[slot] |= 1 << cam->slot;
+        } else if (!manualSnap && !sideJudgement_ && d == multiDetIdx) {
+            // Judged in its turn, closing held for an opening that waits:
+            // the sequence is over, the opening starts the next one.
+            MultiNextInput();
         }
         return;
     }
@@ -197,7 +211,9 @@ void ZuZeWizard::MultiNextInput()
     while (n < 8 && p.detect_input[n] == -1)
         ++n;
     nextTrigInput = -1;
-    if (n >= 8)
+    // After the last detection the cycle is over: nothing is next (a
+    // detection past the count is no step of the sequence).
+    if (n >= 8 || n >= gDNum)
         return;
     // The next detection shares the input, or its signal came already
     // (while this one counted down, was latched, or before a start): it is

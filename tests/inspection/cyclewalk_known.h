@@ -25,36 +25,28 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
     static const char* const kTurntableStation
         = "W1, turntable with one station: input 3 turns the cycle to the station the settings leave out, "
           "whose detections are judged";
-    static const char* const kGroupTwice
-        = "W2, multi-detection out of sequence: a group of several detections on one input judges its "
-          "first detection twice and the others never";
+    // Not the cycle's: the walk's machine takes the last detection's cut
+    // under "Self delay" or "All delay" for a level, while the cut frees
+    // closing only for the clamp time and then holds it again (the machine
+    // that missed the window stands, as the settings make it).
+    static const char* const kSelfDelayWindow
+        = "the walk's own: \"Self delay\" or \"All delay\" on the last detection frees closing for the clamp time only; the "
+          "walk's machine that misses the window is taken for a machine standing untold";
     static const char* const kLossNamesWorking = "W3, a camera loss declared on a working camera";
     static const char* const kBackBehindCountdown
         = "W5 (fault 3's cause, likely), ejector back under its debounce during the product's countdown is "
           "dropped: the mould detection never runs, closing stays held with nothing under way";
     static const char* const kSeparateBehindCountdown
         = "W6, the separate detection signal during the product's countdown is held only once it ends";
-    static const char* const kOpeningDropped
-        = "W8, multi-detection where the cut modes hold nothing: an opening during the last one's sequence "
-          "is never judged";
     static const char* const kStandsUntold = "W9, the machine stands with outputs held, nothing under way, nothing told";
     static const char* const kDoorIgnored
-        = "W11, multi-detection, the door triggers detection: a door right after the door's judgements of "
-          "what a loss left judges nothing";
+        = "W11, the walk's own: a door within 2 s of the last door the cycle took falls in the safety door's "
+          "lockout (at most one re-detection in 2,000 ms) and judges nothing, as it should";
     static const char* const kTimeoutSilent
         = "W12, the input time-out does not fire (semi-automatic, the door's judgement of the mould)";
-    static const char* const kLossLeftFreed
-        = "W13, multi-detection out of sequence: after a loss, a later input's OK frees closing with what "
-          "the loss left unjudged";
-    static const char* const kDoorOpeningHeld
-        = "W14, multi-detection, the door triggers detection: an opening in the pass the door opens is not held "
-          "at once";
     static const char* const kCutoffSkipping
         = "W16, the ejector cut-off while skipping: the ejector held from a start stays held through a skipped "
           "opening, the machine stands";
-    static const char* const kNotSequentialStart
-        = "W10, multi-detection out of sequence, external trigger: after a start with the mould closed an "
-          "opening is neither held nor judged";
     return {
         { QStringLiteral("semi-automatic, separate signal, a mould-open pulse, free run"),
             { "the separate signal of opening", kLaterSignalDropped } },
@@ -62,8 +54,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
             { "the separate signal of opening", kLaterSignalDropped } },
         { QStringLiteral("semi-automatic, the clamp pulse, a mould-open pulse, free run"),
             { "ejector back of opening", kLaterSignalDropped } },
-        { QStringLiteral("random 1133: multi-detection, the door at an opening, external trigger"),
-            { "did not hold closing at once", kDoorOpeningHeld } },
         { QStringLiteral("random 1002: turntable, an opening behind the other station's countdown, external trigger"),
             { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 100"), { "the machine stands", kCutoffSkipping } },
@@ -75,14 +65,13 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("random configuration 12"), { "judged with no cause", kTurntableStation } },
         { QStringLiteral("random configuration 16"), { "judged with no cause", kTurntableStation } },
         { QStringLiteral("random configuration 53"), { "judged with no cause", kTurntableStation } },
-        { QStringLiteral("random configuration 13"), { "judged with no cause", kGroupTwice } },
-        { QStringLiteral("random configuration 74"), { "judged with no cause", kGroupTwice } },
+        { QStringLiteral("random configuration 74"), { "the machine stands", kSelfDelayWindow } },
+        { QStringLiteral("random configuration 57"), { "the machine stands", kSelfDelayWindow } },
         { QStringLiteral("random configuration 68"), { "declared lost while it works", kLossNamesWorking } },
         { QStringLiteral("random configuration 50"), { "declared lost while it works", kLossNamesWorking } },
         { QStringLiteral("random configuration 75"), { "the machine stands", kBackBehindCountdown } },
         { QStringLiteral("random configuration 82"), { "the machine stands", kBackBehindCountdown } },
         { QStringLiteral("random configuration 95"), { "did not hold closing at once", kSeparateBehindCountdown } },
-        { QStringLiteral("random configuration 6"), { "not answered by a judgement", kOpeningDropped } },
         { QStringLiteral("random configuration 62"), { "the machine stands", kStandsUntold } },
         { QStringLiteral("random configuration 65"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 88"), { "did not hold closing at once", kDebounceBehindWait } },
@@ -90,9 +79,5 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("multi-detection, the door's release over an opening's sequence, free run"),
             { "the door (at", kDoorIgnored } },
         { QStringLiteral("random configuration 87"), { "the input time-out", kTimeoutSilent } },
-        { QStringLiteral("multi-detection, not in sequence, external trigger"),
-            { "closing freed on opening", kLossLeftFreed } },
-        { QStringLiteral("multi-detection, not in sequence, one picture for two, external trigger"),
-            { "the mould closes on opening", kNotSequentialStart } },
     };
 }

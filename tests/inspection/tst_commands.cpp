@@ -3,6 +3,7 @@
 // boxes answered from the modal script; the checks that repeat after a
 // question; and the snapshot's demonstration pictures without cameras.
 
+#include "support/boardfixture.h"
 #include "support/mainscreenfixture.h"
 #include "support/testmain.h"
 #include "support/toolkitfixture.h"
@@ -135,6 +136,9 @@ void TestCommands::init()
 {
     f_ = std::make_unique<MainScreenFixture>(800, 600, 2);
     QVERIFY(f_->isValid());
+    // A start before the board's first report holds closing until it comes:
+    // the commands are tried on a board that has reported.
+    QVERIFY(f_->board->WaitForFirstReport(10000));
     f_->toolkit->setUserPassword("1234");
     gpWPara->enable_prod_detect = 1;
 }
@@ -229,8 +233,10 @@ void TestCommands::overtakenDuringQuestion_data()
     QTest::addColumn<int>("runAfter");
     QTest::addColumn<int>("records");
 
-    QTest::newRow("stop still stops when an alarm latches") << "stop"
-                                                            << "alarm" << 3 << 1;
+    // The operator answered the box before the alarm was shown: the alarm
+    // holds the machine, not the Stop.
+    QTest::newRow("stop finds an alarm latched") << "stop"
+                                                 << "alarm" << 1 << 0;
     QTest::newRow("stop finds the settings open") << "stop"
                                                   << "settings" << 1 << 0;
     QTest::newRow("resample finds an alarm latched") << "resample"

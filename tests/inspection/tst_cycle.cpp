@@ -25,6 +25,7 @@
 //   unknown / report  the board has not reported its inputs yet, or has
 //   dead          camera 0 delivers only the frames the steps give it (t)
 //   live          camera 0 delivers frames again as it runs
+//   lost=N        the cycle has taken a camera as lost N times (CameraCheck)
 
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
@@ -45,13 +46,17 @@ namespace {
 
 // A camera loss under way (the steps "gone" and "back").
 bool gCameraGone = false;
+// The cameras the cycle took as lost (the step "lost=N").
+int gCameraChecks = 0;
 
 // Runs a timeline; the first failing expectation is reported with its step.
 void Play(CycleFixture& f, const QString& timeline)
 {
     FakeCamera& cam = *f.cameras.first();
     gCameraGone = false;
+    gCameraChecks = 0;
     CycleLink().cameraGone = [] { return gCameraGone; };
+    CycleLink().cameraCheck = [](int) { ++gCameraChecks; };
     const QStringList steps = timeline.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (int i = 0; i < steps.size(); ++i) {
         const QString s = steps[i];
@@ -124,6 +129,9 @@ void Play(CycleFixture& f, const QString& timeline)
             cam.freeRun = false;
         } else if (s == QLatin1String("live")) {
             cam.freeRun = true;
+        } else if (s.startsWith(QLatin1String("lost="))) {
+            QVERIFY2(gCameraChecks == s.mid(5).toInt(),
+                qPrintable(where + QStringLiteral(" -> taken as lost %1 times").arg(gCameraChecks)));
         } else if (s == QLatin1String("skipon")) {
             f.win->skipActive = true;
             f.win->skipCount = 0;
@@ -229,6 +237,9 @@ void TestCycle::timeline_data()
     QTest::newRow("input time-out blocks clamping and warns")
         << "timeout=2"
         << "i0 +3 =000 +1900 =000 +200 =100 log=Warnning:_No_Input_Signal";
+    QTest::newRow("input time-out: a stop just before it runs out holds nothing, warns of nothing")
+        << "timeout=2"
+        << "i0 +3 =000 +1995 stop +10 =000 +1000 =000 logs=0";
     QTest::newRow("OK with is_cut_ontime: clamping blocked again after 3.0 s")
         << "cutontime=1 mpulse=30"
         << "i0 +3 =000 +2950 =000 +100 =100";
@@ -249,6 +260,10 @@ void TestCycle::timeline_data()
     QTest::newRow("mould NG clamp pulse: clamp pulse, NG image still handed over")
         << "mncp=1 mpulse=10"
         << "v:ON i0 +3 =100 free jobs=2 +950 =100 +100 =000";
+    QTest::newRow("clamp pulse on a mould NG: a product snapshot's alarm latched during the pulse holds closing "
+                  "after the pulse, until its release")
+        << "mncp=1 mpulse=10 d0=2 d1=3"
+        << "v:ONNO i0 +3 =010 +600 #2 =100 snap0 +3 +3 #3 latched =111 +1000 =111 i1 +3 +3 #4 free =000";
     QTest::newRow("manual snapshot OK runs the detection at once") << "d1=50"
                                                                    << "v:O snap1 +3 +3 #1 =000 free logs=0";
     QTest::newRow("manual snapshot NG latches, the record names the snapshot")
@@ -281,9 +296,13 @@ void TestCycle::timeline_data()
     QTest::newRow("semi-automatic: a start with the mould open after the ejection judges the mould too")
         << "semi=1 d0=2 d1=3"
         << "stop i0 +3 i2 +3 !i2 +3 start =100 +3 +250 #1 +400 #2 =000";
-    QTest::newRow("semi-automatic: ejector back that waited while the mould closed starts nothing")
+    // The mould-open input may be a pulse: a later signal that rose while
+    // the opening owed the detection it triggers is that opening's, however
+    // long it waited.
+    QTest::newRow("separate detection signal: ejector back behind the product's countdown holds closing at once "
+                  "and is the opening's, also once the mould-open input has fallen")
         << "semi=1 sep=1 d0=5 d1=0"
-        << "i0 +3 +100 i2 +3 !i2 !i0 +3 =010 +450 #1 =000 +100 #1 =000";
+        << "i0 +3 =010 +100 i2 +3 =110 !i2 !i0 +3 =110 +450 #2 =000 +100 #2 =000";
     // An opening always holds at once, and a side judgement takes nothing
     // the opening needs.
     QTest::newRow("an opening while a snapshot waits for its pictures holds closing at once")
@@ -306,6 +325,11 @@ void TestCycle::timeline_data()
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +600 #2 =000 !i0 +100 dead i0 +3 =110 +250 snap1 +3 +3 late:150 +3 #2 =110 +300 #2 =110 "
            "+3 t +3 #4 +3 t +3 #5 =000";
+    QTest::newRow("external trigger: a snapshot shortly before an opening leaves the wait for the machine's "
+                  "picture at half the machine's cycle: a trigger 1.5 s late loses no camera")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +600 #2 =000 !i0 +9400 i0 t +3 +600 #4 =000 !i0 +9000 snap1 +3 +3 #5 +400 dead i0 +3 =110 "
+           "+1500 t +3 +3 +600 #7 =000 lost=0";
     QTest::newRow("external trigger, skipping: the opening's picture that comes after its input was taken "
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"
@@ -317,6 +341,14 @@ void TestCycle::timeline_data()
     QTest::newRow("a camera loss after the opening was judged in full: the return's mould NG latches")
         << "d0=2 d1=3"
         << "v:OON i0 +3 +600 #2 =000 gone +3 +3 =100 back +3 +3 #3 =101 latched";
+    QTest::newRow("clamp pulse on a mould NG: a camera loss after the opening was judged in full: the return "
+                  "judges the mould again and its OK frees closing")
+        << "mncp=1 mpulse=10 d0=2 d1=3"
+        << "i0 +3 =010 +600 #2 =000 gone +3 +3 =100 back +3 +3 #3 =000";
+    QTest::newRow("clamp pulse on a mould NG: a product snapshot's alarm after the opening was judged in full: "
+                  "after the release the mould detection is judged again and its OK frees closing")
+        << "mncp=1 mpulse=10 d0=2 d1=3"
+        << "v:OONOO i0 +3 +600 #2 =000 snap0 +3 +3 #3 latched =111 i1 +3 +3 #4 free =100 +400 #5 =000";
     QTest::newRow("a camera loss while the mould is closed: the return judges nothing, the next opening does")
         << "d0=2 d1=3"
         << "i0 +3 +600 #2 !i0 +100 gone +3 +3 =100 back +3 +3 #2 =100 i0 +3 =110 +600 #4 =000";
@@ -352,9 +384,13 @@ void TestCycle::timeline_data()
     QTest::newRow("door triggers detection: a door found open in the board's first report is no cause")
         << "tsafe=1"
         << "unknown start =100 i1 report +3 +3 +100 #0 =000";
-    QTest::newRow("debounce: a later signal confirmed after the mould closed starts nothing")
+    QTest::newRow("separate detection signal: a second ejector back during the mould's countdown, the "
+                  "mould-open input falling meanwhile, held closing: its cycle judges the mould again")
+        << "semi=1 sep=1 d0=2 d1=2"
+        << "i0 +3 +250 i2 +3 =100 !i2 +50 i2 +3 !i0 +3 =100 +400 #3 =000";
+    QTest::newRow("debounce: a later signal confirmed after the mould-open input has fallen is the opening's")
         << "semi=1 sep=1 deb=2 d0=5 d1=0"
-        << "i0 +300 =010 +100 i2 +50 !i0 +400 #1 =000 +500 #1 =000";
+        << "i0 +300 =010 +100 i2 +50 !i0 +1000 #2 =000";
     QTest::newRow("two colours: an opening while the door's alarm is latched is judged at the station its signal gave")
         << "mode=1 station=3 tsafe=1 delays=1,3,1,3"
         << "v:OONOOO i0 +3 +150 i3 +3 !i3 +400 !i0 +3 =000 i1 +3 +100 latched !i1 +3 i0 +3 i2 +3 !i2 +3 i1 +3 +3 free +600 det=0,3,3,3,0,1 =000";
@@ -369,6 +405,19 @@ void TestCycle::timeline_data()
     QTest::newRow("semi-automatic, a mould-open pulse: ejector back still triggers the mould detection")
         << "semi=1 d0=2 d1=3"
         << "i0 +3 =110 +300 !i0 +100 #1 =100 i2 +3 +400 #2 =000";
+    // Where the opening holds no closing, ejector back after the mould-open
+    // pulse has gone is still the opening's: it owes the mould detection.
+    QTest::newRow("semi-automatic, a mould-open pulse, pre-cut: ejector back still triggers the mould detection")
+        << "semi=1 precut=2 d0=2 d1=3"
+        << "i0 +3 =010 +300 !i0 +100 #1 =000 i2 +3 +200 =100 +200 #2 =000";
+    QTest::newRow("semi-automatic, a mould-open pulse, separate detection signal: ejector back still triggers "
+                  "the mould detection")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "i0 +3 =010 +300 !i0 +100 #1 =000 i2 +3 =100 +400 #2 =000";
+    QTest::newRow("semi-automatic, a mould-open pulse, clamp pulse on a mould NG: ejector back still triggers "
+                  "the mould detection, its NG pulses the clamp")
+        << "semi=1 mncp=1 mpulse=10 d0=2 d1=3"
+        << "v:ON i0 +3 =010 +300 !i0 +100 #1 =000 i2 +3 +400 #2 =100 +1000 =000";
     QTest::newRow("a camera loss: a door that waited behind the countdown is no answer to the loss")
         << "d0=2 d1=3"
         << "i0 +3 +100 i1 +3 !i1 gone +3 +3 back +3 +3 +1000 #0 =110 i1 +3 +3 +600 #2 =000";
@@ -418,6 +467,24 @@ void TestCycle::timeline_data()
         << "mode=2 station=3 delays=5,1,5,1"
         << "i0 +3 +800 det=1,0 =000 i3 +3 =110 +100 v:NOOO snap1 +3 +3 latched i1 +3 +3 free +800 "
            "det=1,0,3,1,1,3,2 =000";
+    // The other station's opening holds at once, also behind a countdown,
+    // and with a debounce once the debounce confirms it.
+    QTest::newRow("turntable: the other station's opening during the first station's countdown holds closing "
+                  "at once")
+        << "mode=2 station=3 delays=5,1,5,1"
+        << "i0 +3 =110 +200 =010 i3 +3 =110 +300 det=1,0 =110 +1000 det=1,0,3,2 =000";
+    QTest::newRow("turntable, debounce: the other station's opening during the first station's countdown holds "
+                  "closing once its debounce confirms it")
+        << "mode=2 station=3 deb=2 delays=5,1,5,1"
+        << "i0 +300 +100 =010 i3 +100 =010 +150 =110 +1000 det=1,0,3,2 =000";
+    QTest::newRow("auto parts, semi-automatic, debounce: ejector back during the product's countdown is "
+                  "debounced as it comes and triggers the mould detection")
+        << "mode=3 semi=1 deb=3 d0=1 d1=3"
+        << "i0 +320 i2 +350 !i2 +600 #2 =000";
+    QTest::newRow("debounce, door triggers detection: an opening while the door's judgement waits for its "
+                  "pictures holds closing once its debounce confirms it")
+        << "tsafe=1 deb=2 d0=2 d1=3"
+        << "dead i1 +3 +3 i0 +100 =000 +150 =110 t +3 +3 #1 =110 live +600 #3 =000";
     QTest::newRow("turntable, door triggers detection: a door during the other station's countdown judges that "
                   "station's detections")
         << "mode=2 station=3 tsafe=1 delays=5,1,5,1"
@@ -506,9 +573,37 @@ void TestCycle::multiDetection_data()
     QTest::newRow("input 0 while the last detection is pending starts no new cycle")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0"
         << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 #2";
+    QTest::newRow("Not Cut: an opening during the sequence's next step on the same input starts its own cycle "
+                  "once the sequence is over")
+        << "mode=4 count=3 rows=0,0,0 inputs=0 cut=2 delays=2,2,2"
+        << "i0 +3 +250 #1 !i0 +3 i0 +3 +250 #2 +250 +250 +250 +250 +250 det=0,1,2,0,1,2";
+    QTest::newRow("door triggers detection: the mould opens in the pass the door opens, closing is held at once")
+        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 prod=0 delays=2,1,0 tsafe=1"
+        << "i1 i0 +3 o=0:1,3:1";
+    QTest::newRow("door triggers detection: the mould opens while the door's judgement waits, closing is held at "
+                  "once")
+        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 prod=0 delays=2,1,0 tsafe=1"
+        << "dead i1 +3 i0 +3 o=0:1,3:1";
+    QTest::newRow("door triggers detection: the door's judgement of the last detection, queued behind a latch, "
+                  "ends the sequence: the next opening starts a cycle and holds closing")
+        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 prod=0 delays=2,1,0 tsafe=1"
+        << "v:NOOO i0 +3 !i0 dead i2 +3 +150 i1 +3 +3 +3 +3 live +3 +3 +3 latched !i2 !i1 +300 i1 +3 +3 +3 +3 +3 "
+           "+3 +3 free +100 !i1 +300 det=1,1,2 o=0:0 i0 +3 o=0:1,3:1";
+    QTest::newRow("Not Cut: an opening while the last detection waits for its input starts its own cycle once "
+                  "the sequence is over")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2"
+        << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 +3 +3 +3 det=0,1,0";
+    QTest::newRow("the last detection judged while the mould opens again ends the sequence: the opening starts "
+                  "the next cycle")
+        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 delays=0,0,0"
+        << "i0 +3 #1 i2 +3 #2 dead +3 +3 !i2 !i0 +3 i0 +3 +3 live +3 +3 +3 +3 +3 det=0,1,2,0";
     QTest::newRow("detection 0 unused without the product detection")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0"
         << "i0 +3 #0 o=1:0,0:1 i2 +3 #1 o=0:0";
+    QTest::newRow("the first detection's NG pulse without alarm, the ejector not controlled: the pulse's end "
+                  "frees its cut output")
+        << "mode=4 count=2 rows=0,0 inputs=0 cut=0 esna=1 noeject=1 tpulse=7"
+        << "v:NO i0 +3 +3 #2 o=0:0,1:1,2:0 +800 o=0:0,1:0,2:0";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 +3 o=2:0,3:0 free jobs=2";
@@ -541,6 +636,20 @@ void TestCycle::multiDetection_data()
         << three + "cut=0,0,0 tsafe=1 delays=5,0,0"
         << "v:NOOOO i0 +3 +100 i1 +3 +3 +3 #1 latched !i1 +3 i1 +3 +3 +3 #2 free o=0:1,3:1 +600 #3 o=0:1,1:0,3:1 "
            "i2 +3 #4 o=0:1,3:0 i3 +3 #5 o=0:0";
+    QTest::newRow("not in sequence: a group of two on one input judges each of its detections once")
+        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 notseq=1"
+        << "i2 +3 +3 +3 +3 +3 det=1,2 o=0:0";
+    QTest::newRow("not in sequence: the opening holds what its detection's cut mode cuts until it is judged")
+        << three + "cut=0,0,0 notseq=1 delays=2,2,2"
+        << "i0 +3 o=0:1,1:1,3:1 +100 o=0:1,1:1 +200 #1 o=0:1,1:0,3:1";
+    QTest::newRow("not in sequence: a later step after a camera loss frees no closing while what the loss left "
+                  "of the opening waits for the door")
+        << three + "cut=0,0,0 notseq=1 delays=2,2,2"
+        << "i0 +3 gone +3 +3 back +3 +3 i3 +3 +300 #1 o=0:1 i1 +3 +3 +3 +3 +3 +3 #4 o=0:0";
+    QTest::newRow("not in sequence: after a later step's cycle the door still judges what a camera loss left of "
+                  "the opening")
+        << three + "cut=0,0,0 notseq=1 delays=2,2,2"
+        << "i0 +3 gone +3 +3 back +3 +3 i2 +3 +300 #1 o=0:1,1:1 !i2 i1 +3 +3 +3 +3 +3 +3 #3 o=0:0,1:0";
     QTest::newRow("not in sequence: the inputs that came while the alarm was latched count after the release")
         << three + "cut=0,0,0 notseq=1"
         << "v:NO i0 +3 #1 latched i2 i3 +3 !i2 !i3 +3 #1 i1 +3 +3 #2 free +3 +3 #4 o=0:0";
@@ -611,8 +720,13 @@ void TestCycle::checkNG_data()
     QTest::newRow("standard mould OK frees clamping") << "" << 1 << 1 << true << 0x3 << 0x2 << 1;
     QTest::newRow("standard mould OK with mold_cutoff blocks the ejector")
         << "cutoff=1" << 1 << 1 << true << 0x1 << 0x2 << 1;
-    QTest::newRow("standard mould OK with clamp pulse blocks clamping")
-        << "mncp=1" << 1 << 1 << true << 0x0 << 0x1 << 1;
+    // The clamp pulse tells the machine of a mould NG: an OK gives none.
+    QTest::newRow("standard mould OK with the clamp pulse on a mould NG frees clamping, no pulse")
+        << "mncp=1" << 1 << 1 << true << 0x1 << 0x0 << 1;
+    QTest::newRow("standard mould NG with the clamp pulse on a mould NG: the pulse, no alarm")
+        << "mncp=1" << 1 << 1 << false << 0x0 << 0x1 << 1;
+    QTest::newRow("multi: the last detection's NG with the clamp pulse: the pulse, no alarm, no latch")
+        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2 mncp=1" << 2 << 1 << false << 0x0 << 0x1 << 1;
     QTest::newRow("standard product NG latches: clamp, ejector, alarm")
         << "" << 0 << 1 << false << 0x0 << 0x7 << 2;
     // The alarm output on holds closing, whatever held it before.
