@@ -98,6 +98,9 @@ public:
     // The annotated result picture of detection d into its slot (ok 1: OK
     // picture, 0: NG picture). The default draws the verdict over the
     // corrected image without ROI outlines; the camera view draws its ROIs.
+    // Like Detect, it and UpdateFailImage may run on a thread of the
+    // detection pool, at the same time as other cameras' (never two of one
+    // camera): they touch only this camera's record and result slots.
     virtual void SaveFailImage(int d, int ok);
     // Marks the picture of detection d, kind k, with the alarm's clearing
     // and advances the window's imageState.

@@ -10,7 +10,6 @@
 #include <QPen>
 #include <QWaitCondition>
 
-#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -24,6 +23,10 @@ namespace {
 int gSlotW = 0;
 int gSlotH = 0;
 int gSlotCameras = 0;
+// The picture of each slot; gpFailImage points at its pixels. A stored
+// picture is never written again: a new one replaces it, so the recorder's
+// queue and a slot can share one picture without copying it.
+QImage gSlotPicture[kFailCameras][kFailDetections][2];
 
 struct FailQueue {
     QWaitCondition ready;
@@ -55,19 +58,20 @@ bool SlotKept(int camera)
     return camera < gSlotCameras && SlotBytes() > 0;
 }
 
-// A copy of a slot's picture; the caller holds the mutex. A kept slot that
-// has held no picture yet is black.
+// A slot's picture (shared, not copied: whoever paints on it paints on a
+// copy of its own); the caller holds the mutex. A kept slot that has held no
+// picture yet is black.
 QImage CopySlot(int camera, int detection, int kind)
 {
-    const unsigned char* slot = gpFailImage[camera][detection][kind];
-    if (slot == nullptr) {
+    const QImage& slot = gSlotPicture[camera][detection][kind];
+    if (slot.isNull()) {
         if (!SlotKept(camera))
             return QImage();
         QImage black(gSlotW, gSlotH, QImage::Format_RGB32);
         black.fill(Qt::black);
         return black;
     }
-    return QImage(slot, gSlotW, gSlotH, gSlotW * 4, QImage::Format_RGB32).copy();
+    return slot;
 }
 
 const QColor kRed(255, 0, 0);
@@ -105,11 +109,11 @@ void AllocFailImages(int cameras)
     QMutexLocker lock(CreateSaveFailMutex());
     if (gSlotW != gImageW || gSlotH != gImageH) {
         // A new geometry: the old pictures do not fit any more.
-        for (auto& camera : gpFailImage) {
-            for (auto& detection : camera) {
-                for (auto& slot : detection) {
-                    delete[] slot;
-                    slot = nullptr;
+        for (int c = 0; c < kFailCameras; ++c) {
+            for (int d = 0; d < kFailDetections; ++d) {
+                for (int k = 0; k < 2; ++k) {
+                    gSlotPicture[c][d][k] = QImage();
+                    gpFailImage[c][d][k] = nullptr;
                 }
             }
         }
@@ -220,16 +224,19 @@ bool StoreFailImage(int camera, int detection, int kind, const QImage& picture)
 {
     if (!ValidSlot(camera, detection, kind) || picture.isNull())
         return false;
-    const QImage rgb
+    QImage rgb
         = picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    // The slot's rows lie one after the other (gpFailImage).
+    if (rgb.bytesPerLine() != qsizetype(rgb.width()) * 4)
+        rgb = rgb.copy();
     QMutexLocker lock(CreateSaveFailMutex());
     if (!SlotKept(camera) || rgb.width() != gSlotW || rgb.height() != gSlotH)
         return false;
-    unsigned char*& slot = gpFailImage[camera][detection][kind];
-    if (slot == nullptr)
-        slot = new unsigned char[SlotBytes()]; // filled whole below
-    for (int y = 0; y < gSlotH; ++y)
-        std::memcpy(slot + qsizetype(y) * gSlotW * 4, rgb.constScanLine(y), size_t(gSlotW) * 4);
+    // The slot takes the picture over (the pixels are shared, not copied);
+    // the old picture stays with whoever still holds it.
+    QImage& slot = gSlotPicture[camera][detection][kind];
+    slot = rgb;
+    gpFailImage[camera][detection][kind] = const_cast<unsigned char*>(slot.constBits());
     return true;
 }
 

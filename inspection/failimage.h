@@ -5,13 +5,15 @@
 // (SaveFialImageThread), which writes them as JPEG files.
 //
 // Result-image slots: gpFailImage[camera][detection][kind] (kind 0 NG
-// picture, 1 OK picture) holds the last picture of each kind, gImageW x
-// gImageH pixels of 32 bits (0xffRRGGBB), 4 x gImageW x gImageH bytes. The
-// verdict logic draws into a slot (the camera view's SaveFailImage, through
-// DrawFailImage and StoreFailImage), may mark it (MarkFailImage) and then
-// hands it over (HandOverFailImages). The hand-over copies the pictures into
-// the recorder's queue at once, so a later judgement of the same slot cannot
-// replace a picture that has not been written yet.
+// picture, 1 OK picture) points at the last picture of each kind, gImageW x
+// gImageH pixels of 32 bits (0xffRRGGBB), 4 x gImageW x gImageH bytes, to be
+// read only. The verdict logic draws a picture for a slot (the camera view's
+// SaveFailImage, through DrawFailImage and StoreFailImage), may mark it
+// (MarkFailImage) and then hands it over (HandOverFailImages). A stored
+// picture is never written again: storing or marking puts a new picture in
+// the slot (the pointer changes). So the slot and the recorder's queue share
+// the pixels of a picture without copying them, and a later judgement of
+// the same slot cannot change a picture that has not been written yet.
 //
 // The camera view's two members are thin calls of these functions:
 //   CammerWidget::SaveFailImage(d, ok): fill a FailImageInput from the
@@ -20,9 +22,11 @@
 //   CammerWidget::UpdateFailImage(d, k):
 //     MarkFailImage(slot, d, k, imageState[slot][d], gShowW).
 //
-// pMutexSaveFail guards the slots and the queue. It is held only for one copy
-// of one picture or one queue access, never while drawing, writing a file or
-// sleeping, and no other lock is taken while it is held.
+// pMutexSaveFail guards the slots and the queue. It is held only to put a
+// picture into a slot, take one out or for one queue access, never while
+// drawing, writing a file or sleeping, and no other lock is taken while it
+// is held. The pictures of different slots may be drawn and stored on
+// different threads at once.
 
 #include <QImage>
 #include <QList>
@@ -109,8 +113,11 @@ QString FailImageLabel(
 // 32-bit RGB image of width x height; a null image when the input is empty.
 QImage DrawFailImage(const FailImageInput& input);
 
-// Copies a drawn picture into slot [camera][detection][kind] under
-// pMutexSaveFail. False when the slot does not exist.
+// Puts a drawn picture into slot [camera][detection][kind] under
+// pMutexSaveFail (its pixels are shared, not copied: the caller does not
+// paint on it afterwards without a copy of its own, which QImage makes by
+// itself). False when the slot does not exist or the picture is not the
+// slots' size.
 bool StoreFailImage(int camera, int detection, int kind, const QImage& picture);
 
 // Writes the way an alarm was cleared onto the picture in slot
@@ -141,7 +148,7 @@ constexpr int kMaxQueuedJobs = 1024;
 
 // The verdict logic's hand-over (in place of setting save flags): queues the
 // NG picture (ng), the OK picture (ok) or both of slot [camera][detection]
-// for the recorder. Takes pMutexSaveFail itself; the caller must not hold it.
+// for the recorder (the slot's pictures themselves, shared, not copied). Takes pMutexSaveFail itself; the caller must not hold it.
 // False when nothing was queued.
 bool HandOverFailImages(int camera, int detection, bool ng, bool ok);
 

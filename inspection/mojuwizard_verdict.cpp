@@ -74,6 +74,18 @@ void SaveRawImage(const cv::Mat& frame, int camera, int detection, int index)
     picture.save(folder + QStringLiteral("/template%1.bmp").arg(index), "BMP");
 }
 
+// The detection pool of `threads` threads (the calling one counted), made
+// or remade when first needed with another count.
+DetectPool& PoolOf(DetectPool*& pool, int threads)
+{
+    threads = qBound(1, threads, 8);
+    if (!pool || pool->threads() != threads) {
+        delete pool;
+        pool = new DetectPool(threads);
+    }
+    return *pool;
+}
+
 } // namespace
 
 CycleCamera* ZuZeWizard::CameraOfSlot(int camera) const
@@ -127,14 +139,9 @@ void ZuZeWizard::RunAlgorithms(const QList<int>& cameras, int slot)
         if (det >= 0)
             jobs.push_back(Job { cam, det, {} });
     }
-    const int threads = qBound(1, detectionThreads, 8);
-    if (!detectPool_ || detectPool_->threads() != threads) {
-        delete detectPool_;
-        detectPool_ = new DetectPool(threads);
-    }
     // Each camera's engine touches only its own buffers; what the engines
     // report waits in the job until all are done.
-    detectPool_->Run(int(jobs.size()), [&jobs](int i) {
+    PoolOf(detectPool_, detectionThreads).Run(int(jobs.size()), [&jobs](int i) {
         Job& job = jobs[size_t(i)];
         DeferDetectionReports defer(&job.reports);
         job.cam->Detect(job.det);
@@ -439,13 +446,13 @@ void ZuZeWizard::CheckNG()
             timerNotAllowThimble->start(p.thimble_pulse * 100);
     }
 
-    // Result images.
+    // Result images: each camera draws the pictures of its own slots; where
+    // the cameras were judged at once, they draw at once too.
     const bool ngKeeps = !(slot == 0 && p.enable_stop_not_alarm) && !p.ok_ng_pulse
         && !(slot == mould && p.mold_ng_clamp_pulse);
-    for (CycleCamera* cam : cycleCameras) {
+    const auto pictures = [this, last, ngKeeps](int i) {
+        CycleCamera* cam = cycleCameras.at(i);
         const int c = cam->slot;
-        if (curDetect < 0 || curDetect >= 8)
-            break;
         int& state = imageState[c][curDetect];
         const bool ok = CameraOk(cam);
         if (state == 1 && ok) {
@@ -474,6 +481,14 @@ void ZuZeWizard::CheckNG()
             } else {
                 state = 3;
             }
+        }
+    };
+    if (curDetect >= 0 && curDetect < 8) {
+        if (detectionThreads > 1 && cycleCameras.size() > 1) {
+            PoolOf(detectPool_, detectionThreads).Run(int(cycleCameras.size()), pictures);
+        } else {
+            for (int i = 0; i < int(cycleCameras.size()); ++i)
+                pictures(i);
         }
     }
 

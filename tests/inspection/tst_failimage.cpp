@@ -84,6 +84,8 @@ private slots:
     void clearMethodMark();
     void slotHandedOver_data();
     void slotHandedOver();
+    void handedOverPictureStays_data();
+    void handedOverPictureStays();
 };
 
 void TestFailImage::initTestCase()
@@ -346,6 +348,59 @@ void TestFailImage::slotHandedOver()
         return;
     }
     QCOMPARE(job.ng, picture.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestFailImage::handedOverPictureStays_data()
+{
+    QTest::addColumn<int>("after"); // 0 a new picture stored, 1 a mark, 2 the caller paints on its picture
+
+    QTest::newRow("a new picture of the slot") << 0;
+    QTest::newRow("a mark on the slot") << 1;
+    QTest::newRow("the drawer paints on after storing") << 2;
+}
+
+// A slot and the recorder's queue share a picture instead of copying it:
+// what happens to the slot, or to the drawer's own picture, after the
+// hand-over never reaches the picture waiting to be written.
+void TestFailImage::handedOverPictureStays()
+{
+    QFETCH(int, after);
+    ClearFailImageQueue();
+    Picture pic;
+    pic.input.ok = true;
+    QImage drawn = pic.draw();
+    const QImage before = drawn.copy();
+    QVERIFY(StoreFailImage(0, 5, 1, drawn));
+    QVERIFY(HandOverFailImages(0, 5, false, true));
+
+    Picture other;
+    other.input.ok = false; // "NG" in red where "OK" stood in green
+    int state = 7;
+    if (after == 0) {
+        QVERIFY(StoreFailImage(0, 5, 1, other.draw()));
+    } else if (after == 1) {
+        MarkFailImage(0, 5, 1, state, 1024);
+        QCOMPARE(state, 8);
+    } else {
+        drawn.fill(Qt::red);
+    }
+
+    FailImageJob job;
+    QVERIFY(TakeFailImageJob(job, 0));
+    ClearFailImageQueue();
+    QCOMPARE(job.ok, before);
+    const QImage slot = QImage(gpFailImage[0][5][1], kW, kH, kW * 4, QImage::Format_RGB32).copy();
+    const QRect verdict(5, 45, 45, 26);
+    const QRect mark(55, 45, 300, 26);
+    if (after == 0) {
+        QCOMPARE(CountColour(slot, verdict, kGreen), 0);
+        QVERIFY(CountColour(slot, verdict, kRed) > 20);
+    } else if (after == 1) {
+        QVERIFY(CountColour(slot, mark, kRed) > 50);
+        QCOMPARE(CountColour(before, mark, kRed), 0);
+    } else {
+        QCOMPARE(slot, before);
+    }
 }
 
 MONITOR_TEST_MAIN(TestFailImage)

@@ -76,7 +76,7 @@ struct Trace {
     QStringList records;
     QList<int> outputs; // after each pass
     QList<int> images; // imageState of every camera and detection at the end
-    int jobs = 0;
+    QStringList jobs; // the judgements handed to the recorder, with their pictures' pixels
 
     bool operator==(const Trace& o) const
     {
@@ -149,6 +149,12 @@ Trace RunCycle(int cameras, const QList<int>& codes, int threads)
 
     f.SetInput(kInOpen, true);
     for (int i = 0; i < 120; ++i) {
+        // The cameras' pictures of the opening, taken after both delays.
+        if (i == 40) {
+            for (auto& cam : cams)
+                cam->Deliver(Live(templ, 2 + cam->slot % 3, -(cam->slot % 2), 200 + unsigned(cam->slot),
+                    cam->slot % 3 == 1));
+        }
         f.Pass(10);
         trace.outputs << f.Outputs();
     }
@@ -158,7 +164,14 @@ Trace RunCycle(int cameras, const QList<int>& codes, int threads)
             trace.images << f.win->imageState[cam->slot][d];
     }
     trace.records = f.Records();
-    trace.jobs = QueuedFailImageJobs();
+    FailImageJob job;
+    while (TakeFailImageJob(job, 0)) {
+        const auto pixels = [](const QImage& picture) {
+            return picture.isNull() ? QStringLiteral("-")
+                                    : QString::number(qHashBits(picture.constBits(), size_t(picture.sizeInBytes())));
+        };
+        trace.jobs << QStringLiteral("%1 %2 %3 %4").arg(job.camera).arg(job.detection).arg(pixels(job.ng), pixels(job.ok));
+    }
     ClearFailImageQueue();
     f.win->cycleCameras.clear();
     return trace;
@@ -219,6 +232,8 @@ void TestParallelCycle::parallelEqualsSerial()
     QCOMPARE(parallel.records, serial.records);
     QCOMPARE(parallel.outputs, serial.outputs);
     QCOMPARE(parallel.images, serial.images);
+    // The same pictures, each camera's its own: drawn at once on the pool
+    // as one after the other.
     QCOMPARE(parallel.jobs, serial.jobs);
     // The cycle did judge: results, reports and outputs are there.
     QVERIFY(!serial.reports.isEmpty());
@@ -232,6 +247,9 @@ void TestParallelCycle::parallelEqualsSerial()
     } else {
         QVERIFY(errors.isEmpty());
     }
+    // A cycle judged OK hands over every camera's OK pictures.
+    if (std::all_of(serial.results.begin(), serial.results.end(), [](const QString& r) { return r.contains(QStringLiteral("ok1")); }))
+        QCOMPARE(serial.jobs.size(), 2 * cameras);
 }
 
 void TestParallelCycle::heldUpLoopJudgesFrameAfterDelay()
