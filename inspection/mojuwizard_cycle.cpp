@@ -759,7 +759,7 @@ bool ZuZeWizard::JudgementUnderWay() const
 
 int ZuZeWizard::OwedSlots() const
 {
-    int owed = lostPending_ | doorQueue_ | latchStopped_;
+    int owed = lostPending_ | doorQueue_ | latch_.stopped;
     // An opening whose cycle waits behind the judgement under way owes
     // every detection of its opening (the separate detection signal's
     // cycle the mould detection).
@@ -1403,7 +1403,7 @@ void ZuZeWizard::ManualSnapshot()
 
 void ZuZeWizard::RestorePendingAfterSide(const int (&before)[8])
 {
-    const int stopped = viewState == 2 ? latchStopped_ : 0;
+    const int stopped = viewState == 2 ? latch_.stopped : 0;
     for (int s = 0; s < 8; ++s)
         pendingCams[s] = before[s] | (((stopped >> s) & 1) ? pendingCams[s] : 0);
 }
@@ -1467,9 +1467,7 @@ void ZuZeWizard::JudgeSnapshot()
     }
     countdownState = 2;
     if (viewState == 2) {
-        latchBySnapshot_ = true;
-        latchStation_ = stationBefore;
-        SnapshotLatched(d);
+        SnapshotLatched(d, stationBefore);
         WriteAlarmRecord(true);
     } else {
         curDetect = detectBefore;
@@ -1477,9 +1475,11 @@ void ZuZeWizard::JudgeSnapshot()
     }
 }
 
-void ZuZeWizard::SnapshotLatched(int d)
+void ZuZeWizard::SnapshotLatched(int d, int station)
 {
     const WizardPara& p = P();
+    latch_.bySnapshot = true;
+    latch_.station = station;
     if (p.sys_fun == 4) {
         SetOut(CutOutput(d), 1);
     } else if (!p.ok_ng_pulse) {
@@ -1762,8 +1762,8 @@ void ZuZeWizard::StartDetect()
     simTrigInput = nextTrigInput = resetDelayDet = -1;
     openingByPictures_ = openingSeenOpen_ = false;
     lostPending_ = doorQueue_ = 0;
-    latchStopped_ = releaseRestarts_ = 0;
-    latchBySnapshot_ = false;
+    latch_ = LatchState {};
+    releaseRestarts_ = 0;
     snapshotDetect_ = -1;
     stoppedByOperator_ = false;
     freeUntilCycle_ = true;
@@ -1896,10 +1896,11 @@ void ZuZeWizard::ContinueAfterRelease()
 {
     const WizardPara& p = P();
     const int mode = p.sys_fun;
-    const int stopped = latchStopped_;
-    latchStopped_ = 0;
-    const bool bySnapshot = latchBySnapshot_;
-    latchBySnapshot_ = false;
+    // The latch is over: its state goes whole.
+    const LatchState latch = latch_;
+    latch_ = LatchState {};
+    const int stopped = latch.stopped;
+    const bool bySnapshot = latch.bySnapshot;
     // A mould that opened while the alarm was latched, with nothing of a
     // cycle left (the alarm was a snapshot's, or the mould closed and opened
     // again), is judged as a start judges it: closing held at once.
@@ -1956,7 +1957,7 @@ void ZuZeWizard::ContinueAfterRelease()
     // signal.
     const bool startInput = (mode == 0 || mode == 3 || mode == 2) && !p.semi_auto;
     if (pendingCams[1] != 0) {
-        if (startInput || mouldStoppedByLatch_ || SignalGiven(p.detect_input[1]))
+        if (startInput || latch.mouldStopped || SignalGiven(p.detect_input[1]))
             releaseRestarts_ |= 1 << 1;
         return;
     }
@@ -2062,9 +2063,8 @@ void ZuZeWizard::StopDetect()
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
     manualReq = gDNum;
     snapshotDetect_ = -1;
-    latchStopped_ = releaseRestarts_ = 0;
-    latchBySnapshot_ = false;
-    mouldStoppedByLatch_ = false;
+    latch_ = LatchState {};
+    releaseRestarts_ = 0;
     resetDelayDet = simTrigInput = -1;
     for (CycleTimer* t : { timerOutNG, timerNotAllowClose, timerNotAllowThimble, timerSysFunc4Output, timerInCheck }) {
         if (t)
