@@ -566,6 +566,9 @@ private:
         // The latch holds closing (the alarm output on implies it); it was
         // free before: the release frees it again.
         bool heldClamp = false;
+        // The mould opened while the alarm was latched (its rise, its
+        // confirmed debounce, or one that waited when the alarm latched).
+        bool openedWhile = false;
     };
     LatchState latch_;
     // The safety door's re-detection of the mould on its own (no countdown
@@ -589,8 +592,6 @@ private:
     bool stoppedByOperator_ = false;
     // The detection the re-checks judge again.
     int reCheckDetect_ = 1;
-    // The mould opened while the alarm was latched.
-    bool openedWhileLatched_ = false;
     // The latched alarm's release waits for its pictures; they are there
     // while the cycle presses the re-detect command.
     bool latchedRedetect_ = false;

@@ -854,7 +854,7 @@ bool ZuZeWizard::SeparateProductOwed() const
     const WizardPara& p = P();
     if (p.sys_fun != 0 || !p.separate_detect_signal || !p.detect_enable[0] || stoppedByOperator_)
         return false;
-    if (viewState == 2 && openedWhileLatched_)
+    if (viewState == 2 && latch_.openedWhile)
         return true;
     return (OwedSlots() & 1) != 0;
 }
@@ -1582,7 +1582,7 @@ void ZuZeWizard::CheckInput(int input)
     if (input == kInOpen && inputConfirmed[input] && viewState == 2 && runState == 3 && !stoppedByOperator_
         && !skipActive && StartsCycle(kInOpen)) {
         inputConfirmed[input] = false;
-        openedWhileLatched_ = true;
+        latch_.openedWhile = true;
     }
 }
 
@@ -1909,8 +1909,7 @@ void ZuZeWizard::ContinueAfterRelease()
         if (pendingCams[s] != 0)
             owed |= 1 << s;
     }
-    if (openedWhileLatched_ && (owed == 0 || bySnapshot) && StartsCycle(kInOpen) && !skipActive) {
-        openedWhileLatched_ = false;
+    if (latch.openedWhile && (owed == 0 || bySnapshot) && StartsCycle(kInOpen) && !skipActive) {
         freeUntilCycle_ = true;
         HoldOutputsOf(kInOpen, p.detect_enable[0] != 0);
         if (mode == 4) {
@@ -1931,8 +1930,7 @@ void ZuZeWizard::ContinueAfterRelease()
         // the alarm was latched, or behind the countdown that latched it).
         // The opening owes every detection again, as each input's cycle
         // does.
-        const bool opened = openedWhileLatched_;
-        openedWhileLatched_ = false;
+        const bool opened = latch.openedWhile;
         for (int d = 0; d < gDNum && d < 8; ++d) {
             const int in = p.detect_input[d];
             if (!p.detect_enable[d])
@@ -2009,7 +2007,7 @@ void ZuZeWizard::NoteEdge(int input, bool edge)
         heldRises_ &= ~(1 << input);
     if (input == kInOpen) {
         laterSinceOpening_ = 0;
-        openedWhileLatched_ = openedWhileLatched_ || viewState == 2;
+        latch_.openedWhile = latch_.openedWhile || viewState == 2;
     } else {
         laterSinceOpening_ |= 1 << input;
     }

@@ -574,7 +574,7 @@ void ZuZeWizard::LatchAlarm()
     inputConfirmed[kInOpen] = false;
     DropWaitingEdges(4);
     viewState = 2;
-    openedWhileLatched_ = openingWaited;
+    latch_.openedWhile = openingWaited;
     Call(calls.showAllCameras);
     Call(calls.hideScreens);
     Call(calls.roiReset, false);
@@ -609,7 +609,7 @@ void ZuZeWizard::ClearAlarm(int slot)
         if (pendingCams[s] != 0 && s != slot)
             owed |= 1 << s;
     }
-    if (mode == 4 || slot == 0 || owed != 0 || openedWhileLatched_ || lossHoldsClamp) {
+    if (mode == 4 || slot == 0 || owed != 0 || latch_.openedWhile || lossHoldsClamp) {
         SetOut(kOutAlarm, 0);
         // Closing the alarm alone held goes free again, unless a loss holds
         // it or the detection that frees it is still to come. A closed
