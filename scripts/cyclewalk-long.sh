@@ -11,7 +11,11 @@
 #   --events N      events of every walk (default 5000)
 #   --jobs N        processes at once (default 6)
 #   --chunk N       seeds walked by one process (default 10)
-#   --rows REGEX    only the rows whose name matches (grep -E)
+#   --rows REGEX    only the rows whose name matches (grep -E); --rows '^$'
+#                   walks no row (with --random)
+#   --random N      also N random configurations: the walk's random row with
+#                   N seeds from A (each seed draws its own configuration of
+#                   every setting; a failure prints it and its seed)
 #   --out DIR       keep every process's output there (default: a new
 #                   directory under /tmp, named at the end)
 #
@@ -30,6 +34,7 @@ jobs=6
 chunk=10
 rows=''
 out=''
+random=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --build) build=$2; shift 2 ;;
@@ -39,15 +44,17 @@ while [ $# -gt 0 ]; do
     --chunk) chunk=$2; shift 2 ;;
     --rows) rows=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
-    -h | --help) sed -n '2,24p' "$0"; exit 0 ;;
+    --random) random=$2; shift 2 ;;
+    -h | --help) sed -n '2,28p' "$0"; exit 0 ;;
     *) echo "cyclewalk-long.sh: unknown option $1" >&2; exit 2 ;;
     esac
 done
 first=${seeds%%:*}
 count=${seeds##*:}
 if ! [[ $first =~ ^[0-9]+$ && $count =~ ^[0-9]+$ && $events =~ ^[0-9]+$ && $jobs =~ ^[0-9]+$ \
-    && $chunk =~ ^[0-9]+$ ]] || [ "$count" -lt 1 ] || [ "$jobs" -lt 1 ] || [ "$chunk" -lt 1 ]; then
-    echo "cyclewalk-long.sh: --seeds A:N, --events, --jobs and --chunk take whole numbers" >&2
+    && $chunk =~ ^[0-9]+$ && $random =~ ^[0-9]+$ ]] || [ "$count" -lt 1 ] || [ "$jobs" -lt 1 ] \
+    || [ "$chunk" -lt 1 ]; then
+    echo "cyclewalk-long.sh: --seeds A:N, --events, --jobs, --chunk and --random take whole numbers" >&2
     exit 2
 fi
 walk=$build/tests/inspection_cyclewalk
@@ -71,7 +78,13 @@ for r in "${all[@]}"; do
         list+=("$r")
     fi
 done
-if [ ${#list[@]} -eq 0 ]; then
+# The row that draws its configuration from the seed.
+randomRow=$(printf '%s\n' "${all[@]}" | grep -m1 '^random configuration ' || true)
+if [ "$random" -gt 0 ] && [ -z "$randomRow" ]; then
+    echo "cyclewalk-long.sh: the walk has no random configuration row" >&2
+    exit 2
+fi
+if [ ${#list[@]} -eq 0 ] && [ "$random" -eq 0 ]; then
     echo "cyclewalk-long.sh: no row matches" >&2
     exit 2
 fi
@@ -88,8 +101,13 @@ for ((s = first; s < first + count; s += chunk)); do
         n=$((n + 1))
     done
 done
-echo "cyclewalk-long.sh: ${#list[@]} rows x $count seeds from $first x $events events," \
-    "$n processes, $jobs at once; output in $out"
+for ((s = first; s < first + random; s += chunk)); do
+    k=$((first + random - s < chunk ? first + random - s : chunk))
+    printf '%s\t%s\t%s\t%s\n' "$n" "$s" "$k" "$randomRow" >>"$out/jobs.txt"
+    n=$((n + 1))
+done
+echo "cyclewalk-long.sh: ${#list[@]} rows x $count seeds from $first and $random random configurations," \
+    "x $events events, $n processes, $jobs at once; output in $out"
 
 export walk out scratch events
 start=$(date +%s)
@@ -112,7 +130,7 @@ cat "$out"/job*.txt | grep -v '^FAIL!' \
     | grep -E '^.*, seed [0-9]+ \(MONITOR_CYCLE_WALK_SEED=[0-9]+\), event [0-9]+, at ' >"$out/failures.txt" || true
 walks=$(wc -l <"$out/hashes.txt")
 failed=$(wc -l <"$out/failures.txt")
-echo "cyclewalk-long.sh: $walks walks ($(( ${#list[@]} * count )) asked), $failed failed, in ${seconds} s"
+echo "cyclewalk-long.sh: $walks walks ($(( ${#list[@]} * count + random )) asked), $failed failed, in ${seconds} s"
 if [ "$failed" -gt 0 ]; then
     # The check: the failure's text with its numbers made N (and a missing
     # judgement's list of causes left out).

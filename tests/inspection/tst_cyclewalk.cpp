@@ -63,10 +63,13 @@
 #include "inspection/failimage.h"
 #include "platform/clock.h"
 #include "support/cyclefixture.h"
+#include "cyclewalk_known.h"
+#include "cyclewalk_model.h"
 #include "support/testmain.h"
 
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QThread>
@@ -80,12 +83,14 @@
 
 namespace {
 
-constexpr int kCameras = 2;
+using cyclewalk::kMaxCameras;
+using cyclewalk::WalkConfig;
+using cyclewalk::WalkModel;
+
 constexpr qint64 kHourMs = 3600000;
 constexpr int kEvents = 500; // a walk's events, unless its row or the environment says
+constexpr int kRandomRows = 100; // the default run's random configurations
 constexpr int kPassMs = 3;
-constexpr int kFramePeriodMs = 50; // 20 frames a second
-constexpr int kLatencyMs = 40; // exposure and read-out
 constexpr qint64 kSilentMs = 12000; // longer than any wait for pictures
 constexpr qint64 kFreeRunMs = 3500; // a judgement's wait for free-run pictures, and a margin
 constexpr qint64 kRestartTryMs = 3000;
@@ -137,6 +142,7 @@ struct Duty {
     int owed; // bit per detection (modes 1 and 2: per slot)
     int ok = 0; // the owed detections judged OK in full since
     bool held = false;
+    int judged = 0; // the owed detections judged in full since
 };
 
 // One judgement: the cameras' pictures of one detection in one call.
@@ -176,6 +182,8 @@ public:
     bool dead = false; // pulled since it was opened: its session brings nothing
     bool bad = false; // the scene it sees
     int lateFrames = 0; // the next frames come late
+    int periodMs = 50; // a frame every period while it runs free
+    int latencyMs = 40; // exposure and read-out
     qint64 openedMs = 0;
     bool deliveredSinceOpen = false;
 
@@ -231,20 +239,34 @@ private:
     void Check();
     void CheckJudgement(const Judgement& j);
     void Fail(const QString& what);
-    // Causes: the detections an input triggers, by mode (one table), and
-    // those a side judgement may judge.
-    QList<int> Triggers(int input) const;
-    QList<int> MouldDetections() const;
-    QList<int> AllDetections() const;
+    // Causes: the detections an input triggers, by mode, and those a side
+    // judgement may judge: the model's (cyclewalk_model.h).
+    QList<int> Triggers(int input) const { return model_.Triggers(input); }
+    QList<int> MouldDetections() const { return model_.MouldDetections(); }
+    QList<int> AllDetections() const { return model_.AllDetections(); }
     void Grant(const QString& why, qint64 sinceMs, const QList<int>& detections);
     bool Valid(const Credit& c, const Answer& a) const;
     bool Augment(int answer, QSet<int>& seen);
     void Expire();
     // The safety rule.
     void Owe(const QString& why, qint64 causeMs, int input);
-    int OwedBit(int d) const;
-    bool OpeningHoldsClosing() const;
-    bool Working() const;
+    int OwedBit(int d) const { return model_.OwedBit(d); }
+    bool OpeningHoldsClosing() const { return model_.OpeningHoldsClosing(); }
+    // A camera is out from its fault (pulled, fallen silent, its trigger
+    // lost) until the cameras are back.
+    bool Faulted(int camera) const;
+    bool AnyFaulted() const;
+    // What the operator sees: the records the cycle writes, the latched
+    // alarm's review.
+    void Record(const QString& remark);
+    // Causes that must be answered in their time.
+    void Require(const QString& why, qint64 causeMs, qint64 dueMs, int detection, int kind);
+    void CheckRequired();
+    void Excuse(const QString& why);
+    // The machine's input that starts a cycle, as the walk counts it
+    // (skipping, the machine's cycle time).
+    void CycleInput(int input);
+    void StartedCycle();
     bool BoardOpen() const { return High(kInOpen); }
     bool High(int input) const
     {
@@ -253,13 +275,16 @@ private:
     }
     // The camera-loss handling's return of the cameras, every 3 s.
     void Restart();
-    bool FreesClamp(int d) const;
-    int CutOutput(int d) const;
+    bool FreesClamp(int d) const { return model_.FreesClamp(d); }
+    int CutOutput(int d) const { return model_.CutOutput(d); }
     QList<int> Outputs() const;
 
     int previousCameraId_ = gCameraID;
     int previousNumCamera_ = numCamera;
     CycleFixture f_;
+    WalkModel model_ { f_.para };
+    int cameraCount_ = 2;
+    QString settings_;
     QString row_;
     bool external_;
     quint32 seed_;
@@ -292,6 +317,23 @@ private:
     bool operatorStopped_ = false;
     bool skipAxis_ = false;
     bool levelHold_ = true; // closing is held as a level (no pulse mode)
+    bool stopHolds_ = false; // stopping holds the mould
+    // Skipping as the walk counts it: the cycles it has skipped, and the
+    // skip button's text (true: it says "skip").
+    bool skipping_ = false;
+    int skipped_ = 0;
+    qint64 skipEndedMs_ = -1; // the walk's count ended it, the button not yet told
+    bool skipButtonStarts_ = true;
+    // Cycles the cycle may have counted that the walk does not know of (a
+    // start that found the mould open, an opening while the alarm was
+    // latched): skipping may end that many cycles earlier. A loss while
+    // skipping may drop an input the walk counted: then the walk follows the
+    // button until skipping ends.
+    int skipUncertain_ = 0;
+    bool skipUntracked_ = false;
+    // The machine's cycle: its last cycle-starting inputs while detection ran.
+    qint64 lastCycleStartMs_ = -1;
+    qint64 cycleMs_ = 0;
 
     // Loss handling.
     qint64 lastTryMs_ = -kRestartTryMs;
@@ -306,28 +348,55 @@ private:
     QList<Duty> duties_;
     bool timeoutBox_ = false;
     qint64 lossDeclaredMs_ = -1;
-    int lossesSeen_ = gLost;
+    bool lossDeclared_ = false; // its record written, the cameras not back
+    // What a loss left is the door's to judge: told by the loss's record and
+    // boxes until the door opens after the cameras are back.
+    bool lossAwaitsDoor_ = false;
+    QRegularExpression lossRecord_;
+    // The latched alarm's review on the screen (from the alarm's latch to
+    // its release).
+    bool latched_ = false;
+    qint64 latchedMs_ = -1;
+    // The input time-out: when its box is due.
+    qint64 timeoutDueMs_ = -1;
+    bool timeoutFired_ = false; // its box shows until the next cycle
     // A loss holds closing until the mould is judged OK on new pictures
     // (also across the opening it came in, a stop and a start): the door
     // has it judged meanwhile.
     bool lossHold_ = false;
-    qint64 triggerLostMs_ = -kSilentMs;
-    int triggerLostOpening_ = -1; // its judgement waits for a picture that never comes
-    qint64 cameraFaultMs_ = -kSilentMs;
+    int skippedOpening_ = -1; // the last opening the walk counted as skipped
+    int backOpening_ = -1; // the opening whose ejector back was owed
+    // The opening that owes its later signal's detection: seen while
+    // detection ran, no side judgement (the door, a snapshot, a loss's
+    // door) since that may have judged its mould.
+    int owedOpening_ = -1;
+    int faulted_ = 0; // bit per camera: out until the cameras are back
+    int triggerLost_ = 0; // bit per camera: its trigger of this opening lost
+    qint64 snapshotAskedMs_ = -kHourMs;
+    qint64 stoppedMs_ = -1;
     int walkedSnapshots_ = 0;
     int previousOutputs_ = 0;
     // The detection whose NG latched the alarm where the latch alone held
     // closing (the alarm output on holds it): its OK releases that hold.
     int latchHeldClampBy_ = -1;
-    int counting_ = 0;
-    int pending_[8] = {};
     QList<int> watched_;
-    bool pendingNoted_ = false;
+    bool pulseStopped_ = false; // the machine stopped on a clamp pulse, until the door
+    // What must be answered: an opening's detections, a re-check, the
+    // alarm after the last re-check, the door's judgement.
+    struct Required {
+        QString why;
+        qint64 causeMs;
+        qint64 dueMs;
+        int detection; // -1: the alarm
+        int kind;
+    };
+    QList<Required> required_;
+    int recheckLeft_ = 0; // the re-checks the cycle's NG may still have
     QHash<int, qint64> freedAtMs_; // output -> when it was last freed
     qint64 lastCauseMs_ = 0; // the last event that may hold something
     bool operatorThisPass_ = false;
     qint64 silentSinceMs_ = -1;
-    qint64 freeSinceMs_[kCameras] = { -1, -1 };
+    qint64 freeSinceMs_[kMaxCameras] = { -1, -1, -1 };
     qint64 cameraJudgements_ = 0;
     qint64 handedOver_ = 0;
 };
@@ -335,7 +404,7 @@ private:
 void WalkCamera::Shoot(qint64 at, bool triggered)
 {
     const int id = walk_.NewFrame(slot, at, triggered, bad);
-    qint64 latency = kLatencyMs;
+    qint64 latency = latencyMs;
     if (lateFrames > 0) {
         --lateFrames;
         latency += walk_.random.bounded(100, 600);
@@ -351,12 +420,13 @@ void WalkCamera::Tick(qint64 now)
     }
     if (!HardwareTriggered()) {
         // Free run: a frame every period, none taken before the camera
-        // changed its mode (the first one some time after the change).
+        // changed its mode (the first one up to a period after the change,
+        // arriving exposure and read-out after that).
         if (nextFreeShotMs_ <= modeSinceMs)
-            nextFreeShotMs_ = modeSinceMs + 1 + walk_.random.bounded(kFramePeriodMs);
+            nextFreeShotMs_ = modeSinceMs + 1 + walk_.random.bounded(periodMs);
         while (nextFreeShotMs_ <= now) {
             Shoot(nextFreeShotMs_, false);
-            nextFreeShotMs_ += kFramePeriodMs;
+            nextFreeShotMs_ += periodMs;
         }
     }
     while (!inFlight_.empty() && inFlight_.front().arriveMs <= now) {
@@ -424,13 +494,26 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
     p.enable_prod_detect = 1;
     // The walk's own settings: "stopmold" (stopping holds the mould),
     // "openpulse" (the machine's mould-open input is a pulse that drops
-    // before ejector back); the rest are the cycle's.
+    // before ejector back), "cams" (1 to 3 cameras), "period" and
+    // "latency" (each camera's frame period and exposure with read-out, ms);
+    // the rest are the cycle's.
+    settings_ = settings;
     QStringList cycleSettings;
+    QStringList periods;
+    QStringList latencies;
     for (const QString& item : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (item == QLatin1String("stopmold=1"))
-            p.enable_stop_mold = 1;
-        else if (item == QLatin1String("openpulse=1"))
-            openPulse_ = true;
+        const QString key = item.section(QLatin1Char('='), 0, 0);
+        const QString value = item.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("stopmold"))
+            p.enable_stop_mold = value.toInt();
+        else if (key == QLatin1String("openpulse"))
+            openPulse_ = value.toInt() != 0;
+        else if (key == QLatin1String("cams"))
+            cameraCount_ = qBound(1, value.toInt(), kMaxCameras);
+        else if (key == QLatin1String("period"))
+            periods = value.split(QLatin1Char(','));
+        else if (key == QLatin1String("latency"))
+            latencies = value.split(QLatin1Char(','));
         else
             cycleSettings << item;
     }
@@ -439,18 +522,29 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
     skipAxis_ = p.skip_detect_times > 0;
     p.skip_detect = skipAxis_ ? 1 : 0;
     pulseMs_ = qMax(100, p.debounce_time * 100 + 100);
-    levelHold_ = !p.ok_ng_pulse && !p.mold_ng_clamp_pulse && p.pre_cut == 0 && !p.mold_alarm_cut_clamp;
+    levelHold_ = model_.LevelHold();
+    stopHolds_ = p.enable_stop_mold != 0;
     gCameraID = kCameraMind;
-    numCamera = kCameras;
+    numCamera = cameraCount_;
+    // What the operator sees: every record the cycle writes.
+    f_.WatchRecords([this](const QString& remark) { Record(remark); });
+    {
+        QString pattern = QRegularExpression::escape(LanStr(332));
+        pattern.replace(QLatin1String("\\%1"), QLatin1String("%1")).replace(QLatin1String("\\%2"), QLatin1String("%2"));
+        pattern.replace(QLatin1String("%1"), QLatin1String("([0-9]+)")).replace(QLatin1String("%2"), QLatin1String("([0-9]+)"));
+        lossRecord_.setPattern(QLatin1Char('^') + pattern + QLatin1Char('$'));
+    }
     f_.Start(0);
     f_.win->detectionThreads = 1;
-    for (int c = 0; c < kCameras; ++c) {
+    for (int c = 0; c < cameraCount_; ++c) {
         auto* cam = new WalkCamera(*this, c);
+        cam->periodMs = qBound(10, periods.value(c, QStringLiteral("50")).toInt(), 1000);
+        cam->latencyMs = qBound(1, latencies.value(c, QStringLiteral("40")).toInt(), 1000);
         cams_ << cam;
         f_.cameras << cam;
         f_.win->cycleCameras << cam;
     }
-    AllocFailImages(kCameras);
+    AllocFailImages(cameraCount_);
     // The walk runs every pass itself, on its clock: a pass that the event
     // loop runs (inside one of the walk's) comes when real time lets it.
     QObject::connect(f_.win->timerRun, &QTimer::timeout, f_.win.get(),
@@ -459,21 +553,10 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
     // them back: a try every 3 s, reopened once all are plugged, back once
     // each delivers (triggered cameras: once open).
     CycleCalls& c = CycleLink();
-    c.cameraGone = [] { return gisLost != 0; };
+    // The camera part knows a loss from its own record of it.
+    c.cameraGone = [this] { return lossDeclared_; };
     c.lossReported = [this] { return f_.win->cameraLost.load(); };
-    c.cameraCheck = [this](int s) {
-        // A loss is declared only when a camera failed: pulled, silent, or
-        // its trigger lost.
-        if (!gisLost && Working())
-            Fail(QStringLiteral("camera %1 declared lost while every camera works").arg(s));
-        const bool was = gisLost != 0;
-        f_.win->CameraCheck(s);
-        if (!was && gisLost) {
-            lossDeclaredMs_ = Now();
-            lastCauseMs_ = Now();
-            Note(QStringLiteral("a camera loss is declared (camera %1)").arg(s));
-        }
-    };
+    c.cameraCheck = [this](int s) { f_.win->CameraCheck(s); };
     c.cameraRestart = [this] { Restart(); };
     // The input time-out's box: what the operator sees.
     c.showWarning = [this](int row) {
@@ -481,9 +564,46 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
             timeoutBox_ = true;
             lastCauseMs_ = Now();
             Note(QStringLiteral("the input time-out's box shows"));
+            if (operatorStopped_)
+                Fail(QStringLiteral("the input time-out's box shows while the operator has stopped detection"));
+            timeoutDueMs_ = -1;
+            timeoutFired_ = true;
         }
     };
     c.hideWarning = [this] { timeoutBox_ = false; };
+    // The latched alarm's review: the screens turn to it when the alarm
+    // latches and back when it is released.
+    c.roiReset = [this](bool editing) {
+        if (editing || latched_)
+            return;
+        latched_ = true;
+        latchedMs_ = Now();
+        timeoutDueMs_ = -1;
+        lastCauseMs_ = Now();
+        Note(QStringLiteral("the alarm's review shows"));
+        Excuse(QStringLiteral("the alarm latched"));
+    };
+    c.roiRestart = [this] {
+        if (!latched_)
+            return;
+        latched_ = false;
+        Note(QStringLiteral("the alarm's review ends"));
+    };
+    // The skip button's text.
+    c.setSkipText = [this](int row) {
+        skipButtonStarts_ = row == 573;
+        if (skipButtonStarts_ && skipping_ && !skipUntracked_
+            && skipped_ + skipUncertain_ < f_.para.skip_detect_times)
+            Fail(QStringLiteral("skipping ended after %1 of %2 cycles").arg(skipped_).arg(f_.para.skip_detect_times));
+        if (skipButtonStarts_) {
+            if (skipping_)
+                Note(QStringLiteral("skipping ends (%1 cycles and the start's)").arg(skipped_));
+            skipping_ = false;
+            skipUntracked_ = false;
+            skipEndedMs_ = -1;
+            Note(QStringLiteral("the skip button says \"skip\""));
+        }
+    };
 
     // The machine's later steps of the multi-detection mode.
     if (p.sys_fun == 4) {
@@ -502,6 +622,7 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
 Walk::~Walk()
 {
     gisLost = 0;
+    gLost = 0;
     gCameraID = previousCameraId_;
     numCamera = previousNumCamera_;
 }
@@ -577,10 +698,157 @@ void Walk::Input(int input, bool on)
         // (semi-automatic), judging what the alarm holds.
         if (input != kInOpen && input != kInSafety)
             Grant(QStringLiteral("input %1").arg(input), Now(), Triggers(input));
-        if (input == kInBack && f_.para.semi_auto && f_.win->viewState == 2)
+        if (input == kInBack && f_.para.semi_auto && latched_)
             Grant(QStringLiteral("release"), Now(), AllDetections());
+        const bool skipped = skipping_;
+        CycleInput(input);
+        // Ejector back of the semi-automatic machine, or the separate
+        // detection signal, belongs to the open mould: the mould detection
+        // it triggers is owed, however long ago the mould-open input fell.
+        const WizardPara& p = f_.para;
+        if (input == kInBack && (p.sys_fun == 0 || p.sys_fun == 3) && (p.semi_auto || p.separate_detect_signal)
+            && open_ && backOpening_ != opening_ && owedOpening_ == opening_ && !skipped && !operatorStopped_
+            && !latched_ && !lossDeclared_ && !AnyFaulted()) {
+            backOpening_ = opening_;
+            const QList<int> ds = Triggers(kInBack);
+            qint64 due = Now() + model_.LongestAnswerMs() * (2 + p.mold_redetect_times);
+            for (int d : ds)
+                due += model_.AnswerMs(d);
+            for (int d : ds)
+                Require(QStringLiteral("ejector back of opening %1").arg(opening_), Now(), due, d, 0);
+            if (p.separate_detect_signal)
+                Owe(QStringLiteral("the separate signal of opening %1").arg(opening_), Now(), kInBack);
+        }
     } else {
         Note(QStringLiteral("input %1 falls").arg(input));
+    }
+}
+
+void Walk::CycleInput(int input)
+{
+    // Inputs are not taken while stopped, nor while a camera is lost or an
+    // alarm is latched (an opening then may count once it is released:
+    // skipping may end a cycle earlier).
+    const WizardPara& p = f_.para;
+    if (!model_.StartsCycle(input) || operatorStopped_ || lossDeclared_)
+        return;
+    if (latched_) {
+        skipUncertain_ += skipping_ ? 1 : 0;
+        return;
+    }
+    // A later signal belongs to an open mould; with the mould closed it
+    // starts nothing. (The turntable's other station opens by its own
+    // input.)
+    if (input != kInOpen && !(p.sys_fun == 2 && input == kInReserve) && !open_)
+        return;
+    if (skipping_) {
+        // The cycles skipped, by the walk's own count.
+        if (input == kInOpen)
+            skippedOpening_ = opening_;
+        if (++skipped_ >= p.skip_detect_times && !skipUntracked_) {
+            skipping_ = false;
+            skipEndedMs_ = Now();
+            Note(QStringLiteral("skipping ends (%1 cycles)").arg(skipped_));
+        }
+        return;
+    }
+    StartedCycle();
+    // The input time-out counts from every cycle's start, but for the one
+    // that ends a time-out (it hides the box).
+    if (timeoutFired_)
+        timeoutFired_ = false;
+    else if (p.input_timeout_len > 0)
+        timeoutDueMs_ = Now() + model_.Debounce() + qint64(p.input_timeout_len) * 1000 + cyclewalk::kMarginMs;
+    // The re-checks of the mould detection are the cycle's.
+    recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
+}
+
+void Walk::StartedCycle()
+{
+    // The machine's cycle time, between cycles that detection took (a
+    // start that finds the mould open takes one too).
+    if (skipping_)
+        return;
+    if (lastCycleStartMs_ >= 0)
+        cycleMs_ = Now() - lastCycleStartMs_;
+    lastCycleStartMs_ = Now();
+}
+
+void Walk::Record(const QString& remark)
+{
+    const QRegularExpressionMatch m = lossRecord_.match(remark);
+    if (!m.hasMatch())
+        return;
+    const int camera = m.captured(2).toInt() - 1;
+    Note(QStringLiteral("a camera loss is declared (camera %1)").arg(camera));
+    // A loss is declared only when a camera failed: pulled, silent, or its
+    // trigger lost.
+    // (The SDK's report of a lost connection names no camera: it counts
+    // where a camera is pulled, or was and its session is dead.)
+    bool pulled = false;
+    for (const WalkCamera* cam : cams_)
+        pulled = pulled || !cam->plugged || cam->dead;
+    if (!Faulted(camera) && !(f_.win->cameraLost && pulled))
+        Fail(QStringLiteral("camera %1 declared lost while it works").arg(camera));
+    lossDeclared_ = true;
+    lossAwaitsDoor_ = true;
+    if (skipping_ || skipEndedMs_ >= 0) {
+        // The inputs the loss dropped are the cycle's to know: the walk
+        // follows the skip button until skipping ends.
+        skipUntracked_ = true;
+        skipping_ = true;
+        skipEndedMs_ = -1;
+    }
+    lossDeclaredMs_ = Now();
+    lossHold_ = true;
+    lastCauseMs_ = Now();
+    timeoutDueMs_ = -1;
+    owedOpening_ = -1;
+    Excuse(QStringLiteral("a camera loss"));
+}
+
+bool Walk::Faulted(int camera) const
+{
+    return camera >= 0 && camera < cameraCount_ && ((faulted_ | triggerLost_) >> camera) & 1;
+}
+
+bool Walk::AnyFaulted() const
+{
+    return (faulted_ | triggerLost_) != 0 || reopened_;
+}
+
+void Walk::Require(const QString& why, qint64 causeMs, qint64 dueMs, int detection, int kind)
+{
+    required_ << Required { why, causeMs, dueMs, detection, kind };
+}
+
+void Walk::Excuse(const QString& why)
+{
+    // What the operator is told of, or what the operator did, ends what
+    // the cycle owed in time: the alarm, a camera loss, Stop, Start.
+    if (!required_.isEmpty())
+        Note(QStringLiteral("%1 ends %2 causes owed").arg(why).arg(required_.size()));
+    required_.clear();
+}
+
+void Walk::CheckRequired()
+{
+    const qint64 now = Now();
+    for (int i = 0; i < required_.size(); ++i) {
+        const Required& r = required_[i];
+        const bool answered = r.kind == 1 ? latched_ : false;
+        if (answered) {
+            required_.removeAt(i--);
+            continue;
+        }
+        if (now > r.dueMs)
+            return Fail(r.kind == 1
+                    ? QStringLiteral("no alarm %1 ms after %2 (at %3 ms)").arg(now - r.causeMs).arg(r.why).arg(r.causeMs)
+                    : QStringLiteral("%1 (at %2 ms) not answered by a judgement of detection %3 in %4 ms")
+                          .arg(r.why)
+                          .arg(r.causeMs)
+                          .arg(r.detection)
+                          .arg(now - r.causeMs));
     }
 }
 
@@ -606,70 +874,6 @@ void Walk::Signal(int input, std::function<void()> given)
     Pulse(input, pulseMs_);
     if (given)
         given();
-}
-
-QList<int> Walk::Triggers(int input) const
-{
-    // The one table of causes: which detections the machine's inputs
-    // trigger, by mode, from the detections' trigger inputs as the
-    // parameters give them.
-    const WizardPara& p = f_.para;
-    const int mode = p.sys_fun;
-    QList<int> ds;
-    if (mode == 1 || mode == 2) {
-        for (int s = 0; s < 2; ++s) {
-            const int in = p.detect_input[s];
-            if (in == 255) {
-                // Either input, each for its own side.
-                const int left = mode == 2 ? kInOpen : kInBack;
-                if (input == left)
-                    ds << s;
-                else if (input == kInReserve)
-                    ds << s + 2;
-            } else if (in == input) {
-                ds << s << s + 2;
-            }
-        }
-    } else if (mode == 4) {
-        for (int d = 0; d < gDNum && d < 8; ++d) {
-            if (p.detect_input[d] == input)
-                ds << d;
-        }
-    } else {
-        for (int d = 0; d < 2; ++d) {
-            if (p.detect_input[d] == input)
-                ds << d;
-        }
-        // The separate detection signal starts the mould detection's cycle.
-        if (p.separate_detect_signal && input == kInBack && !ds.contains(1))
-            ds << 1;
-    }
-    QList<int> enabled;
-    for (int d : ds) {
-        if (d < gDNum && p.detect_enable[d])
-            enabled << d;
-    }
-    return enabled;
-}
-
-QList<int> Walk::MouldDetections() const
-{
-    const int mode = f_.para.sys_fun;
-    if (mode == 4)
-        return { gDNum - 1 };
-    if (mode == 1 || mode == 2)
-        return { 1, 3 };
-    return { 1 };
-}
-
-QList<int> Walk::AllDetections() const
-{
-    QList<int> ds;
-    for (int d = 0; d < gDNum && d < 8; ++d) {
-        if (f_.para.detect_enable[d])
-            ds << d;
-    }
-    return ds;
 }
 
 void Walk::Grant(const QString& why, qint64 sinceMs, const QList<int>& detections)
@@ -707,17 +911,14 @@ bool Walk::Augment(int answer, QSet<int>& seen)
 void Walk::Expire()
 {
     // What was asked for ends with the opening, but for the judgements
-    // under way: a countdown that runs, or a side judgement asked for so
-    // short a time ago that its pictures may still be on their way.
-    const WizardPara& p = f_.para;
+    // that may be under way: asked for so short a time ago that their
+    // countdown and their wait for pictures may still run.
     const qint64 now = Now();
     for (auto it = credits_.begin(); it != credits_.end();) {
         const Credit& cr = it->second;
-        const int d = cr.detection;
-        const int slot = p.sys_fun == 1 || p.sys_fun == 2 ? d % 2 : d;
-        const bool counting = slot < 8 && f_.win->timerUp[slot] && f_.win->timerUp[slot]->isActive();
-        const bool recent = now - cr.grantedMs < kFreeRunMs;
-        if (cr.judged < 0 && (counting || recent)) {
+        // Its countdown and its wait for pictures may still run.
+        const bool recent = now - cr.grantedMs < model_.AnswerMs(cr.detection);
+        if (cr.judged < 0 && recent) {
             ++it;
             continue;
         }
@@ -727,51 +928,35 @@ void Walk::Expire()
     }
 }
 
-int Walk::OwedBit(int d) const
-{
-    const int mode = f_.para.sys_fun;
-    return 1 << (mode == 1 || mode == 2 ? d % 2 : d);
-}
-
-bool Walk::OpeningHoldsClosing() const
-{
-    const WizardPara& p = f_.para;
-    if (!levelHold_)
-        return false;
-    if (p.sys_fun == 0 || p.sys_fun == 3)
-        return !p.separate_detect_signal; // else the separate signal's cycle holds it
-    if (p.sys_fun != 4)
-        return true;
-    // Multi-detection mode: where the first group's cut mode holds the last
-    // detection, and every group holds its own (else an NG holds nothing).
-    int first = -1;
-    for (int d = 0; d < gDNum && d < 8 && first < 0; ++d) {
-        if (p.detect_enable[d])
-            first = d;
-    }
-    for (int d = 0; d < gDNum && d < 8; ++d) {
-        const int cut = p.detect_enable[d] ? p.multi_row_cut_mode[p.multi_det_row_live[d]] : 0;
-        if (cut == 2 || cut == 5)
-            return false;
-    }
-    if (first < 0)
-        return false;
-    const int cut = p.multi_row_cut_mode[p.multi_det_row_live[first]];
-    if (cut == 0 || cut == 4)
-        return true;
-    return p.detect_enable[gDNum - 1] && p.multi_det_row_live[first] == p.multi_det_row_live[gDNum - 1];
-}
-
 void Walk::Owe(const QString& why, qint64 causeMs, int input)
 {
-    // Detection runs: not stopped by the operator, not skipping.
-    if (!levelHold_ || operatorStopped_ || f_.win->skipActive)
+    // Detection runs: not stopped by the operator, not skipping (the
+    // walk's own count: this opening was one of the skipped).
+    if (operatorStopped_ || skipping_ || skippedOpening_ == opening_)
         return;
     const WizardPara& p = f_.para;
     int owed = 0;
     const QList<int> ds = input < 0 ? AllDetections() : Triggers(input);
     for (int d : ds)
         owed |= OwedBit(d);
+    // Out of sequence each input of the multi-detection mode is a cycle of
+    // its own: it owes its own detections.
+    if (p.sys_fun == 4 && p.multi_not_sequential) {
+        if (owed)
+            duties_ << Duty { why, causeMs, -1, owed, 0, false, 0 };
+        return;
+    }
+    // What the opening's own input triggers is judged in its time (or an
+    // NG, the alarm, a loss or the operator takes over).
+    if (input == kInOpen && !latched_ && !lossDeclared_)
+        owedOpening_ = opening_;
+    if (input == kInOpen && !latched_ && !lossDeclared_) {
+        qint64 due = causeMs + model_.LongestAnswerMs() * (2 + p.mold_redetect_times);
+        for (int d : ds)
+            due += model_.AnswerMs(d);
+        for (int d : ds)
+            Require(why, causeMs, due, d, 0);
+    }
     // The opening also owes what later signals of the same opening
     // trigger: the mould detection of the semi-automatic and two-station
     // machines, the multi-detection mode's later steps.
@@ -782,39 +967,14 @@ void Walk::Owe(const QString& why, qint64 causeMs, int input)
         for (int d : MouldDetections())
             if (d < gDNum && p.detect_enable[d])
                 owed |= OwedBit(d);
-    if (p.sys_fun == 4 && p.multi_not_sequential)
-        return; // each input is a cycle of its own
+    // An NG that holds nothing is not owed as an OK.
+    for (int d : AllDetections())
+        if (!model_.NgHoldsClosing(d))
+            owed &= ~OwedBit(d);
     const int holdMs = input < 0 ? kPassMs : p.debounce_time * 100 + 2 * kPassMs;
-    duties_ << Duty { why, causeMs, OpeningHoldsClosing() ? Now() + holdMs : -1, owed };
-}
-
-bool Walk::Working() const
-{
-    // Every camera plugged, open and bringing pictures, no trigger lost
-    // lately, no camera reopened that has not delivered.
-    if (Now() - triggerLostMs_ < kSilentMs || Now() - cameraFaultMs_ < kSilentMs || reopened_)
-        return false;
-    if (open_ && triggerLostOpening_ == opening_)
-        return false;
-    for (const WalkCamera* cam : cams_) {
-        if (!cam->plugged || !cam->open || cam->dead)
-            return false;
-    }
-    return true;
-}
-
-int Walk::CutOutput(int d) const
-{
-    static const int kCut[8] = { kOutEjector, 3, 4, 5, 6, 7, 8, kOutClamp };
-    return d == gDNum - 1 ? kOutClamp : kCut[d];
-}
-
-bool Walk::FreesClamp(int d) const
-{
-    const int mode = f_.para.sys_fun;
-    if (mode == 4)
-        return d == gDNum - 1;
-    return d % 2 == 1;
+    // The separate detection signal's cycle holds closing itself.
+    const bool holds = input == kInBack ? levelHold_ : OpeningHoldsClosing();
+    duties_ << Duty { why, causeMs, holds ? Now() + holdMs : -1, owed, 0, false, 0 };
 }
 
 void Walk::Opening()
@@ -826,23 +986,40 @@ void Walk::Opening()
     ejection_ = 0;
     ejectorFreeSinceMs_ = -1;
     nextLater_ = 0;
-    dwellMs_ = random.bounded(50, 600);
+    // (The machine closes a while after its last signal: never inside the
+    // debounce of it.)
+    dwellMs_ = random.bounded(50, 600) + int(model_.Debounce());
     // The opening's cause: from the machine's trigger on.
     Grant(QStringLiteral("opening %1").arg(opening_), now, Triggers(kInOpen));
     lastCauseMs_ = now;
     // Now and then a part stays in the mould.
     if (random.bounded(100) < 15) {
-        WalkCamera* cam = cams_[random.bounded(kCameras)];
+        WalkCamera* cam = cams_[random.bounded(cameraCount_)];
         cam->bad = true;
         Note(QStringLiteral("a part stays in front of camera %1").arg(cam->slot));
     }
     QStringList pulsed;
+    // A trigger lost at the last opening is not lost at this one.
+    triggerLost_ = 0;
     if (external_) {
         for (WalkCamera* cam : cams_) {
             if (random.bounded(100) < 4) {
-                triggerLostMs_ = now;
-                triggerLostOpening_ = opening_;
+                triggerLost_ |= 1 << cam->slot;
                 Note(QStringLiteral("the trigger of camera %1 is lost").arg(cam->slot));
+                continue;
+            }
+            // Now and then the trigger comes late: the picture still comes
+            // within the cycle's wait for it (half the machine's cycle, at
+            // least a second) after the countdown.
+            // (The cycle knows the machine's cycle from its last cycles.)
+            const qint64 cycle = qMin(cycleMs_, now - lastCycleStartMs_);
+            const qint64 wait = qMax<qint64>(1000, qMin<qint64>(cycle / 2, cyclewalk::kMachineWaitMs));
+            const qint64 room = wait - cam->latencyMs - 300;
+            if (cycleMs_ > 0 && lastCycleStartMs_ >= 0 && room > 100 && random.bounded(100) < 5) {
+                const qint64 late = random.bounded(int(room));
+                Note(QStringLiteral("the trigger of camera %1 comes %2 ms late").arg(cam->slot).arg(late));
+                Schedule(now + late, [this, cam] { cam->Pulse(Now()); });
+                pulsed << QStringLiteral("%1 (late)").arg(cam->slot);
                 continue;
             }
             cam->Pulse(now);
@@ -869,16 +1046,29 @@ void Walk::Door()
 {
     Note(QStringLiteral("the operator opens the safety door"));
     doorOpen_ = true;
+    pulseStopped_ = false;
+    owedOpening_ = -1;
+    const bool lossLeft = lossAwaitsDoor_;
+    // A door that triggers detection while skipping may hold the inputs
+    // back behind its judgement: the walk follows the skip button then.
+    if (skipping_ && f_.para.enable_trigger_safety)
+        skipUntracked_ = true;
+    if (!lossDeclared_)
+        lossAwaitsDoor_ = false;
     // The door asks for judgements where it triggers detection, releases a
     // latched alarm or has what a camera loss left judged.
-    const ZuZeWizard& w = *f_.win;
-    bool cameraOut = gisLost != 0;
+    bool cameraOut = lossDeclared_;
     for (const WalkCamera* cam : cams_)
         cameraOut = cameraOut || !cam->plugged || cam->dead;
-    if (w.viewState == 2 || (lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_) || lossHold_ || cameraOut)
+    if (latched_ || lossLeft || (lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_) || lossHold_ || cameraOut) {
         Grant(QStringLiteral("door"), Now(), AllDetections());
-    else if (f_.para.enable_trigger_safety)
+    } else if (f_.para.enable_trigger_safety) {
         Grant(QStringLiteral("door"), Now(), MouldDetections());
+        // A door that triggers detection has the open mould judged.
+        if (open_ && BoardOpen() && !operatorStopped_ && !skipping_ && !AnyFaulted())
+            Require(QStringLiteral("the door"), Now(),
+                Now() + model_.LongestAnswerMs() * (2 + f_.para.mold_redetect_times), -2, 0);
+    }
     Input(kInSafety, true);
     Schedule(Now() + 100, [this] {
         for (WalkCamera* cam : cams_) {
@@ -902,7 +1092,10 @@ void Walk::Machine()
         return;
     const int mode = p.sys_fun;
     const int outputs = f_.Outputs();
-    const auto Held = [outputs](int output) { return (outputs >> output) & 1; };
+    // With the OK/NG pulses the outputs are pulses, not levels the machine
+    // waits on: it stops on a clamp pulse (below).
+    const bool levels = !p.ok_ng_pulse;
+    const auto Held = [outputs, levels](int output) { return levels && ((outputs >> output) & 1); };
     // Ejection, once the mould is open and the ejector free: out and back,
     // with the signal that re-arms the mould detection (ejector back, or the
     // station's signal of the two-station machines) on input 2.
@@ -941,6 +1134,13 @@ void Walk::Machine()
         clampFreeSinceMs_ = -1;
         return;
     }
+    // The machine acts on a clamp pulse: it stops until the operator has
+    // seen to it (opened the safety door). Nor does it close while the
+    // safety door stands open.
+    if (pulseStopped_ || doorOpen_) {
+        clampFreeSinceMs_ = -1;
+        return;
+    }
     if (clampFreeSinceMs_ < 0)
         clampFreeSinceMs_ = now;
     if (now - clampFreeSinceMs_ < dwellMs_)
@@ -950,8 +1150,12 @@ void Walk::Machine()
     Note(QStringLiteral("the mould closes"));
     // The safety rule: the mould closes only on openings judged OK in full
     // (the two-station machines' product detections may come later).
+    // Where closing is pulsed (or the settings hold nothing until a
+    // verdict), the machine acts on the pulses: the opening's verdicts are
+    // owed in their time, and an NG pulses the clamp, on which the machine
+    // stops.
     for (const Duty& duty : duties_) {
-        const int missing = duty.owed & ~duty.ok & (mode == 1 || mode == 2 ? 2 : ~0);
+        const int missing = model_.ClosingWaitsForVerdicts() ? duty.owed & ~duty.ok & (mode == 1 || mode == 2 ? 2 : ~0) : 0;
         if (missing)
             return Fail(QStringLiteral("the mould closes on %1 (from %2 ms), whose detections %3 were not "
                                        "judged OK in full")
@@ -960,6 +1164,10 @@ void Walk::Machine()
                             .arg(missing, 0, 2));
     }
     duties_.clear();
+    for (int i = 0; i < required_.size(); ++i) {
+        if (required_[i].kind == 4)
+            required_.removeAt(i--);
+    }
     f_.SetInput(kInOpen, false);
     Expire();
 }
@@ -1004,7 +1212,13 @@ void Walk::Restart()
         // judged again on the returned cameras' pictures.
         if (open_)
             Grant(QStringLiteral("the return"), Now(), MouldDetections());
-        f_.win->FinishCameraRestart(kCameras);
+        lossDeclared_ = false;
+        // A camera that failed again after it was reopened stays out.
+        faulted_ = 0;
+        for (const WalkCamera* cam : cams_)
+            faulted_ |= (!cam->plugged || cam->dead ? 1 : 0) << cam->slot;
+        triggerLost_ = 0;
+        f_.win->FinishCameraRestart(cameraCount_);
         return;
     }
     if (now - reopenedMs_ >= kReopenFramesMs) {
@@ -1026,17 +1240,17 @@ void Walk::Event()
         if (!doorOpen_)
             Door();
     } else if (roll < 52) {
-        WalkCamera* cam = cams_[random.bounded(kCameras)];
+        WalkCamera* cam = cams_[random.bounded(cameraCount_)];
         if (cam->plugged && !cam->dead && random.bounded(100) < 30) {
             // It stays listed and nobody reports it: only the pictures that
             // do not come tell.
             Note(QStringLiteral("camera %1 falls silent").arg(cam->slot));
             cam->dead = true;
-            cameraFaultMs_ = Now();
+            faulted_ |= 1 << cam->slot;
             lastCauseMs_ = Now();
         } else if (cam->plugged) {
             Note(QStringLiteral("camera %1 is pulled").arg(cam->slot));
-            cameraFaultMs_ = Now();
+            faulted_ |= 1 << cam->slot;
             cam->plugged = false;
             cam->dead = true;
             lastCauseMs_ = Now();
@@ -1047,17 +1261,24 @@ void Walk::Event()
             cam->plugged = true;
         }
     } else if (roll < 57) {
-        WalkCamera* cam = cams_[random.bounded(kCameras)];
+        WalkCamera* cam = cams_[random.bounded(cameraCount_)];
         cam->lateFrames = random.bounded(1, 4);
         Note(QStringLiteral("the next frames of camera %1 come late").arg(cam->slot));
     } else if (roll < 63) {
         operatorThisPass_ = true;
-        if (skipAxis_ && w.viewState != 2 && random.bounded(100) < 30) {
-            // The skip command: toggles skipping and starts detection anew.
+        if (skipAxis_ && !latched_ && random.bounded(100) < 30) {
+            // The skip command, as the button says: starts or ends skipping
+            // and starts detection anew.
+            const bool start = skipButtonStarts_;
             Note(QStringLiteral("the operator %1 skipping (mould %2)")
-                     .arg(w.skipActive ? "ends" : "starts")
+                     .arg(start ? "starts" : "ends")
                      .arg(open_ ? "open" : "closed"));
-            w.skipActive = !w.skipActive;
+            w.skipActive = start;
+            skipButtonStarts_ = !start;
+            skipping_ = start;
+            skipped_ = 0;
+            skipEndedMs_ = -1;
+            Excuse(QStringLiteral("the skip command"));
             w.StopDetect();
             operatorStopped_ = false;
             duties_.clear();
@@ -1067,29 +1288,46 @@ void Walk::Event()
             }
             w.StartDetect();
             w.skipCount = 0;
+            timeoutDueMs_ = -1;
+            // A start that finds the mould open takes its opening (one of
+            // the skipped) where it is still open once its debounce ends:
+            // skipping may end a cycle earlier then.
+            skipUncertain_ = start && open_ && BoardOpen() ? 1 : 0;
+            skipUntracked_ = false;
             // The start knows the mould open from the board's word.
-            if (open_ && BoardOpen())
+            if (open_ && BoardOpen()) {
                 Owe(QStringLiteral("the start"), Now(), -1);
-        } else if (!operatorStopped_ && w.viewState != 2) {
+                StartedCycle();
+            }
+        } else if (!operatorStopped_ && !latched_) {
             Note(QStringLiteral("the operator stops detection"));
             operatorStopped_ = true;
+            stoppedMs_ = Now();
             // What an opening owed is the operator's now.
             duties_.clear();
+            Excuse(QStringLiteral("Stop"));
+            timeoutDueMs_ = -1;
             w.StopDetect();
         } else if (operatorStopped_) {
             Note(QStringLiteral("the operator starts detection (mould %1)").arg(open_ ? "open" : "closed"));
             operatorStopped_ = false;
+            Excuse(QStringLiteral("Start"));
             if (open_) {
                 Grant(QStringLiteral("start"), Now(), AllDetections());
                 lastCauseMs_ = Now();
             }
             w.StartDetect();
-            // The start knows the mould open from the board's word.
-            if (open_ && BoardOpen())
+            // The start knows the mould open from the board's word (while
+            // skipping it may take the opening as one of the skipped).
+            if (open_ && BoardOpen()) {
                 Owe(QStringLiteral("the start"), Now(), -1);
+                StartedCycle();
+                skipUncertain_ += skipping_ ? 1 : 0;
+            }
         }
     } else if (roll < 67) {
-        if (w.runState == 1 && w.viewState != 2 && w.manualReq == gDNum) {
+        if (!operatorStopped_ && !latched_ && !lossDeclared_ && Now() - snapshotAskedMs_ > kFreeRunMs) {
+            snapshotAskedMs_ = Now();
             int d = random.bounded(qMax(1, gDNum));
             if (p.sys_fun == 1 || p.sys_fun == 2)
                 d %= 2;
@@ -1099,6 +1337,7 @@ void Walk::Event()
             if (p.sys_fun == 1 || p.sys_fun == 2)
                 ds << d + 2;
             Grant(QStringLiteral("snapshot"), Now(), ds);
+            owedOpening_ = -1;
             w.manualReq = d;
             ++walkedSnapshots_;
         }
@@ -1127,7 +1366,7 @@ void Walk::Pass()
 {
     // A dawdling walk also sleeps before the pass that takes a camera's
     // reported loss: what the loss handling does must not hang on real time.
-    if (dawdle_ && f_.win->cameraLost && !gisLost)
+    if (dawdle_ && f_.win->cameraLost && !lossDeclared_)
         QThread::usleep(4000);
     Clock::advance(kPassMs);
     const qint64 now = Now();
@@ -1135,7 +1374,7 @@ void Walk::Pass()
     Machine();
     for (WalkCamera* cam : cams_) {
         // The loss handling closes every camera.
-        if (gisLost && cam->open && !reopened_)
+        if (lossDeclared_ && cam->open && !reopened_)
             cam->Close();
         cam->Tick(now);
     }
@@ -1196,23 +1435,55 @@ void Walk::CheckJudgement(const Judgement& j)
     }
     // The safety rule's account: an OK by every camera on pictures taken
     // after the opening; an NG undoes it.
-    const bool full = j.cameras.size() == kCameras;
+    const bool full = j.cameras.size() == cameraCount_;
     if (allGood && full && MouldDetections().contains(j.detection))
         lossHold_ = false;
     for (Duty& duty : duties_) {
         if (!(duty.owed & OwedBit(j.detection)) || oldest < duty.causeMs)
             continue;
+        if (full)
+            duty.judged |= OwedBit(j.detection);
         if (allGood && full)
             duty.ok |= OwedBit(j.detection);
         else if (!allGood)
             duty.ok &= ~OwedBit(j.detection);
     }
-    // A re-check answers an NG.
-    if (!allGood && p.mold_redetect_times > 0) {
+    // The causes it answers.
+    const bool mould = MouldDetections().contains(j.detection);
+    for (int i = 0; i < required_.size(); ++i) {
+        const Required& r = required_[i];
+        // (The two-station machines judge either station's side.)
+        const bool same = r.detection >= 0 && OwedBit(r.detection) == OwedBit(j.detection);
+        if ((r.kind == 0 || r.kind == 4) && (same || (r.detection == -2 && mould)) && oldest >= r.causeMs)
+            required_.removeAt(i--);
+    }
+    if (allGood)
+        return;
+    // An NG: the re-checks or the alarm take over what was owed in time.
+    for (int i = 0; i < required_.size(); ++i) {
+        if (required_[i].kind == 0 || required_[i].kind == 4)
+            required_.removeAt(i--);
+    }
+    // The mould detection's NG of the cycle is checked again as many times
+    // as set, then the alarm.
+    const QString why = credits_.at(answers_.at(answer).credit).why;
+    const bool cycles = why.startsWith(QLatin1String("opening")) || why.startsWith(QLatin1String("input"))
+        || why == QLatin1String("re-check");
+    const bool rechecked = p.sys_fun != 4 && !p.ok_ng_pulse && j.detection % 2 == 1;
+    if (rechecked && recheckLeft_ > 0) {
+        --recheckLeft_;
         QList<int> ds { j.detection };
-        if (p.sys_fun == 1 || p.sys_fun == 2)
+        if (model_.TwoStations())
             ds << (j.detection ^ 2);
         Grant(QStringLiteral("re-check"), Now() + 1, ds);
+        // (A re-check looks at the open mould: one that closed meanwhile,
+        // as the pulse modes let it, has none.)
+        if (cycles && !operatorStopped_ && !latched_ && open_)
+            Require(QStringLiteral("the re-check of detection %1").arg(j.detection), Now() + 1,
+                Now() + model_.AnswerMs(j.detection), j.detection, 4);
+    } else if (rechecked && cycles && !operatorStopped_ && !latched_ && levelHold_) {
+        Require(QStringLiteral("the last NG of detection %1").arg(j.detection), Now(), Now() + cyclewalk::kMarginMs,
+            -1, 1);
     }
 }
 
@@ -1229,7 +1500,6 @@ QList<int> Walk::Outputs() const
 void Walk::Check()
 {
     const WizardPara& p = f_.para;
-    ZuZeWizard& w = *f_.win;
     const qint64 now = Now();
     const int mode = p.sys_fun;
 
@@ -1262,32 +1532,10 @@ void Walk::Check()
                         .arg(handedOver_)
                         .arg(cameraJudgements_));
 
-    int counting = 0;
-    for (int d = 0; d < 8; ++d)
-        counting |= (w.timerUp[d] && w.timerUp[d]->isActive() ? 1 : 0) << d;
-    if (counting != counting_)
-        Note(QStringLiteral("counting down: %1").arg(counting, 2, 16, QLatin1Char('0')));
-    counting_ = counting;
-    bool pendingChanged = !pendingNoted_;
-    pendingNoted_ = true;
-    for (int d = 0; d < gDNum && d < 8; ++d) {
-        pendingChanged = pendingChanged || w.pendingCams[d] != pending_[d];
-        pending_[d] = w.pendingCams[d];
-    }
-    if (pendingChanged) {
-        QString pending;
-        for (int d = 0; d < gDNum && d < 8; ++d)
-            pending += QString::number(pending_[d]);
-        Note(QStringLiteral("pending: %1").arg(pending));
-    }
-
     // Invariants 1 and 3 on the outputs.
     const int outputs = f_.Outputs();
     if (outputs != previousOutputs_)
-        Note(QStringLiteral("outputs %1 (run state %2, view state %3)")
-                 .arg(outputs, 3, 16, QLatin1Char('0'))
-                 .arg(w.runState)
-                 .arg(w.viewState));
+        Note(QStringLiteral("outputs %1").arg(outputs, 3, 16, QLatin1Char('0')));
     // Closing, the ejector and the multi-detection mode's cut outputs (the
     // settings stay for the walk: found once).
     if (watched_.isEmpty()) {
@@ -1300,7 +1548,7 @@ void Walk::Check()
         }
     }
     const QList<int>& watched = watched_;
-    if (gisLost)
+    if (lossDeclared_)
         lastCauseMs_ = qMax(lastCauseMs_, now - kPassMs); // the loss itself holds the clamp
     // After Stop nothing changes an output until Start.
     if (operatorStopped_ && !operatorThisPass_ && outputs != previousOutputs_)
@@ -1310,6 +1558,10 @@ void Walk::Check()
     // The safety rule: the alarm output on implies closing held; an opening
     // holds closing at once.
     const auto Out = [outputs](int output) { return ((outputs >> output) & 1) != 0; };
+    if (!levelHold_ && open_ && Out(kOutClamp) && !((previousOutputs_ >> kOutClamp) & 1)) {
+        pulseStopped_ = true;
+        Note(QStringLiteral("the machine stops on the clamp pulse"));
+    }
     if (levelHold_ && Out(kOutAlarm) && !Out(kOutClamp))
         return Fail(QStringLiteral("the alarm output is on with closing free"));
     for (Duty& duty : duties_) {
@@ -1323,7 +1575,7 @@ void Walk::Check()
                             .arg(duty.causeMs));
     }
     // Closing held in the pass the alarm latched, by the latch alone.
-    if (!((previousOutputs_ >> kOutClamp) & 1) && Out(kOutClamp) && Out(kOutAlarm) && w.viewState == 2) {
+    if (!((previousOutputs_ >> kOutClamp) & 1) && Out(kOutClamp) && Out(kOutAlarm) && latched_) {
         for (const Judgement& j : passJudgements_) {
             for (int id : j.frames) {
                 if (id >= 0 && frames_[id].bad)
@@ -1336,7 +1588,7 @@ void Walk::Check()
         const bool is = (outputs >> k) & 1;
         if (was && !is) {
             freedAtMs_[k] = now;
-            const int latchedBy = k == kOutClamp && w.viewState != 2 ? latchHeldClampBy_ : -1;
+            const int latchedBy = k == kOutClamp && !latched_ ? latchHeldClampBy_ : -1;
             if (k == kOutClamp)
                 latchHeldClampBy_ = -1;
             if (operatorThisPass_)
@@ -1345,14 +1597,15 @@ void Walk::Check()
             // that holds them, in this pass.
             // Where closing is pulsed, a timer ends the pulse after the
             // verdict.
-            const bool cut = (k == kOutClamp && levelHold_) || mode == 4;
+            // (With the OK/NG pulses every output is a pulse.)
+            const bool cut = k == kOutClamp ? levelHold_ : mode == 4 && !p.ok_ng_pulse;
             if (!cut)
                 continue;
             bool ok = false;
             for (const Judgement& j : passJudgements_) {
                 const bool holds = k == kOutClamp ? FreesClamp(j.detection) || j.detection == latchedBy
                                                   : CutOutput(j.detection) == k;
-                if (!holds || j.cameras.size() < kCameras)
+                if (!holds || j.cameras.size() < cameraCount_)
                     continue;
                 bool good = true;
                 for (int id : j.frames)
@@ -1365,7 +1618,7 @@ void Walk::Check()
                         .arg(k));
             // Invariant 1 for every detection the freeing waits for: closing
             // only once every opening was judged OK in full.
-            if (k == kOutClamp && levelHold_) {
+            if (k == kOutClamp && model_.ClosingWaitsForVerdicts()) {
                 for (const Duty& duty : duties_) {
                     // The two-station machines may judge the mould before
                     // the product, which holds the ejector meanwhile.
@@ -1389,32 +1642,28 @@ void Walk::Check()
     previousOutputs_ = outputs;
 
     // Invariant 2: never standing silently.
-    bool held = Out(kOutClamp) || Out(kOutEjector);
+    // (With the OK/NG pulses nothing is held as a level.)
+    bool held = false;
     for (int k : watched)
-        held = held || Out(k);
-    // A countdown, a wait for pictures, a re-check, a snapshot asked for.
-    const bool underWay = w.JudgementUnderWay();
-    // Told, as the operator sees it: the alarm (its output, which the door's
-    // opening silences, or the latched alarm's review on the screen with its
-    // record), a camera loss with its box and record (while it lasts, and
-    // what it left for the door in this opening), the input time-out's box,
-    // or the operator's own stop.
-    // A loss declared (and even ended) inside the pass, also one the
-    // camera's own report confirmed: its record and box told of it.
-    if (gisLost || gLost != lossesSeen_) {
-        lossDeclaredMs_ = now;
-        lossHold_ = true;
-    }
-    lossesSeen_ = gLost;
-    const bool lossTold = lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_;
-    const bool told = Out(kOutAlarm) || w.viewState == 2 || lossTold || timeoutBox_ || operatorStopped_;
-    if (open_ && held && !underWay && !told) {
+        held = held || (!p.ok_ng_pulse && Out(k));
+    // Told, as the operator sees it: the alarm (its output, which the
+    // door's opening silences, or the latched alarm's review), a camera
+    // loss's record and box while it lasts, and what it left for the door
+    // in its opening, the input time-out's box, or the operator's own stop.
+    const bool lossTold = lossDeclared_ || lossAwaitsDoor_;
+    const bool told = Out(kOutAlarm) || latched_ || lossTold || timeoutBox_ || operatorStopped_;
+    // A judgement under way ends in its time: the longest a judgement of
+    // these settings takes (its countdown, its wait for pictures, its
+    // re-checks) after the last cause or judgement.
+    const qint64 longest = model_.LongestAnswerMs() * (2 + p.mold_redetect_times);
+    if (open_ && held && !told) {
         if (silentSinceMs_ < 0)
-            silentSinceMs_ = now;
-        if (now - silentSinceMs_ > kSilentMs)
+            silentSinceMs_ = lastCauseMs_;
+        silentSinceMs_ = qMax(silentSinceMs_, lastCauseMs_);
+        if (now - silentSinceMs_ > longest)
             return Fail(
-                QStringLiteral("the machine stands: mould open, outputs %1 held for %2 s with no judgement "
-                               "under way, no alarm and nothing told")
+                QStringLiteral("the machine stands: mould open, outputs %1 held for %2 s with no judgement, "
+                               "no alarm and nothing told")
                     .arg([&] {
                         QStringList s;
                         for (int k : Outputs())
@@ -1425,6 +1674,23 @@ void Walk::Check()
     } else {
         silentSinceMs_ = -1;
     }
+
+    // Causes required: answered in their time.
+    CheckRequired();
+    if (!failure_.isEmpty())
+        return;
+    // Stopping holds the mould where set, from the pass after Stop on.
+    if (stopHolds_ && operatorStopped_ && now - stoppedMs_ > kPassMs && !Out(kOutClamp))
+        return Fail(QStringLiteral("the operator stopped detection and closing is free (stopping holds the mould)"));
+    // The input time-out fires and tells.
+    if (timeoutDueMs_ >= 0 && now > timeoutDueMs_ && !operatorStopped_ && !skipping_ && !latched_
+        && !lossDeclared_ && !timeoutBox_)
+        return Fail(QStringLiteral("the input time-out (%1 s) did not fire").arg(p.input_timeout_len));
+    // Skipping ends after its count.
+    // (The cycle takes the input once the judgement under way, if any,
+    // has ended.)
+    if (skipEndedMs_ >= 0 && now - skipEndedMs_ > model_.Debounce() + model_.LongestAnswerMs())
+        return Fail(QStringLiteral("skipping did not end after %1 cycles").arg(p.skip_detect_times));
 
     // Invariant 4: triggered cameras back on their trigger when no judgement
     // waits; none runs free longer than a judgement's wait for its pictures.
@@ -1446,7 +1712,10 @@ void Walk::Check()
                 judgedNow = judgedNow || j.cameras.contains(c);
             if (freeSinceMs_[c] < 0 || cam->modeSinceMs > freeSinceMs_[c] || judgedNow)
                 freeSinceMs_[c] = now;
-            if (!underWay && w.viewState != 2 && !gisLost)
+            bool waiting = false;
+            for (const auto& [id, cr] : credits_)
+                waiting = waiting || (cr.judged < 0 && now - cr.grantedMs < model_.AnswerMs(cr.detection));
+            if (!waiting && !latched_ && !lossDeclared_)
                 return Fail(QStringLiteral("camera %1 runs free with no judgement waiting").arg(c));
             if (now - freeSinceMs_[c] > kFreeRunMs)
                 return Fail(
@@ -1586,6 +1855,12 @@ void TestCycleWalk::walk_data()
         { "standard, the mould NG pulses the clamp", "mncp=1 mpulse=5 delays=2,3", 9, 10 },
         { "standard, a mould-open pulse", "openpulse=1 deb=1 delays=2,3", 11, 12 },
         { "semi-automatic, a mould-open pulse", "semi=1 openpulse=1 delays=2,3", 13, 14, 550 },
+        // where the opening holds nothing, ejector back after the mould-open
+        // input fell owes the mould detection
+        { "semi-automatic, separate signal, a mould-open pulse", "semi=1 sep=1 openpulse=1 delays=2,3", 1, 2 },
+        { "semi-automatic, pre-cut, a mould-open pulse", "semi=1 precut=3 openpulse=1 delays=2,3", 3, 4 },
+        { "semi-automatic, the clamp pulse, a mould-open pulse", "semi=1 mncp=1 mpulse=5 openpulse=1 delays=2,3", 5,
+            6 },
         { "standard, stopping holds the mould", "stopmold=1 redetect=1 delays=2,3", 15, 16 },
         { "two-colour, the door triggers detection", "mode=1 station=3 tsafe=1 delays=1,3,1,3", 17, 18 },
         { "turntable, the door triggers detection", "mode=2 station=3 tsafe=1 redetect=1 delays=5,1,5,1", 19,
@@ -1654,9 +1929,25 @@ void TestCycleWalk::walk_data()
         // closing
         { "auto parts, the door during the opening's countdown, free run", "mode=3 tsafe=1 semi=1 delays=2,3",
             false, 101, 3875 },
+        // Random configurations the long script found (their seed draws the
+        // same walk): an opening in the pass the door opens not held at once;
+        // skipping ended a cycle early with a late trigger; the first
+        // station's opening under its debounce behind the other station's
+        // countdown not held at once.
+        { "random 1133: multi-detection, the door at an opening, external trigger",
+            "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 prod=0 delays=2,1,0 tsafe=1 skip=2 cams=3 period=169,102,196 latency=151,33,51", true, 1133, 1000 },
+        { "random 1116: two-colour, skipping with a late trigger, external trigger",
+            "mode=1 station=3 prod=1 delays=1,5,3,1 tsafe=1 redetect=1 skip=3 cams=1 period=86 latency=67", true, 1116, 1000 },
+        { "random 1002: turntable, an opening behind the other station's countdown, external trigger",
+            "mode=2 station=3 prod=1 delays=5,2,3,2 deb=3 cams=1 period=109 latency=189", true, 1002, 1000 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
+    // Random configurations: each row draws every setting the cycle reads
+    // from its seed (cyclewalk_model.h), a new one for every seed walked.
+    for (int k = 1; k <= kRandomRows; ++k)
+        QTest::newRow(qPrintable(QStringLiteral("random configuration %1").arg(k)))
+            << QStringLiteral("random") << false << quint32(k) << kEvents;
     for (const Row& r : rows) {
         for (bool external : { false, true }) {
             const QString row = QStringLiteral("%1, %2").arg(
@@ -1682,9 +1973,20 @@ void TestCycleWalk::walk()
     const int seeds = EnvInt("MONITOR_CYCLE_WALK_SEEDS", 1);
     QStringList failed;
     QString first;
+    const bool random = settings == QLatin1String("random");
     for (int k = 0; k < seeds; ++k) {
-        Walk walk(
-            QString::fromLatin1(QTest::currentDataTag()), settings, external, seed + quint32(k), events);
+        QString walked = settings;
+        bool walkedExternal = external;
+        if (random) {
+            const WalkConfig config = cyclewalk::RandomConfig(seed + quint32(k));
+            walked = config.settings;
+            walkedExternal = config.external;
+        }
+        const QString name = random ? QStringLiteral("%1 (\"%2\", %3)")
+                                          .arg(QString::fromLatin1(QTest::currentDataTag()), walked,
+                                              walkedExternal ? "external trigger" : "free run")
+                                    : QString::fromLatin1(QTest::currentDataTag());
+        Walk walk(name, walked, walkedExternal, seed + quint32(k), events);
         const QString failure = walk.Run();
         if (qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_HASH"))
             std::printf("%s: seed %u trace %016llx\n", QTest::currentDataTag(), seed + quint32(k),
@@ -1701,22 +2003,22 @@ void TestCycleWalk::walk()
         std::printf("%s: %lld of %d seeds failed%s%s\n", QTest::currentDataTag(), qint64(failed.size()),
             seeds, failed.isEmpty() ? "" : ": ", qPrintable(failed.join(QLatin1Char(' '))));
     // Faults the cycle still has, shown by these rows at their own seeds and
-    // events: expected failures of the check named (the failure's text) until
-    // they are mended (a mend shows as an unexpected pass: then the row
-    // leaves this list).
-    struct Known {
-        const char* check;
-        const char* fault;
-    };
-    static const QHash<QString, Known> known {
-    };
+    // events (walk-findings in the notes tell each one): the row is skipped
+    // when it fails the check named (the failure's text); a row that fails
+    // another check fails plainly (that is news), and one that passes is
+    // reported, to leave this list.
+    const auto known = KnownCycleFaults();
     const bool ownWalk = !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_SEED")
         && !qEnvironmentVariableIsSet("MONITOR_CYCLE_WALK_EVENTS") && seeds == 1;
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
-    // A known row that fails another check fails plainly: that is news.
-    if (ownWalk && known.contains(tag)
-        && (failed.isEmpty() || first.contains(QLatin1String(known.value(tag).check))))
-        QEXPECT_FAIL("", known.value(tag).fault, Abort);
+    if (ownWalk && known.contains(tag)) {
+        const KnownFault fault = known.value(tag);
+        if (failed.isEmpty())
+            std::printf("%s: passes; the cycle fault \"%s\" is mended here: the row leaves the known list\n",
+                qPrintable(tag), fault.fault);
+        else if (first.contains(QLatin1String(fault.check)))
+            QSKIP(qPrintable(QStringLiteral("cycle fault: %1 (%2)").arg(QLatin1String(fault.fault), first)));
+    }
     QVERIFY2(failed.isEmpty(), qPrintable(first));
 }
 

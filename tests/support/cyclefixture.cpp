@@ -1,6 +1,7 @@
 #include "support/cyclefixture.h"
 #include "support/operationlog.h"
 
+#include "app/linkcalls.h"
 #include "app/processglobals.h"
 #include "camera/cameraprobe.h"
 #include "inspection/cyclecalls.h"
@@ -143,6 +144,8 @@ CycleFixture::~CycleFixture()
     cameras.clear();
     ClearFailImageQueue();
     ResetCycleLink();
+    if (watchingRecords_)
+        ResetFoundationLink();
     gpWPara = nullptr;
     gDNum = previousDNum_;
     if (hadSerial_)
@@ -225,6 +228,18 @@ void CycleFixture::Wait(int ms)
 QStringList CycleFixture::Records() const
 {
     return OperationLogRemarks();
+}
+
+void CycleFixture::WatchRecords(std::function<void(const QString&)> watch)
+{
+    // The record goes to the link where it listens; its client is never
+    // connected, so nothing else of the link is used.
+    para.cnt_net_enable = 1;
+    LinkCalls& link = FoundationLink();
+    link.ready = [] { return true; };
+    link.clientAlive = [] { return false; };
+    link.sendRecord = [watch](const QDateTime&, const QString&, const QString& remark) { watch(remark); };
+    watchingRecords_ = true;
 }
 
 void ApplyCycleSettings(WizardPara& p, const QString& settings)

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 // "key=value" settings of the cycle's parameters, blank-separated: d0, d1
@@ -82,6 +83,9 @@ public:
     void Wait(int ms);
     // The operation log's remarks of today, oldest first.
     QStringList Records() const;
+    // Hands every record the cycle writes to `watch` as it is written (as
+    // the network link's report of records sees it; no link is open).
+    void WatchRecords(std::function<void(const QString&)> watch);
 
     ProgramDir dir;
     WizardPara para;
@@ -94,4 +98,5 @@ private:
     QByteArray previousSerial_;
     bool hadSerial_ = false;
     int previousDNum_ = 2;
+    bool watchingRecords_ = false;
 };

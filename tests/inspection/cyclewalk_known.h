@@ -1,0 +1,104 @@
+#pragma once
+// The cycle walk's rows that show a fault the cycle still has: the row's
+// name, the check it fails (a part of the failure's text) and the fault.
+// /work/notes/walk-findings.md tells each one (configuration, seed, what the
+// walk saw). A row leaves the list once its fault is mended.
+
+#include <QHash>
+#include <QString>
+
+struct KnownFault {
+    const char* check;
+    const char* fault;
+};
+
+inline QHash<QString, KnownFault> KnownCycleFaults()
+{
+    // The faults, by the name the notes give them.
+    static const char* const kLaterSignalDropped
+        = "fault 1, semi-automatic: ejector back after the mould-open input fell is dropped where the opening "
+          "holds nothing: the mould detection never runs";
+    static const char* const kSnapshotCycle
+        = "fault 8, a snapshot resets the machine's cycle time: a working camera's late trigger is declared lost";
+    static const char* const kDebounceBehindWait
+        = "fault 3, an opening under its debounce during another judgement's wait is held a wait late";
+    static const char* const kClampPulseLoss
+        = "fault 5, the clamp pulse: after a camera loss closing stays held with nothing under way";
+    static const char* const kTurntableStation
+        = "W1, turntable with one station: input 3 turns the cycle to the station the settings leave out, "
+          "whose detections are judged";
+    static const char* const kGroupTwice
+        = "W2, multi-detection out of sequence: a group of several detections on one input judges its "
+          "first detection twice and the others never";
+    static const char* const kLossNamesWorking = "W3, a camera loss declared on a working camera";
+    static const char* const kBackBehindCountdown
+        = "W5 (fault 3's cause, likely), ejector back under its debounce during the product's countdown is "
+          "dropped: the mould detection never runs, closing stays held with nothing under way";
+    static const char* const kSeparateBehindCountdown
+        = "W6, the separate detection signal during the product's countdown is held only once it ends";
+    static const char* const kOpeningDropped
+        = "W8, multi-detection where the cut modes hold nothing: an opening during the last one's sequence "
+          "is never judged";
+    static const char* const kStandsUntold = "W9, the machine stands with outputs held, nothing under way, nothing told";
+    static const char* const kDoorIgnored
+        = "W11, multi-detection, the door triggers detection: a door right after the door's judgements of "
+          "what a loss left judges nothing";
+    static const char* const kTimeoutSilent
+        = "W12, the input time-out does not fire (semi-automatic, the door's judgement of the mould)";
+    static const char* const kLossLeftFreed
+        = "W13, multi-detection out of sequence: after a loss, a later input's OK frees closing with what "
+          "the loss left unjudged";
+    static const char* const kDoorOpeningHeld
+        = "W14, multi-detection, the door triggers detection: an opening in the pass the door opens is not held "
+          "at once";
+    static const char* const kSkipLateTrigger
+        = "W15, skipping under external trigger ends a cycle early when a trigger comes late";
+    static const char* const kNotSequentialStart
+        = "W10, multi-detection out of sequence, external trigger: after a start with the mould closed an "
+          "opening is neither held nor judged";
+    return {
+        { QStringLiteral("semi-automatic, separate signal, a mould-open pulse, free run"),
+            { "the separate signal of opening", kLaterSignalDropped } },
+        { QStringLiteral("semi-automatic, separate signal, a mould-open pulse, external trigger"),
+            { "the separate signal of opening", kLaterSignalDropped } },
+        { QStringLiteral("semi-automatic, the clamp pulse, a mould-open pulse, free run"),
+            { "ejector back of opening", kLaterSignalDropped } },
+        { QStringLiteral("random 1133: multi-detection, the door at an opening, external trigger"),
+            { "did not hold closing at once", kDoorOpeningHeld } },
+        { QStringLiteral("random 1116: two-colour, skipping with a late trigger, external trigger"),
+            { "skipping ended after", kSkipLateTrigger } },
+        { QStringLiteral("random 1002: turntable, an opening behind the other station's countdown, external trigger"),
+            { "did not hold closing at once", kDebounceBehindWait } },
+        { QStringLiteral("turntable, external trigger"), { "declared lost while it works", kSnapshotCycle } },
+        { QStringLiteral("random configuration 5"), { "did not hold closing at once", kDebounceBehindWait } },
+        { QStringLiteral("random configuration 43"), { "did not hold closing at once", kDebounceBehindWait } },
+        { QStringLiteral("random configuration 54"), { "did not hold closing at once", kDebounceBehindWait } },
+        { QStringLiteral("random configuration 59"), { "did not hold closing at once", kDebounceBehindWait } },
+        { QStringLiteral("random configuration 86"), { "the machine stands", kClampPulseLoss } },
+        { QStringLiteral("random configuration 9"), { "judged with no cause", kTurntableStation } },
+        { QStringLiteral("random configuration 11"), { "judged with no cause", kTurntableStation } },
+        { QStringLiteral("random configuration 12"), { "judged with no cause", kTurntableStation } },
+        { QStringLiteral("random configuration 16"), { "judged with no cause", kTurntableStation } },
+        { QStringLiteral("random configuration 53"), { "judged with no cause", kTurntableStation } },
+        { QStringLiteral("random configuration 13"), { "judged with no cause", kGroupTwice } },
+        { QStringLiteral("random configuration 74"), { "judged with no cause", kGroupTwice } },
+        { QStringLiteral("random configuration 68"), { "declared lost while it works", kLossNamesWorking } },
+        { QStringLiteral("random configuration 50"), { "declared lost while it works", kLossNamesWorking } },
+        { QStringLiteral("random configuration 82"), { "the machine stands", kBackBehindCountdown } },
+        { QStringLiteral("random configuration 95"), { "did not hold closing at once", kSeparateBehindCountdown } },
+        { QStringLiteral("random configuration 6"), { "not answered by a judgement", kOpeningDropped } },
+        { QStringLiteral("random configuration 62"), { "the machine stands", kStandsUntold } },
+        { QStringLiteral("standard, the input time-out, external trigger"),
+            { "declared lost while it works", kSnapshotCycle } },
+        { QStringLiteral("random configuration 65"), { "did not hold closing at once", kDebounceBehindWait } },
+        { QStringLiteral("random configuration 88"), { "did not hold closing at once", kDebounceBehindWait } },
+        { QStringLiteral("random configuration 52"), { "judged with no cause", kTurntableStation } },
+        { QStringLiteral("multi-detection, the door's release over an opening's sequence, free run"),
+            { "the door (at", kDoorIgnored } },
+        { QStringLiteral("random configuration 87"), { "the input time-out", kTimeoutSilent } },
+        { QStringLiteral("multi-detection, not in sequence, external trigger"),
+            { "closing freed on opening", kLossLeftFreed } },
+        { QStringLiteral("multi-detection, not in sequence, one picture for two, external trigger"),
+            { "the mould closes on opening", kNotSequentialStart } },
+    };
+}
