@@ -462,6 +462,9 @@ private:
     void WriteAlarmRecord(bool withManualPrefix);
     int SlotOf(int detection) const;
     int MouldSlot() const;
+    // The turntable's station whose mould stands open: the one station a
+    // single-station setting uses, else input 0's level (1 the left).
+    int OpenStation() const;
     bool NoRecheckLeft(int slot) const;
     void LatchAlarm();
     void ClearAlarm(int slot);

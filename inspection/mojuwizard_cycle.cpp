@@ -172,6 +172,16 @@ int ZuZeWizard::MouldSlot() const
     return P().sys_fun == 4 ? gDNum - 1 : 1;
 }
 
+int ZuZeWizard::OpenStation() const
+{
+    // With one station the other's detections are off: it is never judged,
+    // whatever input 0 shows.
+    const int option = P().station_option;
+    if (option == 0 || option == 1)
+        return option == 0 ? 1 : 0;
+    return Level(kInOpen);
+}
+
 bool ZuZeWizard::NoRecheckLeft(int slot) const
 {
     return slot < 0 || slot >= 8 || reCheckLeft[slot] <= 0;
@@ -917,7 +927,7 @@ void ZuZeWizard::DoorRedetect()
         for (int s = 0; s < 8; ++s)
             cycleUnderWay = cycleUnderWay || pendingCams[s] != 0 || (timerUp[s] && timerUp[s]->isActive());
         if (!cycleUnderWay)
-            leftStation = Level(kInOpen);
+            leftStation = OpenStation();
     }
     const int door = MouldSlot();
     // The mould detection counts down (or waits for its pictures), or the
@@ -1411,7 +1421,7 @@ void ZuZeWizard::JudgeSnapshot()
     cycleStartMs = now;
     const int stationBefore = leftStation;
     if (mode == 2)
-        leftStation = Level(kInOpen);
+        leftStation = OpenStation();
     const int detectBefore = curDetect;
     int pendingBefore[8];
     std::memcpy(pendingBefore, pendingCams, sizeof pendingBefore);
@@ -1492,7 +1502,7 @@ void ZuZeWizard::LatchedAlarmInputs()
         simTrigInput = -1;
         for (CycleCamera* cam : cycleCameras)
             std::fill(std::begin(cam->alarmHandled), std::end(cam->alarmHandled), false);
-        if (p.sys_fun == 2) {
+        if (p.sys_fun == 2 && p.station_option != 0 && p.station_option != 1) {
             if (open && !reserve)
                 leftStation = 1;
             else if (reserve && !open)

@@ -24,9 +24,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         = "fault 3, an opening under its debounce during another judgement's wait is held a wait late";
     static const char* const kClampPulseLoss
         = "fault 5, the clamp pulse: after a camera loss closing stays held with nothing under way";
-    static const char* const kTurntableStation
-        = "W1, turntable with one station: input 3 turns the cycle to the station the settings leave out, "
-          "whose detections are judged";
     static const char* const kGroupTwice
         = "W2, multi-detection out of sequence: a group of several detections on one input judges its "
           "first detection twice and the others never";
@@ -75,11 +72,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("random configuration 54"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 59"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 86"), { "the machine stands", kClampPulseLoss } },
-        { QStringLiteral("random configuration 9"), { "judged with no cause", kTurntableStation } },
-        { QStringLiteral("random configuration 11"), { "judged with no cause", kTurntableStation } },
-        { QStringLiteral("random configuration 12"), { "judged with no cause", kTurntableStation } },
-        { QStringLiteral("random configuration 16"), { "judged with no cause", kTurntableStation } },
-        { QStringLiteral("random configuration 53"), { "judged with no cause", kTurntableStation } },
         { QStringLiteral("random configuration 13"), { "judged with no cause", kGroupTwice } },
         { QStringLiteral("random configuration 74"), { "judged with no cause", kGroupTwice } },
         { QStringLiteral("random configuration 68"), { "declared lost while it works", kLossNamesWorking } },
@@ -92,7 +84,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
             { "declared lost while it works", kSnapshotCycle } },
         { QStringLiteral("random configuration 65"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 88"), { "did not hold closing at once", kDebounceBehindWait } },
-        { QStringLiteral("random configuration 52"), { "judged with no cause", kTurntableStation } },
         { QStringLiteral("multi-detection, the door's release over an opening's sequence, free run"),
             { "the door (at", kDoorIgnored } },
         { QStringLiteral("random configuration 87"), { "the input time-out", kTimeoutSilent } },

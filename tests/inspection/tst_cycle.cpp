@@ -436,6 +436,13 @@ void TestCycle::timeline_data()
                   "station's own detections")
         << "mode=2 station=3 delays=1,3,1,3"
         << "stop i0 +3 start i3 +3 +1500 det=0,1,2,3 =000";
+    // With one station the other's detections are off: the mould closed
+    // (input 0 low) is no cause to judge them.
+    QTest::newRow("turntable with the left station only: a snapshot, the door and the door's release with the "
+                  "mould closed judge the left station's detections")
+        << "mode=2 station=0 tsafe=1 delays=5,1,5,1"
+        << "snap0 +3 +3 det=0 +2100 i1 +3 +3 det=0,1 !i1 v:N +2100 snap1 +3 +3 latched i3 +3 i1 +3 +3 free "
+           "det=0,1,1,1 =000";
     QTest::newRow("turntable: a snapshot's alarm while the mould detection waits for its re-check: the release "
                   "judges the mould detection again before closing is freed")
         << "mode=2 station=3 redetect=1 delays=5,1,5,1"
