@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -486,6 +487,17 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
         lossHoldsClamp = true;
     }
     w.deadlineMs = now + FreshWaitMs(MachineBrings(w.kind) && !w.ownPicture);
+    // The lost camera is the one silent longest: a working camera whose
+    // next picture is not yet there for a cause that renewed the wait
+    // (a door) just before its deadline has not failed.
+    auto lastShot = [this](const CycleCamera* cam) {
+        return cam->frameSinceOpen && cam->slot >= 0 && cam->slot < 8 ? frameShotMs_[cam->slot]
+                                                                       : std::numeric_limits<qint64>::min();
+    };
+    for (CycleCamera* cam : cycleCameras) {
+        if (lastShot(cam) < lastShot(missing) && !PictureFits(cam, w))
+            missing = cam;
+    }
     Call(CycleLink().cameraCheck, missing->slot);
     return false;
 }

@@ -27,7 +27,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
     static const char* const kGroupTwice
         = "W2, multi-detection out of sequence: a group of several detections on one input judges its "
           "first detection twice and the others never";
-    static const char* const kLossNamesWorking = "W3, a camera loss declared on a working camera";
     static const char* const kBackBehindCountdown
         = "W5 (fault 3's cause, likely), ejector back under its debounce during the product's countdown is "
           "dropped: the mould detection never runs, closing stays held with nothing under way";
@@ -74,8 +73,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("random configuration 86"), { "the machine stands", kClampPulseLoss } },
         { QStringLiteral("random configuration 13"), { "judged with no cause", kGroupTwice } },
         { QStringLiteral("random configuration 74"), { "judged with no cause", kGroupTwice } },
-        { QStringLiteral("random configuration 68"), { "declared lost while it works", kLossNamesWorking } },
-        { QStringLiteral("random configuration 50"), { "declared lost while it works", kLossNamesWorking } },
         { QStringLiteral("random configuration 82"), { "the machine stands", kBackBehindCountdown } },
         { QStringLiteral("random configuration 95"), { "did not hold closing at once", kSeparateBehindCountdown } },
         { QStringLiteral("random configuration 6"), { "not answered by a judgement", kOpeningDropped } },

@@ -158,6 +158,8 @@ private slots:
     void lostCameraHoldsClampOnlyWhileDetecting_data();
     void lostCameraHoldsClampOnlyWhileDetecting();
     void heldUpLoopDoesNotLoseHealthyCamera();
+    void lossNamesTheSilentCamera_data();
+    void lossNamesTheSilentCamera();
     void publishedFrameRunsThePassAtOnce_data();
     void publishedFrameRunsThePassAtOnce();
     void judgesOnlyNewPictures_data();
@@ -896,6 +898,49 @@ void TestCycle::heldUpLoopDoesNotLoseHealthyCamera()
     f.Pass(7000);
     QVERIFY(checked.isEmpty());
     QCOMPARE(f.win->staleSeconds[0], 0);
+}
+
+void TestCycle::lossNamesTheSilentCamera_data()
+{
+    QTest::addColumn<int>("silent"); // the camera that delivers nothing
+
+    QTest::newRow("the second camera silent") << 1;
+    QTest::newRow("the first camera silent") << 0;
+}
+
+void TestCycle::lossNamesTheSilentCamera()
+{
+    // The door judges the mould; one of two cameras brings no picture. A
+    // second door shortly before the wait's deadline asks for newer
+    // pictures, and the working camera's next one is not there yet when the
+    // deadline comes: the loss names the silent camera, never the other.
+    QFETCH(int, silent);
+    CycleFixture f;
+    ApplyCycleSettings(f.para, QStringLiteral("tsafe=1 d0=2 d1=3"));
+    f.Start(2);
+    for (FakeCamera* cam : f.cameras)
+        cam->freeRun = false;
+    FakeCamera* working = f.cameras[1 - silent];
+    QList<int> checked;
+    CycleLink().cameraCheck = [&](int c) { checked << c; };
+    auto run = [&](int ms) {
+        for (int t = 0; t < ms; t += 50) {
+            if (t % 100 == 0)
+                working->Deliver();
+            f.Wait(50);
+        }
+    };
+    run(500);
+    f.SetInput(kInSafety, true);
+    f.Pass();
+    run(500);
+    f.SetInput(kInSafety, false);
+    run(2400);
+    QVERIFY(checked.isEmpty());
+    f.SetInput(kInSafety, true); // past the door's lock-out
+    f.Pass();
+    run(600);
+    QCOMPARE(checked, QList<int> { silent });
 }
 
 void TestCycle::publishedFrameRunsThePassAtOnce_data()
