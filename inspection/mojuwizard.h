@@ -251,6 +251,11 @@ public:
     bool ngOutputs[4] = {};
     qint64 cycleStartMs = 0; // monotonic time of the last cycle start
     int cycleInterval = 0; // tenths of a second between the last two starts
+    // The machine's cycle as the wait for its pictures reads it: between
+    // the last two openings, never shortened by a snapshot or the separate
+    // detection signal's cycle.
+    qint64 lastOpeningMs_ = 0;
+    qint64 openingIntervalMs_ = 0;
     bool noInputWarning = false;
     bool skipActive = false;
     int skipCount = 0;
@@ -403,8 +408,8 @@ private:
     // ejector, which the separate detection signal's cycle does not hold;
     // otherwise closing).
     bool OpeningComing(int slot = -1) const;
-    // Starts the debounce of an opening's rise as it is seen, whatever
-    // judgement keeps the inputs from being looked at.
+    // Starts the debounce of an opening's rise, or of a later signal's, as
+    // it is seen, whatever judgement keeps the inputs from being looked at.
     void DebounceWaitingRises();
     // The outputs the cycle started by input pos holds (StartCycle's).
     void HoldOutputsOf(int pos, bool product);
@@ -539,6 +544,9 @@ private:
     bool startUndecided_ = false;
     // The inputs that rose since the mould last opened (bit i: input i).
     int laterSinceOpening_ = 0;
+    // Later signals (bit i: input i) whose rise held as an opening's while
+    // it waited: taken, they count as that opening's.
+    int heldRises_ = 0;
     // The latched alarm stopped the mould detection's countdown.
     bool mouldStoppedByLatch_ = false;
     // The countdowns (bit s) the latched alarm stopped: its release starts

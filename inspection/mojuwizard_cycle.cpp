@@ -138,7 +138,7 @@ void ZuZeWizard::InitCycle()
     else
         curDetect = P().enable_prod_detect ? 0 : 1;
     shownDetect = curDetect;
-    cycleStartMs = Clock::monotonicMs();
+    cycleStartMs = lastOpeningMs_ = Clock::monotonicMs();
     timerFPS->start(1000);
 }
 
@@ -416,7 +416,7 @@ qint64 ZuZeWizard::FreshWaitMs(bool machine) const
             // The machine triggers the camera once a cycle, before the
             // detection is due: a picture that has not come within half a
             // cycle does not come.
-            wait = qMax(wait, qBound(qint64(1000), qint64(cycleInterval) * 100 / 2, qint64(10000)));
+            wait = qMax(wait, qBound(qint64(1000), openingIntervalMs_ / 2, qint64(10000)));
         } else if (cam->HardwareTriggered() || cam->freeRunning) {
             // Switched to run free: its first frames come at its own speed.
             wait = qMax<qint64>(wait, 3000);
@@ -694,23 +694,31 @@ void ZuZeWizard::HoldWaitingOpening()
     const bool product = (p.detect_enable[0] || (TwoStation(p.sys_fun) && p.detect_enable[2]))
         && !p.enable_stop_not_alarm && !p.prod_alarm_cut_ejector;
     for (int pos = 0; pos < 8; ++pos) {
-        if (OpeningWaitsAt(pos))
-            HoldOutputsOf(pos, product && !MouldOnlyCycle(pos));
+        if (!OpeningWaitsAt(pos))
+            continue;
+        HoldOutputsOf(pos, product && !MouldOnlyCycle(pos));
+        // A signal that held as the opening's is that opening's when the
+        // inputs are looked at, whatever the mould-open input does
+        // meanwhile.
+        if (pos != kInOpen)
+            heldRises_ |= 1 << pos;
     }
 }
 
 void ZuZeWizard::DebounceWaitingRises()
 {
-    // The debounce of an opening's rise starts when the rise is seen, also
-    // while another judgement keeps the inputs from being looked at (a
-    // countdown, a wait for pictures, the re-checks): once confirmed, it
-    // holds at once.
+    // The debounce of an opening's rise, and of a later signal that
+    // triggers a detection, starts when the rise is seen, also while
+    // another judgement keeps the inputs from being looked at (a countdown,
+    // a wait for pictures, the re-checks): once confirmed, an opening holds
+    // at once, and a signal that has gone again by the time the inputs are
+    // looked at still counts. The door is left to its own handling.
     const WizardPara& p = P();
     if (p.debounce_time <= 0 || !gpControlIO || runState == 3 || viewState == 2 || stoppedByOperator_)
         return;
     for (int pos = 0; pos < 8; ++pos) {
-        if (!OpeningInput(pos) || inputConfirmed[pos] || timerCheckInput[pos]->isActive()
-            || !gpControlIO->IORiseWaiting(pos))
+        if (pos == kInSafety || !(OpeningInput(pos) || DetectionInput(pos)) || inputConfirmed[pos]
+            || timerCheckInput[pos]->isActive() || !gpControlIO->IORiseWaiting(pos))
             continue;
         const bool edge = Trigger(pos);
         NoteEdge(pos, edge);
@@ -1137,6 +1145,7 @@ bool ZuZeWizard::RunInputs()
         }
         bool accepted = false;
         const bool edge = Trigger(pos);
+        const bool held = (heldRises_ >> pos) & 1;
         NoteEdge(pos, edge);
         if (edge) {
             timerCheckInput[pos]->stop();
@@ -1144,14 +1153,16 @@ bool ZuZeWizard::RunInputs()
             // mould: a rise that waited (a countdown) while the mould closed
             // is no signal of a cycle any more.
             if (p.debounce_time <= 0)
-                accepted = MouldOpenFor(pos);
+                accepted = held || MouldOpenFor(pos);
             else
                 timerCheckInput[pos]->start(p.debounce_time * 100);
         }
         // A signal confirmed after its debounce belongs to an opening as
         // much as one taken at its edge.
-        if (inputConfirmed[pos] && !MouldOpenFor(pos))
+        if (inputConfirmed[pos] && !held && !MouldOpenFor(pos))
             inputConfirmed[pos] = false;
+        if (edge || inputConfirmed[pos])
+            heldRises_ &= ~(1 << pos);
         const bool byPictures = !accepted && pos == 0 && framesTrigger && simTrigInput == 0
             && !inputConfirmed[pos] && nextTrigInput != pos;
         if (!accepted)
@@ -1248,6 +1259,10 @@ void ZuZeWizard::StartCycle(int pos)
     // within the same opening: the opening's product detection stays as it
     // was (judged, or still owed).
     const bool mouldOnly = MouldOnlyCycle(pos);
+    if (!mouldOnly) {
+        openingIntervalMs_ = now - lastOpeningMs_;
+        lastOpeningMs_ = now;
+    }
     const int productPending = pendingCams[0];
     std::memset(pendingCams, 0, sizeof pendingCams);
     freeAfterDebounce_ = 0;
@@ -1774,6 +1789,7 @@ void ZuZeWizard::StartDetect()
     snapshotDetect_ = -1;
     stoppedByOperator_ = false;
     freeUntilCycle_ = true;
+    heldRises_ = 0;
     // Inputs that rose while detection stood, or whose debounce confirmed
     // them before it stood, are no signals of the cycle that starts now.
     DropWaitingEdges(8);
@@ -2009,6 +2025,9 @@ void ZuZeWizard::NoteEdge(int input, bool edge)
 {
     if (!edge)
         return;
+    // A new rise, or one taken elsewhere: what held for the last is over.
+    if (input >= 0 && input < 8)
+        heldRises_ &= ~(1 << input);
     if (input == kInOpen) {
         laterSinceOpening_ = 0;
         openedWhileLatched_ = openedWhileLatched_ || viewState == 2;

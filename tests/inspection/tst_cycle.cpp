@@ -25,6 +25,7 @@
 //   unknown / report  the board has not reported its inputs yet, or has
 //   dead          camera 0 delivers only the frames the steps give it (t)
 //   live          camera 0 delivers frames again as it runs
+//   lost=N        the cycle has taken a camera as lost N times (CameraCheck)
 
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
@@ -45,13 +46,17 @@ namespace {
 
 // A camera loss under way (the steps "gone" and "back").
 bool gCameraGone = false;
+// The cameras the cycle took as lost (the step "lost=N").
+int gCameraChecks = 0;
 
 // Runs a timeline; the first failing expectation is reported with its step.
 void Play(CycleFixture& f, const QString& timeline)
 {
     FakeCamera& cam = *f.cameras.first();
     gCameraGone = false;
+    gCameraChecks = 0;
     CycleLink().cameraGone = [] { return gCameraGone; };
+    CycleLink().cameraCheck = [](int) { ++gCameraChecks; };
     const QStringList steps = timeline.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (int i = 0; i < steps.size(); ++i) {
         const QString s = steps[i];
@@ -124,6 +129,9 @@ void Play(CycleFixture& f, const QString& timeline)
             cam.freeRun = false;
         } else if (s == QLatin1String("live")) {
             cam.freeRun = true;
+        } else if (s.startsWith(QLatin1String("lost="))) {
+            QVERIFY2(gCameraChecks == s.mid(5).toInt(),
+                qPrintable(where + QStringLiteral(" -> taken as lost %1 times").arg(gCameraChecks)));
         } else if (s == QLatin1String("skipon")) {
             f.win->skipActive = true;
             f.win->skipCount = 0;
@@ -319,6 +327,11 @@ void TestCycle::timeline_data()
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +600 #2 =000 !i0 +100 dead i0 +3 =110 +250 snap1 +3 +3 late:150 +3 #2 =110 +300 #2 =110 "
            "+3 t +3 #4 +3 t +3 #5 =000";
+    QTest::newRow("external trigger: a snapshot shortly before an opening leaves the wait for the machine's "
+                  "picture at half the machine's cycle: a trigger 1.5 s late loses no camera")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +600 #2 =000 !i0 +9400 i0 t +3 +600 #4 =000 !i0 +9000 snap1 +3 +3 #5 +400 dead i0 +3 =110 "
+           "+1500 t +3 +3 +600 #7 =000 lost=0";
     QTest::newRow("external trigger, skipping: the opening's picture that comes after its input was taken "
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"
@@ -373,6 +386,10 @@ void TestCycle::timeline_data()
     QTest::newRow("door triggers detection: a door found open in the board's first report is no cause")
         << "tsafe=1"
         << "unknown start =100 i1 report +3 +3 +100 #0 =000";
+    QTest::newRow("separate detection signal: a second ejector back during the mould's countdown, the "
+                  "mould-open input falling meanwhile, held closing: its cycle judges the mould again")
+        << "semi=1 sep=1 d0=2 d1=2"
+        << "i0 +3 +250 i2 +3 =100 !i2 +50 i2 +3 !i0 +3 =100 +400 #3 =000";
     QTest::newRow("debounce: a later signal confirmed after the mould-open input has fallen is the opening's")
         << "semi=1 sep=1 deb=2 d0=5 d1=0"
         << "i0 +300 =010 +100 i2 +50 !i0 +1000 #2 =000";
@@ -469,6 +486,10 @@ void TestCycle::timeline_data()
                   "closing once its debounce confirms it")
         << "mode=2 station=3 deb=2 delays=5,1,5,1"
         << "i0 +300 +100 =010 i3 +100 =010 +150 =110 +1000 det=1,0,3,2 =000";
+    QTest::newRow("auto parts, semi-automatic, debounce: ejector back during the product's countdown is "
+                  "debounced as it comes and triggers the mould detection")
+        << "mode=3 semi=1 deb=3 d0=1 d1=3"
+        << "i0 +320 i2 +350 !i2 +600 #2 =000";
     QTest::newRow("debounce, door triggers detection: an opening while the door's judgement waits for its "
                   "pictures holds closing once its debounce confirms it")
         << "tsafe=1 deb=2 d0=2 d1=3"
