@@ -18,8 +18,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
     static const char* const kLaterSignalDropped
         = "fault 1, semi-automatic: ejector back after the mould-open input fell is dropped where the opening "
           "holds nothing: the mould detection never runs";
-    static const char* const kSnapshotCycle
-        = "fault 8, a snapshot resets the machine's cycle time: a working camera's late trigger is declared lost";
     static const char* const kDebounceBehindWait
         = "fault 3, an opening under its debounce during another judgement's wait is held a wait late";
     static const char* const kClampPulseLoss
@@ -47,8 +45,9 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
     static const char* const kDoorOpeningHeld
         = "W14, multi-detection, the door triggers detection: an opening in the pass the door opens is not held "
           "at once";
-    static const char* const kSkipLateTrigger
-        = "W15, skipping under external trigger ends a cycle early when a trigger comes late";
+    static const char* const kCutoffSkipping
+        = "W16, the ejector cut-off while skipping: the ejector held from a start stays held through a skipped "
+          "opening, the machine stands";
     static const char* const kNotSequentialStart
         = "W10, multi-detection out of sequence, external trigger: after a start with the mould closed an "
           "opening is neither held nor judged";
@@ -61,24 +60,20 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
             { "ejector back of opening", kLaterSignalDropped } },
         { QStringLiteral("random 1133: multi-detection, the door at an opening, external trigger"),
             { "did not hold closing at once", kDoorOpeningHeld } },
-        { QStringLiteral("random 1116: two-colour, skipping with a late trigger, external trigger"),
-            { "skipping ended after", kSkipLateTrigger } },
         { QStringLiteral("random 1002: turntable, an opening behind the other station's countdown, external trigger"),
             { "did not hold closing at once", kDebounceBehindWait } },
-        { QStringLiteral("turntable, external trigger"), { "declared lost while it works", kSnapshotCycle } },
+        { QStringLiteral("random configuration 100"), { "the machine stands", kCutoffSkipping } },
         { QStringLiteral("random configuration 5"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 43"), { "did not hold closing at once", kDebounceBehindWait } },
-        { QStringLiteral("random configuration 54"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 59"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 86"), { "the machine stands", kClampPulseLoss } },
         { QStringLiteral("random configuration 13"), { "judged with no cause", kGroupTwice } },
         { QStringLiteral("random configuration 74"), { "judged with no cause", kGroupTwice } },
+        { QStringLiteral("random configuration 75"), { "the machine stands", kBackBehindCountdown } },
         { QStringLiteral("random configuration 82"), { "the machine stands", kBackBehindCountdown } },
         { QStringLiteral("random configuration 95"), { "did not hold closing at once", kSeparateBehindCountdown } },
         { QStringLiteral("random configuration 6"), { "not answered by a judgement", kOpeningDropped } },
         { QStringLiteral("random configuration 62"), { "the machine stands", kStandsUntold } },
-        { QStringLiteral("standard, the input time-out, external trigger"),
-            { "declared lost while it works", kSnapshotCycle } },
         { QStringLiteral("random configuration 65"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 88"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("multi-detection, the door's release over an opening's sequence, free run"),

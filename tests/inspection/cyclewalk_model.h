@@ -293,6 +293,7 @@ inline WalkConfig RandomConfig(quint32 seed)
         s << "noeject=1" << "tpulse=" + n(pick(2, 8));
     if (chance(8))
         s << "cutontime=1";
+
     if (mode == 0 && chance(10))
         s << "precut=" + n(qMax(1, delays.value(1).toInt()) + pick(0, 2)); // at or over the mould's delay
     if (chance(20))
@@ -313,6 +314,18 @@ inline WalkConfig RandomConfig(quint32 seed)
         latencies << n(pick(15, 200));
     }
     s << "cams=" + n(cameras) << "period=" + periods.join(',') << "latency=" + latencies.join(',');
+    // The cut options, from a generator of their own (the draws above stay
+    // as they were).
+    QRandomGenerator cuts(seed ^ 0xc07c07u);
+    const auto cutChance = [&cuts](int percent) { return int(cuts.bounded(100)) < percent; };
+    if (cutChance(8))
+        s << "cutthimble=1";
+    if (cutChance(10))
+        s << "cutoff=1";
+    if (cutChance(6))
+        s << "alarmcutclamp=1";
+    if (cutChance(6))
+        s << "alarmcutejector=1";
     return WalkConfig { s.join(' '), chance(50) };
 }
 

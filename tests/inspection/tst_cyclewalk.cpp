@@ -1,57 +1,75 @@
 // A seeded random walk over the machine's events, on the real cycle (the
 // cycle tests' fixture: its board words, its clock, cameras that behave as
-// real ones), checking the cycle's rules after every pass:
+// real ones), checking the cycle's rules after every pass. Its oracle sees
+// only what the machine and the operator see: the output word the board
+// receives, each judgement with the times its pictures were taken, the
+// records the cycle writes, the latched alarm's review, the input
+// time-out's box and the skip button's text; never a flag, timer or pending
+// mask of the cycle. What the settings make each input owe is the walk's own
+// model (cyclewalk_model.h).
 //
 // 0. The safety rule. While detection runs (not stopped by the operator,
-//    not skipping), every opening of the mould holds closing in the pass
-//    its input is seen (after the debounce), and closing is freed, and the
-//    mould closes, only once every detection the opening triggers was
-//    judged OK by every camera on pictures taken after the opening. The
-//    alarm output on implies closing held. After Stop nothing changes an
-//    output or starts a judgement until Start. (Where closing is pulsed
-//    rather than held, the machine is left to the pulses.)
+//    not skipping by the walk's own count), every opening of the mould holds
+//    closing in the pass its input is seen (after the debounce), and closing
+//    is freed, and the mould closes, only once every detection the opening
+//    triggers was judged OK by every camera on pictures taken after the
+//    opening; so does the separate detection signal's cycle, each input out
+//    of sequence in the multi-detection mode, and both stations of the
+//    two-station machines. The alarm output on implies closing held. After
+//    Stop nothing changes an output or starts a judgement until Start, and
+//    where stopping holds the mould closing is held. Where an output is a
+//    pulse (the clamp pulse, the OK/NG pulses, pre-cut) or the cut modes hold
+//    nothing, the machine acts on the pulse: it stops on a clamp pulse until
+//    the door opens, and the opening's detections are owed in their time.
 // 1. Closing, and every cut output of the multi-detection mode, is freed
 //    only by an OK judgement of the detection that holds it, every camera's
 //    picture taken after that judgement's cause. Where the latched alarm
 //    alone held closing, the detection whose NG latched it holds it.
 // 2. The machine never stands silently: while the mould is open and
-//    something is held, a judgement is under way (a countdown, a wait for
-//    pictures, a re-check), or the operator sees why: the alarm output, the
-//    latched alarm's review, a camera loss's box and record, the input
-//    time-out's box, or the operator stopped detection.
-// 3. Nothing is judged without a cause: the judgements and the causes
+//    something is held, a judgement comes within the longest a judgement of
+//    the settings takes after the last cause, or the operator sees why: the
+//    alarm output, the latched alarm's review, a camera loss's record while
+//    it lasts and what it left until the door, the input time-out's box, or
+//    the operator stopped detection.
+// 3. Causes are answered in their time and nothing is judged without a
+//    cause: an opening's detections and ejector back's mould detection are
+//    judged (never before their countdown ended), an NG of the mould
+//    detection is checked again as many times as set and then the alarm
+//    latches, a door that triggers detection judges, the input time-out
+//    fires, skipping ends after its count; the judgements and the causes
 //    (the detections each input triggers by mode, the safety door, a
 //    release, a snapshot, a re-check, a start with the mould open) are
-//    matched one to one, each judgement on pictures taken after its cause;
-//    a cause expires when the mould closes. Nothing is held again once
-//    freed without a cause; a result picture is handed over at most once
-//    per judgement. A camera loss is declared only when a camera failed
-//    (pulled, silent, its trigger lost).
+//    matched one to one, each judgement on pictures taken after its cause.
+//    Nothing is held again once freed without a cause; a result picture is
+//    handed over at most once per judgement. A camera loss is declared only
+//    on a camera that failed (pulled, silent, its trigger lost), from its
+//    fault until the cameras are back.
 // 4. Triggered cameras are back on their trigger whenever no judgement
 //    waits, and a frame taken before a camera's last change of trigger mode
 //    is never judged.
 //
 // The machine opens the mould (triggering the cameras first, when they are
-// wired), ejects once the ejector is free and reports the ejector back,
-// gives the multi-detection steps their inputs as their cut outputs free
-// them, and closes once closing is free. Around it, at random moments: the
-// safety door (the operator takes a part left in the mould away, mostly),
-// a camera pulled and plugged back, a camera that falls silent unreported,
-// a trigger that never reaches a camera, frames that come late, Stop and
-// Start, skipping, snapshots, station and separate detection inputs, and
-// quiet spells. Rows add debounce, the input time-out, the clamp pulse, a
-// mould-open input that is a pulse, stopping that holds the mould. A camera
-// takes a frame at its shot time and delivers it exposure and read-out
-// later, so a frame can be on its way while its trigger mode changes; a
-// camera running free takes no trigger.
+// wired, now and then late or not at all), ejects once the ejector is free
+// and reports the ejector back, gives the multi-detection steps their inputs
+// as their cut outputs free them, and closes once closing is free and the
+// safety door is shut. Around it, at random moments: the safety door, a
+// camera pulled and plugged back, a camera that falls silent unreported,
+// frames that come late, Stop and Start, skipping, snapshots, station and
+// separate detection inputs, and quiet spells. Each camera takes a frame
+// every period of its own while it runs free and delivers it exposure and
+// read-out later. The fixed rows are configurations and seeds that found a
+// fault once; the random rows draw a configuration of every setting the
+// cycle reads from their seed (a new one for every seed walked). Rows that
+// show a fault the cycle still has are in cyclewalk_known.h.
 //
 // MONITOR_CYCLE_WALK_EVENTS sets the events of each walk (default 500, or
 // the row's), MONITOR_CYCLE_WALK_SEED repeats one walk of every row with
 // that seed, MONITOR_CYCLE_WALK_SEEDS walks that many seeds from it. A
-// failure prints the row, the seed, the event and the last events
-// (MONITOR_CYCLE_WALK_NOTES of them, default 40); MONITOR_CYCLE_WALK_HASH
-// prints a hash of every walk's events, the same in every run.
-// scripts/cyclewalk-long.sh runs many seeds of every row in parallel.
+// failure prints the row (and a random row's configuration), the seed, the
+// event and the last events (MONITOR_CYCLE_WALK_NOTES of them, default 40);
+// MONITOR_CYCLE_WALK_HASH prints a hash of every walk's events, the same in
+// every run. scripts/cyclewalk-long.sh runs many seeds of every row, and
+// random configurations (--random N), in parallel.
 
 #include "app/lanstr.h"
 #include "app/wizardpara.h"
@@ -91,7 +109,6 @@ constexpr qint64 kHourMs = 3600000;
 constexpr int kEvents = 500; // a walk's events, unless its row or the environment says
 constexpr int kRandomRows = 100; // the default run's random configurations
 constexpr int kPassMs = 3;
-constexpr qint64 kSilentMs = 12000; // longer than any wait for pictures
 constexpr qint64 kFreeRunMs = 3500; // a judgement's wait for free-run pictures, and a margin
 constexpr qint64 kRestartTryMs = 3000;
 constexpr qint64 kReopenFramesMs = 6000;
@@ -122,6 +139,10 @@ struct Credit {
     QString why;
     qint64 grantedMs;
     int judged = -1; // the judgement it answers in the matching, -1 none yet
+    // A detection the machine's input triggers is judged once its
+    // countdown has ended: not before its delay after the input (and the
+    // debounce).
+    qint64 earliestMs = 0;
 };
 
 // A judgement as the matching sees it.
@@ -244,7 +265,7 @@ private:
     QList<int> Triggers(int input) const { return model_.Triggers(input); }
     QList<int> MouldDetections() const { return model_.MouldDetections(); }
     QList<int> AllDetections() const { return model_.AllDetections(); }
-    void Grant(const QString& why, qint64 sinceMs, const QList<int>& detections);
+    void Grant(const QString& why, qint64 sinceMs, const QList<int>& detections, bool countsDown = false);
     bool Valid(const Credit& c, const Answer& a) const;
     bool Augment(int answer, QSet<int>& seen);
     void Expire();
@@ -333,6 +354,9 @@ private:
     bool skipUntracked_ = false;
     // The machine's cycle: its last cycle-starting inputs while detection ran.
     qint64 lastCycleStartMs_ = -1;
+    // The last door, loss, return, latch, release, Stop, Start or skip
+    // command.
+    qint64 irregularMs_ = 0;
     qint64 cycleMs_ = 0;
 
     // Loss handling.
@@ -356,7 +380,6 @@ private:
     // The latched alarm's review on the screen (from the alarm's latch to
     // its release).
     bool latched_ = false;
-    qint64 latchedMs_ = -1;
     // The input time-out: when its box is due.
     qint64 timeoutDueMs_ = -1;
     bool timeoutFired_ = false; // its box shows until the next cycle
@@ -577,7 +600,7 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         if (editing || latched_)
             return;
         latched_ = true;
-        latchedMs_ = Now();
+        irregularMs_ = Now();
         timeoutDueMs_ = -1;
         lastCauseMs_ = Now();
         Note(QStringLiteral("the alarm's review shows"));
@@ -587,6 +610,7 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         if (!latched_)
             return;
         latched_ = false;
+        irregularMs_ = Now();
         Note(QStringLiteral("the alarm's review ends"));
     };
     // The skip button's text.
@@ -697,7 +721,7 @@ void Walk::Input(int input, bool on)
         // gives it; while an alarm is latched, ejector back releases it
         // (semi-automatic), judging what the alarm holds.
         if (input != kInOpen && input != kInSafety)
-            Grant(QStringLiteral("input %1").arg(input), Now(), Triggers(input));
+            Grant(QStringLiteral("input %1").arg(input), Now(), Triggers(input), true);
         if (input == kInBack && f_.para.semi_auto && latched_)
             Grant(QStringLiteral("release"), Now(), AllDetections());
         const bool skipped = skipping_;
@@ -792,6 +816,7 @@ void Walk::Record(const QString& remark)
         Fail(QStringLiteral("camera %1 declared lost while it works").arg(camera));
     lossDeclared_ = true;
     lossAwaitsDoor_ = true;
+    irregularMs_ = Now();
     if (skipping_ || skipEndedMs_ >= 0) {
         // The inputs the loss dropped are the cycle's to know: the walk
         // follows the skip button until skipping ends.
@@ -876,18 +901,24 @@ void Walk::Signal(int input, std::function<void()> given)
         given();
 }
 
-void Walk::Grant(const QString& why, qint64 sinceMs, const QList<int>& detections)
+void Walk::Grant(const QString& why, qint64 sinceMs, const QList<int>& detections, bool countsDown)
 {
     for (int d : detections) {
         if (d < 0 || d >= gDNum || !f_.para.detect_enable[d])
             continue;
-        credits_.emplace(nextId_++, Credit { d, sinceMs, why, Now() });
+        Credit credit { d, sinceMs, why, Now() };
+        // (Under external trigger the machine's pictures start the
+        // opening's cycle without waiting for the input's debounce.)
+        const bool byPictures = external_ && why.startsWith(QLatin1String("opening"));
+        if (countsDown)
+            credit.earliestMs = sinceMs + (byPictures ? 0 : model_.Debounce()) + model_.DelayMs(d) - kPassMs;
+        credits_.emplace(nextId_++, credit);
     }
 }
 
 bool Walk::Valid(const Credit& c, const Answer& a) const
 {
-    return c.detection == a.detection && c.sinceMs <= a.oldestMs && c.grantedMs <= a.atMs;
+    return c.detection == a.detection && c.sinceMs <= a.oldestMs && c.grantedMs <= a.atMs && c.earliestMs <= a.atMs;
 }
 
 // Matches a judgement to a cause, moving earlier judgements to other causes
@@ -990,7 +1021,7 @@ void Walk::Opening()
     // debounce of it.)
     dwellMs_ = random.bounded(50, 600) + int(model_.Debounce());
     // The opening's cause: from the machine's trigger on.
-    Grant(QStringLiteral("opening %1").arg(opening_), now, Triggers(kInOpen));
+    Grant(QStringLiteral("opening %1").arg(opening_), now, Triggers(kInOpen), true);
     lastCauseMs_ = now;
     // Now and then a part stays in the mould.
     if (random.bounded(100) < 15) {
@@ -1011,9 +1042,13 @@ void Walk::Opening()
             // Now and then the trigger comes late: the picture still comes
             // within the cycle's wait for it (half the machine's cycle, at
             // least a second) after the countdown.
-            // (The cycle knows the machine's cycle from its last cycles.)
+            // (The cycle knows the machine's cycle from its last cycles;
+            // where the last two cycles saw anything but the machine's own
+            // inputs and the operator's snapshots, at least a second.)
             const qint64 cycle = qMin(cycleMs_, now - lastCycleStartMs_);
-            const qint64 wait = qMax<qint64>(1000, qMin<qint64>(cycle / 2, cyclewalk::kMachineWaitMs));
+            const bool regular = irregularMs_ < lastCycleStartMs_ - cycleMs_;
+            const qint64 wait
+                = regular ? qMax<qint64>(1000, qMin<qint64>(cycle / 2, cyclewalk::kMachineWaitMs)) : 1000;
             const qint64 room = wait - cam->latencyMs - 300;
             if (cycleMs_ > 0 && lastCycleStartMs_ >= 0 && room > 100 && random.bounded(100) < 5) {
                 const qint64 late = random.bounded(int(room));
@@ -1047,6 +1082,7 @@ void Walk::Door()
     Note(QStringLiteral("the operator opens the safety door"));
     doorOpen_ = true;
     pulseStopped_ = false;
+    irregularMs_ = Now();
     owedOpening_ = -1;
     const bool lossLeft = lossAwaitsDoor_;
     // A door that triggers detection while skipping may hold the inputs
@@ -1213,6 +1249,7 @@ void Walk::Restart()
         if (open_)
             Grant(QStringLiteral("the return"), Now(), MouldDetections());
         lossDeclared_ = false;
+        irregularMs_ = Now();
         // A camera that failed again after it was reopened stays out.
         faulted_ = 0;
         for (const WalkCamera* cam : cams_)
@@ -1265,8 +1302,11 @@ void Walk::Event()
         cam->lateFrames = random.bounded(1, 4);
         Note(QStringLiteral("the next frames of camera %1 come late").arg(cam->slot));
     } else if (roll < 63) {
-        operatorThisPass_ = true;
+        irregularMs_ = Now();
+        // (Only a command that is taken excuses the outputs' changes of its
+        // pass.)
         if (skipAxis_ && !latched_ && random.bounded(100) < 30) {
+            operatorThisPass_ = true;
             // The skip command, as the button says: starts or ends skipping
             // and starts detection anew.
             const bool start = skipButtonStarts_;
@@ -1300,6 +1340,7 @@ void Walk::Event()
                 StartedCycle();
             }
         } else if (!operatorStopped_ && !latched_) {
+            operatorThisPass_ = true;
             Note(QStringLiteral("the operator stops detection"));
             operatorStopped_ = true;
             stoppedMs_ = Now();
@@ -1309,6 +1350,7 @@ void Walk::Event()
             timeoutDueMs_ = -1;
             w.StopDetect();
         } else if (operatorStopped_) {
+            operatorThisPass_ = true;
             Note(QStringLiteral("the operator starts detection (mould %1)").arg(open_ ? "open" : "closed"));
             operatorStopped_ = false;
             Excuse(QStringLiteral("Start"));
@@ -1558,7 +1600,10 @@ void Walk::Check()
     // The safety rule: the alarm output on implies closing held; an opening
     // holds closing at once.
     const auto Out = [outputs](int output) { return ((outputs >> output) & 1) != 0; };
-    if (!levelHold_ && open_ && Out(kOutClamp) && !((previousOutputs_ >> kOutClamp) & 1)) {
+    // (Pre-cut holds closing as a level before the mould detection: no
+    // pulse.)
+    const bool clampPulses = p.mold_ng_clamp_pulse || p.ok_ng_pulse;
+    if (clampPulses && open_ && Out(kOutClamp) && !((previousOutputs_ >> kOutClamp) & 1)) {
         pulseStopped_ = true;
         Note(QStringLiteral("the machine stops on the clamp pulse"));
     }

@@ -287,6 +287,10 @@ void ApplyCycleSettings(WizardPara& p, const QString& settings)
             p.is_cut_ontime = v;
         else if (key == "cutthimble")
             p.is_cut_ontime_thimble = v;
+        else if (key == "alarmcutclamp")
+            p.mold_alarm_cut_clamp = v;
+        else if (key == "alarmcutejector")
+            p.prod_alarm_cut_ejector = v;
         else if (key == "sep")
             p.separate_detect_signal = v;
         else if (key == "precut")

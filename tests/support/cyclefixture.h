@@ -21,7 +21,8 @@
 
 // "key=value" settings of the cycle's parameters, blank-separated: d0, d1
 // (delays), deb, ext, semi, prod, redetect, skip, tsafe, timeout, okng,
-// esna, mncp, mpulse, tpulse, cutoff, noeject, cutontime, cutthimble, sep,
+// esna, mncp, mpulse, tpulse, cutoff, noeject, cutontime, cutthimble,
+// alarmcutclamp, alarmcutejector, sep,
 // precut, mode, station, count, notseq, and the lists rows, inputs, cut
 // and delays ("delays=2,3").
 void ApplyCycleSettings(WizardPara& p, const QString& settings);
