@@ -1080,7 +1080,9 @@ bool ZuZeWizard::RunInputs()
             // Pictures that come while a detection counts or waits are
             // that cycle's.
             trigImages_ = 0;
-            if (!delayRuns) {
+            if (skippedOwesPictures_) {
+                skippedOwesPictures_ = false;
+            } else if (!delayRuns) {
                 simTrigInput = 0;
                 framesTrigger = true;
             }
@@ -1187,6 +1189,7 @@ bool ZuZeWizard::RunInputs()
                 trigFloorMs_ = Clock::monotonicMs();
                 trigImages_ = 0;
             }
+            skippedOwesPictures_ = skipActive && !byPictures && nextTrigInput != pos && StartsCycle(pos);
         }
         // An input taken without its edge (the detection start's open
         // mould) is not taken again when its edge's debounce ends.
@@ -1782,7 +1785,7 @@ void ZuZeWizard::StartDetect()
     // its pictures with the cameras running free.
     std::memset(pendingCams, 0, sizeof pendingCams);
     simTrigInput = nextTrigInput = resetDelayDet = -1;
-    openingByPictures_ = openingSeenOpen_ = false;
+    openingByPictures_ = openingSeenOpen_ = skippedOwesPictures_ = false;
     lostPending_ = doorQueue_ = 0;
     latchStopped_ = releaseRestarts_ = 0;
     latchBySnapshot_ = false;
@@ -2074,7 +2077,7 @@ void ZuZeWizard::StopDetect()
     }
     lossHoldsClamp = false;
     startUndecided_ = false;
-    openingByPictures_ = openingSeenOpen_ = false;
+    openingByPictures_ = openingSeenOpen_ = skippedOwesPictures_ = false;
     lostPending_ = doorQueue_ = 0;
     // Nothing goes on until the operator starts again: no re-check, no
     // snapshot, no release, no restart, no pulse that would change an

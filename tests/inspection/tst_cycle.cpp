@@ -336,6 +336,10 @@ void TestCycle::timeline_data()
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"
         << "skipon i0 +3 #0 late:5 +3 !i0 +100 i0 t +3 =000 log=skip_2_Detect !i0 +100 i0 t +3 =110";
+    QTest::newRow("external trigger, skipping: the picture of a skipped opening whose trigger comes late "
+                  "stands for no opening of its own")
+        << "ext=1 skip=2 d0=2 d1=3"
+        << "skipon i0 +3 #0 +300 t +3 +3 #0 !i0 +100 i0 t +3 =000 log=skip_2_Detect !i0 +100 i0 t +3 =110";
     QTest::newRow("a camera loss after the opening was judged in full: the return judges the mould again and "
                   "its OK frees closing")
         << "d0=2 d1=3"
