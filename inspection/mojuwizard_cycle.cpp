@@ -1254,9 +1254,11 @@ void ZuZeWizard::StartCycle(int pos)
     if (noInputWarning) {
         noInputWarning = false;
         Call(CycleLink().hideWarning);
-    } else if (p.input_timeout_len > 0) {
-        timerInCheck->start(p.input_timeout_len * 1000);
     }
+    // Every start arms the time-out, also the one that ends a warning: a
+    // machine that stands again is told again.
+    if (p.input_timeout_len > 0)
+        timerInCheck->start(p.input_timeout_len * 1000);
 
     // The separate detection signal starts the mould detection's cycle
     // within the same opening: the opening's product detection stays as it

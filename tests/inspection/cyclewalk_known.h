@@ -33,12 +33,9 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
     static const char* const kOpeningDropped
         = "W8, multi-detection where the cut modes hold nothing: an opening during the last one's sequence "
           "is never judged";
-    static const char* const kStandsUntold = "W9, the machine stands with outputs held, nothing under way, nothing told";
     static const char* const kDoorIgnored
         = "W11, multi-detection, the door triggers detection: a door right after the door's judgements of "
           "what a loss left judges nothing";
-    static const char* const kTimeoutSilent
-        = "W12, the input time-out does not fire (semi-automatic, the door's judgement of the mould)";
     static const char* const kLossLeftFreed
         = "W13, multi-detection out of sequence: after a loss, a later input's OK frees closing with what "
           "the loss left unjudged";
@@ -73,12 +70,10 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("random configuration 82"), { "the machine stands", kBackBehindCountdown } },
         { QStringLiteral("random configuration 95"), { "did not hold closing at once", kSeparateBehindCountdown } },
         { QStringLiteral("random configuration 6"), { "not answered by a judgement", kOpeningDropped } },
-        { QStringLiteral("random configuration 62"), { "the machine stands", kStandsUntold } },
         { QStringLiteral("random configuration 65"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 88"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("multi-detection, the door's release over an opening's sequence, free run"),
             { "the door (at", kDoorIgnored } },
-        { QStringLiteral("random configuration 87"), { "the input time-out", kTimeoutSilent } },
         { QStringLiteral("multi-detection, not in sequence, external trigger"),
             { "closing freed on opening", kLossLeftFreed } },
         { QStringLiteral("multi-detection, not in sequence, one picture for two, external trigger"),

@@ -239,6 +239,9 @@ void TestCycle::timeline_data()
     QTest::newRow("input time-out blocks clamping and warns")
         << "timeout=2"
         << "i0 +3 =000 +1900 =000 +200 =100 log=Warnning:_No_Input_Signal";
+    QTest::newRow("input time-out: the cycle start that ends a warning arms it again")
+        << "timeout=2"
+        << "i0 +3 =000 +2100 =100 logs=1 !i0 +3 i0 +3 =000 +1900 =000 +200 =100 logs=2";
     QTest::newRow("input time-out: a stop just before it runs out holds nothing, warns of nothing")
         << "timeout=2"
         << "i0 +3 =000 +1995 stop +10 =000 +1000 =000 logs=0";
