@@ -451,8 +451,9 @@ private:
     // The judgement of a detection triggered by input pos.
     static Judgement KindOfInput(int pos);
     // A snapshot latched the alarm: the detection's cut output, or the
-    // clamp or ejector, is held.
-    void SnapshotLatched(int d);
+    // clamp or ejector, is held; the release goes on at the opening's
+    // station.
+    void SnapshotLatched(int d, int station);
     // How long before the board reports the mould opening the machine's
     // trigger may have brought the opening's pictures (the I/O thread's poll
     // and the board's answer).
@@ -551,22 +552,32 @@ private:
     // Later signals (bit i: input i) whose rise held as an opening's while
     // it waited: taken, they count as that opening's.
     int heldRises_ = 0;
-    // The latched alarm stopped the mould detection's countdown.
-    bool mouldStoppedByLatch_ = false;
-    // The countdowns (bit s) the latched alarm stopped: its release starts
-    // them again.
-    int latchStopped_ = 0;
     // The countdowns (bit s) a release starts again once no delay counts.
     int releaseRestarts_ = 0;
-    // The alarm was latched by the operator's snapshot: its release is a
-    // side judgement too. The turntable's snapshot judges the station open
-    // at the time; the opening under way goes on at its own station
-    // (latchStation_) once the release has judged the snapshot's detection.
-    bool latchBySnapshot_ = false;
-    int latchStation_ = 1;
-    // The latched alarm holds closing (the alarm output on implies it); it
-    // was free before: the release frees it again.
-    bool latchHeldClamp_ = false;
+    // What a latched alarm keeps from the latch to its release. The latch
+    // (LatchAlarm, with SnapshotLatched for a snapshot's) fills it afresh;
+    // the release (ContinueAfterRelease, ClearAlarm), Start and Stop
+    // replace it whole.
+    struct LatchState {
+        // The countdowns (bit s) the latch stopped: the release starts them
+        // again.
+        int stopped = 0;
+        // The latch stopped the mould detection's countdown.
+        bool mouldStopped = false;
+        // Latched by the operator's snapshot: its release is a side
+        // judgement too. The turntable's snapshot judges the station open at
+        // the time; the opening under way goes on at its own station once
+        // the release has judged the snapshot's detection.
+        bool bySnapshot = false;
+        int station = 1;
+        // The latch holds closing (the alarm output on implies it); it was
+        // free before: the release frees it again.
+        bool heldClamp = false;
+        // The mould opened while the alarm was latched (its rise, its
+        // confirmed debounce, or one that waited when the alarm latched).
+        bool openedWhile = false;
+    };
+    LatchState latch_;
     // The safety door's re-detection of the mould on its own (no countdown
     // of it under way, no loss's queue): a side judgement.
     bool doorStandalone_ = false;
@@ -588,8 +599,6 @@ private:
     bool stoppedByOperator_ = false;
     // The detection the re-checks judge again.
     int reCheckDetect_ = 1;
-    // The mould opened while the alarm was latched.
-    bool openedWhileLatched_ = false;
     // The latched alarm's release waits for its pictures; they are there
     // while the cycle presses the re-detect command.
     bool latchedRedetect_ = false;

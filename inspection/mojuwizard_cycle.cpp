@@ -781,7 +781,7 @@ bool ZuZeWizard::JudgementUnderWay() const
 
 int ZuZeWizard::OwedSlots() const
 {
-    int owed = lostPending_ | doorQueue_ | latchStopped_;
+    int owed = lostPending_ | doorQueue_ | latch_.stopped;
     // An opening whose cycle waits behind the judgement under way owes
     // every detection of its opening (the separate detection signal's
     // cycle the mould detection).
@@ -876,7 +876,7 @@ bool ZuZeWizard::SeparateProductOwed() const
     const WizardPara& p = P();
     if (p.sys_fun != 0 || !p.separate_detect_signal || !p.detect_enable[0] || stoppedByOperator_)
         return false;
-    if (viewState == 2 && openedWhileLatched_)
+    if (viewState == 2 && latch_.openedWhile)
         return true;
     return (OwedSlots() & 1) != 0;
 }
@@ -1430,7 +1430,7 @@ void ZuZeWizard::ManualSnapshot()
 
 void ZuZeWizard::RestorePendingAfterSide(const int (&before)[8])
 {
-    const int stopped = viewState == 2 ? latchStopped_ : 0;
+    const int stopped = viewState == 2 ? latch_.stopped : 0;
     for (int s = 0; s < 8; ++s)
         pendingCams[s] = before[s] | (((stopped >> s) & 1) ? pendingCams[s] : 0);
 }
@@ -1494,9 +1494,7 @@ void ZuZeWizard::JudgeSnapshot()
     }
     countdownState = 2;
     if (viewState == 2) {
-        latchBySnapshot_ = true;
-        latchStation_ = stationBefore;
-        SnapshotLatched(d);
+        SnapshotLatched(d, stationBefore);
         WriteAlarmRecord(true);
     } else {
         curDetect = detectBefore;
@@ -1504,9 +1502,11 @@ void ZuZeWizard::JudgeSnapshot()
     }
 }
 
-void ZuZeWizard::SnapshotLatched(int d)
+void ZuZeWizard::SnapshotLatched(int d, int station)
 {
     const WizardPara& p = P();
+    latch_.bySnapshot = true;
+    latch_.station = station;
     if (p.sys_fun == 4) {
         SetOut(CutOutput(d), 1);
     } else if (!p.ok_ng_pulse) {
@@ -1609,7 +1609,7 @@ void ZuZeWizard::CheckInput(int input)
     if (input == kInOpen && inputConfirmed[input] && viewState == 2 && runState == 3 && !stoppedByOperator_
         && !skipActive && StartsCycle(kInOpen)) {
         inputConfirmed[input] = false;
-        openedWhileLatched_ = true;
+        latch_.openedWhile = true;
     }
 }
 
@@ -1789,8 +1789,8 @@ void ZuZeWizard::StartDetect()
     simTrigInput = nextTrigInput = resetDelayDet = -1;
     openingByPictures_ = openingSeenOpen_ = skippedOwesPictures_ = false;
     lostPending_ = doorQueue_ = 0;
-    latchStopped_ = releaseRestarts_ = 0;
-    latchBySnapshot_ = false;
+    latch_ = LatchState {};
+    releaseRestarts_ = 0;
     snapshotDetect_ = -1;
     stoppedByOperator_ = false;
     freeUntilCycle_ = true;
@@ -1923,10 +1923,11 @@ void ZuZeWizard::ContinueAfterRelease()
 {
     const WizardPara& p = P();
     const int mode = p.sys_fun;
-    const int stopped = latchStopped_;
-    latchStopped_ = 0;
-    const bool bySnapshot = latchBySnapshot_;
-    latchBySnapshot_ = false;
+    // The latch is over: its state goes whole.
+    const LatchState latch = latch_;
+    latch_ = LatchState {};
+    const int stopped = latch.stopped;
+    const bool bySnapshot = latch.bySnapshot;
     // A mould that opened while the alarm was latched, with nothing of a
     // cycle left (the alarm was a snapshot's, or the mould closed and opened
     // again), is judged as a start judges it: closing held at once.
@@ -1935,8 +1936,7 @@ void ZuZeWizard::ContinueAfterRelease()
         if (pendingCams[s] != 0)
             owed |= 1 << s;
     }
-    if (openedWhileLatched_ && (owed == 0 || bySnapshot) && StartsCycle(kInOpen) && !skipActive) {
-        openedWhileLatched_ = false;
+    if (latch.openedWhile && (owed == 0 || bySnapshot) && StartsCycle(kInOpen) && !skipActive) {
         freeUntilCycle_ = true;
         HoldOutputsOf(kInOpen, p.detect_enable[0] != 0);
         if (mode == 4) {
@@ -1957,8 +1957,7 @@ void ZuZeWizard::ContinueAfterRelease()
         // the alarm was latched, or behind the countdown that latched it).
         // The opening owes every detection again, as each input's cycle
         // does.
-        const bool opened = openedWhileLatched_;
-        openedWhileLatched_ = false;
+        const bool opened = latch.openedWhile;
         for (int d = 0; d < gDNum && d < 8; ++d) {
             const int in = p.detect_input[d];
             if (!p.detect_enable[d])
@@ -1983,7 +1982,7 @@ void ZuZeWizard::ContinueAfterRelease()
     // signal.
     const bool startInput = (mode == 0 || mode == 3 || mode == 2) && !p.semi_auto;
     if (pendingCams[1] != 0) {
-        if (startInput || mouldStoppedByLatch_ || SignalGiven(p.detect_input[1]))
+        if (startInput || latch.mouldStopped || SignalGiven(p.detect_input[1]))
             releaseRestarts_ |= 1 << 1;
         return;
     }
@@ -2035,7 +2034,7 @@ void ZuZeWizard::NoteEdge(int input, bool edge)
         heldRises_ &= ~(1 << input);
     if (input == kInOpen) {
         laterSinceOpening_ = 0;
-        openedWhileLatched_ = openedWhileLatched_ || viewState == 2;
+        latch_.openedWhile = latch_.openedWhile || viewState == 2;
     } else {
         laterSinceOpening_ |= 1 << input;
     }
@@ -2089,9 +2088,8 @@ void ZuZeWizard::StopDetect()
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
     manualReq = gDNum;
     snapshotDetect_ = -1;
-    latchStopped_ = releaseRestarts_ = 0;
-    latchBySnapshot_ = false;
-    mouldStoppedByLatch_ = false;
+    latch_ = LatchState {};
+    releaseRestarts_ = 0;
     resetDelayDet = simTrigInput = -1;
     for (CycleTimer* t : { timerOutNG, timerNotAllowClose, timerNotAllowThimble, timerSysFunc4Output, timerInCheck }) {
         if (t)

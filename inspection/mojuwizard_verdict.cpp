@@ -317,7 +317,7 @@ void ZuZeWizard::CheckNG()
                 // release counts that down again, and the mould detection
                 // after it, as the opening counted them.
                 const bool productOwed = (mode == 0 || mode == 3) && p.enable_prod_detect && viewState == 2
-                    && !sideJudgement_ && !p.separate_detect_signal && (latchStopped_ & 1) && pendingCams[0] != 0;
+                    && !sideJudgement_ && !p.separate_detect_signal && (latch_.stopped & 1) && pendingCams[0] != 0;
                 if (productOwed) {
                     for (CycleCamera* cam : cycleCameras)
                         pendingCams[1] |= 1 << cam->slot;
@@ -519,24 +519,24 @@ void ZuZeWizard::LatchAlarm()
     // A detection of the cycle that was triggered already is stopped with
     // the rest; the release starts it again.
     const int mould = MouldSlot();
-    mouldStoppedByLatch_ = SlotOf(curDetect) != mould && timerUp[mould] && timerUp[mould]->isActive();
+    latch_ = LatchState {};
+    latch_.mouldStopped = SlotOf(curDetect) != mould && timerUp[mould] && timerUp[mould]->isActive();
     // The countdowns of the opening stop with the rest; the release starts
     // them again. The opening's pending cameras, sequence place and cut
     // outputs stay.
-    latchBySnapshot_ = manualSnap;
+    latch_.bySnapshot = manualSnap;
     // The judgement that latched has stopped its own countdown already; one
     // still counting is the opening's, also where a snapshot of the same
     // detection latched. The door's judgement of what a camera loss left
     // goes back to the door's queue: the release goes on with it, lowest
     // slot first.
-    latchStopped_ = 0;
     for (int s = 0; s < 8; ++s) {
         if (!timerUp[s] || !timerUp[s]->isActive())
             continue;
         if (slotKind_[s] == Judgement::Door && !doorStandalone_ && pendingCams[s] == 0)
             doorQueue_ |= 1 << s;
         else
-            latchStopped_ |= 1 << s;
+            latch_.stopped |= 1 << s;
     }
     // A re-check of another detection stops with the rest: that detection
     // is owed again, and the release counts it down anew, on pictures taken
@@ -545,7 +545,7 @@ void ZuZeWizard::LatchAlarm()
     if (rechecked >= 0 && rechecked < 8 && rechecked != SlotOf(curDetect)) {
         for (CycleCamera* cam : cycleCameras)
             pendingCams[rechecked] |= 1 << cam->slot;
-        latchStopped_ |= 1 << rechecked;
+        latch_.stopped |= 1 << rechecked;
     }
     snapshotDetect_ = -1;
     SetStopDetect();
@@ -554,15 +554,14 @@ void ZuZeWizard::LatchAlarm()
     // A clamp pulse under way ends in the latch's hold: its end frees
     // nothing while the alarm is on, and the release frees what the latch
     // held.
-    latchHeldClamp_ = false;
     if (p.mold_ng_clamp_pulse && timerNotAllowClose->isActive()) {
         timerNotAllowClose->stop();
-        latchHeldClamp_ = true;
+        latch_.heldClamp = true;
     }
     if (gpControlIO && gpControlIO->IOOutActive(kOutAlarm) && !gpControlIO->IOOutActive(kOutClamp)) {
         SetOut(kOutClamp, 1);
         Flash();
-        latchHeldClamp_ = true;
+        latch_.heldClamp = true;
     }
     // The alarm is released by a door opened (or, semi-automatic, an ejector
     // back) after it latched, not by one that waited for a countdown. A
@@ -575,7 +574,7 @@ void ZuZeWizard::LatchAlarm()
     inputConfirmed[kInOpen] = false;
     DropWaitingEdges(4);
     viewState = 2;
-    openedWhileLatched_ = openingWaited;
+    latch_.openedWhile = openingWaited;
     Call(calls.showAllCameras);
     Call(calls.hideScreens);
     Call(calls.roiReset, false);
@@ -596,27 +595,26 @@ void ZuZeWizard::ClearAlarm(int slot)
     // A release while the operator has stopped detection starts nothing.
     if (stoppedByOperator_) {
         viewState = 0;
-        latchStopped_ = 0;
-        latchBySnapshot_ = false;
+        latch_ = LatchState {};
         return;
     }
     // The snapshot's detection is judged: what the opening owes is judged at
     // the opening's station.
-    if (latchBySnapshot_)
-        leftStation = latchStation_;
+    if (latch_.bySnapshot)
+        leftStation = latch_.station;
     if (p.input_timeout_len > 0)
         timerInCheck->start(p.input_timeout_len * 1000);
-    int owed = latchStopped_ | lostPending_ | doorQueue_;
+    int owed = latch_.stopped | lostPending_ | doorQueue_;
     for (int s = 0; s < 8; ++s) {
         if (pendingCams[s] != 0 && s != slot)
             owed |= 1 << s;
     }
-    if (mode == 4 || slot == 0 || owed != 0 || openedWhileLatched_ || lossHoldsClamp) {
+    if (mode == 4 || slot == 0 || owed != 0 || latch_.openedWhile || lossHoldsClamp) {
         SetOut(kOutAlarm, 0);
         // Closing the alarm alone held goes free again, unless a loss holds
         // it or the detection that frees it is still to come. A closed
         // mould stays held until its next opening is judged.
-        if (latchHeldClamp_ && !lossHoldsClamp && pendingCams[MouldSlot()] == 0 && !SeparateProductOwed()
+        if (latch_.heldClamp && !lossHoldsClamp && pendingCams[MouldSlot()] == 0 && !SeparateProductOwed()
             && MouldOpenNow())
             SetOut(kOutClamp, 0);
         if (mode != 4 && slot == 0 && MayFree(0))
@@ -629,9 +627,7 @@ void ZuZeWizard::ClearAlarm(int slot)
     } else {
         ResumeDetect();
     }
-    latchStopped_ = 0;
-    latchBySnapshot_ = false;
-    latchHeldClamp_ = false;
+    latch_ = LatchState {};
     if (p.cnt_net_enable && gpNet && gpNet->isReady()) {
         gpNet->CNT_AddNgTimes(int(Clock::monotonicMs() - alarmTimeMs));
         if (gpNet->isClientConnected() && p.ng_video_enable && p.video_share_mode != 0)
@@ -680,7 +676,7 @@ void ZuZeWizard::RedetectLatched()
         return;
     // The release of a snapshot's alarm is a side judgement too: it takes
     // nothing an opening needs and frees nothing it still owes.
-    const bool side = latchBySnapshot_;
+    const bool side = latch_.bySnapshot;
     int pendingBefore[8];
     std::memcpy(pendingBefore, pendingCams, sizeof pendingBefore);
     if (side) {
@@ -764,7 +760,10 @@ void ZuZeWizard::BackTrain()
 void ZuZeWizard::OutTimerOutNG()
 {
     timerOutNG->stop();
-    if (!P().prod_no_ejector_ctrl)
+    // In the multi-detection mode output 1 is the first detection's cut
+    // output, which its NG pulse answered (the sequence went on): the
+    // pulse's end frees it, unless an opening holds it again.
+    if (!P().prod_no_ejector_ctrl || (P().sys_fun == 4 && !(OwedSlots() & 1)))
         SetOut(kOutEjector, 0);
     for (int k = kOutNG1; k < kOutNG1 + 4; ++k)
         SetOut(k, 0);
