@@ -468,6 +468,9 @@ private:
     void WriteAlarmRecord(bool withManualPrefix);
     int SlotOf(int detection) const;
     int MouldSlot() const;
+    // The turntable's station whose mould stands open: the one station a
+    // single-station setting uses, else input 0's level (1 the left).
+    int OpenStation() const;
     bool NoRecheckLeft(int slot) const;
     void LatchAlarm();
     void ClearAlarm(int slot);
@@ -500,6 +503,10 @@ private:
     // mould opening under way, at openingByPicturesMs_.
     bool openingByPictures_ = false;
     qint64 openingByPicturesMs_ = 0;
+    // External trigger: the opening skipped last was taken by its input and
+    // its pictures have not come yet (a late trigger): when they come they
+    // are that opening's, no opening of their own.
+    bool skippedOwesPictures_ = false;
     // External trigger: the machine's pictures taken up to this time belong
     // to an opening whose own input was taken (its cycle started, or it was
     // skipped); one that comes late stands for no new opening.

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -170,6 +171,16 @@ int ZuZeWizard::SlotOf(int detection) const
 int ZuZeWizard::MouldSlot() const
 {
     return P().sys_fun == 4 ? gDNum - 1 : 1;
+}
+
+int ZuZeWizard::OpenStation() const
+{
+    // With one station the other's detections are off: it is never judged,
+    // whatever input 0 shows.
+    const int option = P().station_option;
+    if (option == 0 || option == 1)
+        return option == 0 ? 1 : 0;
+    return Level(kInOpen);
 }
 
 bool ZuZeWizard::NoRecheckLeft(int slot) const
@@ -476,6 +487,17 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
         lossHoldsClamp = true;
     }
     w.deadlineMs = now + FreshWaitMs(MachineBrings(w.kind) && !w.ownPicture);
+    // The lost camera is the one silent longest: a working camera whose
+    // next picture is not yet there for a cause that renewed the wait
+    // (a door) just before its deadline has not failed.
+    auto lastShot = [this](const CycleCamera* cam) {
+        return cam->frameSinceOpen && cam->slot >= 0 && cam->slot < 8 ? frameShotMs_[cam->slot]
+                                                                       : std::numeric_limits<qint64>::min();
+    };
+    for (CycleCamera* cam : cycleCameras) {
+        if (lastShot(cam) < lastShot(missing) && !PictureFits(cam, w))
+            missing = cam;
+    }
     Call(CycleLink().cameraCheck, missing->slot);
     return false;
 }
@@ -932,7 +954,7 @@ void ZuZeWizard::DoorRedetect()
         for (int s = 0; s < 8; ++s)
             cycleUnderWay = cycleUnderWay || pendingCams[s] != 0 || (timerUp[s] && timerUp[s]->isActive());
         if (!cycleUnderWay)
-            leftStation = Level(kInOpen);
+            leftStation = OpenStation();
     }
     const int door = MouldSlot();
     // The mould detection counts down (or waits for its pictures), or the
@@ -1070,7 +1092,9 @@ bool ZuZeWizard::RunInputs()
             // Pictures that come while a detection counts or waits are
             // that cycle's.
             trigImages_ = 0;
-            if (!delayRuns) {
+            if (skippedOwesPictures_) {
+                skippedOwesPictures_ = false;
+            } else if (!delayRuns) {
                 simTrigInput = 0;
                 framesTrigger = true;
             }
@@ -1188,6 +1212,7 @@ bool ZuZeWizard::RunInputs()
                 trigFloorMs_ = Clock::monotonicMs();
                 trigImages_ = 0;
             }
+            skippedOwesPictures_ = skipActive && !byPictures && nextTrigInput != pos && StartsCycle(pos);
         }
         // An input taken without its edge (the detection start's open
         // mould) is not taken again when its edge's debounce ends.
@@ -1266,9 +1291,11 @@ void ZuZeWizard::StartCycle(int pos)
     if (noInputWarning) {
         noInputWarning = false;
         Call(CycleLink().hideWarning);
-    } else if (p.input_timeout_len > 0) {
-        timerInCheck->start(p.input_timeout_len * 1000);
     }
+    // Every start arms the time-out, also the one that ends a warning: a
+    // machine that stands again is told again.
+    if (p.input_timeout_len > 0)
+        timerInCheck->start(p.input_timeout_len * 1000);
 
     // The separate detection signal starts the mould detection's cycle
     // within the same opening: the opening's product detection stays as it
@@ -1466,7 +1493,7 @@ void ZuZeWizard::JudgeSnapshot()
     cycleStartMs = now;
     const int stationBefore = leftStation;
     if (mode == 2)
-        leftStation = Level(kInOpen);
+        leftStation = OpenStation();
     const int detectBefore = curDetect;
     int pendingBefore[8];
     std::memcpy(pendingBefore, pendingCams, sizeof pendingBefore);
@@ -1547,7 +1574,7 @@ void ZuZeWizard::LatchedAlarmInputs()
         simTrigInput = -1;
         for (CycleCamera* cam : cycleCameras)
             std::fill(std::begin(cam->alarmHandled), std::end(cam->alarmHandled), false);
-        if (p.sys_fun == 2) {
+        if (p.sys_fun == 2 && p.station_option != 0 && p.station_option != 1) {
             if (open && !reserve)
                 leftStation = 1;
             else if (reserve && !open)
@@ -1800,7 +1827,7 @@ void ZuZeWizard::StartDetect()
     // its pictures with the cameras running free.
     std::memset(pendingCams, 0, sizeof pendingCams);
     simTrigInput = nextTrigInput = resetDelayDet = -1;
-    openingByPictures_ = openingSeenOpen_ = false;
+    openingByPictures_ = openingSeenOpen_ = skippedOwesPictures_ = false;
     lostPending_ = doorQueue_ = 0;
     latch_ = LatchState {};
     releaseRestarts_ = 0;
@@ -2091,7 +2118,7 @@ void ZuZeWizard::StopDetect()
     }
     lossHoldsClamp = false;
     startUndecided_ = false;
-    openingByPictures_ = openingSeenOpen_ = false;
+    openingByPictures_ = openingSeenOpen_ = skippedOwesPictures_ = false;
     lostPending_ = doorQueue_ = 0;
     // Nothing goes on until the operator starts again: no re-check, no
     // snapshot, no release, no restart, no pulse that would change an

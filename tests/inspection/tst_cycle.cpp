@@ -166,6 +166,8 @@ private slots:
     void lostCameraHoldsClampOnlyWhileDetecting_data();
     void lostCameraHoldsClampOnlyWhileDetecting();
     void heldUpLoopDoesNotLoseHealthyCamera();
+    void lossNamesTheSilentCamera_data();
+    void lossNamesTheSilentCamera();
     void publishedFrameRunsThePassAtOnce_data();
     void publishedFrameRunsThePassAtOnce();
     void judgesOnlyNewPictures_data();
@@ -237,6 +239,9 @@ void TestCycle::timeline_data()
     QTest::newRow("input time-out blocks clamping and warns")
         << "timeout=2"
         << "i0 +3 =000 +1900 =000 +200 =100 log=Warnning:_No_Input_Signal";
+    QTest::newRow("input time-out: the cycle start that ends a warning arms it again")
+        << "timeout=2"
+        << "i0 +3 =000 +2100 =100 logs=1 !i0 +3 i0 +3 =000 +1900 =000 +200 =100 logs=2";
     QTest::newRow("input time-out: a stop just before it runs out holds nothing, warns of nothing")
         << "timeout=2"
         << "i0 +3 =000 +1995 stop +10 =000 +1000 =000 logs=0";
@@ -334,6 +339,10 @@ void TestCycle::timeline_data()
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"
         << "skipon i0 +3 #0 late:5 +3 !i0 +100 i0 t +3 =000 log=skip_2_Detect !i0 +100 i0 t +3 =110";
+    QTest::newRow("external trigger, skipping: the picture of a skipped opening whose trigger comes late "
+                  "stands for no opening of its own")
+        << "ext=1 skip=2 d0=2 d1=3"
+        << "skipon i0 +3 #0 +300 t +3 +3 #0 !i0 +100 i0 t +3 =000 log=skip_2_Detect !i0 +100 i0 t +3 =110";
     QTest::newRow("a camera loss after the opening was judged in full: the return judges the mould again and "
                   "its OK frees closing")
         << "d0=2 d1=3"
@@ -453,6 +462,13 @@ void TestCycle::timeline_data()
                   "station's own detections")
         << "mode=2 station=3 delays=1,3,1,3"
         << "stop i0 +3 start i3 +3 +1500 det=0,1,2,3 =000";
+    // With one station the other's detections are off: the mould closed
+    // (input 0 low) is no cause to judge them.
+    QTest::newRow("turntable with the left station only: a snapshot, the door and the door's release with the "
+                  "mould closed judge the left station's detections")
+        << "mode=2 station=0 tsafe=1 delays=5,1,5,1"
+        << "snap0 +3 +3 det=0 +2100 i1 +3 +3 det=0,1 !i1 v:N +2100 snap1 +3 +3 latched i3 +3 i1 +3 +3 free "
+           "det=0,1,1,1 =000";
     QTest::newRow("turntable: a snapshot's alarm while the mould detection waits for its re-check: the release "
                   "judges the mould detection again before closing is freed")
         << "mode=2 station=3 redetect=1 delays=5,1,5,1"
@@ -952,6 +968,49 @@ void TestCycle::heldUpLoopDoesNotLoseHealthyCamera()
     f.Pass(7000);
     QVERIFY(checked.isEmpty());
     QCOMPARE(f.win->staleSeconds[0], 0);
+}
+
+void TestCycle::lossNamesTheSilentCamera_data()
+{
+    QTest::addColumn<int>("silent"); // the camera that delivers nothing
+
+    QTest::newRow("the second camera silent") << 1;
+    QTest::newRow("the first camera silent") << 0;
+}
+
+void TestCycle::lossNamesTheSilentCamera()
+{
+    // The door judges the mould; one of two cameras brings no picture. A
+    // second door shortly before the wait's deadline asks for newer
+    // pictures, and the working camera's next one is not there yet when the
+    // deadline comes: the loss names the silent camera, never the other.
+    QFETCH(int, silent);
+    CycleFixture f;
+    ApplyCycleSettings(f.para, QStringLiteral("tsafe=1 d0=2 d1=3"));
+    f.Start(2);
+    for (FakeCamera* cam : f.cameras)
+        cam->freeRun = false;
+    FakeCamera* working = f.cameras[1 - silent];
+    QList<int> checked;
+    CycleLink().cameraCheck = [&](int c) { checked << c; };
+    auto run = [&](int ms) {
+        for (int t = 0; t < ms; t += 50) {
+            if (t % 100 == 0)
+                working->Deliver();
+            f.Wait(50);
+        }
+    };
+    run(500);
+    f.SetInput(kInSafety, true);
+    f.Pass();
+    run(500);
+    f.SetInput(kInSafety, false);
+    run(2400);
+    QVERIFY(checked.isEmpty());
+    f.SetInput(kInSafety, true); // past the door's lock-out
+    f.Pass();
+    run(600);
+    QCOMPARE(checked, QList<int> { silent });
 }
 
 void TestCycle::publishedFrameRunsThePassAtOnce_data()
