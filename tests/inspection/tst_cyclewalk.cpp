@@ -2048,7 +2048,7 @@ void TestCycleWalk::walk()
         std::printf("%s: %lld of %d seeds failed%s%s\n", QTest::currentDataTag(), qint64(failed.size()),
             seeds, failed.isEmpty() ? "" : ": ", qPrintable(failed.join(QLatin1Char(' '))));
     // Faults the cycle still has, shown by these rows at their own seeds and
-    // events (walk-findings in the notes tell each one): the row is skipped
+    // events (cyclewalk_known.h names each fault): the row is skipped
     // when it fails the check named (the failure's text); a row that fails
     // another check fails plainly (that is news), and one that passes is
     // reported, to leave this list.
