@@ -14,6 +14,12 @@
 #   semiauto-pulse  standard mode, semi-auto, the product detection at 0.2 s,
 #                   the mould at 0.3 s; the mould-open input is a pulse of
 #                   1.5 s, then ejector back comes for 0.5 s. 10 cycles.
+#   semiauto-pulse-precut, semiauto-pulse-separate, semiauto-pulse-clamp
+#                   as semiauto-pulse, with pre-cut (0.5 s), with the
+#                   separate detection signal, or with the clamp pulse on a
+#                   mould NG (0.5 s): the opening holds no closing there, and
+#                   the mould is judged only after ejector back, when the
+#                   mould-open pulse has gone. 10 cycles.
 #   hik-semiauto    standard mode, semi-auto (0.2 s, 0.3 s), two Hikvision
 #                   cameras at 20 frames a second. 50 cycles.
 #   hik-door        as hik-semiauto, and the safety door, which triggers
@@ -67,7 +73,8 @@ while [ $# -gt 0 ]; do
     --tools) tools=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
     --screen) screen=$2; shift 2 ;;
-    turntable|semiauto-pulse|hik-semiauto|hik-door|separate) scenario=$1; shift ;;
+    turntable|semiauto-pulse|semiauto-pulse-precut|semiauto-pulse-separate|semiauto-pulse-clamp|hik-semiauto|hik-door|separate)
+      scenario=$1; shift ;;
     *) sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
@@ -191,13 +198,20 @@ case "$scenario" in
     cp simcam/mindvision.json simcameras.json
     machine=(--machine 9000)
     ;;
-  semiauto-pulse)
+  semiauto-pulse | semiauto-pulse-precut | semiauto-pulse-separate | semiauto-pulse-clamp)
     cycles=${cycles:-10}
     setparam numFailDetect 1 0
     setparam system1 1 1 # semi-auto
     setparam system1 2 1
     setparam trigInDelay 1 2
     setparam trigInDelay 2 3
+    case "$scenario" in
+      semiauto-pulse-precut) setparam system1 6 5 ;; # pre-cut 0.5 s
+      semiauto-pulse-separate) setparam system9 12 1 ;; # the separate detection signal
+      semiauto-pulse-clamp)
+        setparam system10 18 1 # the clamp pulse on a mould NG
+        setparam system2 6 5 ;; # of 0.5 s
+    esac
     empty_cameras mindvision
     machine=(--machine 6000 --open-pulse 1500 --ejector-back 1600:500)
     ;;
