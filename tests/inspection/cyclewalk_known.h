@@ -25,13 +25,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
     static const char* const kTurntableStation
         = "W1, turntable with one station: input 3 turns the cycle to the station the settings leave out, "
           "whose detections are judged";
-    // Not the cycle's: the walk's machine takes the last detection's cut
-    // under "Self delay" or "All delay" for a level, while the cut frees
-    // closing only for the clamp time and then holds it again (the machine
-    // that missed the window stands, as the settings make it).
-    static const char* const kSelfDelayWindow
-        = "the walk's own: \"Self delay\" or \"All delay\" on the last detection frees closing for the clamp time only; the "
-          "walk's machine that misses the window is taken for a machine standing untold";
     static const char* const kLossNamesWorking = "W3, a camera loss declared on a working camera";
     static const char* const kBackBehindCountdown
         = "W5 (fault 3's cause, likely), ejector back under its debounce during the product's countdown is "
@@ -39,14 +32,14 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
     static const char* const kSeparateBehindCountdown
         = "W6, the separate detection signal during the product's countdown is held only once it ends";
     static const char* const kStandsUntold = "W9, the machine stands with outputs held, nothing under way, nothing told";
-    static const char* const kDoorIgnored
-        = "W11, the walk's own: a door within 2 s of the last door the cycle took falls in the safety door's "
-          "lockout (at most one re-detection in 2,000 ms) and judges nothing, as it should";
     static const char* const kTimeoutSilent
         = "W12, the input time-out does not fire (semi-automatic, the door's judgement of the mould)";
     static const char* const kCutoffSkipping
         = "W16, the ejector cut-off while skipping: the ejector held from a start stays held through a skipped "
           "opening, the machine stands";
+    static const char* const kDoorStartsCycle
+        = "W18, multi-detection out of sequence: the safety door (not triggering detection) is taken as an input "
+          "that starts a cycle: while skipping it counts as a skipped cycle";
     return {
         { QStringLiteral("semi-automatic, separate signal, a mould-open pulse, free run"),
             { "the separate signal of opening", kLaterSignalDropped } },
@@ -65,8 +58,7 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("random configuration 12"), { "judged with no cause", kTurntableStation } },
         { QStringLiteral("random configuration 16"), { "judged with no cause", kTurntableStation } },
         { QStringLiteral("random configuration 53"), { "judged with no cause", kTurntableStation } },
-        { QStringLiteral("random configuration 74"), { "the machine stands", kSelfDelayWindow } },
-        { QStringLiteral("random configuration 57"), { "the machine stands", kSelfDelayWindow } },
+        { QStringLiteral("random configuration 74"), { "skipping ended after", kDoorStartsCycle } },
         { QStringLiteral("random configuration 68"), { "declared lost while it works", kLossNamesWorking } },
         { QStringLiteral("random configuration 50"), { "declared lost while it works", kLossNamesWorking } },
         { QStringLiteral("random configuration 75"), { "the machine stands", kBackBehindCountdown } },
@@ -76,8 +68,6 @@ inline QHash<QString, KnownFault> KnownCycleFaults()
         { QStringLiteral("random configuration 65"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 88"), { "did not hold closing at once", kDebounceBehindWait } },
         { QStringLiteral("random configuration 52"), { "judged with no cause", kTurntableStation } },
-        { QStringLiteral("multi-detection, the door's release over an opening's sequence, free run"),
-            { "the door (at", kDoorIgnored } },
         { QStringLiteral("random configuration 87"), { "the input time-out", kTimeoutSilent } },
     };
 }

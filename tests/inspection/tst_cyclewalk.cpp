@@ -111,6 +111,8 @@ constexpr int kRandomRows = 100; // the default run's random configurations
 constexpr int kPassMs = 3;
 constexpr qint64 kFreeRunMs = 3500; // a judgement's wait for free-run pictures, and a margin
 constexpr qint64 kRestartTryMs = 3000;
+constexpr qint64 kDoorLockoutMs = 2000; // a door that triggers detection re-detects once in it
+constexpr qint64 kDoorEdgeMarginMs = 100; // the passes between a door edge and the cycle's seeing it
 constexpr qint64 kReopenFramesMs = 6000;
 constexpr const char* kEventLoopPass = "a pass of the cycle ran from the event loop, inside a pass";
 
@@ -417,6 +419,10 @@ private:
     int recheckLeft_ = 0; // the re-checks the cycle's NG may still have
     QHash<int, qint64> freedAtMs_; // output -> when it was last freed
     qint64 lastCauseMs_ = 0; // the last event that may hold something
+    qint64 ngPulseMs_ = -1; // detection 0's last NG answered by the NG pulse
+    qint64 clampWindowEndMs_ = -1; // the delay cut's clamp time: closing free until then
+    bool windowMissed_ = false; // the machine missed that time and stands (until the next opening)
+    qint64 doorTakenMs_ = -kHourMs; // the last door edge the cycle took (the lockout's start)
     bool operatorThisPass_ = false;
     qint64 silentSinceMs_ = -1;
     qint64 freeSinceMs_[kMaxCameras] = { -1, -1, -1 };
@@ -762,8 +768,10 @@ void Walk::CycleInput(int input)
     }
     // A later signal belongs to an open mould; with the mould closed it
     // starts nothing. (The turntable's other station opens by its own
-    // input.)
-    if (input != kInOpen && !(p.sys_fun == 2 && input == kInReserve) && !open_)
+    // input; out of sequence every input of a detection starts a cycle of
+    // its own.)
+    const bool own = (p.sys_fun == 2 && input == kInReserve) || (p.sys_fun == 4 && p.multi_not_sequential);
+    if (input != kInOpen && !own && !open_)
         return;
     if (skipping_) {
         // The cycles skipped, by the walk's own count.
@@ -1014,6 +1022,7 @@ void Walk::Opening()
     ++opening_;
     open_ = true;
     openedMs_ = now;
+    windowMissed_ = false;
     ejection_ = 0;
     ejectorFreeSinceMs_ = -1;
     nextLater_ = 0;
@@ -1091,6 +1100,17 @@ void Walk::Door()
         skipUntracked_ = true;
     if (!lossDeclared_)
         lossAwaitsDoor_ = false;
+    // The safety door's lockout: a door that triggers detection re-detects
+    // at most once in kDoorLockoutMs, from the edge the cycle took; the
+    // edge is seen in a pass, so a door near the lockout's end may fall
+    // either side (taken for a new lockout then, owing nothing).
+    bool doorLockedOut = false;
+    if (f_.para.enable_trigger_safety && !operatorStopped_) {
+        const qint64 since = Now() - doorTakenMs_;
+        doorLockedOut = since < kDoorLockoutMs + kDoorEdgeMarginMs;
+        if (!doorLockedOut || since >= kDoorLockoutMs - kDoorEdgeMarginMs)
+            doorTakenMs_ = Now();
+    }
     // The door asks for judgements where it triggers detection, releases a
     // latched alarm or has what a camera loss left judged.
     bool cameraOut = lossDeclared_;
@@ -1100,8 +1120,10 @@ void Walk::Door()
         Grant(QStringLiteral("door"), Now(), AllDetections());
     } else if (f_.para.enable_trigger_safety) {
         Grant(QStringLiteral("door"), Now(), MouldDetections());
-        // A door that triggers detection has the open mould judged.
-        if (open_ && BoardOpen() && !operatorStopped_ && !skipping_ && !AnyFaulted())
+        // A door that triggers detection has the open mould judged, once in
+        // the safety door's lockout: an edge within 2 s of the last door the
+        // cycle took is dropped (it frees nothing, so nothing is owed).
+        if (open_ && BoardOpen() && !operatorStopped_ && !skipping_ && !AnyFaulted() && !doorLockedOut)
             Require(QStringLiteral("the door"), Now(),
                 Now() + model_.LongestAnswerMs() * (2 + f_.para.mold_redetect_times), -2, 0);
     }
@@ -1179,10 +1201,16 @@ void Walk::Machine()
     }
     if (clampFreeSinceMs_ < 0)
         clampFreeSinceMs_ = now;
-    if (now - clampFreeSinceMs_ < dwellMs_)
+    // Inside the delay cut's clamp time the machine closes at once (half
+    // the time left at most), as it acts on a pulse.
+    qint64 dwell = dwellMs_;
+    if (clampWindowEndMs_ >= 0 && now < clampWindowEndMs_)
+        dwell = qMin(dwell, qMax<qint64>(0, (clampWindowEndMs_ - clampFreeSinceMs_) / 2));
+    if (now - clampFreeSinceMs_ < dwell)
         return;
     open_ = false;
     clampFreeSinceMs_ = -1;
+    windowMissed_ = false;
     Note(QStringLiteral("the mould closes"));
     // The safety rule: the mould closes only on openings judged OK in full
     // (the two-station machines' product detections may come later).
@@ -1487,6 +1515,8 @@ void Walk::CheckJudgement(const Judgement& j)
             duty.judged |= OwedBit(j.detection);
         if (allGood && full)
             duty.ok |= OwedBit(j.detection);
+        else if (!allGood && full && model_.NgAnsweredByPulse(j.detection))
+            duty.ok |= OwedBit(j.detection); // the NG pulse answers it, the sequence goes on
         else if (!allGood)
             duty.ok &= ~OwedBit(j.detection);
     }
@@ -1501,6 +1531,8 @@ void Walk::CheckJudgement(const Judgement& j)
     }
     if (allGood)
         return;
+    if (model_.NgAnsweredByPulse(j.detection))
+        ngPulseMs_ = Now();
     // An NG: the re-checks or the alarm take over what was owed in time.
     for (int i = 0; i < required_.size(); ++i) {
         if (required_[i].kind == 0 || required_[i].kind == 4)
@@ -1511,7 +1543,9 @@ void Walk::CheckJudgement(const Judgement& j)
     const QString why = credits_.at(answers_.at(answer).credit).why;
     const bool cycles = why.startsWith(QLatin1String("opening")) || why.startsWith(QLatin1String("input"))
         || why == QLatin1String("re-check");
-    const bool rechecked = p.sys_fun != 4 && !p.ok_ng_pulse && j.detection % 2 == 1;
+    // (With the clamp pulse a mould NG pulses the clamp instead: no re-checks,
+    // no alarm.)
+    const bool rechecked = p.sys_fun != 4 && !p.ok_ng_pulse && !p.mold_ng_clamp_pulse && j.detection % 2 == 1;
     if (rechecked && recheckLeft_ > 0) {
         --recheckLeft_;
         QList<int> ds { j.detection };
@@ -1603,7 +1637,20 @@ void Walk::Check()
     // (Pre-cut holds closing as a level before the mould detection: no
     // pulse.)
     const bool clampPulses = p.mold_ng_clamp_pulse || p.ok_ng_pulse;
-    if (clampPulses && open_ && Out(kOutClamp) && !((previousOutputs_ >> kOutClamp) & 1)) {
+    // (In the multi-detection mode the cut modes hold closing as a level,
+    // at the opening and again after a delay cut's clamp time: the clamp
+    // pulse is the last detection's NG.)
+    bool clampPulse = clampPulses;
+    if (clampPulse && mode == 4 && !p.ok_ng_pulse) {
+        clampPulse = false;
+        for (const Judgement& j : passJudgements_) {
+            bool good = true;
+            for (int id : j.frames)
+                good = good && id >= 0 && !frames_[id].bad;
+            clampPulse = clampPulse || (FreesClamp(j.detection) && !good);
+        }
+    }
+    if (clampPulse && open_ && Out(kOutClamp) && !((previousOutputs_ >> kOutClamp) & 1)) {
         pulseStopped_ = true;
         Note(QStringLiteral("the machine stops on the clamp pulse"));
     }
@@ -1638,6 +1685,12 @@ void Walk::Check()
                 latchHeldClampBy_ = -1;
             if (operatorThisPass_)
                 continue;
+            // "Self delay"/"All delay" on the last detection: closing is free
+            // for the clamp time only; the machine closes within it.
+            if (k == kOutClamp && model_.ClampWindowMs() > 0) {
+                clampWindowEndMs_ = now + model_.ClampWindowMs();
+                windowMissed_ = false;
+            }
             // Closing and the cut outputs: an OK judgement of the detection
             // that holds them, in this pass.
             // Where closing is pulsed, a timer ends the pulse after the
@@ -1657,6 +1710,12 @@ void Walk::Check()
                     good = good && id >= 0 && !frames_[id].bad;
                 ok = ok || good;
             }
+            // The end of detection 0's NG pulse (the NG answered without
+            // an alarm) frees its cut output.
+            if (!ok && k == CutOutput(0) && model_.NgAnsweredByPulse(0) && ngPulseMs_ >= 0
+                && now - ngPulseMs_ >= model_.NgPulseMs() - kPassMs
+                && now - ngPulseMs_ <= model_.NgPulseMs() + cyclewalk::kMarginMs)
+                ok = true;
             if (!ok)
                 return Fail(
                     QStringLiteral("output %1 freed without an OK judgement of the detection that holds it")
@@ -1677,7 +1736,17 @@ void Walk::Check()
                                 .arg(missing, 0, 2));
                 }
             }
-        } else if (!was && is && freedAtMs_.contains(k) && lastCauseMs_ < freedAtMs_.value(k)
+        }
+        // The delay cut's clamp time ends: a machine still open missed it
+        // and stands, as the settings make it (it acts on the next freeing).
+        if (!was && is && k == kOutClamp && clampWindowEndMs_ >= 0) {
+            if (open_ && now >= clampWindowEndMs_ - kPassMs) {
+                windowMissed_ = true;
+                Note(QStringLiteral("the machine missed the clamp time of the delay cut and stands"));
+            }
+            clampWindowEndMs_ = -1;
+        }
+        if (!was && is && freedAtMs_.contains(k) && lastCauseMs_ < freedAtMs_.value(k)
             && !operatorThisPass_) {
             return Fail(QStringLiteral("output %1 held again %2 ms after it was freed, with no cause since")
                             .arg(k)
@@ -1690,7 +1759,7 @@ void Walk::Check()
     // (With the OK/NG pulses nothing is held as a level.)
     bool held = false;
     for (int k : watched)
-        held = held || (!p.ok_ng_pulse && Out(k));
+        held = held || (!p.ok_ng_pulse && Out(k) && !(windowMissed_ && model_.DelayRecut(k)));
     // Told, as the operator sees it: the alarm (its output, which the
     // door's opening silences, or the latched alarm's review), a camera
     // loss's record and box while it lasts, and what it left for the door
