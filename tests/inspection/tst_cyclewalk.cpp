@@ -419,6 +419,9 @@ private:
     int recheckLeft_ = 0; // the re-checks the cycle's NG may still have
     QHash<int, qint64> freedAtMs_; // output -> when it was last freed
     qint64 lastCauseMs_ = 0; // the last event that may hold something
+    qint64 doorSeenMs_ = -kHourMs; // the safety door last seen open
+    bool latchedNow_ = false; // the alarm's review showed in this pass
+    int recheckOwedNow_ = 0; // an NG of this pass left re-checks owed (their number)
     qint64 ngPulseMs_ = -1; // detection 0's last NG answered by the NG pulse
     qint64 clampWindowEndMs_ = -1; // the delay cut's clamp time: closing free until then
     bool windowMissed_ = false; // the machine missed that time and stands (until the next opening)
@@ -606,6 +609,7 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         if (editing || latched_)
             return;
         latched_ = true;
+        latchedNow_ = true;
         irregularMs_ = Now();
         timeoutDueMs_ = -1;
         lastCauseMs_ = Now();
@@ -1548,6 +1552,8 @@ void Walk::CheckJudgement(const Judgement& j)
     const bool rechecked = p.sys_fun != 4 && !p.ok_ng_pulse && !p.mold_ng_clamp_pulse && j.detection % 2 == 1;
     if (rechecked && recheckLeft_ > 0) {
         --recheckLeft_;
+        if (cycles && !operatorStopped_ && !latched_ && !latchedNow_)
+            recheckOwedNow_ = recheckLeft_ + 1;
         QList<int> ds { j.detection };
         if (model_.TwoStations())
             ds << (j.detection ^ 2);
@@ -1597,6 +1603,27 @@ void Walk::Check()
     }
     if (!failure_.isEmpty())
         return;
+    // The re-checks come as many times as set, then the alarm latches, with
+    // its output on (the safety door, opened while the mould stands open,
+    // silences it for the cycle).
+    if (High(kInSafety) || doorOpen_)
+        doorSeenMs_ = now;
+    if (latchedNow_) {
+        bool otherNg = false;
+        for (const Judgement& j : passJudgements_) {
+            bool good = true;
+            for (int id : j.frames)
+                good = good && id >= 0 && !frames_[id].bad;
+            otherNg = otherNg || (!good && !MouldDetections().contains(j.detection));
+        }
+        if (recheckOwedNow_ > 0 && !otherNg)
+            return Fail(QStringLiteral("the alarm latched on an NG of the mould detection with %1 re-checks left")
+                            .arg(recheckOwedNow_));
+        if (!p.ok_ng_pulse && doorSeenMs_ < openedMs_ && !f_.Out(kOutAlarm))
+            return Fail(QStringLiteral("the alarm latched with the alarm output off"));
+    }
+    latchedNow_ = false;
+    recheckOwedNow_ = 0;
 
     // The result pictures: at most one hand-over per camera and judgement.
     if (const int queued = QueuedFailImageJobs()) {
