@@ -244,6 +244,9 @@ public:
     void FrameDelivered(int id, bool free) { frames_[id].deliveredFree = free; }
     qint64 Now() const { return Clock::monotonicMs(); }
     QRandomGenerator random;
+    // Stop and Start while a re-check is under way (a generator of its own:
+    // the walk's other draws stay as they were).
+    QRandomGenerator recheckStops_;
 
 private:
     // The machine and the operator.
@@ -251,6 +254,8 @@ private:
     void Opening();
     void Door();
     void Machine();
+    void OperatorStop();
+    void OperatorStart();
     void Schedule(qint64 at, std::function<void()> fn);
     void RunSchedule();
     void Input(int input, bool on);
@@ -511,6 +516,7 @@ void WalkCamera::Detect(int d)
 
 Walk::Walk(const QString& row, const QString& settings, bool external, quint32 seed, int events)
     : random(seed)
+    , recheckStops_(seed ^ 0x5709u)
     , row_(row)
     , external_(external)
     , seed_(seed)
@@ -1372,32 +1378,9 @@ void Walk::Event()
                 StartedCycle();
             }
         } else if (!operatorStopped_ && !latched_) {
-            operatorThisPass_ = true;
-            Note(QStringLiteral("the operator stops detection"));
-            operatorStopped_ = true;
-            stoppedMs_ = Now();
-            // What an opening owed is the operator's now.
-            duties_.clear();
-            Excuse(QStringLiteral("Stop"));
-            timeoutDueMs_ = -1;
-            w.StopDetect();
+            OperatorStop();
         } else if (operatorStopped_) {
-            operatorThisPass_ = true;
-            Note(QStringLiteral("the operator starts detection (mould %1)").arg(open_ ? "open" : "closed"));
-            operatorStopped_ = false;
-            Excuse(QStringLiteral("Start"));
-            if (open_) {
-                Grant(QStringLiteral("start"), Now(), AllDetections());
-                lastCauseMs_ = Now();
-            }
-            w.StartDetect();
-            // The start knows the mould open from the board's word (while
-            // skipping it may take the opening as one of the skipped).
-            if (open_ && BoardOpen()) {
-                Owe(QStringLiteral("the start"), Now(), -1);
-                StartedCycle();
-                skipUncertain_ += skipping_ ? 1 : 0;
-            }
+            OperatorStart();
         }
     } else if (roll < 67) {
         if (!operatorStopped_ && !latched_ && !lossDeclared_ && Now() - snapshotAskedMs_ > kFreeRunMs) {
@@ -1433,6 +1416,44 @@ void Walk::Event()
         const qint64 until = Now() + random.bounded(5000, 16000);
         while (Now() < until && failure_.isEmpty())
             Pass();
+    }
+}
+
+void Walk::OperatorStop()
+{
+    ZuZeWizard& w = *f_.win;
+    operatorThisPass_ = true;
+    Note(QStringLiteral("the operator stops detection"));
+    operatorStopped_ = true;
+    stoppedMs_ = Now();
+    // What an opening owed is the operator's now.
+    duties_.clear();
+    Excuse(QStringLiteral("Stop"));
+    timeoutDueMs_ = -1;
+    recheckLeft_ = 0; // Stop ends the cycle's re-checks
+    w.StopDetect();
+}
+
+void Walk::OperatorStart()
+{
+    ZuZeWizard& w = *f_.win;
+    operatorThisPass_ = true;
+    Note(QStringLiteral("the operator starts detection (mould %1)").arg(open_ ? "open" : "closed"));
+    operatorStopped_ = false;
+    Excuse(QStringLiteral("Start"));
+    if (open_) {
+        Grant(QStringLiteral("start"), Now(), AllDetections());
+        lastCauseMs_ = Now();
+    }
+    w.StartDetect();
+    // The start knows the mould open from the board's word (while
+    // skipping it may take the opening as one of the skipped).
+    if (open_ && BoardOpen()) {
+        Owe(QStringLiteral("the start"), Now(), -1);
+        StartedCycle();
+        skipUncertain_ += skipping_ ? 1 : 0;
+        // Its cycle has the mould detection's re-checks anew.
+        recheckLeft_ = f_.para.sys_fun != 4 && !f_.para.ok_ng_pulse ? f_.para.mold_redetect_times : 0;
     }
 }
 
@@ -1554,6 +1575,21 @@ void Walk::CheckJudgement(const Judgement& j)
         --recheckLeft_;
         if (cycles && !operatorStopped_ && !latched_ && !latchedNow_)
             recheckOwedNow_ = recheckLeft_ + 1;
+        // Now and then the operator stops and starts again while the
+        // re-check is under way: Start leaves no re-check standing (the
+        // next openings are judged in their time).
+        if (cycles && !operatorStopped_ && !latched_ && !skipping_ && recheckStops_.bounded(100) < 25) {
+            const qint64 within = model_.DelayMs(j.detection) + 100;
+            Schedule(Now() + recheckStops_.bounded(1, int(within)), [this] {
+                if (operatorStopped_ || latched_ || skipping_)
+                    return;
+                OperatorStop();
+                Schedule(Now() + recheckStops_.bounded(50, 400), [this] {
+                    if (operatorStopped_)
+                        OperatorStart();
+                });
+            });
+        }
         QList<int> ds { j.detection };
         if (model_.TwoStations())
             ds << (j.detection ^ 2);
