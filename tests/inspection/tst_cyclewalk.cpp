@@ -1573,7 +1573,19 @@ void Walk::CheckJudgement(const Judgement& j)
     const bool rechecked = p.sys_fun != 4 && !p.ok_ng_pulse && !p.mold_ng_clamp_pulse && j.detection % 2 == 1;
     if (rechecked && recheckLeft_ > 0) {
         --recheckLeft_;
-        if (cycles && !operatorStopped_ && !latched_ && !latchedNow_)
+        // (The alarm's review of this pass shows before its judgements are
+        // looked at: latched before this pass is what excuses.)
+        // A side judgement (a snapshot, the door, a start) latches on its
+        // first NG: where one may be this judgement, it says nothing.
+        bool side = false;
+        for (const auto& [id, cr] : credits_) {
+            const bool cycleCause = cr.why.startsWith(QLatin1String("opening"))
+                || cr.why.startsWith(QLatin1String("input")) || cr.why == QLatin1String("re-check");
+            side = side
+                || (!cycleCause && (cr.judged < 0 || cr.judged == answer) && OwedBit(cr.detection) == OwedBit(j.detection)
+                    && cr.sinceMs <= oldest);
+        }
+        if (cycles && !side && !operatorStopped_ && !(latched_ && !latchedNow_))
             recheckOwedNow_ = recheckLeft_ + 1;
         // Now and then the operator stops and starts again while the
         // re-check is under way: Start leaves no re-check standing (the
