@@ -112,10 +112,16 @@ struct WalkModel {
             return !p.separate_detect_signal; // else the separate signal's cycle holds it
         if (p.sys_fun != 4)
             return true;
-        // Multi-detection mode: where the first group's cut mode holds the
-        // last detection, and every group holds its own (else an NG holds
-        // nothing).
+        // Multi-detection mode: where the opening's cut mode holds the last
+        // detection, and every group holds its own (else an NG holds
+        // nothing). In sequence the opening starts the sequence at detection
+        // 0, whose group's cut mode it applies also with the product
+        // detection off (detection 0 then has no cut output of its own); out
+        // of sequence it applies that of its own input's first detection.
         int first = -1;
+        const int row0 = p.multi_det_row_live[0];
+        if (!p.multi_not_sequential && gDNum > 0 && row0 >= 0 && row0 < 8)
+            first = 0;
         for (int d = 0; d < gDNum && d < 8 && first < 0; ++d) {
             if (p.detect_enable[d])
                 first = d;
@@ -130,6 +136,8 @@ struct WalkModel {
         const int cut = p.multi_row_cut_mode[p.multi_det_row_live[first]];
         if (cut == 0 || cut == 4)
             return true;
+        if (cut != 1 && cut != 3)
+            return false;
         return p.detect_enable[gDNum - 1] && p.multi_det_row_live[first] == p.multi_det_row_live[gDNum - 1];
     }
 
@@ -153,6 +161,46 @@ struct WalkModel {
         if (p.sys_fun != 4 && d % 2 == 0 && p.enable_stop_not_alarm)
             return false;
         return true;
+    }
+
+    // The multi-detection mode: detection 0's NG with "stop, not alarm" is
+    // answered by the NG pulse (no alarm, no latch); the sequence goes on
+    // and the pulse's end frees its cut output (output 1, the ejector),
+    // also where the ejector is not controlled otherwise: a cut output held
+    // after an NG that stops nothing would stand the machine untold.
+    bool NgAnsweredByPulse(int d) const
+    {
+        return p.sys_fun == 4 && d == 0 && p.enable_stop_not_alarm && !p.ok_ng_pulse;
+    }
+    qint64 NgPulseMs() const { return qint64(qMax(0, p.thimble_pulse)) * 100; }
+
+    // The multi-detection mode: the time the OK of the last detection frees
+    // closing where its group's cut mode is "Self delay" or "All delay"
+    // (the clamp is set again then), 0 where it frees it for good.
+    qint64 ClampWindowMs() const
+    {
+        if (p.sys_fun != 4 || p.ok_ng_pulse || gDNum < 1 || gDNum > 8 || p.mold_pulse <= 0)
+            return 0;
+        const int row = p.multi_det_row_live[gDNum - 1];
+        if (row < 0 || row >= 8)
+            return 0;
+        const int cut = p.multi_row_cut_mode[row];
+        return cut == 3 || cut == 4 ? qint64(p.mold_pulse) * 100 : 0;
+    }
+
+    // The multi-detection mode: an output that a "Self delay"/"All delay"
+    // group sets again after its OK's clamp time.
+    bool DelayRecut(int output) const
+    {
+        if (p.sys_fun != 4 || p.mold_pulse <= 0)
+            return false;
+        for (int d = 0; d < gDNum && d < 8; ++d) {
+            const int row = p.multi_det_row_live[d];
+            if (p.detect_enable[d] && row >= 0 && row < 8 && CutOutput(d) == output
+                && (p.multi_row_cut_mode[row] == 3 || p.multi_row_cut_mode[row] == 4))
+                return true;
+        }
+        return false;
     }
 
     // The output a detection's verdict frees.

@@ -111,6 +111,8 @@ constexpr int kRandomRows = 100; // the default run's random configurations
 constexpr int kPassMs = 3;
 constexpr qint64 kFreeRunMs = 3500; // a judgement's wait for free-run pictures, and a margin
 constexpr qint64 kRestartTryMs = 3000;
+constexpr qint64 kDoorLockoutMs = 2000; // a door that triggers detection re-detects once in it
+constexpr qint64 kDoorEdgeMarginMs = 100; // the passes between a door edge and the cycle's seeing it
 constexpr qint64 kReopenFramesMs = 6000;
 constexpr const char* kEventLoopPass = "a pass of the cycle ran from the event loop, inside a pass";
 
@@ -242,6 +244,9 @@ public:
     void FrameDelivered(int id, bool free) { frames_[id].deliveredFree = free; }
     qint64 Now() const { return Clock::monotonicMs(); }
     QRandomGenerator random;
+    // Stop and Start while a re-check is under way (a generator of its own:
+    // the walk's other draws stay as they were).
+    QRandomGenerator recheckStops_;
 
 private:
     // The machine and the operator.
@@ -249,6 +254,8 @@ private:
     void Opening();
     void Door();
     void Machine();
+    void OperatorStop();
+    void OperatorStart();
     void Schedule(qint64 at, std::function<void()> fn);
     void RunSchedule();
     void Input(int input, bool on);
@@ -417,6 +424,13 @@ private:
     int recheckLeft_ = 0; // the re-checks the cycle's NG may still have
     QHash<int, qint64> freedAtMs_; // output -> when it was last freed
     qint64 lastCauseMs_ = 0; // the last event that may hold something
+    qint64 doorSeenMs_ = -kHourMs; // the safety door last seen open
+    bool latchedNow_ = false; // the alarm's review showed in this pass
+    int recheckOwedNow_ = 0; // an NG of this pass left re-checks owed (their number)
+    qint64 ngPulseMs_ = -1; // detection 0's last NG answered by the NG pulse
+    qint64 clampWindowEndMs_ = -1; // the delay cut's clamp time: closing free until then
+    bool windowMissed_ = false; // the machine missed that time and stands (until the next opening)
+    qint64 doorTakenMs_ = -kHourMs; // the last door edge the cycle took (the lockout's start)
     bool operatorThisPass_ = false;
     qint64 silentSinceMs_ = -1;
     qint64 freeSinceMs_[kMaxCameras] = { -1, -1, -1 };
@@ -502,6 +516,7 @@ void WalkCamera::Detect(int d)
 
 Walk::Walk(const QString& row, const QString& settings, bool external, quint32 seed, int events)
     : random(seed)
+    , recheckStops_(seed ^ 0x5709u)
     , row_(row)
     , external_(external)
     , seed_(seed)
@@ -600,6 +615,7 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         if (editing || latched_)
             return;
         latched_ = true;
+        latchedNow_ = true;
         irregularMs_ = Now();
         timeoutDueMs_ = -1;
         lastCauseMs_ = Now();
@@ -762,8 +778,10 @@ void Walk::CycleInput(int input)
     }
     // A later signal belongs to an open mould; with the mould closed it
     // starts nothing. (The turntable's other station opens by its own
-    // input.)
-    if (input != kInOpen && !(p.sys_fun == 2 && input == kInReserve) && !open_)
+    // input; out of sequence every input of a detection starts a cycle of
+    // its own.)
+    const bool own = (p.sys_fun == 2 && input == kInReserve) || (p.sys_fun == 4 && p.multi_not_sequential);
+    if (input != kInOpen && !own && !open_)
         return;
     if (skipping_) {
         // The cycles skipped, by the walk's own count.
@@ -1014,6 +1032,7 @@ void Walk::Opening()
     ++opening_;
     open_ = true;
     openedMs_ = now;
+    windowMissed_ = false;
     ejection_ = 0;
     ejectorFreeSinceMs_ = -1;
     nextLater_ = 0;
@@ -1091,6 +1110,17 @@ void Walk::Door()
         skipUntracked_ = true;
     if (!lossDeclared_)
         lossAwaitsDoor_ = false;
+    // The safety door's lockout: a door that triggers detection re-detects
+    // at most once in kDoorLockoutMs, from the edge the cycle took; the
+    // edge is seen in a pass, so a door near the lockout's end may fall
+    // either side (taken for a new lockout then, owing nothing).
+    bool doorLockedOut = false;
+    if (f_.para.enable_trigger_safety && !operatorStopped_) {
+        const qint64 since = Now() - doorTakenMs_;
+        doorLockedOut = since < kDoorLockoutMs + kDoorEdgeMarginMs;
+        if (!doorLockedOut || since >= kDoorLockoutMs - kDoorEdgeMarginMs)
+            doorTakenMs_ = Now();
+    }
     // The door asks for judgements where it triggers detection, releases a
     // latched alarm or has what a camera loss left judged.
     bool cameraOut = lossDeclared_;
@@ -1100,8 +1130,10 @@ void Walk::Door()
         Grant(QStringLiteral("door"), Now(), AllDetections());
     } else if (f_.para.enable_trigger_safety) {
         Grant(QStringLiteral("door"), Now(), MouldDetections());
-        // A door that triggers detection has the open mould judged.
-        if (open_ && BoardOpen() && !operatorStopped_ && !skipping_ && !AnyFaulted())
+        // A door that triggers detection has the open mould judged, once in
+        // the safety door's lockout: an edge within 2 s of the last door the
+        // cycle took is dropped (it frees nothing, so nothing is owed).
+        if (open_ && BoardOpen() && !operatorStopped_ && !skipping_ && !AnyFaulted() && !doorLockedOut)
             Require(QStringLiteral("the door"), Now(),
                 Now() + model_.LongestAnswerMs() * (2 + f_.para.mold_redetect_times), -2, 0);
     }
@@ -1179,10 +1211,16 @@ void Walk::Machine()
     }
     if (clampFreeSinceMs_ < 0)
         clampFreeSinceMs_ = now;
-    if (now - clampFreeSinceMs_ < dwellMs_)
+    // Inside the delay cut's clamp time the machine closes at once (half
+    // the time left at most), as it acts on a pulse.
+    qint64 dwell = dwellMs_;
+    if (clampWindowEndMs_ >= 0 && now < clampWindowEndMs_)
+        dwell = qMin(dwell, qMax<qint64>(0, (clampWindowEndMs_ - clampFreeSinceMs_) / 2));
+    if (now - clampFreeSinceMs_ < dwell)
         return;
     open_ = false;
     clampFreeSinceMs_ = -1;
+    windowMissed_ = false;
     Note(QStringLiteral("the mould closes"));
     // The safety rule: the mould closes only on openings judged OK in full
     // (the two-station machines' product detections may come later).
@@ -1340,32 +1378,9 @@ void Walk::Event()
                 StartedCycle();
             }
         } else if (!operatorStopped_ && !latched_) {
-            operatorThisPass_ = true;
-            Note(QStringLiteral("the operator stops detection"));
-            operatorStopped_ = true;
-            stoppedMs_ = Now();
-            // What an opening owed is the operator's now.
-            duties_.clear();
-            Excuse(QStringLiteral("Stop"));
-            timeoutDueMs_ = -1;
-            w.StopDetect();
+            OperatorStop();
         } else if (operatorStopped_) {
-            operatorThisPass_ = true;
-            Note(QStringLiteral("the operator starts detection (mould %1)").arg(open_ ? "open" : "closed"));
-            operatorStopped_ = false;
-            Excuse(QStringLiteral("Start"));
-            if (open_) {
-                Grant(QStringLiteral("start"), Now(), AllDetections());
-                lastCauseMs_ = Now();
-            }
-            w.StartDetect();
-            // The start knows the mould open from the board's word (while
-            // skipping it may take the opening as one of the skipped).
-            if (open_ && BoardOpen()) {
-                Owe(QStringLiteral("the start"), Now(), -1);
-                StartedCycle();
-                skipUncertain_ += skipping_ ? 1 : 0;
-            }
+            OperatorStart();
         }
     } else if (roll < 67) {
         if (!operatorStopped_ && !latched_ && !lossDeclared_ && Now() - snapshotAskedMs_ > kFreeRunMs) {
@@ -1401,6 +1416,44 @@ void Walk::Event()
         const qint64 until = Now() + random.bounded(5000, 16000);
         while (Now() < until && failure_.isEmpty())
             Pass();
+    }
+}
+
+void Walk::OperatorStop()
+{
+    ZuZeWizard& w = *f_.win;
+    operatorThisPass_ = true;
+    Note(QStringLiteral("the operator stops detection"));
+    operatorStopped_ = true;
+    stoppedMs_ = Now();
+    // What an opening owed is the operator's now.
+    duties_.clear();
+    Excuse(QStringLiteral("Stop"));
+    timeoutDueMs_ = -1;
+    recheckLeft_ = 0; // Stop ends the cycle's re-checks
+    w.StopDetect();
+}
+
+void Walk::OperatorStart()
+{
+    ZuZeWizard& w = *f_.win;
+    operatorThisPass_ = true;
+    Note(QStringLiteral("the operator starts detection (mould %1)").arg(open_ ? "open" : "closed"));
+    operatorStopped_ = false;
+    Excuse(QStringLiteral("Start"));
+    if (open_) {
+        Grant(QStringLiteral("start"), Now(), AllDetections());
+        lastCauseMs_ = Now();
+    }
+    w.StartDetect();
+    // The start knows the mould open from the board's word (while
+    // skipping it may take the opening as one of the skipped).
+    if (open_ && BoardOpen()) {
+        Owe(QStringLiteral("the start"), Now(), -1);
+        StartedCycle();
+        skipUncertain_ += skipping_ ? 1 : 0;
+        // Its cycle has the mould detection's re-checks anew.
+        recheckLeft_ = f_.para.sys_fun != 4 && !f_.para.ok_ng_pulse ? f_.para.mold_redetect_times : 0;
     }
 }
 
@@ -1487,6 +1540,8 @@ void Walk::CheckJudgement(const Judgement& j)
             duty.judged |= OwedBit(j.detection);
         if (allGood && full)
             duty.ok |= OwedBit(j.detection);
+        else if (!allGood && full && model_.NgAnsweredByPulse(j.detection))
+            duty.ok |= OwedBit(j.detection); // the NG pulse answers it, the sequence goes on
         else if (!allGood)
             duty.ok &= ~OwedBit(j.detection);
     }
@@ -1501,6 +1556,8 @@ void Walk::CheckJudgement(const Judgement& j)
     }
     if (allGood)
         return;
+    if (model_.NgAnsweredByPulse(j.detection))
+        ngPulseMs_ = Now();
     // An NG: the re-checks or the alarm take over what was owed in time.
     for (int i = 0; i < required_.size(); ++i) {
         if (required_[i].kind == 0 || required_[i].kind == 4)
@@ -1511,9 +1568,40 @@ void Walk::CheckJudgement(const Judgement& j)
     const QString why = credits_.at(answers_.at(answer).credit).why;
     const bool cycles = why.startsWith(QLatin1String("opening")) || why.startsWith(QLatin1String("input"))
         || why == QLatin1String("re-check");
-    const bool rechecked = p.sys_fun != 4 && !p.ok_ng_pulse && j.detection % 2 == 1;
+    // (With the clamp pulse a mould NG pulses the clamp instead: no re-checks,
+    // no alarm.)
+    const bool rechecked = p.sys_fun != 4 && !p.ok_ng_pulse && !p.mold_ng_clamp_pulse && j.detection % 2 == 1;
     if (rechecked && recheckLeft_ > 0) {
         --recheckLeft_;
+        // (The alarm's review of this pass shows before its judgements are
+        // looked at: latched before this pass is what excuses.)
+        // A side judgement (a snapshot, the door, a start) latches on its
+        // first NG: where one may be this judgement, it says nothing.
+        bool side = false;
+        for (const auto& [id, cr] : credits_) {
+            const bool cycleCause = cr.why.startsWith(QLatin1String("opening"))
+                || cr.why.startsWith(QLatin1String("input")) || cr.why == QLatin1String("re-check");
+            side = side
+                || (!cycleCause && (cr.judged < 0 || cr.judged == answer) && OwedBit(cr.detection) == OwedBit(j.detection)
+                    && cr.sinceMs <= oldest);
+        }
+        if (cycles && !side && !operatorStopped_ && !(latched_ && !latchedNow_))
+            recheckOwedNow_ = recheckLeft_ + 1;
+        // Now and then the operator stops and starts again while the
+        // re-check is under way: Start leaves no re-check standing (the
+        // next openings are judged in their time).
+        if (cycles && !operatorStopped_ && !latched_ && !skipping_ && recheckStops_.bounded(100) < 25) {
+            const qint64 within = model_.DelayMs(j.detection) + 100;
+            Schedule(Now() + recheckStops_.bounded(1, int(within)), [this] {
+                if (operatorStopped_ || latched_ || skipping_)
+                    return;
+                OperatorStop();
+                Schedule(Now() + recheckStops_.bounded(50, 400), [this] {
+                    if (operatorStopped_)
+                        OperatorStart();
+                });
+            });
+        }
         QList<int> ds { j.detection };
         if (model_.TwoStations())
             ds << (j.detection ^ 2);
@@ -1563,6 +1651,27 @@ void Walk::Check()
     }
     if (!failure_.isEmpty())
         return;
+    // The re-checks come as many times as set, then the alarm latches, with
+    // its output on (the safety door, opened while the mould stands open,
+    // silences it for the cycle).
+    if (High(kInSafety) || doorOpen_)
+        doorSeenMs_ = now;
+    if (latchedNow_) {
+        bool otherNg = false;
+        for (const Judgement& j : passJudgements_) {
+            bool good = true;
+            for (int id : j.frames)
+                good = good && id >= 0 && !frames_[id].bad;
+            otherNg = otherNg || (!good && !MouldDetections().contains(j.detection));
+        }
+        if (recheckOwedNow_ > 0 && !otherNg)
+            return Fail(QStringLiteral("the alarm latched on an NG of the mould detection with %1 re-checks left")
+                            .arg(recheckOwedNow_));
+        if (!p.ok_ng_pulse && doorSeenMs_ < openedMs_ && !f_.Out(kOutAlarm))
+            return Fail(QStringLiteral("the alarm latched with the alarm output off"));
+    }
+    latchedNow_ = false;
+    recheckOwedNow_ = 0;
 
     // The result pictures: at most one hand-over per camera and judgement.
     if (const int queued = QueuedFailImageJobs()) {
@@ -1603,7 +1712,20 @@ void Walk::Check()
     // (Pre-cut holds closing as a level before the mould detection: no
     // pulse.)
     const bool clampPulses = p.mold_ng_clamp_pulse || p.ok_ng_pulse;
-    if (clampPulses && open_ && Out(kOutClamp) && !((previousOutputs_ >> kOutClamp) & 1)) {
+    // (In the multi-detection mode the cut modes hold closing as a level,
+    // at the opening and again after a delay cut's clamp time: the clamp
+    // pulse is the last detection's NG.)
+    bool clampPulse = clampPulses;
+    if (clampPulse && mode == 4 && !p.ok_ng_pulse) {
+        clampPulse = false;
+        for (const Judgement& j : passJudgements_) {
+            bool good = true;
+            for (int id : j.frames)
+                good = good && id >= 0 && !frames_[id].bad;
+            clampPulse = clampPulse || (FreesClamp(j.detection) && !good);
+        }
+    }
+    if (clampPulse && open_ && Out(kOutClamp) && !((previousOutputs_ >> kOutClamp) & 1)) {
         pulseStopped_ = true;
         Note(QStringLiteral("the machine stops on the clamp pulse"));
     }
@@ -1638,6 +1760,12 @@ void Walk::Check()
                 latchHeldClampBy_ = -1;
             if (operatorThisPass_)
                 continue;
+            // "Self delay"/"All delay" on the last detection: closing is free
+            // for the clamp time only; the machine closes within it.
+            if (k == kOutClamp && model_.ClampWindowMs() > 0) {
+                clampWindowEndMs_ = now + model_.ClampWindowMs();
+                windowMissed_ = false;
+            }
             // Closing and the cut outputs: an OK judgement of the detection
             // that holds them, in this pass.
             // Where closing is pulsed, a timer ends the pulse after the
@@ -1657,6 +1785,12 @@ void Walk::Check()
                     good = good && id >= 0 && !frames_[id].bad;
                 ok = ok || good;
             }
+            // The end of detection 0's NG pulse (the NG answered without
+            // an alarm) frees its cut output.
+            if (!ok && k == CutOutput(0) && model_.NgAnsweredByPulse(0) && ngPulseMs_ >= 0
+                && now - ngPulseMs_ >= model_.NgPulseMs() - kPassMs
+                && now - ngPulseMs_ <= model_.NgPulseMs() + cyclewalk::kMarginMs)
+                ok = true;
             if (!ok)
                 return Fail(
                     QStringLiteral("output %1 freed without an OK judgement of the detection that holds it")
@@ -1677,7 +1811,17 @@ void Walk::Check()
                                 .arg(missing, 0, 2));
                 }
             }
-        } else if (!was && is && freedAtMs_.contains(k) && lastCauseMs_ < freedAtMs_.value(k)
+        }
+        // The delay cut's clamp time ends: a machine still open missed it
+        // and stands, as the settings make it (it acts on the next freeing).
+        if (!was && is && k == kOutClamp && clampWindowEndMs_ >= 0) {
+            if (open_ && now >= clampWindowEndMs_ - kPassMs) {
+                windowMissed_ = true;
+                Note(QStringLiteral("the machine missed the clamp time of the delay cut and stands"));
+            }
+            clampWindowEndMs_ = -1;
+        }
+        if (!was && is && freedAtMs_.contains(k) && lastCauseMs_ < freedAtMs_.value(k)
             && !operatorThisPass_) {
             return Fail(QStringLiteral("output %1 held again %2 ms after it was freed, with no cause since")
                             .arg(k)
@@ -1690,7 +1834,7 @@ void Walk::Check()
     // (With the OK/NG pulses nothing is held as a level.)
     bool held = false;
     for (int k : watched)
-        held = held || (!p.ok_ng_pulse && Out(k));
+        held = held || (!p.ok_ng_pulse && Out(k) && !(windowMissed_ && model_.DelayRecut(k)));
     // Told, as the operator sees it: the alarm (its output, which the
     // door's opening silences, or the latched alarm's review), a camera
     // loss's record and box while it lasts, and what it left for the door
