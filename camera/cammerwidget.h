@@ -366,10 +366,16 @@ public:
     EngineView engine;
     // The editor's copies of the ignore masks (see BeginIgnoreEdits).
     cv::Mat editIgnorePoints[kDetections];
-    // Display image: 32-bit pixels of gImageW x gImageH, repainted from the
-    // display buffer frameShow by every paintEvent.
+    // Display image: 32-bit pixels of gImageW x gImageH, rebuilt from the
+    // display buffer frameShow by a paintEvent that paints pixel overlays,
+    // shares its video (the network client reads it), is zoomed or has at
+    // least the image's pixels; other paints scale frameShow straight into
+    // scaledFrame.
     std::vector<uint32_t> displayPixels;
     QImage displayImage;
+    // The frame scaled to the view, 32-bit: rebuilt by each paint that
+    // scales frameShow itself, its buffer kept while the view's size stays.
+    QImage scaledFrame;
     // Mean grey of the latest frame ("Aver %1").
     int meanGray = 0;
     // The recent-NG picture shown in the editor (0..2).

@@ -11,6 +11,7 @@
 #include "camera/cameraprobe.h"
 #include "inspection/cycletimer.h"
 #include "inspection/mojuwizard.h"
+#include "netlink/network.h"
 #include "platform/kolv.h"
 #include "platform/kolv_shapes.h"
 #include "roi/drawroiwidget.h"
@@ -28,6 +29,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,72 @@ int CountersX()
 QString CountersText(int slot, int fps)
 {
     return LanStr(316).arg(gFailNum[slot].load()).arg(gAllNum[slot].load()).arg(fps);
+}
+
+// The image pixel under each of n view pixels along a side of `image`
+// pixels: the 16.16 fixed-point steps of the painter's unsmoothed scaled
+// draw, so that the view shows the pixels that draw gives.
+std::vector<int> Nearest(int image, int n)
+{
+    const double step = double(image) / double(n);
+    const quint32 delta = quint32(0x00010000 * step);
+    quint32 at = quint32(qCeil(0.5 * step * 65536) - 1);
+    std::vector<int> index(static_cast<size_t>(n));
+    for (int& i : index) {
+        i = qMin(int(at >> 16), image - 1);
+        at += delta;
+    }
+    return index;
+}
+
+// The display buffer of view v scaled into out (its size is the view's) as
+// 32-bit pixels: what the painter's unsmoothed scaled draw of the converted
+// frame gives, without expanding the whole frame to 32 bits first.
+void ScaleFrame(const CammerWidget& v, QImage& out)
+{
+    const EngineView& e = v.engine;
+    const int dw = out.width();
+    const std::vector<int> column = Nearest(e.width, dw);
+    const std::vector<int> row = Nearest(e.height, out.height());
+    for (int y = 0; y < out.height(); ++y) {
+        QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const size_t first = size_t(row[size_t(y)]) * size_t(e.width);
+        if (y > 0 && row[size_t(y)] == row[size_t(y - 1)]) {
+            std::memcpy(o, out.constScanLine(y - 1), size_t(dw) * 4);
+        } else if (e.colour) {
+            const QRgb* in = reinterpret_cast<const QRgb*>(v.frameShow) + first;
+            for (int x = 0; x < dw; ++x)
+                o[x] = 0xFF000000u | in[column[size_t(x)]];
+        } else {
+            const uchar* in = v.frameShow + first;
+            for (int x = 0; x < dw; ++x)
+                o[x] = 0xFF000000u | (uint32_t(in[column[size_t(x)]]) * 0x010101u);
+        }
+    }
+}
+
+// Whether view v draws its display buffer scaled by ScaleFrame rather than
+// converted into the display image and scaled by the painter: no pixel
+// overlay, no video sharing (the network client reads and stamps the display
+// image of a shared view), the painter maps the view onto the device one to
+// one (not zoomed) and the view has fewer pixels than the image, so that
+// scaling first writes fewer pixels than converting the whole frame.
+bool ScalesFrame(const CammerWidget& v, const QPainter& painter, bool overlays)
+{
+    return !overlays && v.frameShow && !(gpWPara && CammerWidget::SharesVideo(*gpWPara, v.IsOpen(), gpNet))
+        && painter.worldTransform().type() == QTransform::TxNone
+        && painter.device()->devicePixelRatio() == 1.0 && v.width() > 0 && v.height() > 0
+        && qint64(v.width()) * v.height() < qint64(v.engine.width) * v.engine.height;
+}
+
+// Draws the display buffer of view v over the whole view, scaled once into
+// the view's scaled frame and drawn pixel for pixel.
+void DrawScaledFrame(CammerWidget& v, QPainter& painter)
+{
+    if (v.scaledFrame.size() != v.size())
+        v.scaledFrame = QImage(v.size(), QImage::Format_RGB32);
+    ScaleFrame(v, v.scaledFrame);
+    painter.drawImage(QPoint(0, 0), v.scaledFrame);
 }
 
 } // namespace
@@ -185,10 +253,14 @@ void CammerWidget::PaintRecord(QPainter& painter)
 void CammerWidget::PaintRecentNg(QPainter& painter)
 {
     const ZuZeWizard& win = *gpWin;
-    ConvertDisplay();
     painter.save();
     ApplyZoom(painter);
-    painter.drawImage(rect(), displayImage);
+    if (ScalesFrame(*this, painter, false)) {
+        DrawScaledFrame(*this, painter);
+    } else {
+        ConvertDisplay();
+        painter.drawImage(rect(), displayImage);
+    }
     painter.restore();
 
     QColor colour;
@@ -222,14 +294,21 @@ void CammerWidget::PaintLive(QPainter& painter)
     const double showX = double(width()) / gShowW;
     const double showY = double(height()) / gShowH;
 
-    ConvertDisplay();
     if (current) {
         painter.save();
         ApplyZoom(painter);
     }
 
-    // Pixel overlays, each inside the rectangles of the ROIs concerned.
-    if (viewState == 2 && gSource == SourceLive) {
+    // Pixel overlays, each inside the rectangles of the ROIs concerned, are
+    // painted into the display image; a view without them may scale its
+    // frame itself.
+    const bool alarmOverlay = viewState == 2 && gSource == SourceLive && (blinkState == 1 || blinkState == 2);
+    const bool retestOverlay = result.testShown && selected >= 0 && selected < roiCount;
+    const bool overlays = roiCount > 0 && (alarmOverlay || templateView || retestOverlay);
+    const bool scaled = ScalesFrame(*this, painter, overlays);
+    if (!scaled)
+        ConvertDisplay();
+    if (alarmOverlay) {
         for (int i = 0; i < roiCount; ++i) {
             if (blinkState == 1 && !result.roiOk[d][i])
                 PaintPixels(RoiSlot::ImageBounds(*store, d, i), result.alarmImage, kOverlayRed);
@@ -244,7 +323,10 @@ void CammerWidget::PaintLive(QPainter& painter)
     if (result.testShown && selected >= 0 && selected < roiCount)
         PaintPixels(RoiSlot::ImageBounds(*store, d, selected), result.alarmImage, kOverlayCyan);
 
-    painter.drawImage(rect(), displayImage);
+    if (scaled)
+        DrawScaledFrame(*this, painter);
+    else
+        painter.drawImage(rect(), displayImage);
 
     const bool drawRois = (viewState == 0 && (p.show_roi_realtime || templateView)) || viewState == 1
         || templateView || (viewState == 2 && gSource == SourceLive);

@@ -17,10 +17,13 @@
 #include "support/testmain.h"
 #include "support/viewfixture.h"
 
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <QtMath>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -98,6 +101,8 @@ private slots:
     void resultPicture();
     void captionsOfTheEnlargedView_data();
     void captionsOfTheEnlargedView();
+    void frameAsTheConvertedFrameDrawsIt_data();
+    void frameAsTheConvertedFrameDrawsIt();
 };
 
 void TestViewPaint::cleanup()
@@ -438,6 +443,80 @@ void TestViewPaint::captionsOfTheEnlargedView()
         }
     }
     QVERIFY2(found.contains(grey), qPrintable(found.join(QLatin1String(" | "))));
+}
+
+void TestViewPaint::frameAsTheConvertedFrameDrawsIt_data()
+{
+    QTest::addColumn<bool>("colour");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("scaledByView"); // scaled by the view, not the painter
+
+    QTest::newRow("grey, enlarged 4 x") << false << QSize(800, 600) << 1.0 << false;
+    QTest::newRow("grey, enlarged, odd size") << false << QSize(333, 211) << 1.0 << false;
+    QTest::newRow("grey, reduced") << false << QSize(100, 75) << 1.0 << true;
+    QTest::newRow("grey, reduced, odd size") << false << QSize(171, 113) << 1.0 << true;
+    QTest::newRow("grey, reduced, stretched") << false << QSize(67, 149) << 1.0 << true;
+    QTest::newRow("grey, zoomed") << false << QSize(800, 600) << 2.5 << false;
+    QTest::newRow("colour, reduced, odd size") << true << QSize(171, 113) << 1.0 << true;
+    QTest::newRow("colour, zoomed") << true << QSize(800, 600) << 2.5 << false;
+}
+
+// A view draws the same pixels as the frame converted to 32 bits and drawn
+// scaled over the view (under the zoom of the enlarged view), whether it
+// scales the frame itself (without pixel overlays, fewer pixels than the
+// image, not zoomed) or through the display image.
+void TestViewPaint::frameAsTheConvertedFrameDrawsIt()
+{
+    QFETCH(bool, colour);
+    QFETCH(QSize, size);
+    QFETCH(double, zoom);
+    QFETCH(bool, scaledByView);
+    PaintedView p(colour);
+    CammerWidget* v = p.v;
+    ZuZeWizard* w = p.f.win();
+    w->viewState = 0;
+    if (zoom != 1.0) {
+        w->curCamera = 0;
+        w->zoomScale = zoom;
+        w->zoomOffsetX = -123.0;
+        w->zoomOffsetY = -77.0;
+    }
+    v->resize(size);
+    std::vector<uint32_t> converted(size_t(kW) * kH);
+    uint32_t seed = 7;
+    for (int i = 0; i < kW * kH; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t grey = seed >> 24;
+        if (colour) {
+            const uint32_t word = 0xFF000000u | (seed >> 8);
+            reinterpret_cast<uint32_t*>(v->frameShow)[i] = word;
+            converted[size_t(i)] = word;
+        } else {
+            v->frameShow[i] = uchar(grey);
+            converted[size_t(i)] = 0xFF000000u | grey * 0x010101u;
+        }
+    }
+    QImage expected(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&expected);
+        painter.translate(w->zoomOffsetX, w->zoomOffsetY);
+        painter.scale(w->zoomScale, w->zoomScale);
+        painter.drawImage(QRect(QPoint(), size),
+            QImage(reinterpret_cast<const uchar*>(converted.data()), kW, kH, kW * 4, QImage::Format_RGB32));
+    }
+
+    const QImage picture = p.paint();
+    QCOMPARE(picture.size(), size);
+    QCOMPARE(v->scaledFrame.size() == size, scaledByView);
+    // Below the title and the counters.
+    const int top = (zoom != 1.0 ? 60 : qCeil(60.0 * size.height() / 600)) + 1;
+    int differ = 0;
+    for (int y = top; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            differ += picture.pixel(x, y) != expected.pixel(x, y);
+    }
+    QCOMPARE(differ, 0);
 }
 
 #include "tst_viewpaint.moc"
