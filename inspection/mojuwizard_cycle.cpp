@@ -2089,9 +2089,12 @@ void ZuZeWizard::ResumeDetect(int holdOutput)
     trigImages_ = 0;
     if (gpControlIO) {
         gpControlIO->IOResetAllOut();
-        if (p.mold_cutoff)
+        // The ejector waits for the product's judgement; while skipping no
+        // product is judged and nothing would free it: the machine could
+        // not eject through the skipped cycles.
+        if (p.mold_cutoff && !skipActive)
             SetOut(kOutEjector, 1);
-        if (p.separate_detect_signal == 1 && p.is_cut_ontime_thimble && p.thimble_pulse > 0)
+        if (p.separate_detect_signal == 1 && p.is_cut_ontime_thimble && p.thimble_pulse > 0 && !skipActive)
             SetOut(kOutEjector, 1);
         if (holdOutput >= 0)
             SetOut(holdOutput, 1);
