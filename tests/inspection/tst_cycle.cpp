@@ -374,6 +374,10 @@ void TestCycle::timeline_data()
                   "skipped opening")
         << "skip=2 cutoff=1 d0=2 d1=3"
         << "skipon stop +3 start +3 =000 i0 +3 #0 log=skip_1_Detect =000 +400 #0 =000";
+    QTest::newRow("the ejector cut-off without the product detection: a start holds no ejector that no judgement "
+                  "would free")
+        << "cutoff=1 prod=0 d0=2 d1=3"
+        << "stop +3 start +3 =000 i0 +3 =100 +400 #1 =000";
     QTest::newRow("skipping: a camera loss holds no closing, nothing being judged")
         << "skip=2 d0=2 d1=3"
         << "skipon i0 +3 #0 =000 gone +3 +3 =000 back +3 +3 =000 !i0 +100 i0 +3 #0 =000";
