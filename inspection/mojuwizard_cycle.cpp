@@ -1139,14 +1139,6 @@ bool ZuZeWizard::RunInputs()
             StartDelay(s, w, Judgement::Later);
             if (viewState == 2 || runState == 3)
                 return false;
-            // The multi-detection mode's detections count down one after
-            // the other, as their inputs would have waited for each other's
-            // countdown: the opening's own first, so that a later step's OK
-            // frees nothing the opening still holds.
-            if (mode == 4) {
-                releaseRestarts_ = restart & ~((2 << s) - 1);
-                return false;
-            }
         }
         return false;
     }

@@ -697,18 +697,11 @@ void TestCycle::multiDetection_data()
     QTest::newRow("not in sequence: the mould opens while latched and the latched detection's input comes again, "
                   "the release judges both after it")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
-        << "v:NOOO i3 +3 +250 #1 latched !i3 +3 i0 +3 i3 +3 !i3 +3 i1 +3 +3 #2 free o=0:1,1:1 +300 #3 o=0:1,1:0 +250 #4 "
-           "o=0:0,1:0";
+        << "v:NOOO i3 +3 +250 #1 latched !i3 +3 i0 +3 i3 +3 !i3 +3 i1 +3 +3 #2 free o=0:1,1:1 +300 #4 o=0:0,1:0";
     QTest::newRow("external trigger, not in sequence: an opening soon after a judgement that ran the cameras free "
                   "takes its own picture, no camera is lost")
         << "ext=1 " + three + "cut=0,0,0 notseq=1 delays=0,0,2"
         << "i3 +3 !i3 +250 #1 i0 +3 +3 +3 +3 #2 +1500 #2 logs=0";
-    QTest::newRow("not in sequence: the mould opens as a snapshot's alarm latches and a later step's input comes "
-                  "meanwhile: after the release the opening's detection counts down first, closing held until the "
-                  "later steps' OK")
-        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=4,4 notseq=1 delays=3,0,0 tsafe=1"
-        << "v:NOOOOOOO snap1 i0 +3 +3 +3 latched !i0 +3 i2 +3 !i2 +3 i1 +3 +3 +3 +3 free o=0:1 +300 det=1,1,0,1 +3 +3 "
-           "+3 det=1,1,0,1,2 o=0:0";
     QTest::newRow("a camera loss that cut a cycle off: the next opening's sequence starts at d0")
         << three + "cut=0,0,0"
         << "i0 +3 #1 !i0 i2 +3 #2 gone +3 +3 back +3 !i2 +3 i0 +3 +3 #3";
