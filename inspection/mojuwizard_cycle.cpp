@@ -2089,9 +2089,14 @@ void ZuZeWizard::ResumeDetect(int holdOutput)
     trigImages_ = 0;
     if (gpControlIO) {
         gpControlIO->IOResetAllOut();
-        if (p.mold_cutoff)
+        // The cut-off holds the ejector until the product's judgement
+        // frees it. Where none would (no product detection, the ejector not
+        // controlled or kept by the NG pulse, or skipping, which judges no
+        // product) it holds nothing: the machine could never eject.
+        if (p.mold_cutoff && p.detect_enable[0] && !p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm
+            && !skipActive)
             SetOut(kOutEjector, 1);
-        if (p.separate_detect_signal == 1 && p.is_cut_ontime_thimble && p.thimble_pulse > 0)
+        if (p.separate_detect_signal == 1 && p.is_cut_ontime_thimble && p.thimble_pulse > 0 && !skipActive)
             SetOut(kOutEjector, 1);
         if (holdOutput >= 0)
             SetOut(holdOutput, 1);

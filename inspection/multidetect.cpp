@@ -42,12 +42,14 @@ int ZuZeWizard::CutOutput(int d) const
 
 bool ZuZeWizard::MultiStartsCycle(int pos) const
 {
-    // Out of sequence every input starts a cycle of its own, but for the
-    // next detection of its group on the same input (nextTrigInput): that
-    // goes on with the input's cycle, whose detections judged so far stay
-    // judged.
+    // Out of sequence every detection's input starts a cycle of its own,
+    // but for the next detection of its group on the same input
+    // (nextTrigInput): that goes on with the input's cycle, whose detections
+    // judged so far stay judged. An input no detection uses (the safety
+    // door, a spare) is no machine cycle: it neither starts one nor, while
+    // skipping, counts as a skipped one.
     if (P().multi_not_sequential)
-        return nextTrigInput != pos;
+        return nextTrigInput != pos && DetectionInput(pos);
     const int last = gDNum - 1;
     return pos == 0 && nextTrigInput == -1 && last >= 0 && last < 8 && pendingCams[last] == 0;
 }

@@ -183,13 +183,20 @@ without() {
 
 # Failures in a walk's output: the walk's own first line of a failure
 # ("<row>, seed N (MONITOR_CYCLE_WALK_SEED=N), event E, at T ms: <check>"),
-# else Qt Test's FAIL! line.
+# else Qt Test's FAIL! line. A row of the known faults (cyclewalk_known.h)
+# that fails its known check prints that line too and is then skipped
+# ("SKIP   : ...::walk(<tag>) cycle fault: ..."): it catches nothing. Its
+# failure line names the row as the tag, or for a random row as the tag
+# followed by " (" and the configuration.
 failures() {
     local walkfail qtfail
     walkfail=$(grep -E '^.*, seed [0-9]+ \(MONITOR_CYCLE_WALK_SEED=[0-9]+\), event [0-9]+, at [0-9]+ ms: ' "$1" \
         | grep -v '^FAIL!' \
         | sed -E 's/^(.*), seed ([0-9]+) \(MONITOR_CYCLE_WALK_SEED=[0-9]+\), event ([0-9]+), at [0-9]+ ms: (.*)$/\1\t\2\tevent \3: \4/' \
         || true)
+    walkfail=$(awk -F'\t' 'FILENAME == ARGV[1] { if ($0 != "") known[$0]; next }
+        $0 != "" { for (t in known) if ($1 == t || index($1, t " (") == 1) next; print }' \
+        <(sed -nE 's/^SKIP   : [A-Za-z0-9_]+::walk\((.*)\) cycle fault: .*$/\1/p' "$1") <(printf '%s\n' "$walkfail"))
     if [ -n "$walkfail" ]; then
         awk -F'\t' '!seen[$1]++' <<<"$walkfail"
         return

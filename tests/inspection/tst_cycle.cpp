@@ -370,6 +370,14 @@ void TestCycle::timeline_data()
         << "d0=2 d1=3"
         << "v:OONO i0 +3 +600 #2 =000 !i0 +100 snap0 +3 +3 #3 latched =111 i1 +3 +3 #4 free =100 +400 #4 =100 "
            "i0 +3 =110 +600 #6 =000";
+    QTest::newRow("skipping with the ejector cut-off: a start with the mould closed holds no ejector through the "
+                  "skipped opening")
+        << "skip=2 cutoff=1 d0=2 d1=3"
+        << "skipon stop +3 start +3 =000 i0 +3 #0 log=skip_1_Detect =000 +400 #0 =000";
+    QTest::newRow("the ejector cut-off without the product detection: a start holds no ejector that no judgement "
+                  "would free")
+        << "cutoff=1 prod=0 d0=2 d1=3"
+        << "stop +3 start +3 =000 i0 +3 =100 +400 #1 =000";
     QTest::newRow("skipping: a camera loss holds no closing, nothing being judged")
         << "skip=2 d0=2 d1=3"
         << "skipon i0 +3 #0 =000 gone +3 +3 =000 back +3 +3 =000 !i0 +100 i0 +3 #0 =000";
@@ -655,6 +663,10 @@ void TestCycle::multiDetection_data()
     QTest::newRow("not in sequence: a group of two on one input judges each of its detections once")
         << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 notseq=1"
         << "i2 +3 +3 +3 +3 +3 det=1,2 o=0:0";
+    QTest::newRow("not in sequence, skipping: the safety door is no cycle and counts no skipped one")
+        << three + "cut=0,0,0 notseq=1 skip=2"
+        << "skipon i0 +3 #0 log=skip_1_Detect !i0 i1 +3 !i1 +3 logs=1 i2 +3 +3 #0 log=skip_2_Detect !i2 +3 "
+           "i3 +3 +3 #1";
     QTest::newRow("not in sequence: the opening holds what its detection's cut mode cuts until it is judged")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
         << "i0 +3 o=0:1,1:1,3:1 +100 o=0:1,1:1 +200 #1 o=0:1,1:0,3:1";
