@@ -35,6 +35,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/modalscript.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -393,7 +394,12 @@ void TestProcessEnd::stopEndsCleanly(int signal)
         // Each stop is judged by what it left alone.
         for (const QString& name : CrashReports(logFolder))
             QFile::remove(logFolder + QLatin1Char('/') + name);
-        const QStringList oldLogs = DebugLogFiles(debugFolder);
+        // The debug log's name has the second it was opened in, and the
+        // folder beside the program is shared with the other stop tests
+        // running at the same time: a monitor started in the same second as
+        // another one goes on in that one's file. This run's log is the one
+        // written since it started.
+        const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
         QFile::remove(errFile);
 
         sim_->clearRequests();
@@ -438,7 +444,7 @@ void TestProcessEnd::stopEndsCleanly(int signal)
         // This run's debug log and error output.
         QStringList written { errFile };
         for (const QString& file : DebugLogFiles(debugFolder)) {
-            if (!oldLogs.contains(file))
+            if (QFileInfo(file).lastModified() >= started)
                 written << file;
         }
         if (debugLog)
