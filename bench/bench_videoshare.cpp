@@ -8,6 +8,7 @@
 // Run a build without sanitizers: bench_videoshare [repetitions]
 
 #include "app/wizardpara.h"
+#include "bench/benchsupport.h"
 #include "netlink/network.h"
 #include "platform/kolv.h"
 
@@ -35,29 +36,6 @@ namespace {
 constexpr int kCameras = 8;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
-
-struct Figures {
-    double p50 = 0;
-    double p90 = 0;
-    double max = 0;
-};
-
-// Milliseconds per call over reps calls; the event loop runs between calls
-// as it does between two ticks.
-Figures Measure(int reps, const std::function<void()>& fn)
-{
-    std::vector<double> ms;
-    ms.reserve(size_t(reps));
-    for (int i = 0; i < reps; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        fn();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-        QCoreApplication::processEvents();
-    }
-    std::sort(ms.begin(), ms.end());
-    return { ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back() };
-}
 
 void Report(const char* what, const Figures& f, double baseline)
 {

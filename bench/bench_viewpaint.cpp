@@ -9,6 +9,7 @@
 // Built with the tests (it uses their view fixture). Run a build without
 // sanitizers: bench_viewpaint [repetitions]
 
+#include "bench/benchsupport.h"
 #include "camera/cammerwidget.h"
 #include "inspection/mojuwizard.h"
 #include "platform/kolv.h"
@@ -31,29 +32,6 @@ namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
-
-struct Figures {
-    double p50 = 0;
-    double p90 = 0;
-    double max = 0;
-};
-
-// Milliseconds per call over reps calls; the event loop runs between calls.
-Figures Measure(int reps, const std::function<void()>& before, const std::function<void()>& fn)
-{
-    std::vector<double> ms;
-    ms.reserve(size_t(reps));
-    for (int i = 0; i < reps; ++i) {
-        before();
-        QElapsedTimer timer;
-        timer.start();
-        fn();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-        QCoreApplication::processEvents();
-    }
-    std::sort(ms.begin(), ms.end());
-    return { ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back() };
-}
 
 void Report(const char* what, const Figures& f, double baseline)
 {
@@ -113,17 +91,20 @@ int main(int argc, char** argv)
         QImage target(size, QImage::Format_ARGB32_Premultiplied);
         std::printf("%s, %d x %d:\n", names[s], size.width(), size.height());
 
-        const Figures base = Measure(reps, newFrame, [&] {
-            Gray2RGBA(v->frameShow, rgba.data(), kWidth, kHeight);
-            const QImage image(
-                reinterpret_cast<const uchar*>(rgba.data()), kWidth, kHeight, kWidth * 4, QImage::Format_RGB32);
-            QPainter painter(&target);
-            painter.drawImage(QRect(QPoint(0, 0), size), image);
-        });
+        const Figures base = Measure(
+            reps,
+            [&] {
+                Gray2RGBA(v->frameShow, rgba.data(), kWidth, kHeight);
+                const QImage image(reinterpret_cast<const uchar*>(rgba.data()), kWidth, kHeight, kWidth * 4,
+                    QImage::Format_RGB32);
+                QPainter painter(&target);
+                painter.drawImage(QRect(QPoint(0, 0), size), image);
+            },
+            newFrame);
         Report("baseline: expand to 32 bit + scaled draw", base, base.p50);
-        const Figures fresh = Measure(reps, newFrame, [&] { v->render(&target); });
+        const Figures fresh = Measure(reps, [&] { v->render(&target); }, newFrame);
         Report("view paint, new frame", fresh, base.p50);
-        const Figures again = Measure(reps, [] {}, [&] { v->render(&target); });
+        const Figures again = Measure(reps, [&] { v->render(&target); });
         Report("view paint, same frame", again, base.p50);
     }
     numCamera = 0;

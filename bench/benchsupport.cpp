@@ -4,6 +4,9 @@
 #include "app/wizardpara.h"
 #include "platform/kolv.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
@@ -84,4 +87,21 @@ void CorrectionFloor::run()
     cv::threshold(diff_, bin_, 25, 255, cv::THRESH_BINARY);
     sink += cv::countNonZero(bin_);
     moved_.copyTo(copy_);
+}
+
+Figures Measure(int reps, const std::function<void()>& fn, const std::function<void()>& before)
+{
+    std::vector<double> ms;
+    ms.reserve(size_t(std::max(reps, 1)));
+    for (int i = 0; i < std::max(reps, 1); ++i) {
+        if (before)
+            before();
+        QElapsedTimer timer;
+        timer.start();
+        fn();
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        QCoreApplication::processEvents();
+    }
+    std::sort(ms.begin(), ms.end());
+    return { ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.back() };
 }

@@ -48,3 +48,14 @@ private:
 
 // The milliseconds of each of `reps` calls, shortest first.
 std::vector<double> SortedTimes(int reps, const std::function<void()>& fn);
+
+// p50, p90 and max of the milliseconds of `reps` calls of fn, for the
+// benchmarks of work the event loop does: it runs between two calls, and
+// `before` (if set) runs untimed ahead of each call.
+struct Figures {
+    double p50 = 0.0;
+    double p90 = 0.0;
+    double max = 0.0;
+};
+
+Figures Measure(int reps, const std::function<void()>& fn, const std::function<void()>& before = {});
