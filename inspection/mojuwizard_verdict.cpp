@@ -431,7 +431,10 @@ void ZuZeWizard::CheckNG()
             if (ngOutputs[k])
                 SetOut(kOutNG1 + k, 1);
         }
-        if (!p.prod_no_ejector_ctrl)
+        // The ejector's pulse: a pulse of no length holds nothing (no end
+        // would free it, and the machine could not eject until the next
+        // opening, which never comes while it cannot eject).
+        if (!p.prod_no_ejector_ctrl && (p.thimble_pulse > 0 || mode == 4))
             SetOut(kOutEjector, 1);
         Flash();
         if (p.thimble_pulse > 0)

@@ -262,6 +262,10 @@ void TestCycle::timeline_data()
     QTest::newRow("product NG without alarm: NG output and ejector pulse, image saved")
         << "esna=1 tpulse=20"
         << "v:NO i0 +3 o=0:0,1:1,2:0,6:1 free jobs=2 +1950 o=1:1 +100 o=1:0,6:0";
+    QTest::newRow("product NG without alarm, a pulse of no length: the NG output, no ejector hold that nothing "
+                  "would end")
+        << "esna=1"
+        << "v:NO i0 +3 o=0:0,1:0,2:0,6:1 +5000 o=0:0,1:0,2:0,6:1";
     QTest::newRow("mould NG clamp pulse: clamp pulse, NG image still handed over")
         << "mncp=1 mpulse=10"
         << "v:ON i0 +3 =100 free jobs=2 +950 =100 +100 =000";
@@ -766,11 +770,11 @@ void TestCycle::checkNG_data()
     QTest::newRow("standard mould NG with pre-cut and re-detections: nothing")
         << "redetect=1 precut=5" << 1 << 1 << false << 0x0 << 0x0 << 0;
     QTest::newRow("product NG without alarm: NG output 6 and ejector")
-        << "esna=1" << 0 << 1 << false << 0x0 << 0x42 << 1;
+        << "esna=1 tpulse=20" << 0 << 1 << false << 0x0 << 0x42 << 1;
     QTest::newRow("ok_ng_pulse OK") << "okng=1" << 1 << 1 << true << 0x5 << 0x2 << 1;
     QTest::newRow("ok_ng_pulse NG") << "okng=1" << 1 << 1 << false << 0x2 << 0x5 << 1;
     QTest::newRow("two-colour right product NG takes the NG outputs of detection 2")
-        << "mode=1 station=2 esna=1" << 0 << 0 << false << 0x0 << 0x42 << 1;
+        << "mode=1 station=2 esna=1 tpulse=20" << 0 << 0 << false << 0x0 << 0x42 << 1;
     QTest::newRow("two-colour right mould OK frees clamping")
         << "mode=1 station=2" << 1 << 0 << true << 0x1 << 0x0 << 1;
     QTest::newRow("multi: the last detection's OK frees output 0")

@@ -2129,6 +2129,10 @@ void TestCycleWalk::walk_data()
             "mode=1 station=3 prod=1 delays=1,5,3,1 tsafe=1 redetect=1 skip=3 cams=1 period=86 latency=67", true, 1116, 1000 },
         { "random 1002: turntable, an opening behind the other station's countdown, external trigger",
             "mode=2 station=3 prod=1 delays=5,2,3,2 deb=3 cams=1 period=109 latency=189", true, 1002, 1000 },
+        // a product NG without the alarm held the ejector for an NG pulse of
+        // no length, which nothing ended: the mould stood open
+        { "random 7502: turntable, a product NG without the alarm and no pulse length, free run",
+            "mode=2 station=2 prod=1 delays=0,2,5,2 tsafe=1 mncp=1 mpulse=2 esna=1 cams=2 period=198,176 latency=116,27", false, 7502, 200 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
