@@ -1107,12 +1107,14 @@ bool ZuZeWizard::RunInputs()
         // An opening the board did not report by then came and went before
         // the pictures' cycle (a pulse before a start): the next rise is the
         // next opening. A rise that waits behind a countdown is the mould
-        // seen open as much as its level.
+        // seen open as much as its level, and so is one its debounce
+        // confirmed meanwhile: the mould may have closed again before the
+        // countdown's end, and that opening's input is still this cycle's.
         if (openingByPictures_ && !openingSeenOpen_
             && Clock::monotonicMs() - openingByPicturesMs_ > kOpeningLagMs)
             openingByPictures_ = false;
         if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen))
-            || timerCheckInput[kInOpen]->isActive())
+            || timerCheckInput[kInOpen]->isActive() || inputConfirmed[kInOpen])
             openingSeenOpen_ = true;
         else if (openingSeenOpen_)
             openingByPictures_ = openingSeenOpen_ = false;

@@ -2129,6 +2129,12 @@ void TestCycleWalk::walk_data()
             "mode=1 station=3 prod=1 delays=1,5,3,1 tsafe=1 redetect=1 skip=3 cams=1 period=86 latency=67", true, 1116, 1000 },
         { "random 1002: turntable, an opening behind the other station's countdown, external trigger",
             "mode=2 station=3 prod=1 delays=5,2,3,2 deb=3 cams=1 period=109 latency=189", true, 1002, 1000 },
+        // The pictures started the opening's cycle; its input, confirmed
+        // after the debounce during the countdown while the mould closed,
+        // started a second cycle that waited for pictures the machine never
+        // triggered: a working camera declared lost.
+        { "random 7030: standard, the pictures' opening confirmed during the countdown, external trigger",
+            "mode=0 prod=1 semi=0 delays=3,4 deb=2 tsafe=1 mncp=1 mpulse=3 okng=1 noeject=1 tpulse=7 skip=2 cams=2 period=129,64 latency=97,28", true, 7030, 200 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
