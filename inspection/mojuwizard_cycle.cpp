@@ -502,6 +502,20 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
     return false;
 }
 
+void ZuZeWizard::NoteJudgement()
+{
+    // A judgement takes the frames the cameras hold: a picture taken after
+    // the newest of them was not judged, also one taken before the
+    // judgement that came after it (the next opening's, triggered just
+    // before the last judgement of this one).
+    lastJudgedMs_ = Clock::monotonicMs();
+    lastJudgedShotMs_ = -1;
+    for (const CycleCamera* cam : cycleCameras) {
+        if (cam->slot >= 0 && cam->slot < 8 && cam->frameSinceOpen)
+            lastJudgedShotMs_ = qMax(lastJudgedShotMs_, frameShotMs_[cam->slot]);
+    }
+}
+
 void ZuZeWizard::EndWant(int key)
 {
     if (key < 0 || key >= kWants || !want_[key].active)
@@ -1334,7 +1348,7 @@ void ZuZeWizard::StartCycle(int pos)
     if (!mouldOnly) {
         const qint64 closedFloor = closedSeenMs_ - kOpeningLagMs;
         if (lastJudgedMs_ <= closedSeenMs_) {
-            openingFloorMs_ = qMax(lastJudgedMs_ + 1, closedFloor);
+            openingFloorMs_ = qMax(lastJudgedShotMs_ + 1, closedFloor);
             openingModeFloorMs_ = qMax(lastJudgedMs_, closedFloor);
         } else {
             openingFloorMs_ = qMax(openingFloorMs_, closedFloor);
@@ -1719,7 +1733,7 @@ void ZuZeWizard::TimerUp(int s)
     // meanwhile stay that opening's.
     if (kind != Judgement::Door || lossHoldsClamp) {
         trigImages_ = 0;
-        lastJudgedMs_ = Clock::monotonicMs();
+        NoteJudgement();
     }
     JudgedForLoss(s);
     bool allOk = true;

@@ -675,7 +675,7 @@ void ZuZeWizard::ReCheck()
             run << cam->slot;
         }
     }
-    lastJudgedMs_ = Clock::monotonicMs();
+    NoteJudgement();
     RunAlgorithms(run, det);
     JudgedForLoss(slot);
     CheckNG();
@@ -718,7 +718,7 @@ void ZuZeWizard::RedetectLatched()
             imageState[cam->slot][det] = 7;
         run << cam->slot;
     }
-    lastJudgedMs_ = Clock::monotonicMs();
+    NoteJudgement();
     RunAlgorithms(run, det);
     if (side)
         std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);

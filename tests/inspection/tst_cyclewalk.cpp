@@ -2135,6 +2135,11 @@ void TestCycleWalk::walk_data()
         // triggered: a working camera declared lost.
         { "random 7030: standard, the pictures' opening confirmed during the countdown, external trigger",
             "mode=0 prod=1 semi=0 delays=3,4 deb=2 tsafe=1 mncp=1 mpulse=3 okng=1 noeject=1 tpulse=7 skip=2 cams=2 period=129,64 latency=97,28", true, 7030, 200 },
+        // The next opening's trigger came just before the last judgement of
+        // this one, its picture after it: the opening's wait took no picture
+        // taken before that judgement, and declared a working camera lost.
+        { "random 6587: auto parts, the next opening triggered just before the last judgement, external trigger",
+            "mode=3 prod=1 semi=0 delays=5,3 redetect=2 mncp=1 mpulse=3 okng=1 cams=1 period=123 latency=97", true, 6587, 700 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
