@@ -502,6 +502,20 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
     return false;
 }
 
+void ZuZeWizard::NoteJudgement()
+{
+    // A judgement takes the frames the cameras hold: a picture taken after
+    // the newest of them was not judged, also one taken before the
+    // judgement that came after it (the next opening's, triggered just
+    // before the last judgement of this one).
+    lastJudgedMs_ = Clock::monotonicMs();
+    lastJudgedShotMs_ = -1;
+    for (const CycleCamera* cam : cycleCameras) {
+        if (cam->slot >= 0 && cam->slot < 8 && cam->frameSinceOpen)
+            lastJudgedShotMs_ = qMax(lastJudgedShotMs_, frameShotMs_[cam->slot]);
+    }
+}
+
 void ZuZeWizard::EndWant(int key)
 {
     if (key < 0 || key >= kWants || !want_[key].active)
@@ -1107,12 +1121,14 @@ bool ZuZeWizard::RunInputs()
         // An opening the board did not report by then came and went before
         // the pictures' cycle (a pulse before a start): the next rise is the
         // next opening. A rise that waits behind a countdown is the mould
-        // seen open as much as its level.
+        // seen open as much as its level, and so is one its debounce
+        // confirmed meanwhile: the mould may have closed again before the
+        // countdown's end, and that opening's input is still this cycle's.
         if (openingByPictures_ && !openingSeenOpen_
             && Clock::monotonicMs() - openingByPicturesMs_ > kOpeningLagMs)
             openingByPictures_ = false;
         if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen))
-            || timerCheckInput[kInOpen]->isActive())
+            || timerCheckInput[kInOpen]->isActive() || inputConfirmed[kInOpen])
             openingSeenOpen_ = true;
         else if (openingSeenOpen_)
             openingByPictures_ = openingSeenOpen_ = false;
@@ -1332,7 +1348,7 @@ void ZuZeWizard::StartCycle(int pos)
     if (!mouldOnly) {
         const qint64 closedFloor = closedSeenMs_ - kOpeningLagMs;
         if (lastJudgedMs_ <= closedSeenMs_) {
-            openingFloorMs_ = qMax(lastJudgedMs_ + 1, closedFloor);
+            openingFloorMs_ = qMax(lastJudgedShotMs_ + 1, closedFloor);
             openingModeFloorMs_ = qMax(lastJudgedMs_, closedFloor);
         } else {
             openingFloorMs_ = qMax(openingFloorMs_, closedFloor);
@@ -1717,7 +1733,7 @@ void ZuZeWizard::TimerUp(int s)
     // meanwhile stay that opening's.
     if (kind != Judgement::Door || lossHoldsClamp) {
         trigImages_ = 0;
-        lastJudgedMs_ = Clock::monotonicMs();
+        NoteJudgement();
     }
     JudgedForLoss(s);
     bool allOk = true;

@@ -678,7 +678,7 @@ void ZuZeWizard::ReCheck()
             run << cam->slot;
         }
     }
-    lastJudgedMs_ = Clock::monotonicMs();
+    NoteJudgement();
     RunAlgorithms(run, det);
     JudgedForLoss(slot);
     CheckNG();
@@ -721,7 +721,7 @@ void ZuZeWizard::RedetectLatched()
             imageState[cam->slot][det] = 7;
         run << cam->slot;
     }
-    lastJudgedMs_ = Clock::monotonicMs();
+    NoteJudgement();
     RunAlgorithms(run, det);
     if (side)
         std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);

@@ -339,6 +339,15 @@ void TestCycle::timeline_data()
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +600 #2 =000 !i0 +9400 i0 t +3 +600 #4 =000 !i0 +9000 snap1 +3 +3 #5 +400 dead i0 +3 =110 "
            "+1500 t +3 +3 +600 #7 =000 lost=0";
+    QTest::newRow("external trigger: the pictures start the opening's cycle, its input confirmed after the "
+                  "debounce during the countdown and the mould closed meanwhile starts no second cycle")
+        << "ext=1 deb=2 d0=3 d1=4 tsafe=1"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 t +3 +400 !i0 +3 +600 #4 =000 +10500 #4 =000 lost=0";
+    QTest::newRow("external trigger: the next opening's picture, taken just before the last judgement of this "
+                  "one and come after it, is that opening's")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 t +3 +250 !i0 +3 +254 #4 late:20 +3 i0 +3 +200 #5 +300 #6 =000 "
+           "+1500 lost=0";
     QTest::newRow("external trigger, skipping: the opening's picture that comes after its input was taken "
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"

@@ -2133,6 +2133,17 @@ void TestCycleWalk::walk_data()
         // no length, which nothing ended: the mould stood open
         { "random 7502: turntable, a product NG without the alarm and no pulse length, free run",
             "mode=2 station=2 prod=1 delays=0,2,5,2 tsafe=1 mncp=1 mpulse=2 esna=1 cams=2 period=198,176 latency=116,27", false, 7502, 200 },
+        // The pictures started the opening's cycle; its input, confirmed
+        // after the debounce during the countdown while the mould closed,
+        // started a second cycle that waited for pictures the machine never
+        // triggered: a working camera declared lost.
+        { "random 7030: standard, the pictures' opening confirmed during the countdown, external trigger",
+            "mode=0 prod=1 semi=0 delays=3,4 deb=2 tsafe=1 mncp=1 mpulse=3 okng=1 noeject=1 tpulse=7 skip=2 cams=2 period=129,64 latency=97,28", true, 7030, 200 },
+        // The next opening's trigger came just before the last judgement of
+        // this one, its picture after it: the opening's wait took no picture
+        // taken before that judgement, and declared a working camera lost.
+        { "random 6587: auto parts, the next opening triggered just before the last judgement, external trigger",
+            "mode=3 prod=1 semi=0 delays=5,3 redetect=2 mncp=1 mpulse=3 okng=1 cams=1 period=123 latency=97", true, 6587, 700 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
