@@ -1114,8 +1114,12 @@ bool ZuZeWizard::RunInputs()
         if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen))
             || timerCheckInput[kInOpen]->isActive())
             openingSeenOpen_ = true;
-        else if (openingSeenOpen_)
+        else if (openingSeenOpen_) {
             openingByPictures_ = openingSeenOpen_ = false;
+            // Its rise, confirmed by the debounce while the pictures' cycle
+            // counted down, was this opening's: no new cycle of its own.
+            inputConfirmed[kInOpen] = false;
+        }
     }
     if (delayRuns) {
         HoldWaitingOpening();

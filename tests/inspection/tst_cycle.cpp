@@ -414,6 +414,10 @@ void TestCycle::timeline_data()
     QTest::newRow("debounce: an opening confirmed during its cycle's countdown is no signal after a stop and start")
         << "ext=1 deb=2 d0=2 d1=5"
         << "i0 t +3 =110 +300 #1 stop +3 !i0 +100 start +3 +1000 #1 =000";
+    QTest::newRow("debounce: an opening confirmed during its pictures' countdown that falls before the countdown "
+                  "ends starts no second cycle (the door, which triggers detection, takes the inputs each pass)")
+        << "ext=1 deb=2 tsafe=1 d0=2 d1=5"
+        << "i0 t +3 =110 +300 #1 !i0 +3 +600 #2 =000 +1500 #2 =000";
     QTest::newRow("external trigger: pictures that start a cycle after the opening's pulse has gone leave the next "
                   "opening's input its own: it holds closing at once")
         << "ext=1 semi=1 d0=2 d1=3"

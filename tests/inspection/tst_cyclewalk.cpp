@@ -2129,6 +2129,11 @@ void TestCycleWalk::walk_data()
             "mode=1 station=3 prod=1 delays=1,5,3,1 tsafe=1 redetect=1 skip=3 cams=1 period=86 latency=67", true, 1116, 1000 },
         { "random 1002: turntable, an opening behind the other station's countdown, external trigger",
             "mode=2 station=3 prod=1 delays=5,2,3,2 deb=3 cams=1 period=109 latency=189", true, 1002, 1000 },
+        // the opening's input, confirmed by its debounce while the cycle its
+        // pictures started counted down, started a second cycle once the
+        // mould-open pulse had fallen
+        { "random 7063: standard, the opening's debounce behind its pictures' cycle, external trigger",
+            "mode=0 prod=1 semi=0 delays=4,4 deb=3 tsafe=1 cutontime=1 timeout=9 openpulse=1 cams=3 period=244,210,176 latency=23,62,108", true, 7063, 100 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
