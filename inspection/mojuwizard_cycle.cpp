@@ -584,9 +584,11 @@ void ZuZeWizard::DropLossEdges()
 {
     const WizardPara& p = P();
     const bool running = runState != 3 && !skipActive;
-    // The open mould a start found waits no more: it is the loss's too.
+    // The open mould a start found waits no more: it is the loss's too, with
+    // the mould detection its later signal owed.
     const bool startOpening = simTrigInput == kInOpen;
     simTrigInput = -1;
+    resetDelayDet = -1;
     // So does an opening under its debounce, or confirmed and waiting: the
     // input may have fallen again by the return.
     const bool debounced = timerCheckInput[kInOpen]->isActive() || inputConfirmed[kInOpen];

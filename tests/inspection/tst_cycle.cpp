@@ -423,6 +423,10 @@ void TestCycle::timeline_data()
         << "ext=1 semi=1 d0=2 d1=3"
         << "stop i0 t +3 !i0 +100 start +3 t +3 =110 +250 #1 =100 det=0 i2 +3 !i2 +400 det=0,1 =000 "
            "+1000 i0 +3 =110 +3 t +3 +250 #3 =100";
+    QTest::newRow("two colours: a start with the mould open after the station's signal, during a camera loss: "
+                  "the loss's door judges the mould, the next opening counts down nothing of it")
+        << "mode=1 station=3 prod=0 delays=1,3,1,3"
+        << "stop i0 +3 i2 +3 !i2 +3 gone start +3 +3 back +3 i1 +3 +3 #1 !i1 +3 =000 !i0 +100 i0 +3 +1000 #1";
     QTest::newRow("semi-automatic, a mould-open pulse: ejector back still triggers the mould detection")
         << "semi=1 d0=2 d1=3"
         << "i0 +3 =110 +300 !i0 +100 #1 =100 i2 +3 +400 #2 =000";

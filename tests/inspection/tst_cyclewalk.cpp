@@ -2134,6 +2134,11 @@ void TestCycleWalk::walk_data()
         // mould-open pulse had fallen
         { "random 7063: standard, the opening's debounce behind its pictures' cycle, external trigger",
             "mode=0 prod=1 semi=0 delays=4,4 deb=3 tsafe=1 cutontime=1 timeout=9 openpulse=1 cams=3 period=244,210,176 latency=23,62,108", true, 7063, 100 },
+        // a start with the mould open after the station's signal, during a
+        // camera loss, left the mould detection's countdown to the next
+        // opening, which the mould-open input does not trigger
+        { "random 6380: two-colour, a start during a loss after the station's signal, external trigger",
+            "mode=1 station=3 prod=0 delays=2,1,3,4 deb=2 timeout=8 esna=1 stopmold=1 cams=2 period=233,213 latency=85,139", true, 6380, 100 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
