@@ -590,12 +590,15 @@ void ZuZeWizard::DropLossEdges()
     simTrigInput = -1;
     resetDelayDet = -1;
     // So does an opening under its debounce, or confirmed and waiting: the
-    // input may have fallen again by the return.
-    const bool debounced = timerCheckInput[kInOpen]->isActive() || inputConfirmed[kInOpen];
-    timerCheckInput[kInOpen]->stop();
-    inputConfirmed[kInOpen] = false;
+    // input may have fallen again by the return. Every other rise under its
+    // debounce or confirmed waits no more either, as its edge does not (the
+    // turntable's other station, a later signal): none starts a cycle at the
+    // return, openings after it.
     for (int i = 0; i < 8; ++i) {
-        const bool edge = Trigger(i) || (i == kInOpen && (startOpening || debounced));
+        const bool debounced = timerCheckInput[i]->isActive() || inputConfirmed[i];
+        timerCheckInput[i]->stop();
+        inputConfirmed[i] = false;
+        const bool edge = Trigger(i) || debounced || (i == kInOpen && startOpening);
         NoteEdge(i, edge);
         if (i != kInOpen || !edge || !running)
             continue;

@@ -427,6 +427,10 @@ void TestCycle::timeline_data()
                   "the loss's door judges the mould, the next opening counts down nothing of it")
         << "mode=1 station=3 prod=0 delays=1,3,1,3"
         << "stop i0 +3 i2 +3 !i2 +3 gone start +3 +3 back +3 i1 +3 +3 #1 !i1 +3 =000 !i0 +100 i0 +3 +1000 #1";
+    QTest::newRow("turntable: the other station's opening confirmed behind a countdown is dropped by a camera loss: "
+                  "it starts no cycle at the return")
+        << "mode=2 station=3 deb=1 delays=5,5,5,5"
+        << "i0 +150 =110 i3 +150 gone +3 +3 !i0 !i3 +3 back +3 +1000 #0 =110";
     QTest::newRow("semi-automatic, a mould-open pulse: ejector back still triggers the mould detection")
         << "semi=1 d0=2 d1=3"
         << "i0 +3 =110 +300 !i0 +100 #1 =100 i2 +3 +400 #2 =000";

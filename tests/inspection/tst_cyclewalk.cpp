@@ -2139,6 +2139,11 @@ void TestCycleWalk::walk_data()
         // opening, which the mould-open input does not trigger
         { "random 6380: two-colour, a start during a loss after the station's signal, external trigger",
             "mode=1 station=3 prod=0 delays=2,1,3,4 deb=2 timeout=8 esna=1 stopmold=1 cams=2 period=233,213 latency=85,139", true, 6380, 100 },
+        // the other station's opening, confirmed by its debounce behind a
+        // countdown, outlived a camera loss and started a cycle at the
+        // return, the mould long closed
+        { "random 7848: turntable, a station's opening confirmed before a loss, external trigger",
+            "mode=2 station=2 prod=1 delays=3,2,1,5 deb=1 mncp=1 mpulse=6 okng=1 skip=1 stopmold=1 cams=1 period=249 latency=155", true, 7848, 1400 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
