@@ -598,16 +598,21 @@ void ZuZeWizard::DropLossEdges()
 {
     const WizardPara& p = P();
     const bool running = runState != 3 && !skipActive;
-    // The open mould a start found waits no more: it is the loss's too.
+    // The open mould a start found waits no more: it is the loss's too, with
+    // the mould detection its later signal owed.
     const bool startOpening = simTrigInput == kInOpen;
     simTrigInput = -1;
+    resetDelayDet = -1;
     // So does an opening under its debounce, or confirmed and waiting: the
-    // input may have fallen again by the return.
-    const bool debounced = timerCheckInput[kInOpen]->isActive() || inputConfirmed[kInOpen];
-    timerCheckInput[kInOpen]->stop();
-    inputConfirmed[kInOpen] = false;
+    // input may have fallen again by the return. Every other rise under its
+    // debounce or confirmed waits no more either, as its edge does not (the
+    // turntable's other station, a later signal): none starts a cycle at the
+    // return, openings after it.
     for (int i = 0; i < 8; ++i) {
-        const bool edge = Trigger(i) || (i == kInOpen && (startOpening || debounced));
+        const bool debounced = timerCheckInput[i]->isActive() || inputConfirmed[i];
+        timerCheckInput[i]->stop();
+        inputConfirmed[i] = false;
+        const bool edge = Trigger(i) || debounced || (i == kInOpen && startOpening);
         NoteEdge(i, edge);
         if (i != kInOpen || !edge || !running)
             continue;
@@ -1130,8 +1135,12 @@ bool ZuZeWizard::RunInputs()
         if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen))
             || timerCheckInput[kInOpen]->isActive() || inputConfirmed[kInOpen])
             openingSeenOpen_ = true;
-        else if (openingSeenOpen_)
+        else if (openingSeenOpen_) {
             openingByPictures_ = openingSeenOpen_ = false;
+            // Its rise, confirmed by the debounce while the pictures' cycle
+            // counted down, was this opening's: no new cycle of its own.
+            inputConfirmed[kInOpen] = false;
+        }
     }
     if (delayRuns) {
         HoldWaitingOpening();

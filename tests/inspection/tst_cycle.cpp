@@ -427,11 +427,23 @@ void TestCycle::timeline_data()
     QTest::newRow("debounce: an opening confirmed during its cycle's countdown is no signal after a stop and start")
         << "ext=1 deb=2 d0=2 d1=5"
         << "i0 t +3 =110 +300 #1 stop +3 !i0 +100 start +3 +1000 #1 =000";
+    QTest::newRow("debounce: an opening confirmed during its pictures' countdown that falls before the countdown "
+                  "ends starts no second cycle (the door, which triggers detection, takes the inputs each pass)")
+        << "ext=1 deb=2 tsafe=1 d0=2 d1=5"
+        << "i0 t +3 =110 +300 #1 !i0 +3 +600 #2 =000 +1500 #2 =000";
     QTest::newRow("external trigger: pictures that start a cycle after the opening's pulse has gone leave the next "
                   "opening's input its own: it holds closing at once")
         << "ext=1 semi=1 d0=2 d1=3"
         << "stop i0 t +3 !i0 +100 start +3 t +3 =110 +250 #1 =100 det=0 i2 +3 !i2 +400 det=0,1 =000 "
            "+1000 i0 +3 =110 +3 t +3 +250 #3 =100";
+    QTest::newRow("two colours: a start with the mould open after the station's signal, during a camera loss: "
+                  "the loss's door judges the mould, the next opening counts down nothing of it")
+        << "mode=1 station=3 prod=0 delays=1,3,1,3"
+        << "stop i0 +3 i2 +3 !i2 +3 gone start +3 +3 back +3 i1 +3 +3 #1 !i1 +3 =000 !i0 +100 i0 +3 +1000 #1";
+    QTest::newRow("turntable: the other station's opening confirmed behind a countdown is dropped by a camera loss: "
+                  "it starts no cycle at the return")
+        << "mode=2 station=3 deb=1 delays=5,5,5,5"
+        << "i0 +150 =110 i3 +150 gone +3 +3 !i0 !i3 +3 back +3 +1000 #0 =110";
     QTest::newRow("semi-automatic, a mould-open pulse: ejector back still triggers the mould detection")
         << "semi=1 d0=2 d1=3"
         << "i0 +3 =110 +300 !i0 +100 #1 =100 i2 +3 +400 #2 =000";

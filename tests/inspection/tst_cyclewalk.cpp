@@ -2144,6 +2144,21 @@ void TestCycleWalk::walk_data()
         // taken before that judgement, and declared a working camera lost.
         { "random 6587: auto parts, the next opening triggered just before the last judgement, external trigger",
             "mode=3 prod=1 semi=0 delays=5,3 redetect=2 mncp=1 mpulse=3 okng=1 cams=1 period=123 latency=97", true, 6587, 700 },
+        // the opening's input, confirmed by its debounce while the cycle its
+        // pictures started counted down, started a second cycle once the
+        // mould-open pulse had fallen
+        { "random 7063: standard, the opening's debounce behind its pictures' cycle, external trigger",
+            "mode=0 prod=1 semi=0 delays=4,4 deb=3 tsafe=1 cutontime=1 timeout=9 openpulse=1 cams=3 period=244,210,176 latency=23,62,108", true, 7063, 100 },
+        // a start with the mould open after the station's signal, during a
+        // camera loss, left the mould detection's countdown to the next
+        // opening, which the mould-open input does not trigger
+        { "random 6380: two-colour, a start during a loss after the station's signal, external trigger",
+            "mode=1 station=3 prod=0 delays=2,1,3,4 deb=2 timeout=8 esna=1 stopmold=1 cams=2 period=233,213 latency=85,139", true, 6380, 100 },
+        // the other station's opening, confirmed by its debounce behind a
+        // countdown, outlived a camera loss and started a cycle at the
+        // return, the mould long closed
+        { "random 7848: turntable, a station's opening confirmed before a loss, external trigger",
+            "mode=2 station=2 prod=1 delays=3,2,1,5 deb=1 mncp=1 mpulse=6 okng=1 skip=1 stopmold=1 cams=1 period=249 latency=155", true, 7848, 1400 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
