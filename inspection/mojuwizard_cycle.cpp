@@ -307,7 +307,10 @@ void ZuZeWizard::Run()
     } else {
         stopped = RunInputs();
     }
-    if (stopped)
+    // The input time-out waits while detection stands (stopped, an alarm
+    // latched); a re-check is part of the cycle it checks, and a release
+    // in this pass has armed it anew for the cycle that goes on.
+    if (stopped && (runState == 3 || viewState == 2))
         timerInCheck->stop();
 
     // The pass has decided its outputs: they go out before the display's
