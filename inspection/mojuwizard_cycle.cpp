@@ -1117,8 +1117,15 @@ bool ZuZeWizard::RunInputs()
         if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen))
             || timerCheckInput[kInOpen]->isActive())
             openingSeenOpen_ = true;
-        else if (openingSeenOpen_)
+        else if (openingSeenOpen_) {
+            // The opening the pictures started is over: its own rise,
+            // confirmed after its debounce while that cycle ran and still
+            // waiting (a mould-open pulse that has fallen since), goes with
+            // it rather than start a cycle of its own later.
+            if (openingByPictures_)
+                inputConfirmed[kInOpen] = false;
             openingByPictures_ = openingSeenOpen_ = false;
+        }
     }
     if (delayRuns) {
         HoldWaitingOpening();

@@ -603,6 +603,10 @@ void TestCycle::multiDetection_data()
     QTest::newRow("All delay: the last detection's re-cut uses its own output 0")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=4,4 mpulse=10"
         << "i0 +3 !i0 i2 +3 #2 o=0:0 +950 o=0:0,3:0 +100 o=0:1,3:0";
+    QTest::newRow("external trigger, debounce: the opening's own pulse, confirmed while the sequence its "
+                  "pictures started runs, starts no second cycle once it has fallen")
+        << "ext=1 deb=3 mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2"
+        << "i0 t +3 +3 #1 +350 !i0 +3 +100 i2 +3 +400 #2 !i2 +3 +1000 #2";
     QTest::newRow("input 0 while the last detection is pending starts no new cycle")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0"
         << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 #2";
