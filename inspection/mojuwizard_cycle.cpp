@@ -307,7 +307,10 @@ void ZuZeWizard::Run()
     } else {
         stopped = RunInputs();
     }
-    if (stopped)
+    // The input time-out waits while detection stands (stopped, an alarm
+    // latched); a re-check is part of the cycle it checks, and a release
+    // in this pass has armed it anew for the cycle that goes on.
+    if (stopped && (runState == 3 || viewState == 2))
         timerInCheck->stop();
 
     // The pass has decided its outputs: they go out before the display's
@@ -1126,20 +1129,21 @@ bool ZuZeWizard::RunInputs()
         // An opening the board did not report by then came and went before
         // the pictures' cycle (a pulse before a start): the next rise is the
         // next opening. A rise that waits behind a countdown is the mould
-        // seen open as much as its level, and so is one its debounce
-        // confirmed meanwhile: the mould may have closed again before the
-        // countdown's end, and that opening's input is still this cycle's.
+        // seen open as much as its level.
         if (openingByPictures_ && !openingSeenOpen_
             && Clock::monotonicMs() - openingByPicturesMs_ > kOpeningLagMs)
             openingByPictures_ = false;
         if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen))
-            || timerCheckInput[kInOpen]->isActive() || inputConfirmed[kInOpen])
+            || timerCheckInput[kInOpen]->isActive())
             openingSeenOpen_ = true;
         else if (openingSeenOpen_) {
+            // The opening the pictures started is over: its own rise,
+            // confirmed after its debounce while that cycle ran and still
+            // waiting (a mould-open pulse that has fallen since), goes with
+            // it rather than start a cycle of its own later.
+            if (openingByPictures_)
+                inputConfirmed[kInOpen] = false;
             openingByPictures_ = openingSeenOpen_ = false;
-            // Its rise, confirmed by the debounce while the pictures' cycle
-            // counted down, was this opening's: no new cycle of its own.
-            inputConfirmed[kInOpen] = false;
         }
     }
     if (delayRuns) {

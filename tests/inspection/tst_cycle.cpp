@@ -245,6 +245,15 @@ void TestCycle::timeline_data()
     QTest::newRow("input time-out: a stop just before it runs out holds nothing, warns of nothing")
         << "timeout=2"
         << "i0 +3 =000 +1995 stop +10 =000 +1000 =000 logs=0";
+    // The time-out waits while an alarm is latched, and counts again from
+    // its release; a re-check belongs to the cycle it checks.
+    QTest::newRow("input time-out: the door's release of a latched alarm arms it again")
+        << "timeout=2"
+        << "v:ONO i0 +3 =101 latched +2500 =101 i1 +3 +3 free =000 +1900 =000 +200 =100 "
+           "log=Warnning:_No_Input_Signal";
+    QTest::newRow("input time-out: a re-check of the mould detection leaves it counting from the cycle's start")
+        << "timeout=2 redetect=1"
+        << "v:ONO i0 +3 +200 #3 =000 +1700 =000 +200 =100 log=Warnning:_No_Input_Signal";
     QTest::newRow("OK with is_cut_ontime: clamping blocked again after 3.0 s")
         << "cutontime=1 mpulse=30"
         << "i0 +3 =000 +2950 =000 +100 =100";
@@ -619,6 +628,10 @@ void TestCycle::multiDetection_data()
     QTest::newRow("All delay: the last detection's re-cut uses its own output 0")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=4,4 mpulse=10"
         << "i0 +3 !i0 i2 +3 #2 o=0:0 +950 o=0:0,3:0 +100 o=0:1,3:0";
+    QTest::newRow("external trigger, debounce: the opening's own pulse, confirmed while the sequence its "
+                  "pictures started runs, starts no second cycle once it has fallen")
+        << "ext=1 deb=3 mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2"
+        << "i0 t +3 +3 #1 +350 !i0 +3 +100 i2 +3 +400 #2 !i2 +3 +1000 #2";
     QTest::newRow("input 0 while the last detection is pending starts no new cycle")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0"
         << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 #2";

@@ -2159,6 +2159,11 @@ void TestCycleWalk::walk_data()
         // return, the mould long closed
         { "random 7848: turntable, a station's opening confirmed before a loss, external trigger",
             "mode=2 station=2 prod=1 delays=3,2,1,5 deb=1 mncp=1 mpulse=6 okng=1 skip=1 stopmold=1 cams=1 period=249 latency=155", true, 7848, 1400 },
+        // The opening's own mould-open pulse, confirmed while the sequence
+        // its pictures started ran, started a second cycle once it had
+        // fallen (the time-out counted from it, the sequence judged again).
+        { "random 7874: multi-detection, the opening's pulse behind its pictures' sequence, external trigger",
+            "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=2,2,5,5 prod=1 delays=2,1,1,0 deb=3 redetect=2 timeout=4 openpulse=1 cams=2 period=239,212 latency=114,56", true, 7874, 1300 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
