@@ -431,8 +431,15 @@ void ZuZeWizard::CheckNG()
             if (ngOutputs[k])
                 SetOut(kOutNG1 + k, 1);
         }
-        if (!p.prod_no_ejector_ctrl)
+        // In the multi-detection mode output 1 is the first detection's cut
+        // output, which the pulse's end frees: a pulse of no length holds
+        // it not at all (nothing would end it, and the machine would stand
+        // untold on an NG that stops nothing), unless an opening owes that
+        // detection.
+        if (!p.prod_no_ejector_ctrl && (mode != 4 || p.thimble_pulse > 0))
             SetOut(kOutEjector, 1);
+        else if (mode == 4 && p.thimble_pulse <= 0 && !(OwedSlots() & 1))
+            SetOut(kOutEjector, 0);
         Flash();
         if (p.thimble_pulse > 0)
             timerOutNG->start(p.thimble_pulse * 100);
