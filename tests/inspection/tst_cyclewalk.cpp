@@ -1164,11 +1164,20 @@ void Walk::Machine()
     // waits on: it stops on a clamp pulse (below).
     const bool levels = !p.ok_ng_pulse;
     const auto Held = [outputs, levels](int output) { return levels && ((outputs >> output) & 1); };
+    // "Self delay"/"All delay" free a cut output for the clamp time only:
+    // the machine takes the step it holds within it (it acts on the pulse),
+    // and the output set again afterwards holds that step of this opening
+    // no more.
+    const auto Holds = [&](int output) {
+        return Held(output)
+            && !(mode == 4 && output != kOutClamp && model_.DelayRecut(output)
+                && freedAtMs_.value(output, -1) >= openedMs_);
+    };
     // Ejection, once the mould is open and the ejector free: out and back,
     // with the signal that re-arms the mould detection (ejector back, or the
     // station's signal of the two-station machines) on input 2.
     if (ejection_ == 0 && now - openedMs_ >= 100) {
-        if (Held(kOutEjector)) {
+        if (Holds(kOutEjector)) {
             ejectorFreeSinceMs_ = -1;
         } else if (ejectorFreeSinceMs_ < 0) {
             ejectorFreeSinceMs_ = now;
@@ -1187,7 +1196,7 @@ void Walk::Machine()
         const int first = later_[nextLater_].second;
         bool free = true;
         for (int d = 0; d < first; ++d) {
-            if (p.detect_enable[d] && Held(CutOutput(d)))
+            if (p.detect_enable[d] && Holds(CutOutput(d)))
                 free = false;
         }
         if (free) {
