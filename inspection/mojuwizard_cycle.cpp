@@ -593,8 +593,11 @@ void ZuZeWizard::DropLossEdges()
     timerCheckInput[kInOpen]->stop();
     inputConfirmed[kInOpen] = false;
     for (int i = 0; i < 8; ++i) {
-        const bool edge = Trigger(i) || (i == kInOpen && (startOpening || debounced));
-        NoteEdge(i, edge);
+        const bool rise = Trigger(i);
+        const bool edge = rise || (i == kInOpen && (startOpening || debounced));
+        // The open mould a start found is no new opening: the signals the
+        // machine gave since it opened (while detection stood) stay its own.
+        NoteEdge(i, rise || (i == kInOpen && debounced));
         if (i != kInOpen || !edge || !running)
             continue;
         // The mould opened while a camera was out: closing stays held (the

@@ -2142,6 +2142,11 @@ void TestCycleWalk::walk_data()
         // its cut output (the ejector) for good: the machine stood untold
         { "random 7487: multi-detection, the first detection's NG pulse of no length, free run",
             "mode=4 count=2 rows=0,0 inputs=0 cut=1 prod=1 delays=2,0 deb=1 skip=3 esna=1 cams=3 period=92,139,192 latency=78,44,30", false, 7487, 300 },
+        // a start with the mould open while a camera was out took the open
+        // mould for a new opening and forgot the steps the machine gave while
+        // detection stood: the next start's sequence waited for them for good
+        { "random 6689: multi-detection, a start with the mould open during a loss, free run",
+            "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=3,2 prod=1 delays=2,1,1,0 esna=1 stopmold=1 cams=2 period=248,193 latency=27,51 cutthimble=1", false, 6689, 800 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
