@@ -615,8 +615,11 @@ void ZuZeWizard::DropLossEdges()
         const bool debounced = timerCheckInput[i]->isActive() || inputConfirmed[i];
         timerCheckInput[i]->stop();
         inputConfirmed[i] = false;
-        const bool edge = Trigger(i) || debounced || (i == kInOpen && startOpening);
-        NoteEdge(i, edge);
+        const bool rise = Trigger(i);
+        const bool edge = rise || debounced || (i == kInOpen && startOpening);
+        // The open mould a start found is no new opening: the signals the
+        // machine gave since it opened (while detection stood) stay its own.
+        NoteEdge(i, rise || debounced);
         if (i != kInOpen || !edge || !running)
             continue;
         // The mould opened while a camera was out: closing stays held (the

@@ -432,10 +432,14 @@ void ZuZeWizard::CheckNG()
                 SetOut(kOutNG1 + k, 1);
         }
         // The ejector's pulse: a pulse of no length holds nothing (no end
-        // would free it, and the machine could not eject until the next
-        // opening, which never comes while it cannot eject).
-        if (!p.prod_no_ejector_ctrl && (p.thimble_pulse > 0 || mode == 4))
+        // would free it, and the machine would stand untold on an NG that
+        // stops nothing). In the multi-detection mode output 1 is the first
+        // detection's cut output: such an NG frees it, unless an opening
+        // owes that detection.
+        if (!p.prod_no_ejector_ctrl && p.thimble_pulse > 0)
             SetOut(kOutEjector, 1);
+        else if (mode == 4 && p.thimble_pulse <= 0 && !(OwedSlots() & 1))
+            SetOut(kOutEjector, 0);
         Flash();
         if (p.thimble_pulse > 0)
             timerOutNG->start(p.thimble_pulse * 100);

@@ -666,6 +666,14 @@ void TestCycle::multiDetection_data()
                   "frees its cut output")
         << "mode=4 count=2 rows=0,0 inputs=0 cut=0 esna=1 noeject=1 tpulse=7"
         << "v:NO i0 +3 +3 #2 o=0:0,1:1,2:0 +800 o=0:0,1:0,2:0";
+    QTest::newRow("the first detection's NG pulse without alarm and with no pulse length holds its cut output "
+                  "not at all: the next step comes")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 esna=1"
+        << "v:NO i0 +3 +3 #1 o=0:1,1:0,2:0 +800 o=1:0 i2 +3 +3 #2 o=0:0,1:0,2:0";
+    QTest::newRow("a start with the mould open while a camera is lost keeps the steps the machine gave while "
+                  "detection stood: the next start goes on with them")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0"
+        << "stop +3 i0 +3 i2 +3 !i2 +3 gone start +3 +3 back +3 stop +3 start +3 +3 +3 +3 +3 +3 #2 o=0:0";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 +3 o=2:0,3:0 free jobs=2";

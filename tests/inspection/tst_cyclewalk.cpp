@@ -1164,11 +1164,20 @@ void Walk::Machine()
     // waits on: it stops on a clamp pulse (below).
     const bool levels = !p.ok_ng_pulse;
     const auto Held = [outputs, levels](int output) { return levels && ((outputs >> output) & 1); };
+    // "Self delay"/"All delay" free a cut output for the clamp time only:
+    // the machine takes the step it holds within it (it acts on the pulse),
+    // and the output set again afterwards holds that step of this opening
+    // no more.
+    const auto Holds = [&](int output) {
+        return Held(output)
+            && !(mode == 4 && output != kOutClamp && model_.DelayRecut(output)
+                && freedAtMs_.value(output, -1) >= openedMs_);
+    };
     // Ejection, once the mould is open and the ejector free: out and back,
     // with the signal that re-arms the mould detection (ejector back, or the
     // station's signal of the two-station machines) on input 2.
     if (ejection_ == 0 && now - openedMs_ >= 100) {
-        if (Held(kOutEjector)) {
+        if (Holds(kOutEjector)) {
             ejectorFreeSinceMs_ = -1;
         } else if (ejectorFreeSinceMs_ < 0) {
             ejectorFreeSinceMs_ = now;
@@ -1187,7 +1196,7 @@ void Walk::Machine()
         const int first = later_[nextLater_].second;
         bool free = true;
         for (int d = 0; d < first; ++d) {
-            if (p.detect_enable[d] && Held(CutOutput(d)))
+            if (p.detect_enable[d] && Holds(CutOutput(d)))
                 free = false;
         }
         if (free) {
@@ -2164,6 +2173,15 @@ void TestCycleWalk::walk_data()
         // fallen (the time-out counted from it, the sequence judged again).
         { "random 7874: multi-detection, the opening's pulse behind its pictures' sequence, external trigger",
             "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=2,2,5,5 prod=1 delays=2,1,1,0 deb=3 redetect=2 timeout=4 openpulse=1 cams=2 period=239,212 latency=114,56", true, 7874, 1300 },
+        // detection 0's NG pulse without alarm, with no pulse length, held
+        // its cut output (the ejector) for good: the machine stood untold
+        { "random 7487: multi-detection, the first detection's NG pulse of no length, free run",
+            "mode=4 count=2 rows=0,0 inputs=0 cut=1 prod=1 delays=2,0 deb=1 skip=3 esna=1 cams=3 period=92,139,192 latency=78,44,30", false, 7487, 300 },
+        // a start with the mould open while a camera was out took the open
+        // mould for a new opening and forgot the steps the machine gave while
+        // detection stood: the next start's sequence waited for them for good
+        { "random 6689: multi-detection, a start with the mould open during a loss, free run",
+            "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=3,2 prod=1 delays=2,1,1,0 esna=1 stopmold=1 cams=2 period=248,193 latency=27,51 cutthimble=1", false, 6689, 800 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
