@@ -2133,6 +2133,10 @@ void TestCycleWalk::walk_data()
         // no length, which nothing ended: the mould stood open
         { "random 7502: turntable, a product NG without the alarm and no pulse length, free run",
             "mode=2 station=2 prod=1 delays=0,2,5,2 tsafe=1 mncp=1 mpulse=2 esna=1 cams=2 period=198,176 latency=116,27", false, 7502, 200 },
+        // the end of the ejector time blocked an ejector that is not
+        // controlled, and no judgement freed it again
+        { "random 7391: auto parts, the ejector time with the ejector not controlled, free run",
+            "mode=3 prod=1 semi=0 delays=4,4 deb=2 redetect=2 noeject=1 tpulse=6 cams=1 period=157 latency=162 cutthimble=1", false, 7391, 550 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
