@@ -742,6 +742,14 @@ void Walk::Input(int input, bool on)
             Grant(QStringLiteral("release"), Now(), AllDetections());
         const bool skipped = skipping_;
         CycleInput(input);
+        // The turntable's other station opened: the machine ejects there
+        // too, and gives ejector back, which judges that station's mould
+        // where it waits for it (semi-automatic).
+        if (f_.para.sys_fun == 2 && input == kInReserve && model_.StartsCycle(input) && open_ && ejection_ == 2
+            && !model_.Triggers(kInBack).isEmpty()) {
+            ejection_ = 0;
+            ejectorFreeSinceMs_ = -1;
+        }
         // Ejector back of the semi-automatic machine, or the separate
         // detection signal, belongs to the open mould: the mould detection
         // it triggers is owed, however long ago the mould-open input fell.
