@@ -449,7 +449,10 @@ void ZuZeWizard::CheckNG()
     if (!ng) {
         if (slot == mould && p.is_cut_ontime && p.mold_pulse > 0)
             timerNotAllowClose->start(p.mold_pulse * 100);
-        if (slot == 0 && p.is_cut_ontime_thimble && p.thimble_pulse > 0)
+        // The ejector time follows the freeing of a controlled ejector:
+        // where the ejector is not controlled, its end would block it for
+        // good (no judgement frees it).
+        if (slot == 0 && p.is_cut_ontime_thimble && p.thimble_pulse > 0 && !p.prod_no_ejector_ctrl)
             timerNotAllowThimble->start(p.thimble_pulse * 100);
     }
 

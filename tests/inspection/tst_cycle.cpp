@@ -396,6 +396,14 @@ void TestCycle::timeline_data()
                   "skipped opening")
         << "skip=2 cutoff=1 d0=2 d1=3"
         << "skipon stop +3 start +3 =000 i0 +3 #0 log=skip_1_Detect =000 +400 #0 =000";
+    QTest::newRow("the ejector time with the ejector not controlled: its end holds no ejector that no judgement "
+                  "would free")
+        << "noeject=1 tpulse=5 cutthimble=1 d0=2 d1=3"
+        << "i0 +3 =100 +1000 =000 !i0 +100 i0 +3 =100 +1000 =000";
+    QTest::newRow("the ejector time with the ejector not controlled: a start with the separate signal holds no "
+                  "ejector")
+        << "noeject=1 tpulse=5 cutthimble=1 semi=1 sep=1 d0=2 d1=3"
+        << "stop +3 start +3 =000";
     QTest::newRow("the ejector cut-off without the product detection: a start holds no ejector that no judgement "
                   "would free")
         << "cutoff=1 prod=0 d0=2 d1=3"

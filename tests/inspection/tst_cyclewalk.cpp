@@ -742,6 +742,14 @@ void Walk::Input(int input, bool on)
             Grant(QStringLiteral("release"), Now(), AllDetections());
         const bool skipped = skipping_;
         CycleInput(input);
+        // The turntable's other station opened: the machine ejects there
+        // too, and gives ejector back, which judges that station's mould
+        // where it waits for it (semi-automatic).
+        if (f_.para.sys_fun == 2 && input == kInReserve && model_.StartsCycle(input) && open_ && ejection_ == 2
+            && !model_.Triggers(kInBack).isEmpty()) {
+            ejection_ = 0;
+            ejectorFreeSinceMs_ = -1;
+        }
         // Ejector back of the semi-automatic machine, or the separate
         // detection signal, belongs to the open mould: the mould detection
         // it triggers is owed, however long ago the mould-open input fell.
@@ -2182,6 +2190,10 @@ void TestCycleWalk::walk_data()
         // detection stood: the next start's sequence waited for them for good
         { "random 6689: multi-detection, a start with the mould open during a loss, free run",
             "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=3,2 prod=1 delays=2,1,1,0 esna=1 stopmold=1 cams=2 period=248,193 latency=27,51 cutthimble=1", false, 6689, 800 },
+        // the end of the ejector time blocked an ejector that is not
+        // controlled, and no judgement freed it again
+        { "random 7391: auto parts, the ejector time with the ejector not controlled, free run",
+            "mode=3 prod=1 semi=0 delays=4,4 deb=2 redetect=2 noeject=1 tpulse=6 cams=1 period=157 latency=162 cutthimble=1", false, 7391, 550 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
