@@ -493,6 +493,7 @@ private:
     void MultiSetCuts(int from);
     void MultiOk();
     void MultiNextInput();
+    bool MultiStepOwed(int except) const;
     int MultiGroup(int d) const;
     int MultiCutMode(int d) const;
     int CutOutput(int d) const;
@@ -555,6 +556,9 @@ private:
     int heldRises_ = 0;
     // The countdowns (bit s) a release starts again once no delay counts.
     int releaseRestarts_ = 0;
+    // Out of sequence: the last detection was judged OK while another step
+    // of the opening was still owed; closing goes free with that one's OK.
+    bool clampAwaitsSteps_ = false;
     // What a latched alarm keeps from the latch to its release. The latch
     // (LatchAlarm, with SnapshotLatched for a snapshot's) fills it afresh;
     // the release (ContinueAfterRelease, ClearAlarm), Start and Stop

@@ -1122,8 +1122,10 @@ bool ZuZeWizard::RunInputs()
         return false;
     }
 
-    // The countdowns a released alarm goes on with.
-    if (releaseRestarts_ != 0 && simTrigInput < 0) {
+    // The countdowns a released alarm goes on with (in the multi-detection
+    // mode after the next detection of the judged one's input, which goes
+    // on first).
+    if (releaseRestarts_ != 0 && simTrigInput < 0 && !(p.sys_fun == 4 && nextTrigInput >= 0)) {
         const int restart = releaseRestarts_;
         releaseRestarts_ = 0;
         const int mode = p.sys_fun;
@@ -1317,6 +1319,7 @@ void ZuZeWizard::StartCycle(int pos)
     if (!mouldOnly && !laterStep) {
         lossHoldsClamp = false;
         lostPending_ = doorQueue_ = 0;
+        clampAwaitsSteps_ = false;
     }
     // The machine's pictures of this opening: taken after the last
     // judgement before the mould was last seen closed, and not before it
@@ -1831,6 +1834,7 @@ void ZuZeWizard::StartDetect()
     lostPending_ = doorQueue_ = 0;
     latch_ = LatchState {};
     releaseRestarts_ = 0;
+    clampAwaitsSteps_ = false;
     snapshotDetect_ = -1;
     stoppedByOperator_ = false;
     freeUntilCycle_ = true;
@@ -2135,6 +2139,7 @@ void ZuZeWizard::StopDetect()
     snapshotDetect_ = -1;
     latch_ = LatchState {};
     releaseRestarts_ = 0;
+    clampAwaitsSteps_ = false;
     resetDelayDet = simTrigInput = -1;
     for (CycleTimer* t : { timerOutNG, timerNotAllowClose, timerNotAllowThimble, timerSysFunc4Output, timerInCheck }) {
         if (t)

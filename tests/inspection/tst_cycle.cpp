@@ -698,6 +698,17 @@ void TestCycle::multiDetection_data()
                   "the release judges both after it")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
         << "v:NOOO i3 +3 +250 #1 latched !i3 +3 i0 +3 i3 +3 !i3 +3 i1 +3 +3 #2 free o=0:1,1:1 +300 #4 o=0:0,1:0";
+    QTest::newRow("not in sequence: the mould opens as a snapshot's alarm latches and a later step's input "
+                  "comes meanwhile: the later steps judged at the release free no closing before the opening's "
+                  "own detection")
+        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=4,4 notseq=1 delays=3,0,0 tsafe=1"
+        << "v:NOOOOOOO snap1 i0 +3 +3 +3 latched !i0 +3 i2 +3 !i2 +3 i1 +3 +3 +3 +3 free o=0:1 +3 +3 o=0:1 "
+           "+350 o=0:0,1:0,3:0";
+    QTest::newRow("not in sequence: a start with the mould open judges the opening's group in full before the "
+                  "later step whose input came while detection stood")
+        << "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=0,1 notseq=1 delays=1,0,1,3"
+        << "stop i0 +3 i2 +3 !i2 +3 start o=0:1 +3 +150 det=0,1 o=0:1,1:0,3:0 +150 det=0,1,2 o=0:1 +350 "
+           "det=0,1,2,3 o=0:0";
     QTest::newRow("external trigger, not in sequence: an opening soon after a judgement that ran the cameras free "
                   "takes its own picture, no camera is lost")
         << "ext=1 " + three + "cut=0,0,0 notseq=1 delays=0,0,2"

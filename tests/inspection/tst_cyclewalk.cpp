@@ -409,6 +409,9 @@ private:
     // The detection whose NG latched the alarm where the latch alone held
     // closing (the alarm output on holds it): its OK releases that hold.
     int latchHeldClampBy_ = -1;
+    // Out of sequence: the last detection was judged OK in full while
+    // closing stayed held for another step of the opening.
+    bool lastOkWhileHeld_ = false;
     QList<int> watched_;
     bool pulseStopped_ = false; // the machine stopped on a clamp pulse, until the door
     // What must be answered: an opening's detections, a re-check, the
@@ -1753,6 +1756,20 @@ void Walk::Check()
     for (int k : watched) {
         const bool was = (previousOutputs_ >> k) & 1;
         const bool is = (outputs >> k) & 1;
+        // Out of sequence the steps of an opening may count down at once
+        // (after a release, a start that finds the mould open): the last
+        // detection's OK leaves closing held while another step is owed,
+        // and the OK that completes them frees it.
+        if (k == kOutClamp && mode == 4 && p.multi_not_sequential) {
+            if (!was)
+                lastOkWhileHeld_ = false;
+            for (const Judgement& j : passJudgements_) {
+                bool good = FreesClamp(j.detection) && j.cameras.size() >= cameraCount_;
+                for (int id : j.frames)
+                    good = good && id >= 0 && !frames_[id].bad;
+                lastOkWhileHeld_ = lastOkWhileHeld_ || (good && was && is);
+            }
+        }
         if (was && !is) {
             freedAtMs_[k] = now;
             const int latchedBy = k == kOutClamp && !latched_ ? latchHeldClampBy_ : -1;
@@ -1776,8 +1793,9 @@ void Walk::Check()
                 continue;
             bool ok = false;
             for (const Judgement& j : passJudgements_) {
-                const bool holds = k == kOutClamp ? FreesClamp(j.detection) || j.detection == latchedBy
-                                                  : CutOutput(j.detection) == k;
+                const bool holds = k == kOutClamp
+                    ? FreesClamp(j.detection) || j.detection == latchedBy || lastOkWhileHeld_
+                    : CutOutput(j.detection) == k;
                 if (!holds || j.cameras.size() < cameraCount_)
                     continue;
                 bool good = true;
@@ -2129,6 +2147,17 @@ void TestCycleWalk::walk_data()
             "mode=1 station=3 prod=1 delays=1,5,3,1 tsafe=1 redetect=1 skip=3 cams=1 period=86 latency=67", true, 1116, 1000 },
         { "random 1002: turntable, an opening behind the other station's countdown, external trigger",
             "mode=2 station=3 prod=1 delays=5,2,3,2 deb=3 cams=1 period=109 latency=189", true, 1002, 1000 },
+        // Out of sequence, the release of an alarm (a start with the mould
+        // open) restarted the steps whose inputs came meanwhile all at once:
+        // a later step's OK of the last detection freed closing while the
+        // opening's own detection still counted down; a restart ran ahead of
+        // the next detection of the opening's group, which was never judged.
+        { "random 1124: multi-detection, not in sequence, the release restarts the later steps, external trigger",
+            "mode=4 count=4 rows=0,1,1,1 inputs=0,1 cut=4,4 notseq=1 prod=1 delays=3,1,0,1 tsafe=1 cams=2 period=51,188 latency=65,139", true, 1124, 2000 },
+        { "random 6585: multi-detection, not in sequence, a start restarts a later step, external trigger",
+            "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=0,1 notseq=1 prod=1 delays=1,0,1,3 esna=1 stopmold=1 cams=3 period=206,39,208 latency=96,33,33", true, 6585, 1000 },
+        { "random 6078: multi-detection, not in sequence, three cameras, external trigger",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=0,1 notseq=1 prod=1 delays=1,2,3 cams=3 period=180,179,170 latency=22,181,156", true, 6078, 1000 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
