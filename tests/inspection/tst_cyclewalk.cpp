@@ -266,6 +266,15 @@ private:
     void Pass();
     void Check();
     void CheckJudgement(const Judgement& j);
+    // A judgement's account: the duties and causes from index on that it
+    // answers.
+    struct Account {
+        int detection;
+        qint64 oldestMs;
+        bool allGood;
+        bool full;
+    };
+    void Settle(const Account& a, int fromDuty, int fromRequired);
     void Fail(const QString& what);
     // Causes: the detections an input triggers, by mode, and those a side
     // judgement may judge: the model's (cyclewalk_model.h).
@@ -424,6 +433,10 @@ private:
         int kind;
     };
     QList<Required> required_;
+    // The judgements since the last opening: with an external trigger the
+    // pictures may start its cycle, and a detection without delay be judged,
+    // before the board reports the opening.
+    QList<Account> sinceOpening_;
     int recheckLeft_ = 0; // the re-checks the cycle's NG may still have
     QHash<int, qint64> freedAtMs_; // output -> when it was last freed
     qint64 lastCauseMs_ = 0; // the last event that may hold something
@@ -1035,6 +1048,7 @@ void Walk::Opening()
     ++opening_;
     open_ = true;
     openedMs_ = now;
+    sinceOpening_.clear();
     windowMissed_ = false;
     ejection_ = 0;
     ejectorFreeSinceMs_ = -1;
@@ -1090,7 +1104,12 @@ void Walk::Opening()
     const int opening = opening_;
     Schedule(now + random.bounded(1, 30), [this, opening] {
         Input(kInOpen, true);
+        const int duties = int(duties_.size());
+        const int required = int(required_.size());
         Owe(QStringLiteral("opening %1").arg(opening), openedMs_, kInOpen);
+        // What was judged of it before the board reported it answers it.
+        for (const Account& a : sinceOpening_)
+            Settle(a, duties, required);
         if (openPulse_)
             Schedule(Now() + pulseMs_ + random.bounded(1500), [this, opening] {
                 if (open_ && opening_ == opening)
@@ -1482,6 +1501,32 @@ void Walk::Pass()
     operatorThisPass_ = false;
 }
 
+void Walk::Settle(const Account& a, int fromDuty, int fromRequired)
+{
+    for (int k = fromDuty; k < duties_.size(); ++k) {
+        Duty& duty = duties_[k];
+        if (!(duty.owed & OwedBit(a.detection)) || a.oldestMs < duty.causeMs)
+            continue;
+        if (a.full)
+            duty.judged |= OwedBit(a.detection);
+        if (a.allGood && a.full)
+            duty.ok |= OwedBit(a.detection);
+        else if (!a.allGood && a.full && model_.NgAnsweredByPulse(a.detection))
+            duty.ok |= OwedBit(a.detection); // the NG pulse answers it, the sequence goes on
+        else if (!a.allGood)
+            duty.ok &= ~OwedBit(a.detection);
+    }
+    // The causes it answers.
+    const bool mould = MouldDetections().contains(a.detection);
+    for (int i = fromRequired; i < required_.size(); ++i) {
+        const Required& r = required_[i];
+        // (The two-station machines judge either station's side.)
+        const bool same = r.detection >= 0 && OwedBit(r.detection) == OwedBit(a.detection);
+        if ((r.kind == 0 || r.kind == 4) && (same || (r.detection == -2 && mould)) && a.oldestMs >= r.causeMs)
+            required_.removeAt(i--);
+    }
+}
+
 void Walk::CheckJudgement(const Judgement& j)
 {
     const WizardPara& p = f_.para;
@@ -1536,27 +1581,9 @@ void Walk::CheckJudgement(const Judgement& j)
     const bool full = j.cameras.size() == cameraCount_;
     if (allGood && full && MouldDetections().contains(j.detection))
         lossHold_ = false;
-    for (Duty& duty : duties_) {
-        if (!(duty.owed & OwedBit(j.detection)) || oldest < duty.causeMs)
-            continue;
-        if (full)
-            duty.judged |= OwedBit(j.detection);
-        if (allGood && full)
-            duty.ok |= OwedBit(j.detection);
-        else if (!allGood && full && model_.NgAnsweredByPulse(j.detection))
-            duty.ok |= OwedBit(j.detection); // the NG pulse answers it, the sequence goes on
-        else if (!allGood)
-            duty.ok &= ~OwedBit(j.detection);
-    }
-    // The causes it answers.
-    const bool mould = MouldDetections().contains(j.detection);
-    for (int i = 0; i < required_.size(); ++i) {
-        const Required& r = required_[i];
-        // (The two-station machines judge either station's side.)
-        const bool same = r.detection >= 0 && OwedBit(r.detection) == OwedBit(j.detection);
-        if ((r.kind == 0 || r.kind == 4) && (same || (r.detection == -2 && mould)) && oldest >= r.causeMs)
-            required_.removeAt(i--);
-    }
+    const Account account { j.detection, oldest, allGood, full };
+    sinceOpening_ << account;
+    Settle(account, 0, 0);
     if (allGood)
         return;
     if (model_.NgAnsweredByPulse(j.detection))
