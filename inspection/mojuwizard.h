@@ -427,7 +427,7 @@ private:
     int OwedSlots() const;
     // A verdict of slot may free its outputs: no side judgement (snapshot,
     // release of a snapshot's alarm) frees what an opening still owes.
-    bool MayFree(int slot) const;
+    bool MayFree(int slot, bool waitForOpening = true) const;
     // With the separate detection signal the opening's product detection
     // holds only the ejector and the mould detection's cycle closing: an
     // opening whose product detection is still to be judged (pending,

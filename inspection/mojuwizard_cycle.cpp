@@ -858,7 +858,7 @@ void ZuZeWizard::JudgeAfterReturn()
     JudgeNow(mould, Judgement::Later);
 }
 
-bool ZuZeWizard::MayFree(int slot) const
+bool ZuZeWizard::MayFree(int slot, bool waitForOpening) const
 {
     // A camera loss holds closing until every detection it left is judged
     // (the mould's verdict clears the hold when it was the last), whichever
@@ -868,7 +868,10 @@ bool ZuZeWizard::MayFree(int slot) const
     // Closing, and the ejector, wait for an opening seen (or under its
     // debounce) whose cycle has not started: whichever judgement comes
     // first, it is not that opening's.
-    if (P().sys_fun != 4 && (slot == 0 || slot == MouldSlot()) && OpeningComing(slot))
+    // (In the multi-detection mode closing: the cut outputs go by their
+    // own detections.)
+    if (waitForOpening && (P().sys_fun != 4 ? slot == 0 || slot == MouldSlot() : slot == MouldSlot())
+        && OpeningComing(slot))
         return false;
     if (!sideJudgement_)
         return true;

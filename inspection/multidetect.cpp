@@ -166,7 +166,7 @@ void ZuZeWizard::MultiOk()
         return;
     // A side judgement (a snapshot, the release of its alarm) frees no cut
     // output the sequence still owes a judgement of, and moves nothing.
-    if (!MayFree(d))
+    if (!MayFree(d, false))
         return;
     // In sequence, the mould detection judged ahead of its turn (by the
     // door, or by the release of an alarm) frees no closing while an
@@ -207,6 +207,14 @@ void ZuZeWizard::MultiOk()
             freed = kOutClamp;
             d = gDNum - 1 >= 0 ? gDNum - 1 : d;
         }
+    }
+    // Closing stays held for an opening seen, or under its debounce, whose
+    // cycle has not started: the judgement is not that opening's. A
+    // debounce that finds none frees it.
+    if (freed == kOutClamp && !MayFree(MouldSlot())) {
+        if (OpeningComing(MouldSlot()))
+            freeAfterDebounce_ |= 2;
+        freed = -1;
     }
     if (freed >= 0) {
         SetOut(freed, 0);

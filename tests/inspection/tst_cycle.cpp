@@ -613,6 +613,11 @@ void TestCycle::multiDetection_data()
         << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 prod=0 delays=2,1,0 tsafe=1"
         << "v:NOOO i0 +3 !i0 dead i2 +3 +150 i1 +3 +3 +3 +3 live +3 +3 +3 latched !i2 !i1 +300 i1 +3 +3 +3 +3 +3 "
            "+3 +3 free +100 !i1 +300 det=1,1,2 o=0:0 i0 +3 o=0:1,3:1";
+    QTest::newRow("door triggers detection: the door's judgement of the last detection while the mould's opening "
+                  "is under its debounce frees no closing before the opening is judged")
+        << "mode=4 count=2 rows=0,0 inputs=0 cut=3 delays=0,0 deb=3 tsafe=1 mpulse=5"
+        << "i0 +3 +3 +350 det=0,1 o=0:0 !i0 +600 o=0:1 i1 i0 +3 +3 +3 +100 det=0,1,1 o=0:1 +300 det=0,1,1,0,1 "
+           "o=0:0";
     QTest::newRow("Not Cut: an opening while the last detection waits for its input starts its own cycle once "
                   "the sequence is over")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2"

@@ -2185,6 +2185,10 @@ void TestCycleWalk::walk_data()
             "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=0,1 notseq=1 prod=1 delays=1,0,1,3 esna=1 stopmold=1 cams=3 period=206,39,208 latency=96,33,33", true, 6585, 1000 },
         { "random 6078: multi-detection, not in sequence, three cameras, external trigger",
             "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=0,1 notseq=1 prod=1 delays=1,2,3 cams=3 period=180,179,170 latency=22,181,156", true, 6078, 1000 },
+        // The door's judgement of the last detection freed closing while
+        // the mould's opening was under its debounce.
+        { "random 6109: multi-detection, the door at an opening under its debounce, external trigger",
+            "mode=4 count=2 rows=0,0 inputs=0 cut=3 prod=1 delays=0,0 deb=3 tsafe=1 esna=1 cams=1 period=154 latency=112", true, 6109, 1300 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
