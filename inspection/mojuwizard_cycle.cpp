@@ -1149,6 +1149,7 @@ bool ZuZeWizard::RunInputs()
     }
 
     bool cycleStarted = false;
+    bool wentOn = false;
     for (int pos = 0; pos < 8; ++pos) {
         // A second cycle does not start in the pass that started one (the
         // turntable's other station, in the pass of a start's open mould):
@@ -1157,7 +1158,9 @@ bool ZuZeWizard::RunInputs()
         // signal's cycle is the mould detection's within the same opening
         // and leaves the opening's product detection as it is: it starts in
         // the same pass.
-        if (cycleStarted && !MouldOnlyCycle(pos) && DelayRuns() && StartsCycle(pos)
+        // So does one behind the countdown of the multi-detection mode's
+        // next detection on the same input, started in this pass.
+        if ((cycleStarted || wentOn) && !MouldOnlyCycle(pos) && DelayRuns() && StartsCycle(pos)
             && ((gpControlIO && gpControlIO->IORiseWaiting(pos)) || inputConfirmed[pos])) {
             HoldWaitingOpening();
             return false;
@@ -1246,6 +1249,7 @@ bool ZuZeWizard::RunInputs()
         }
         if (TriggerDetections(pos, started))
             return false;
+        wentOn = wentOn || goesOn;
     }
     return false;
 }

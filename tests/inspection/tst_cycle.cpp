@@ -714,6 +714,10 @@ void TestCycle::multiDetection_data()
         << "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=0,1 notseq=1 delays=1,0,1,3"
         << "stop i0 +3 i2 +3 !i2 +3 start o=0:1 +3 +150 det=0,1 o=0:1,1:0,3:0 +150 det=0,1,2 o=0:1 +350 "
            "det=0,1,2,3 o=0:0";
+    QTest::newRow("not in sequence: the first detection's NG pulse without alarm, a later step's input during "
+                  "its countdown: the opening group's next detection is judged before the later step")
+        << "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=4,0 notseq=1 delays=2,1,0 esna=1"
+        << "v:NOO i0 +3 +100 i2 +3 !i2 +3 +150 det=0 +150 det=0,1,2";
     QTest::newRow("external trigger, not in sequence: an opening soon after a judgement that ran the cameras free "
                   "takes its own picture, no camera is lost")
         << "ext=1 " + three + "cut=0,0,0 notseq=1 delays=0,0,2"

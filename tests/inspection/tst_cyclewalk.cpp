@@ -2189,6 +2189,13 @@ void TestCycleWalk::walk_data()
         // the mould's opening was under its debounce.
         { "random 6109: multi-detection, the door at an opening under its debounce, external trigger",
             "mode=4 count=2 rows=0,0 inputs=0 cut=3 prod=1 delays=0,0 deb=3 tsafe=1 esna=1 cams=1 period=154 latency=112", true, 6109, 1300 },
+        // Out of sequence, a later step's input that waited behind the first
+        // detection's countdown (its NG answered by the pulse) was taken in
+        // the pass the group's next detection went on: the later step's
+        // cycle dropped that detection, and the release of the later step's
+        // alarm freed closing on it.
+        { "random 6532: multi-detection, not in sequence, the NG pulse and a later step, external trigger",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=4,0 notseq=1 prod=1 delays=2,1,0 deb=2 esna=1 openpulse=1 cams=1 period=96 latency=107 cutoff=1", true, 6532, 1200 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
