@@ -372,6 +372,7 @@ private:
     // What a detection start holds while the mould it found open is judged:
     // closing (the last detection's cut output in the multi-detection
     // mode), or nothing where the verdicts only pulse the clamp.
+    bool StartJudgesOpening() const;
     int StartHold() const;
     // The opening a detection start finds is judged at once: every detection
     // of the opening, the mould detection too where the machine has given

@@ -1860,10 +1860,28 @@ void ZuZeWizard::StartDetect()
     // board has reported its inputs nobody knows whether the mould is open:
     // closing stays held until it has.
     startUndecided_ = !InputsKnown();
-    const bool open = !startUndecided_ && MouldOpenNow() && StartsCycle(kInOpen);
+    const bool open = !startUndecided_ && MouldOpenNow() && StartJudgesOpening();
     ResumeDetect(startUndecided_ || (open && !skipActive) ? StartHold() : -1);
     if (open)
         TakeStartOpening();
+}
+
+bool ZuZeWizard::StartJudgesOpening() const
+{
+    if (StartsCycle(kInOpen))
+        return true;
+    // Out of sequence with no detection on the opening's own input: the
+    // steps whose signals the machine gave since the opening, while
+    // detection stood, are the open mould's to judge.
+    const WizardPara& p = P();
+    if (p.sys_fun != 4 || !p.multi_not_sequential)
+        return false;
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        const int in = p.detect_input[d];
+        if (p.detect_enable[d] && in > 0 && SignalGiven(in))
+            return true;
+    }
+    return false;
 }
 
 int ZuZeWizard::StartHold() const
@@ -1898,10 +1916,21 @@ void ZuZeWizard::TakeStartOpening()
         // Out of sequence each detection goes by its own input: one whose
         // signal the machine gave since the opening, while detection stood,
         // counts down after the opening's own.
+        // Where the opening's input triggers none, no cycle starts to
+        // make them pending: they are owed from here.
+        const bool noCycle = !StartsCycle(kInOpen);
         for (int d = 0; d < gDNum && d < 8 && p.multi_not_sequential; ++d) {
             const int in = p.detect_input[d];
-            if (p.detect_enable[d] && in > 0 && SignalGiven(in))
-                releaseRestarts_ |= 1 << d;
+            if (!p.detect_enable[d] || in <= 0 || !SignalGiven(in))
+                continue;
+            releaseRestarts_ |= 1 << d;
+            for (CycleCamera* cam : cycleCameras) {
+                if (!noCycle)
+                    break;
+                pendingCams[d] |= 1 << cam->slot;
+                cam->alarmHandled[d] = false;
+                imageState[cam->slot][d] = 1;
+            }
         }
         return;
     }
@@ -1929,7 +1958,7 @@ void ZuZeWizard::DecideStart()
         if ((level >> i) & 1)
             NoteEdge(i, Trigger(i));
     }
-    const bool open = MouldOpenNow() && StartsCycle(kInOpen);
+    const bool open = MouldOpenNow() && StartJudgesOpening();
     if (open)
         TakeStartOpening();
     if (open && !skipActive)

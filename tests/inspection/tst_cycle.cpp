@@ -718,6 +718,10 @@ void TestCycle::multiDetection_data()
                   "its countdown: the opening group's next detection is judged before the later step")
         << "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=4,0 notseq=1 delays=2,1,0 esna=1"
         << "v:NOO i0 +3 +100 i2 +3 !i2 +3 +150 det=0 +150 det=0,1,2";
+    QTest::newRow("not in sequence, detection 0 off: a start with the mould open holds closing and judges the "
+                  "steps whose inputs came while detection stood")
+        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,4,3 notseq=1 prod=0 delays=2,1,1"
+        << "stop i0 +3 i2 +3 !i2 i3 +3 !i3 +3 start o=0:1 +3 +3 +50 o=0:1 +200 det=1,2 o=0:0";
     QTest::newRow("external trigger, not in sequence: an opening soon after a judgement that ran the cameras free "
                   "takes its own picture, no camera is lost")
         << "ext=1 " + three + "cut=0,0,0 notseq=1 delays=0,0,2"

@@ -2196,6 +2196,11 @@ void TestCycleWalk::walk_data()
         // alarm freed closing on it.
         { "random 6532: multi-detection, not in sequence, the NG pulse and a later step, external trigger",
             "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=4,0 notseq=1 prod=1 delays=2,1,0 deb=2 esna=1 openpulse=1 cams=1 period=96 latency=107 cutoff=1", true, 6532, 1200 },
+        // Out of sequence with detection 0 off, a start with the mould open
+        // held nothing and judged none of the steps whose inputs came while
+        // detection stood: the mould closed on them.
+        { "random 7026: multi-detection, not in sequence, detection 0 off, a start with the mould open, external trigger",
+            "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=3,4 notseq=1 prod=0 delays=2,2,1 deb=3 tsafe=1 noeject=1 tpulse=4 cams=3 period=152,95,50 latency=144,67,64", true, 7026, 1200 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
