@@ -883,7 +883,7 @@ void ZuZeWizard::JudgeAfterReturn()
     JudgeNow(mould, Judgement::Later);
 }
 
-bool ZuZeWizard::MayFree(int slot) const
+bool ZuZeWizard::MayFree(int slot, bool waitForOpening) const
 {
     // A camera loss holds closing until every detection it left is judged
     // (the mould's verdict clears the hold when it was the last), whichever
@@ -893,7 +893,10 @@ bool ZuZeWizard::MayFree(int slot) const
     // Closing, and the ejector, wait for an opening seen (or under its
     // debounce) whose cycle has not started: whichever judgement comes
     // first, it is not that opening's.
-    if (P().sys_fun != 4 && (slot == 0 || slot == MouldSlot()) && OpeningComing(slot))
+    // (In the multi-detection mode closing: the cut outputs go by their
+    // own detections.)
+    if (waitForOpening && (P().sys_fun != 4 ? slot == 0 || slot == MouldSlot() : slot == MouldSlot())
+        && OpeningComing(slot))
         return false;
     if (!sideJudgement_)
         return true;
@@ -1154,8 +1157,10 @@ bool ZuZeWizard::RunInputs()
         return false;
     }
 
-    // The countdowns a released alarm goes on with.
-    if (releaseRestarts_ != 0 && simTrigInput < 0) {
+    // The countdowns a released alarm goes on with (in the multi-detection
+    // mode after the next detection of the judged one's input, which goes
+    // on first).
+    if (releaseRestarts_ != 0 && simTrigInput < 0 && !(p.sys_fun == 4 && nextTrigInput >= 0)) {
         const int restart = releaseRestarts_;
         releaseRestarts_ = 0;
         const int mode = p.sys_fun;
@@ -1176,6 +1181,7 @@ bool ZuZeWizard::RunInputs()
     }
 
     bool cycleStarted = false;
+    bool wentOn = false;
     for (int pos = 0; pos < 8; ++pos) {
         // A second cycle does not start in the pass that started one (the
         // turntable's other station, in the pass of a start's open mould):
@@ -1184,7 +1190,9 @@ bool ZuZeWizard::RunInputs()
         // signal's cycle is the mould detection's within the same opening
         // and leaves the opening's product detection as it is: it starts in
         // the same pass.
-        if (cycleStarted && !MouldOnlyCycle(pos) && DelayRuns() && StartsCycle(pos)
+        // So does one behind the countdown of the multi-detection mode's
+        // next detection on the same input, started in this pass.
+        if ((cycleStarted || wentOn) && !MouldOnlyCycle(pos) && DelayRuns() && StartsCycle(pos)
             && ((gpControlIO && gpControlIO->IORiseWaiting(pos)) || inputConfirmed[pos])) {
             HoldWaitingOpening();
             return false;
@@ -1273,6 +1281,7 @@ bool ZuZeWizard::RunInputs()
         }
         if (TriggerDetections(pos, started))
             return false;
+        wentOn = wentOn || goesOn;
     }
     return false;
 }
@@ -1349,6 +1358,7 @@ void ZuZeWizard::StartCycle(int pos)
     if (!mouldOnly && !laterStep) {
         lossHoldsClamp = false;
         lostPending_ = doorQueue_ = 0;
+        clampAwaitsSteps_ = false;
     }
     // The machine's pictures of this opening: taken after the last
     // judgement before the mould was last seen closed, and not before it
@@ -1863,6 +1873,7 @@ void ZuZeWizard::StartDetect()
     lostPending_ = doorQueue_ = 0;
     latch_ = LatchState {};
     releaseRestarts_ = 0;
+    clampAwaitsSteps_ = false;
     snapshotDetect_ = -1;
     stoppedByOperator_ = false;
     freeUntilCycle_ = true;
@@ -1881,10 +1892,28 @@ void ZuZeWizard::StartDetect()
     // board has reported its inputs nobody knows whether the mould is open:
     // closing stays held until it has.
     startUndecided_ = !InputsKnown();
-    const bool open = !startUndecided_ && MouldOpenNow() && StartsCycle(kInOpen);
+    const bool open = !startUndecided_ && MouldOpenNow() && StartJudgesOpening();
     ResumeDetect(startUndecided_ || (open && !skipActive) ? StartHold() : -1);
     if (open)
         TakeStartOpening();
+}
+
+bool ZuZeWizard::StartJudgesOpening() const
+{
+    if (StartsCycle(kInOpen))
+        return true;
+    // Out of sequence with no detection on the opening's own input: the
+    // steps whose signals the machine gave since the opening, while
+    // detection stood, are the open mould's to judge.
+    const WizardPara& p = P();
+    if (p.sys_fun != 4 || !p.multi_not_sequential)
+        return false;
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        const int in = p.detect_input[d];
+        if (p.detect_enable[d] && in > 0 && SignalGiven(in))
+            return true;
+    }
+    return false;
 }
 
 int ZuZeWizard::StartHold() const
@@ -1919,10 +1948,21 @@ void ZuZeWizard::TakeStartOpening()
         // Out of sequence each detection goes by its own input: one whose
         // signal the machine gave since the opening, while detection stood,
         // counts down after the opening's own.
+        // Where the opening's input triggers none, no cycle starts to
+        // make them pending: they are owed from here.
+        const bool noCycle = !StartsCycle(kInOpen);
         for (int d = 0; d < gDNum && d < 8 && p.multi_not_sequential; ++d) {
             const int in = p.detect_input[d];
-            if (p.detect_enable[d] && in > 0 && SignalGiven(in))
-                releaseRestarts_ |= 1 << d;
+            if (!p.detect_enable[d] || in <= 0 || !SignalGiven(in))
+                continue;
+            releaseRestarts_ |= 1 << d;
+            for (CycleCamera* cam : cycleCameras) {
+                if (!noCycle)
+                    break;
+                pendingCams[d] |= 1 << cam->slot;
+                cam->alarmHandled[d] = false;
+                imageState[cam->slot][d] = 1;
+            }
         }
         return;
     }
@@ -1950,7 +1990,7 @@ void ZuZeWizard::DecideStart()
         if ((level >> i) & 1)
             NoteEdge(i, Trigger(i));
     }
-    const bool open = MouldOpenNow() && StartsCycle(kInOpen);
+    const bool open = MouldOpenNow() && StartJudgesOpening();
     if (open)
         TakeStartOpening();
     if (open && !skipActive)
@@ -2168,6 +2208,7 @@ void ZuZeWizard::StopDetect()
     snapshotDetect_ = -1;
     latch_ = LatchState {};
     releaseRestarts_ = 0;
+    clampAwaitsSteps_ = false;
     resetDelayDet = simTrigInput = -1;
     for (CycleTimer* t : { timerOutNG, timerNotAllowClose, timerNotAllowThimble, timerSysFunc4Output, timerInCheck }) {
         if (t)

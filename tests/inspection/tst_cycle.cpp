@@ -659,6 +659,11 @@ void TestCycle::multiDetection_data()
         << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 prod=0 delays=2,1,0 tsafe=1"
         << "v:NOOO i0 +3 !i0 dead i2 +3 +150 i1 +3 +3 +3 +3 live +3 +3 +3 latched !i2 !i1 +300 i1 +3 +3 +3 +3 +3 "
            "+3 +3 free +100 !i1 +300 det=1,1,2 o=0:0 i0 +3 o=0:1,3:1";
+    QTest::newRow("door triggers detection: the door's judgement of the last detection while the mould's opening "
+                  "is under its debounce frees no closing before the opening is judged")
+        << "mode=4 count=2 rows=0,0 inputs=0 cut=3 delays=0,0 deb=3 tsafe=1 mpulse=5"
+        << "i0 +3 +3 +350 det=0,1 o=0:0 !i0 +600 o=0:1 i1 i0 +3 +3 +3 +100 det=0,1,1 o=0:1 +300 det=0,1,1,0,1 "
+           "o=0:0";
     QTest::newRow("Not Cut: an opening while the last detection waits for its input starts its own cycle once "
                   "the sequence is over")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2"
@@ -752,6 +757,25 @@ void TestCycle::multiDetection_data()
                   "the release judges both after it")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
         << "v:NOOO i3 +3 +250 #1 latched !i3 +3 i0 +3 i3 +3 !i3 +3 i1 +3 +3 #2 free o=0:1,1:1 +300 #4 o=0:0,1:0";
+    QTest::newRow("not in sequence: the mould opens as a snapshot's alarm latches and a later step's input "
+                  "comes meanwhile: the later steps judged at the release free no closing before the opening's "
+                  "own detection")
+        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=4,4 notseq=1 delays=3,0,0 tsafe=1"
+        << "v:NOOOOOOO snap1 i0 +3 +3 +3 latched !i0 +3 i2 +3 !i2 +3 i1 +3 +3 +3 +3 free o=0:1 +3 +3 o=0:1 "
+           "+350 o=0:0,1:0,3:0";
+    QTest::newRow("not in sequence: a start with the mould open judges the opening's group in full before the "
+                  "later step whose input came while detection stood")
+        << "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=0,1 notseq=1 delays=1,0,1,3"
+        << "stop i0 +3 i2 +3 !i2 +3 start o=0:1 +3 +150 det=0,1 o=0:1,1:0,3:0 +150 det=0,1,2 o=0:1 +350 "
+           "det=0,1,2,3 o=0:0";
+    QTest::newRow("not in sequence: the first detection's NG pulse without alarm, a later step's input during "
+                  "its countdown: the opening group's next detection is judged before the later step")
+        << "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=4,0 notseq=1 delays=2,1,0 esna=1"
+        << "v:NOO i0 +3 +100 i2 +3 !i2 +3 +150 det=0 +150 det=0,1,2";
+    QTest::newRow("not in sequence, detection 0 off: a start with the mould open holds closing and judges the "
+                  "steps whose inputs came while detection stood")
+        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,4,3 notseq=1 prod=0 delays=2,1,1"
+        << "stop i0 +3 i2 +3 !i2 i3 +3 !i3 +3 start o=0:1 +3 +3 +50 o=0:1 +200 det=1,2 o=0:0";
     QTest::newRow("external trigger, not in sequence: an opening soon after a judgement that ran the cameras free "
                   "takes its own picture, no camera is lost")
         << "ext=1 " + three + "cut=0,0,0 notseq=1 delays=0,0,2"

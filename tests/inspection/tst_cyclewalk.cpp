@@ -266,6 +266,15 @@ private:
     void Pass();
     void Check();
     void CheckJudgement(const Judgement& j);
+    // A judgement's account: the duties and causes from index on that it
+    // answers.
+    struct Account {
+        int detection;
+        qint64 oldestMs;
+        bool allGood;
+        bool full;
+    };
+    void Settle(const Account& a, int fromDuty, int fromRequired);
     void Fail(const QString& what);
     // Causes: the detections an input triggers, by mode, and those a side
     // judgement may judge: the model's (cyclewalk_model.h).
@@ -409,6 +418,9 @@ private:
     // The detection whose NG latched the alarm where the latch alone held
     // closing (the alarm output on holds it): its OK releases that hold.
     int latchHeldClampBy_ = -1;
+    // Out of sequence: the last detection was judged OK in full while
+    // closing stayed held for another step of the opening.
+    bool lastOkWhileHeld_ = false;
     QList<int> watched_;
     bool pulseStopped_ = false; // the machine stopped on a clamp pulse, until the door
     // What must be answered: an opening's detections, a re-check, the
@@ -421,6 +433,10 @@ private:
         int kind;
     };
     QList<Required> required_;
+    // The judgements since the last opening: with an external trigger the
+    // pictures may start its cycle, and a detection without delay be judged,
+    // before the board reports the opening.
+    QList<Account> sinceOpening_;
     int recheckLeft_ = 0; // the re-checks the cycle's NG may still have
     QHash<int, qint64> freedAtMs_; // output -> when it was last freed
     qint64 lastCauseMs_ = 0; // the last event that may hold something
@@ -1040,6 +1056,7 @@ void Walk::Opening()
     ++opening_;
     open_ = true;
     openedMs_ = now;
+    sinceOpening_.clear();
     windowMissed_ = false;
     ejection_ = 0;
     ejectorFreeSinceMs_ = -1;
@@ -1095,7 +1112,12 @@ void Walk::Opening()
     const int opening = opening_;
     Schedule(now + random.bounded(1, 30), [this, opening] {
         Input(kInOpen, true);
+        const int duties = int(duties_.size());
+        const int required = int(required_.size());
         Owe(QStringLiteral("opening %1").arg(opening), openedMs_, kInOpen);
+        // What was judged of it before the board reported it answers it.
+        for (const Account& a : sinceOpening_)
+            Settle(a, duties, required);
         if (openPulse_)
             Schedule(Now() + pulseMs_ + random.bounded(1500), [this, opening] {
                 if (open_ && opening_ == opening)
@@ -1496,6 +1518,32 @@ void Walk::Pass()
     operatorThisPass_ = false;
 }
 
+void Walk::Settle(const Account& a, int fromDuty, int fromRequired)
+{
+    for (int k = fromDuty; k < duties_.size(); ++k) {
+        Duty& duty = duties_[k];
+        if (!(duty.owed & OwedBit(a.detection)) || a.oldestMs < duty.causeMs)
+            continue;
+        if (a.full)
+            duty.judged |= OwedBit(a.detection);
+        if (a.allGood && a.full)
+            duty.ok |= OwedBit(a.detection);
+        else if (!a.allGood && a.full && model_.NgAnsweredByPulse(a.detection))
+            duty.ok |= OwedBit(a.detection); // the NG pulse answers it, the sequence goes on
+        else if (!a.allGood)
+            duty.ok &= ~OwedBit(a.detection);
+    }
+    // The causes it answers.
+    const bool mould = MouldDetections().contains(a.detection);
+    for (int i = fromRequired; i < required_.size(); ++i) {
+        const Required& r = required_[i];
+        // (The two-station machines judge either station's side.)
+        const bool same = r.detection >= 0 && OwedBit(r.detection) == OwedBit(a.detection);
+        if ((r.kind == 0 || r.kind == 4) && (same || (r.detection == -2 && mould)) && a.oldestMs >= r.causeMs)
+            required_.removeAt(i--);
+    }
+}
+
 void Walk::CheckJudgement(const Judgement& j)
 {
     const WizardPara& p = f_.para;
@@ -1550,27 +1598,9 @@ void Walk::CheckJudgement(const Judgement& j)
     const bool full = j.cameras.size() == cameraCount_;
     if (allGood && full && MouldDetections().contains(j.detection))
         lossHold_ = false;
-    for (Duty& duty : duties_) {
-        if (!(duty.owed & OwedBit(j.detection)) || oldest < duty.causeMs)
-            continue;
-        if (full)
-            duty.judged |= OwedBit(j.detection);
-        if (allGood && full)
-            duty.ok |= OwedBit(j.detection);
-        else if (!allGood && full && model_.NgAnsweredByPulse(j.detection))
-            duty.ok |= OwedBit(j.detection); // the NG pulse answers it, the sequence goes on
-        else if (!allGood)
-            duty.ok &= ~OwedBit(j.detection);
-    }
-    // The causes it answers.
-    const bool mould = MouldDetections().contains(j.detection);
-    for (int i = 0; i < required_.size(); ++i) {
-        const Required& r = required_[i];
-        // (The two-station machines judge either station's side.)
-        const bool same = r.detection >= 0 && OwedBit(r.detection) == OwedBit(j.detection);
-        if ((r.kind == 0 || r.kind == 4) && (same || (r.detection == -2 && mould)) && oldest >= r.causeMs)
-            required_.removeAt(i--);
-    }
+    const Account account { j.detection, oldest, allGood, full };
+    sinceOpening_ << account;
+    Settle(account, 0, 0);
     if (allGood)
         return;
     if (model_.NgAnsweredByPulse(j.detection))
@@ -1770,6 +1800,20 @@ void Walk::Check()
     for (int k : watched) {
         const bool was = (previousOutputs_ >> k) & 1;
         const bool is = (outputs >> k) & 1;
+        // Out of sequence the steps of an opening may count down at once
+        // (after a release, a start that finds the mould open): the last
+        // detection's OK leaves closing held while another step is owed,
+        // and the OK that completes them frees it.
+        if (k == kOutClamp && mode == 4 && p.multi_not_sequential) {
+            if (!was)
+                lastOkWhileHeld_ = false;
+            for (const Judgement& j : passJudgements_) {
+                bool good = FreesClamp(j.detection) && j.cameras.size() >= cameraCount_;
+                for (int id : j.frames)
+                    good = good && id >= 0 && !frames_[id].bad;
+                lastOkWhileHeld_ = lastOkWhileHeld_ || (good && was && is);
+            }
+        }
         if (was && !is) {
             freedAtMs_[k] = now;
             const int latchedBy = k == kOutClamp && !latched_ ? latchHeldClampBy_ : -1;
@@ -1793,8 +1837,9 @@ void Walk::Check()
                 continue;
             bool ok = false;
             for (const Judgement& j : passJudgements_) {
-                const bool holds = k == kOutClamp ? FreesClamp(j.detection) || j.detection == latchedBy
-                                                  : CutOutput(j.detection) == k;
+                const bool holds = k == kOutClamp
+                    ? FreesClamp(j.detection) || j.detection == latchedBy || lastOkWhileHeld_
+                    : CutOutput(j.detection) == k;
                 if (!holds || j.cameras.size() < cameraCount_)
                     continue;
                 bool good = true;
@@ -2194,6 +2239,33 @@ void TestCycleWalk::walk_data()
         // controlled, and no judgement freed it again
         { "random 7391: auto parts, the ejector time with the ejector not controlled, free run",
             "mode=3 prod=1 semi=0 delays=4,4 deb=2 redetect=2 noeject=1 tpulse=6 cams=1 period=157 latency=162 cutthimble=1", false, 7391, 550 },
+        // Out of sequence, the release of an alarm (a start with the mould
+        // open) restarted the steps whose inputs came meanwhile all at once:
+        // a later step's OK of the last detection freed closing while the
+        // opening's own detection still counted down; a restart ran ahead of
+        // the next detection of the opening's group, which was never judged.
+        { "random 1124: multi-detection, not in sequence, the release restarts the later steps, external trigger",
+            "mode=4 count=4 rows=0,1,1,1 inputs=0,1 cut=4,4 notseq=1 prod=1 delays=3,1,0,1 tsafe=1 cams=2 period=51,188 latency=65,139", true, 1124, 2000 },
+        { "random 6585: multi-detection, not in sequence, a start restarts a later step, external trigger",
+            "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=0,1 notseq=1 prod=1 delays=1,0,1,3 esna=1 stopmold=1 cams=3 period=206,39,208 latency=96,33,33", true, 6585, 1000 },
+        { "random 6078: multi-detection, not in sequence, three cameras, external trigger",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=0,1 notseq=1 prod=1 delays=1,2,3 cams=3 period=180,179,170 latency=22,181,156", true, 6078, 1000 },
+        // The door's judgement of the last detection freed closing while
+        // the mould's opening was under its debounce.
+        { "random 6109: multi-detection, the door at an opening under its debounce, external trigger",
+            "mode=4 count=2 rows=0,0 inputs=0 cut=3 prod=1 delays=0,0 deb=3 tsafe=1 esna=1 cams=1 period=154 latency=112", true, 6109, 1300 },
+        // Out of sequence, a later step's input that waited behind the first
+        // detection's countdown (its NG answered by the pulse) was taken in
+        // the pass the group's next detection went on: the later step's
+        // cycle dropped that detection, and the release of the later step's
+        // alarm freed closing on it.
+        { "random 6532: multi-detection, not in sequence, the NG pulse and a later step, external trigger",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=4,0 notseq=1 prod=1 delays=2,1,0 deb=2 esna=1 openpulse=1 cams=1 period=96 latency=107 cutoff=1", true, 6532, 1200 },
+        // Out of sequence with detection 0 off, a start with the mould open
+        // held nothing and judged none of the steps whose inputs came while
+        // detection stood: the mould closed on them.
+        { "random 7026: multi-detection, not in sequence, detection 0 off, a start with the mould open, external trigger",
+            "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=3,4 notseq=1 prod=0 delays=2,2,1 deb=3 tsafe=1 noeject=1 tpulse=4 cams=3 period=152,95,50 latency=144,67,64", true, 7026, 1200 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
