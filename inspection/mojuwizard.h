@@ -334,6 +334,10 @@ private:
         // side judgement's frames replaced its picture) takes a picture of
         // its own, the cameras running free, from sinceMs on.
         bool ownPicture = false;
+        // When the wait began, and a door turned it to pictures taken after
+        // the door (keeping its deadline).
+        qint64 startedMs = 0;
+        bool turned = false;
     };
     static constexpr int kRecheckWant = 8;
     static constexpr int kLatchedWant = 9;

@@ -442,6 +442,7 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
         w.kind = kind;
         w.sinceMs = sinceMs;
         w.freeRun = false;
+        w.startedMs = now;
         w.deadlineMs = now + FreshWaitMs(MachineBrings(kind));
     }
     CycleCamera* missing = nullptr;
@@ -482,6 +483,24 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
     }
     if (now < w.deadlineMs)
         return false;
+    // A door shortly before the deadline asked for pictures taken after it:
+    // a camera that brought pictures while the wait ran has not failed, its
+    // next one may simply not be there yet. The wait goes on, once, as long
+    // as a camera switched to run free may take.
+    if (w.turned) {
+        w.turned = false;
+        bool delivered = true;
+        for (const CycleCamera* cam : cycleCameras) {
+            const int c = cam->slot;
+            if (!PictureFits(cam, w) && !(c >= 0 && c < 8 && cam->frameSinceOpen && frameShotMs_[c] >= w.startedMs))
+                delivered = false;
+        }
+        if (delivered) {
+            w.startedMs = now;
+            w.deadlineMs = now + FreshWaitMs(false);
+            return false;
+        }
+    }
     // No picture in time: the camera counts as lost, and the machine may not
     // close on a mould nobody has seen (skipping judges no mould).
     if (runState != 3 && !skipActive) {
@@ -990,7 +1009,8 @@ void ZuZeWizard::DoorRedetect()
     // and judges a picture taken after this door opened; the rest of the
     // loss's queue follows it as before. A wait under way keeps its
     // deadline: a camera that brought nothing by then is lost, whoever asks
-    // again.
+    // again (one that brought pictures meanwhile gets the time for one
+    // after the door).
     int under = timerUp[door]->isActive() ? door : -1;
     for (int s = 0; s < 8 && under < 0; ++s) {
         if (timerUp[s] && timerUp[s]->isActive() && slotKind_[s] == Judgement::Door)
@@ -1009,6 +1029,7 @@ void ZuZeWizard::DoorRedetect()
             w.kind = Judgement::Door;
             w.sinceMs = qMax(w.sinceMs, since);
             w.deadlineMs = qMin(w.deadlineMs, Clock::monotonicMs() + FreshWaitMs(false));
+            w.turned = true;
         }
         TimerUp(under);
         return;

@@ -357,6 +357,10 @@ void TestCycle::timeline_data()
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 t +3 +250 !i0 +3 +254 #4 late:20 +3 i0 +3 +200 #5 +300 #6 =000 "
            "+1500 lost=0";
+    QTest::newRow("the door shortly before the deadline of a wait the camera brought pictures in: the wait goes "
+                  "on for one taken after the door, no camera is lost")
+        << "tsafe=1 d0=2 d1=3"
+        << "dead i0 +3 +250 t +3 #1 +3200 lost=0 i1 +3 late:10 +3 +150 lost=0 t +3 +3 #2 =000 lost=0";
     QTest::newRow("external trigger, skipping: the opening's picture that comes after its input was taken "
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"

@@ -410,7 +410,10 @@ private:
     // door) since that may have judged its mould.
     int owedOpening_ = -1;
     int faulted_ = 0; // bit per camera: out until the cameras are back
-    int triggerLost_ = 0; // bit per camera: its trigger of this opening lost
+    // Bit per camera: its trigger of an opening lost (at triggerLostMs_),
+    // until a picture it took on a later trigger is judged.
+    int triggerLost_ = 0;
+    qint64 triggerLostMs_[kMaxCameras] = {};
     qint64 snapshotAskedMs_ = -kHourMs;
     qint64 stoppedMs_ = -1;
     int walkedSnapshots_ = 0;
@@ -702,6 +705,10 @@ void Walk::Judged(WalkCamera* cam, int d, int frame)
     Judgement& j = passJudgements_.last();
     j.cameras << cam->slot;
     j.frames << frame;
+    // A picture the camera took on a trigger after the one it lost was
+    // judged: the cycle is over that loss.
+    if (frame >= 0 && frames_[frame].triggered && frames_[frame].shotMs > triggerLostMs_[cam->slot])
+        triggerLost_ &= ~(1 << cam->slot);
 }
 
 void Walk::Note(const QString& text)
@@ -1074,12 +1081,15 @@ void Walk::Opening()
         Note(QStringLiteral("a part stays in front of camera %1").arg(cam->slot));
     }
     QStringList pulsed;
-    // A trigger lost at the last opening is not lost at this one.
-    triggerLost_ = 0;
+    // A trigger lost at an opening leaves the camera out until a picture
+    // it took on a later trigger is judged: the cycle's wait for the lost
+    // one's picture may end after the next opening (also where a door
+    // turned it to pictures taken after the door).
     if (external_) {
         for (WalkCamera* cam : cams_) {
             if (random.bounded(100) < 4) {
                 triggerLost_ |= 1 << cam->slot;
+                triggerLostMs_[cam->slot] = now;
                 Note(QStringLiteral("the trigger of camera %1 is lost").arg(cam->slot));
                 continue;
             }
@@ -1095,7 +1105,10 @@ void Walk::Opening()
                 = regular ? qMax<qint64>(1000, qMin<qint64>(cycle / 2, cyclewalk::kMachineWaitMs)) : 1000;
             const qint64 room = wait - cam->latencyMs - 300;
             if (cycleMs_ > 0 && lastCycleStartMs_ >= 0 && room > 100 && random.bounded(100) < 5) {
-                const qint64 late = random.bounded(int(room));
+                qint64 late = random.bounded(int(room));
+                // A frame that comes late comes up to 600 ms later still.
+                if (cam->lateFrames > 0)
+                    late = qMax<qint64>(0, late - 600);
                 Note(QStringLiteral("the trigger of camera %1 comes %2 ms late").arg(cam->slot).arg(late));
                 Schedule(now + late, [this, cam] { cam->Pulse(Now()); });
                 pulsed << QStringLiteral("%1 (late)").arg(cam->slot);
