@@ -2144,6 +2144,10 @@ void TestCycleWalk::walk_data()
         // return, the mould long closed
         { "random 7848: turntable, a station's opening confirmed before a loss, external trigger",
             "mode=2 station=2 prod=1 delays=3,2,1,5 deb=1 mncp=1 mpulse=6 okng=1 skip=1 stopmold=1 cams=1 period=249 latency=155", true, 7848, 1400 },
+        // the next step's signal, risen during the step before's countdown,
+        // triggered it at that step's verdict, before its debounce ended
+        { "random 7815: multi-detection, the next step's signal under its debounce, free run",
+            "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=3,1 prod=1 delays=0,3,2 deb=2 redetect=3 noeject=1 tpulse=3 skip=2 openpulse=1 cams=1 period=81 latency=63", false, 7815, 900 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
