@@ -223,8 +223,14 @@ void ZuZeWizard::MultiNextInput()
     // debounce is no signal yet: its confirmation triggers it.
     const int in = p.detect_input[n];
     const bool given = in > 0 && in < 8 && SignalGiven(in) && !timerCheckInput[in]->isActive();
-    if (in == p.detect_input[d] || (!p.multi_not_sequential && given))
+    if (in == p.detect_input[d]) {
         nextTrigInput = in;
+    } else if (!p.multi_not_sequential && given) {
+        nextTrigInput = in;
+        // Its rise, confirmed by the debounce, is this signal: it triggers
+        // no step again (after a latch, the next opening's).
+        inputConfirmed[in] = false;
+    }
 }
 
 void ZuZeWizard::OutTimerSysFunc4Output()

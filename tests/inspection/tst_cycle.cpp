@@ -649,6 +649,11 @@ void TestCycle::multiDetection_data()
     QTest::newRow("debounce: the next step's signal shorter than the debounce during the countdown triggers nothing")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 deb=2 delays=2,0"
         << "i0 +303 i2 +50 !i2 +400 #1 o=0:1";
+    QTest::newRow("debounce: the next step's signal confirmed during the countdown triggers it once: after the "
+                  "release the opening while latched waits for its own")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 deb=2 delays=4,2"
+        << "v:ONOOO i0 +303 i2 +600 #2 latched !i2 !i0 +100 i0 +300 i1 +3 +3 +3 !i1 +1000 #4 o=0:1 i2 +500 #5 "
+           "o=0:0";
     QTest::newRow("a detection's delay counts from its input")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 delays=5,0"
         << "i0 +3 #0 +400 #0 +150 #1";
