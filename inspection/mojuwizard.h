@@ -357,6 +357,8 @@ private:
     bool RanFreeSinceOpening(const CycleCamera* cam) const;
     void EndWant(int want);
     void EndWants();
+    // Notes a judgement: when it came, and when its newest frame was taken.
+    void NoteJudgement();
     // How long a judgement waits for its pictures before a camera counts as
     // lost: for the machine's trigger half the last cycle (1 to 10 s), else
     // three frame times (at least 1 s).
@@ -528,10 +530,13 @@ private:
     // Per camera: when the camera took the frame in its working buffer.
     qint64 frameShotMs_[8] = {};
     // The last judgement, and the time from which a machine-triggered
-    // picture belongs to the current opening: after the last judgement
-    // before it started, and not long before the mould was last seen
-    // closed (the board reports the opening a little after the trigger).
+    // picture belongs to the current opening: after the newest picture
+    // the last judgement before it started judged, and not long before the
+    // mould was last seen closed (the board reports the opening a little
+    // after the trigger).
     qint64 lastJudgedMs_ = -1;
+    // The newest frame the last judgement judged was taken then.
+    qint64 lastJudgedShotMs_ = -1;
     qint64 openingFloorMs_ = 0;
     // A change of trigger mode since then: the camera ran free since the
     // opening's trigger.

@@ -307,7 +307,10 @@ void ZuZeWizard::Run()
     } else {
         stopped = RunInputs();
     }
-    if (stopped)
+    // The input time-out waits while detection stands (stopped, an alarm
+    // latched); a re-check is part of the cycle it checks, and a release
+    // in this pass has armed it anew for the cycle that goes on.
+    if (stopped && (runState == 3 || viewState == 2))
         timerInCheck->stop();
 
     // The pass has decided its outputs: they go out before the display's
@@ -502,6 +505,20 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
     return false;
 }
 
+void ZuZeWizard::NoteJudgement()
+{
+    // A judgement takes the frames the cameras hold: a picture taken after
+    // the newest of them was not judged, also one taken before the
+    // judgement that came after it (the next opening's, triggered just
+    // before the last judgement of this one).
+    lastJudgedMs_ = Clock::monotonicMs();
+    lastJudgedShotMs_ = -1;
+    for (const CycleCamera* cam : cycleCameras) {
+        if (cam->slot >= 0 && cam->slot < 8 && cam->frameSinceOpen)
+            lastJudgedShotMs_ = qMax(lastJudgedShotMs_, frameShotMs_[cam->slot]);
+    }
+}
+
 void ZuZeWizard::EndWant(int key)
 {
     if (key < 0 || key >= kWants || !want_[key].active)
@@ -598,8 +615,11 @@ void ZuZeWizard::DropLossEdges()
         const bool debounced = timerCheckInput[i]->isActive() || inputConfirmed[i];
         timerCheckInput[i]->stop();
         inputConfirmed[i] = false;
-        const bool edge = Trigger(i) || debounced || (i == kInOpen && startOpening);
-        NoteEdge(i, edge);
+        const bool rise = Trigger(i);
+        const bool edge = rise || debounced || (i == kInOpen && startOpening);
+        // The open mould a start found is no new opening: the signals the
+        // machine gave since it opened (while detection stood) stay its own.
+        NoteEdge(i, rise || debounced);
         if (i != kInOpen || !edge || !running)
             continue;
         // The mould opened while a camera was out: closing stays held (the
@@ -1120,10 +1140,13 @@ bool ZuZeWizard::RunInputs()
             || timerCheckInput[kInOpen]->isActive())
             openingSeenOpen_ = true;
         else if (openingSeenOpen_) {
+            // The opening the pictures started is over: its own rise,
+            // confirmed after its debounce while that cycle ran and still
+            // waiting (a mould-open pulse that has fallen since), goes with
+            // it rather than start a cycle of its own later.
+            if (openingByPictures_)
+                inputConfirmed[kInOpen] = false;
             openingByPictures_ = openingSeenOpen_ = false;
-            // Its rise, confirmed by the debounce while the pictures' cycle
-            // counted down, was this opening's: no new cycle of its own.
-            inputConfirmed[kInOpen] = false;
         }
     }
     if (delayRuns) {
@@ -1341,7 +1364,7 @@ void ZuZeWizard::StartCycle(int pos)
     if (!mouldOnly) {
         const qint64 closedFloor = closedSeenMs_ - kOpeningLagMs;
         if (lastJudgedMs_ <= closedSeenMs_) {
-            openingFloorMs_ = qMax(lastJudgedMs_ + 1, closedFloor);
+            openingFloorMs_ = qMax(lastJudgedShotMs_ + 1, closedFloor);
             openingModeFloorMs_ = qMax(lastJudgedMs_, closedFloor);
         } else {
             openingFloorMs_ = qMax(openingFloorMs_, closedFloor);
@@ -1726,7 +1749,7 @@ void ZuZeWizard::TimerUp(int s)
     // meanwhile stay that opening's.
     if (kind != Judgement::Door || lossHoldsClamp) {
         trigImages_ = 0;
-        lastJudgedMs_ = Clock::monotonicMs();
+        NoteJudgement();
     }
     JudgedForLoss(s);
     bool allOk = true;
@@ -2105,7 +2128,8 @@ void ZuZeWizard::ResumeDetect(int holdOutput)
         if (p.mold_cutoff && p.detect_enable[0] && !p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm
             && !skipActive)
             SetOut(kOutEjector, 1);
-        if (p.separate_detect_signal == 1 && p.is_cut_ontime_thimble && p.thimble_pulse > 0 && !skipActive)
+        if (p.separate_detect_signal == 1 && p.is_cut_ontime_thimble && p.thimble_pulse > 0 && !p.prod_no_ejector_ctrl
+            && !skipActive)
             SetOut(kOutEjector, 1);
         if (holdOutput >= 0)
             SetOut(holdOutput, 1);

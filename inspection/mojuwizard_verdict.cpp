@@ -431,8 +431,15 @@ void ZuZeWizard::CheckNG()
             if (ngOutputs[k])
                 SetOut(kOutNG1 + k, 1);
         }
-        if (!p.prod_no_ejector_ctrl)
+        // The ejector's pulse: a pulse of no length holds nothing (no end
+        // would free it, and the machine would stand untold on an NG that
+        // stops nothing). In the multi-detection mode output 1 is the first
+        // detection's cut output: such an NG frees it, unless an opening
+        // owes that detection.
+        if (!p.prod_no_ejector_ctrl && p.thimble_pulse > 0)
             SetOut(kOutEjector, 1);
+        else if (mode == 4 && p.thimble_pulse <= 0 && !(OwedSlots() & 1))
+            SetOut(kOutEjector, 0);
         Flash();
         if (p.thimble_pulse > 0)
             timerOutNG->start(p.thimble_pulse * 100);
@@ -442,7 +449,10 @@ void ZuZeWizard::CheckNG()
     if (!ng) {
         if (slot == mould && p.is_cut_ontime && p.mold_pulse > 0)
             timerNotAllowClose->start(p.mold_pulse * 100);
-        if (slot == 0 && p.is_cut_ontime_thimble && p.thimble_pulse > 0)
+        // The ejector time follows the freeing of a controlled ejector:
+        // where the ejector is not controlled, its end would block it for
+        // good (no judgement frees it).
+        if (slot == 0 && p.is_cut_ontime_thimble && p.thimble_pulse > 0 && !p.prod_no_ejector_ctrl)
             timerNotAllowThimble->start(p.thimble_pulse * 100);
     }
 
@@ -675,7 +685,7 @@ void ZuZeWizard::ReCheck()
             run << cam->slot;
         }
     }
-    lastJudgedMs_ = Clock::monotonicMs();
+    NoteJudgement();
     RunAlgorithms(run, det);
     JudgedForLoss(slot);
     CheckNG();
@@ -718,7 +728,7 @@ void ZuZeWizard::RedetectLatched()
             imageState[cam->slot][det] = 7;
         run << cam->slot;
     }
-    lastJudgedMs_ = Clock::monotonicMs();
+    NoteJudgement();
     RunAlgorithms(run, det);
     if (side)
         std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);

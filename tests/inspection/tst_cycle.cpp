@@ -245,6 +245,15 @@ void TestCycle::timeline_data()
     QTest::newRow("input time-out: a stop just before it runs out holds nothing, warns of nothing")
         << "timeout=2"
         << "i0 +3 =000 +1995 stop +10 =000 +1000 =000 logs=0";
+    // The time-out waits while an alarm is latched, and counts again from
+    // its release; a re-check belongs to the cycle it checks.
+    QTest::newRow("input time-out: the door's release of a latched alarm arms it again")
+        << "timeout=2"
+        << "v:ONO i0 +3 =101 latched +2500 =101 i1 +3 +3 free =000 +1900 =000 +200 =100 "
+           "log=Warnning:_No_Input_Signal";
+    QTest::newRow("input time-out: a re-check of the mould detection leaves it counting from the cycle's start")
+        << "timeout=2 redetect=1"
+        << "v:ONO i0 +3 +200 #3 =000 +1700 =000 +200 =100 log=Warnning:_No_Input_Signal";
     QTest::newRow("OK with is_cut_ontime: clamping blocked again after 3.0 s")
         << "cutontime=1 mpulse=30"
         << "i0 +3 =000 +2950 =000 +100 =100";
@@ -262,6 +271,10 @@ void TestCycle::timeline_data()
     QTest::newRow("product NG without alarm: NG output and ejector pulse, image saved")
         << "esna=1 tpulse=20"
         << "v:NO i0 +3 o=0:0,1:1,2:0,6:1 free jobs=2 +1950 o=1:1 +100 o=1:0,6:0";
+    QTest::newRow("product NG without alarm, a pulse of no length: the NG output, no ejector hold that nothing "
+                  "would end")
+        << "esna=1"
+        << "v:NO i0 +3 o=0:0,1:0,2:0,6:1 +5000 o=0:0,1:0,2:0,6:1";
     QTest::newRow("mould NG clamp pulse: clamp pulse, NG image still handed over")
         << "mncp=1 mpulse=10"
         << "v:ON i0 +3 =100 free jobs=2 +950 =100 +100 =000";
@@ -335,6 +348,15 @@ void TestCycle::timeline_data()
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +600 #2 =000 !i0 +9400 i0 t +3 +600 #4 =000 !i0 +9000 snap1 +3 +3 #5 +400 dead i0 +3 =110 "
            "+1500 t +3 +3 +600 #7 =000 lost=0";
+    QTest::newRow("external trigger: the pictures start the opening's cycle, its input confirmed after the "
+                  "debounce during the countdown and the mould closed meanwhile starts no second cycle")
+        << "ext=1 deb=2 d0=3 d1=4 tsafe=1"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 t +3 +400 !i0 +3 +600 #4 =000 +10500 #4 =000 lost=0";
+    QTest::newRow("external trigger: the next opening's picture, taken just before the last judgement of this "
+                  "one and come after it, is that opening's")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 t +3 +250 !i0 +3 +254 #4 late:20 +3 i0 +3 +200 #5 +300 #6 =000 "
+           "+1500 lost=0";
     QTest::newRow("external trigger, skipping: the opening's picture that comes after its input was taken "
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"
@@ -374,6 +396,14 @@ void TestCycle::timeline_data()
                   "skipped opening")
         << "skip=2 cutoff=1 d0=2 d1=3"
         << "skipon stop +3 start +3 =000 i0 +3 #0 log=skip_1_Detect =000 +400 #0 =000";
+    QTest::newRow("the ejector time with the ejector not controlled: its end holds no ejector that no judgement "
+                  "would free")
+        << "noeject=1 tpulse=5 cutthimble=1 d0=2 d1=3"
+        << "i0 +3 =100 +1000 =000 !i0 +100 i0 +3 =100 +1000 =000";
+    QTest::newRow("the ejector time with the ejector not controlled: a start with the separate signal holds no "
+                  "ejector")
+        << "noeject=1 tpulse=5 cutthimble=1 semi=1 sep=1 d0=2 d1=3"
+        << "stop +3 start +3 =000";
     QTest::newRow("the ejector cut-off without the product detection: a start holds no ejector that no judgement "
                   "would free")
         << "cutoff=1 prod=0 d0=2 d1=3"
@@ -606,6 +636,10 @@ void TestCycle::multiDetection_data()
     QTest::newRow("All delay: the last detection's re-cut uses its own output 0")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=4,4 mpulse=10"
         << "i0 +3 !i0 i2 +3 #2 o=0:0 +950 o=0:0,3:0 +100 o=0:1,3:0";
+    QTest::newRow("external trigger, debounce: the opening's own pulse, confirmed while the sequence its "
+                  "pictures started runs, starts no second cycle once it has fallen")
+        << "ext=1 deb=3 mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2"
+        << "i0 t +3 +3 #1 +350 !i0 +3 +100 i2 +3 +400 #2 !i2 +3 +1000 #2";
     QTest::newRow("input 0 while the last detection is pending starts no new cycle")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0"
         << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 #2";
@@ -640,6 +674,14 @@ void TestCycle::multiDetection_data()
                   "frees its cut output")
         << "mode=4 count=2 rows=0,0 inputs=0 cut=0 esna=1 noeject=1 tpulse=7"
         << "v:NO i0 +3 +3 #2 o=0:0,1:1,2:0 +800 o=0:0,1:0,2:0";
+    QTest::newRow("the first detection's NG pulse without alarm and with no pulse length holds its cut output "
+                  "not at all: the next step comes")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 esna=1"
+        << "v:NO i0 +3 +3 #1 o=0:1,1:0,2:0 +800 o=1:0 i2 +3 +3 #2 o=0:0,1:0,2:0";
+    QTest::newRow("a start with the mould open while a camera is lost keeps the steps the machine gave while "
+                  "detection stood: the next start goes on with them")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0"
+        << "stop +3 i0 +3 i2 +3 !i2 +3 gone start +3 +3 back +3 stop +3 start +3 +3 +3 +3 +3 +3 #2 o=0:0";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 +3 o=2:0,3:0 free jobs=2";
@@ -789,11 +831,11 @@ void TestCycle::checkNG_data()
     QTest::newRow("standard mould NG with pre-cut and re-detections: nothing")
         << "redetect=1 precut=5" << 1 << 1 << false << 0x0 << 0x0 << 0;
     QTest::newRow("product NG without alarm: NG output 6 and ejector")
-        << "esna=1" << 0 << 1 << false << 0x0 << 0x42 << 1;
+        << "esna=1 tpulse=20" << 0 << 1 << false << 0x0 << 0x42 << 1;
     QTest::newRow("ok_ng_pulse OK") << "okng=1" << 1 << 1 << true << 0x5 << 0x2 << 1;
     QTest::newRow("ok_ng_pulse NG") << "okng=1" << 1 << 1 << false << 0x2 << 0x5 << 1;
     QTest::newRow("two-colour right product NG takes the NG outputs of detection 2")
-        << "mode=1 station=2 esna=1" << 0 << 0 << false << 0x0 << 0x42 << 1;
+        << "mode=1 station=2 esna=1 tpulse=20" << 0 << 0 << false << 0x0 << 0x42 << 1;
     QTest::newRow("two-colour right mould OK frees clamping")
         << "mode=1 station=2" << 1 << 0 << true << 0x1 << 0x0 << 1;
     QTest::newRow("multi: the last detection's OK frees output 0")

@@ -742,6 +742,14 @@ void Walk::Input(int input, bool on)
             Grant(QStringLiteral("release"), Now(), AllDetections());
         const bool skipped = skipping_;
         CycleInput(input);
+        // The turntable's other station opened: the machine ejects there
+        // too, and gives ejector back, which judges that station's mould
+        // where it waits for it (semi-automatic).
+        if (f_.para.sys_fun == 2 && input == kInReserve && model_.StartsCycle(input) && open_ && ejection_ == 2
+            && !model_.Triggers(kInBack).isEmpty()) {
+            ejection_ = 0;
+            ejectorFreeSinceMs_ = -1;
+        }
         // Ejector back of the semi-automatic machine, or the separate
         // detection signal, belongs to the open mould: the mould detection
         // it triggers is owed, however long ago the mould-open input fell.
@@ -1164,11 +1172,20 @@ void Walk::Machine()
     // waits on: it stops on a clamp pulse (below).
     const bool levels = !p.ok_ng_pulse;
     const auto Held = [outputs, levels](int output) { return levels && ((outputs >> output) & 1); };
+    // "Self delay"/"All delay" free a cut output for the clamp time only:
+    // the machine takes the step it holds within it (it acts on the pulse),
+    // and the output set again afterwards holds that step of this opening
+    // no more.
+    const auto Holds = [&](int output) {
+        return Held(output)
+            && !(mode == 4 && output != kOutClamp && model_.DelayRecut(output)
+                && freedAtMs_.value(output, -1) >= openedMs_);
+    };
     // Ejection, once the mould is open and the ejector free: out and back,
     // with the signal that re-arms the mould detection (ejector back, or the
     // station's signal of the two-station machines) on input 2.
     if (ejection_ == 0 && now - openedMs_ >= 100) {
-        if (Held(kOutEjector)) {
+        if (Holds(kOutEjector)) {
             ejectorFreeSinceMs_ = -1;
         } else if (ejectorFreeSinceMs_ < 0) {
             ejectorFreeSinceMs_ = now;
@@ -1187,7 +1204,7 @@ void Walk::Machine()
         const int first = later_[nextLater_].second;
         bool free = true;
         for (int d = 0; d < first; ++d) {
-            if (p.detect_enable[d] && Held(CutOutput(d)))
+            if (p.detect_enable[d] && Holds(CutOutput(d)))
                 free = false;
         }
         if (free) {
@@ -2129,6 +2146,21 @@ void TestCycleWalk::walk_data()
             "mode=1 station=3 prod=1 delays=1,5,3,1 tsafe=1 redetect=1 skip=3 cams=1 period=86 latency=67", true, 1116, 1000 },
         { "random 1002: turntable, an opening behind the other station's countdown, external trigger",
             "mode=2 station=3 prod=1 delays=5,2,3,2 deb=3 cams=1 period=109 latency=189", true, 1002, 1000 },
+        // a product NG without the alarm held the ejector for an NG pulse of
+        // no length, which nothing ended: the mould stood open
+        { "random 7502: turntable, a product NG without the alarm and no pulse length, free run",
+            "mode=2 station=2 prod=1 delays=0,2,5,2 tsafe=1 mncp=1 mpulse=2 esna=1 cams=2 period=198,176 latency=116,27", false, 7502, 200 },
+        // The pictures started the opening's cycle; its input, confirmed
+        // after the debounce during the countdown while the mould closed,
+        // started a second cycle that waited for pictures the machine never
+        // triggered: a working camera declared lost.
+        { "random 7030: standard, the pictures' opening confirmed during the countdown, external trigger",
+            "mode=0 prod=1 semi=0 delays=3,4 deb=2 tsafe=1 mncp=1 mpulse=3 okng=1 noeject=1 tpulse=7 skip=2 cams=2 period=129,64 latency=97,28", true, 7030, 200 },
+        // The next opening's trigger came just before the last judgement of
+        // this one, its picture after it: the opening's wait took no picture
+        // taken before that judgement, and declared a working camera lost.
+        { "random 6587: auto parts, the next opening triggered just before the last judgement, external trigger",
+            "mode=3 prod=1 semi=0 delays=5,3 redetect=2 mncp=1 mpulse=3 okng=1 cams=1 period=123 latency=97", true, 6587, 700 },
         // the opening's input, confirmed by its debounce while the cycle its
         // pictures started counted down, started a second cycle once the
         // mould-open pulse had fallen
@@ -2153,6 +2185,24 @@ void TestCycleWalk::walk_data()
         // step's alarm and its release, it triggered the next opening's step
         { "random 6788: multi-detection, the next step's confirmed signal after a latch, free run",
             "mode=4 count=2 rows=0,1 inputs=0,1 cut=5,2 prod=1 delays=0,2 deb=2 redetect=2 esna=1 stopmold=1 cams=2 period=159,238 latency=49,196", false, 6788, 3000 },
+        // The opening's own mould-open pulse, confirmed while the sequence
+        // its pictures started ran, started a second cycle once it had
+        // fallen (the time-out counted from it, the sequence judged again).
+        { "random 7874: multi-detection, the opening's pulse behind its pictures' sequence, external trigger",
+            "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=2,2,5,5 prod=1 delays=2,1,1,0 deb=3 redetect=2 timeout=4 openpulse=1 cams=2 period=239,212 latency=114,56", true, 7874, 1300 },
+        // detection 0's NG pulse without alarm, with no pulse length, held
+        // its cut output (the ejector) for good: the machine stood untold
+        { "random 7487: multi-detection, the first detection's NG pulse of no length, free run",
+            "mode=4 count=2 rows=0,0 inputs=0 cut=1 prod=1 delays=2,0 deb=1 skip=3 esna=1 cams=3 period=92,139,192 latency=78,44,30", false, 7487, 300 },
+        // a start with the mould open while a camera was out took the open
+        // mould for a new opening and forgot the steps the machine gave while
+        // detection stood: the next start's sequence waited for them for good
+        { "random 6689: multi-detection, a start with the mould open during a loss, free run",
+            "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=3,2 prod=1 delays=2,1,1,0 esna=1 stopmold=1 cams=2 period=248,193 latency=27,51 cutthimble=1", false, 6689, 800 },
+        // the end of the ejector time blocked an ejector that is not
+        // controlled, and no judgement freed it again
+        { "random 7391: auto parts, the ejector time with the ejector not controlled, free run",
+            "mode=3 prod=1 semi=0 delays=4,4 deb=2 redetect=2 noeject=1 tpulse=6 cams=1 period=157 latency=162 cutthimble=1", false, 7391, 550 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
