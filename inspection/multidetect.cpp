@@ -271,10 +271,18 @@ void ZuZeWizard::MultiNextInput()
         return;
     // The next detection shares the input, or its signal came already
     // (while this one counted down, was latched, or before a start): it is
-    // triggered without waiting for a new edge.
+    // triggered without waiting for a new edge. A signal still under its
+    // debounce is no signal yet: its confirmation triggers it.
     const int in = p.detect_input[n];
-    if (in == p.detect_input[d] || (!p.multi_not_sequential && in > 0 && SignalGiven(in)))
+    const bool given = in > 0 && in < 8 && SignalGiven(in) && !timerCheckInput[in]->isActive();
+    if (in == p.detect_input[d]) {
         nextTrigInput = in;
+    } else if (!p.multi_not_sequential && given) {
+        nextTrigInput = in;
+        // Its rise, confirmed by the debounce, is this signal: it triggers
+        // no step again (after a latch, the next opening's).
+        inputConfirmed[in] = false;
+    }
 }
 
 void ZuZeWizard::OutTimerSysFunc4Output()

@@ -694,6 +694,17 @@ void TestCycle::multiDetection_data()
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 +3 o=2:0,3:0 free jobs=2";
+    QTest::newRow("debounce: the next step's signal that rises during the countdown triggers it once confirmed")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 deb=2 delays=2,0"
+        << "i0 +303 i2 +150 #1 o=1:0,0:1 +100 #2 o=0:0";
+    QTest::newRow("debounce: the next step's signal shorter than the debounce during the countdown triggers nothing")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 deb=2 delays=2,0"
+        << "i0 +303 i2 +50 !i2 +400 #1 o=0:1";
+    QTest::newRow("debounce: the next step's signal confirmed during the countdown triggers it once: after the "
+                  "release the opening while latched waits for its own")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 deb=2 delays=4,2"
+        << "v:ONOOO i0 +303 i2 +600 #2 latched !i2 !i0 +100 i0 +300 i1 +3 +3 +3 !i1 +1000 #4 o=0:1 i2 +500 #5 "
+           "o=0:0";
     QTest::newRow("a detection's delay counts from its input")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 delays=5,0"
         << "i0 +3 #0 +400 #0 +150 #1";

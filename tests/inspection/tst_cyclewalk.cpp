@@ -2234,6 +2234,15 @@ void TestCycleWalk::walk_data()
         // return, the mould long closed
         { "random 7848: turntable, a station's opening confirmed before a loss, external trigger",
             "mode=2 station=2 prod=1 delays=3,2,1,5 deb=1 mncp=1 mpulse=6 okng=1 skip=1 stopmold=1 cams=1 period=249 latency=155", true, 7848, 1400 },
+        // the next step's signal, risen during the step before's countdown,
+        // triggered it at that step's verdict, before its debounce ended
+        { "random 7815: multi-detection, the next step's signal under its debounce, free run",
+            "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=3,1 prod=1 delays=0,3,2 deb=2 redetect=3 noeject=1 tpulse=3 skip=2 openpulse=1 cams=1 period=81 latency=63", false, 7815, 900 },
+        // the next step's signal, confirmed during the step before's
+        // countdown, triggered it and stayed confirmed: after the last
+        // step's alarm and its release, it triggered the next opening's step
+        { "random 6788: multi-detection, the next step's confirmed signal after a latch, free run",
+            "mode=4 count=2 rows=0,1 inputs=0,1 cut=5,2 prod=1 delays=0,2 deb=2 redetect=2 esna=1 stopmold=1 cams=2 period=159,238 latency=49,196", false, 6788, 3000 },
         // The opening's own mould-open pulse, confirmed while the sequence
         // its pictures started ran, started a second cycle once it had
         // fallen (the time-out counted from it, the sequence judged again).
