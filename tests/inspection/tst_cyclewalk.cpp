@@ -295,6 +295,9 @@ private:
     // (skipping, the machine's cycle time).
     void CycleInput(int input);
     void StartedCycle();
+    // When the input time-out counted from a start seen now is due at the
+    // latest (countdowns granted before sinceMs may hold the start back).
+    qint64 TimeoutDueMs(qint64 sinceMs) const;
     bool BoardOpen() const { return High(kInOpen); }
     bool High(int input) const
     {
@@ -395,6 +398,10 @@ private:
     // has it judged meanwhile.
     bool lossHold_ = false;
     int skippedOpening_ = -1; // the last opening the walk counted as skipped
+    // The multi-detection sequence: an opening started it, its last
+    // detection not judged yet; an opening that waits for its end.
+    bool sequenceOpen_ = false;
+    bool startAwaitsSequence_ = false;
     int backOpening_ = -1; // the opening whose ejector back was owed
     // The opening that owes its later signal's detection: seen while
     // detection ran, no side judgement (the door, a snapshot, a loss's
@@ -618,6 +625,7 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         latchedNow_ = true;
         irregularMs_ = Now();
         timeoutDueMs_ = -1;
+        startAwaitsSequence_ = false;
         lastCauseMs_ = Now();
         Note(QStringLiteral("the alarm's review shows"));
         Excuse(QStringLiteral("the alarm latched"));
@@ -781,8 +789,22 @@ void Walk::CycleInput(int input)
     // input; out of sequence every input of a detection starts a cycle of
     // its own.)
     const bool own = (p.sys_fun == 2 && input == kInReserve) || (p.sys_fun == 4 && p.multi_not_sequential);
-    if (input != kInOpen && !own && !open_)
+    // The cycle knows the mould open from the mould-open input's level; where
+    // that input is low (or a pulse that may drop before the signal is
+    // taken) it knows the signal as the opening's only by what the opening
+    // still owes, which the walk does not see: the signal may start a cycle
+    // or not. It may then end skipping a cycle earlier, or arm the time-out
+    // anew (the box comes no later than from that start).
+    if (input != kInOpen && !own && !(open_ && BoardOpen() && !openPulse_)) {
+        skipUncertain_ += skipping_ ? 1 : 0;
+        if (!skipping_ && timeoutDueMs_ >= 0 && !timeoutFired_ && p.input_timeout_len > 0)
+            timeoutDueMs_ = qMax(timeoutDueMs_, TimeoutDueMs(Now()));
+        if (open_ && !skipping_) {
+            StartedCycle();
+            recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
+        }
         return;
+    }
     if (skipping_) {
         // The cycles skipped, by the walk's own count.
         if (input == kInOpen)
@@ -796,13 +818,37 @@ void Walk::CycleInput(int input)
     }
     StartedCycle();
     // The input time-out counts from every cycle's start, but for the one
-    // that ends a time-out (it hides the box).
-    if (timeoutFired_)
+    // that ends a time-out (it hides the box). In sequence an opening while
+    // the last one's sequence is still under way waits for its end: the
+    // time-out counts from then.
+    const bool sequence = p.sys_fun == 4 && !p.multi_not_sequential && input == kInOpen;
+    if (timeoutFired_) {
         timeoutFired_ = false;
-    else if (p.input_timeout_len > 0)
-        timeoutDueMs_ = Now() + model_.Debounce() + qint64(p.input_timeout_len) * 1000 + cyclewalk::kMarginMs;
+    } else if (p.input_timeout_len > 0 && sequence && sequenceOpen_) {
+        timeoutDueMs_ = -1;
+        startAwaitsSequence_ = true;
+    } else if (p.input_timeout_len > 0) {
+        timeoutDueMs_ = TimeoutDueMs(input == kInOpen ? openedMs_ : Now());
+    }
+    if (sequence)
+        sequenceOpen_ = true;
     // The re-checks of the mould detection are the cycle's.
     recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
+}
+
+qint64 Walk::TimeoutDueMs(qint64 sinceMs) const
+{
+    // The cycle starts once the input's debounce has ended, or once the
+    // countdowns and the waits for pictures under way have ended: a start
+    // that comes meanwhile is looked at then. (The mould-open input's own
+    // opening counts down from its start.)
+    qint64 startMs = Now() + model_.Debounce();
+    for (const auto& entry : credits_) {
+        const Credit& cr = entry.second;
+        if (cr.judged < 0 && cr.grantedMs < sinceMs)
+            startMs = qMax(startMs, cr.grantedMs + model_.AnswerMs(cr.detection));
+    }
+    return startMs + qint64(f_.para.input_timeout_len) * 1000 + cyclewalk::kMarginMs;
 }
 
 void Walk::StartedCycle()
@@ -846,6 +892,7 @@ void Walk::Record(const QString& remark)
     lossHold_ = true;
     lastCauseMs_ = Now();
     timeoutDueMs_ = -1;
+    startAwaitsSequence_ = false;
     owedOpening_ = -1;
     Excuse(QStringLiteral("a camera loss"));
 }
@@ -1367,6 +1414,7 @@ void Walk::Event()
             w.StartDetect();
             w.skipCount = 0;
             timeoutDueMs_ = -1;
+            sequenceOpen_ = startAwaitsSequence_ = false;
             // A start that finds the mould open takes its opening (one of
             // the skipped) where it is still open once its debounce ends:
             // skipping may end a cycle earlier then.
@@ -1430,6 +1478,7 @@ void Walk::OperatorStop()
     duties_.clear();
     Excuse(QStringLiteral("Stop"));
     timeoutDueMs_ = -1;
+    sequenceOpen_ = startAwaitsSequence_ = false;
     recheckLeft_ = 0; // Stop ends the cycle's re-checks
     w.StopDetect();
 }
@@ -1648,6 +1697,14 @@ void Walk::Check()
                             .arg(j.detection));
         CheckJudgement(j);
         lastCauseMs_ = now;
+        // The sequence's last detection ends it: an opening that waited is
+        // taken now, and the time-out counts from it.
+        if (mode == 4 && !p.multi_not_sequential && j.detection == gDNum - 1) {
+            sequenceOpen_ = false;
+            if (startAwaitsSequence_ && !latched_ && !lossDeclared_)
+                timeoutDueMs_ = TimeoutDueMs(now);
+            startAwaitsSequence_ = false;
+        }
     }
     if (!failure_.isEmpty())
         return;
