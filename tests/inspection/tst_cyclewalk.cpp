@@ -295,6 +295,10 @@ private:
     // (skipping, the machine's cycle time).
     void CycleInput(int input);
     void StartedCycle();
+    // Stop or a latched alarm drops an input the walk counted as skipped
+    // that the cycle had not taken yet (under its debounce, or behind a
+    // countdown): the walk follows the skip button until skipping ends.
+    void SkipInputMayBeDropped();
     // When the input time-out counted from a start seen now is due at the
     // latest (countdowns granted before sinceMs may hold the start back).
     qint64 TimeoutDueMs(qint64 sinceMs) const;
@@ -362,6 +366,7 @@ private:
     // button until skipping ends.
     int skipUncertain_ = 0;
     bool skipUntracked_ = false;
+    qint64 skipCountedMs_ = -kHourMs; // the walk's last count of a skipped cycle
     // The machine's cycle: its last cycle-starting inputs while detection ran.
     qint64 lastCycleStartMs_ = -1;
     // The last door, loss, return, latch, release, Stop, Start or skip
@@ -398,6 +403,7 @@ private:
     // has it judged meanwhile.
     bool lossHold_ = false;
     int skippedOpening_ = -1; // the last opening the walk counted as skipped
+    int reportedOpening_ = 0; // the last opening the board reported (its input rose)
     // The multi-detection sequence: an opening started it, its last
     // detection not judged yet; an opening that waits for its end.
     bool sequenceOpen_ = false;
@@ -626,6 +632,7 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         irregularMs_ = Now();
         timeoutDueMs_ = -1;
         startAwaitsSequence_ = false;
+        SkipInputMayBeDropped();
         lastCauseMs_ = Now();
         Note(QStringLiteral("the alarm's review shows"));
         Excuse(QStringLiteral("the alarm latched"));
@@ -640,9 +647,19 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
     // The skip button's text.
     c.setSkipText = [this](int row) {
         skipButtonStarts_ = row == 573;
-        if (skipButtonStarts_ && skipping_ && !skipUntracked_
-            && skipped_ + skipUncertain_ < f_.para.skip_detect_times)
-            Fail(QStringLiteral("skipping ended after %1 of %2 cycles").arg(skipped_).arg(f_.para.skip_detect_times));
+        if (skipButtonStarts_ && skipping_) {
+            // Under external trigger the machine's pictures count an opening
+            // before the board reports its input: that opening may be the
+            // last one skipped.
+            const bool byPictures
+                = external_ && open_ && reportedOpening_ != opening_ && skippedOpening_ != opening_;
+            if (byPictures)
+                skippedOpening_ = opening_;
+            if (!skipUntracked_ && skipped_ + skipUncertain_ + (byPictures ? 1 : 0) < f_.para.skip_detect_times)
+                Fail(QStringLiteral("skipping ended after %1 of %2 cycles")
+                         .arg(skipped_)
+                         .arg(f_.para.skip_detect_times));
+        }
         if (skipButtonStarts_) {
             if (skipping_)
                 Note(QStringLiteral("skipping ends (%1 cycles and the start's)").arg(skipped_));
@@ -784,6 +801,10 @@ void Walk::CycleInput(int input)
         skipUncertain_ += skipping_ ? 1 : 0;
         return;
     }
+    // An opening its pictures counted as the last one skipped starts no
+    // cycle when the board reports it.
+    if (input == kInOpen && skippedOpening_ == opening_ && !skipping_)
+        return;
     // A later signal belongs to an open mould; with the mould closed it
     // starts nothing. (The turntable's other station opens by its own
     // input; out of sequence every input of a detection starts a cycle of
@@ -809,6 +830,7 @@ void Walk::CycleInput(int input)
         // The cycles skipped, by the walk's own count.
         if (input == kInOpen)
             skippedOpening_ = opening_;
+        skipCountedMs_ = Now();
         if (++skipped_ >= p.skip_detect_times && !skipUntracked_) {
             skipping_ = false;
             skipEndedMs_ = Now();
@@ -849,6 +871,15 @@ qint64 Walk::TimeoutDueMs(qint64 sinceMs) const
             startMs = qMax(startMs, cr.grantedMs + model_.AnswerMs(cr.detection));
     }
     return startMs + qint64(f_.para.input_timeout_len) * 1000 + cyclewalk::kMarginMs;
+}
+
+void Walk::SkipInputMayBeDropped()
+{
+    if ((skipping_ || skipEndedMs_ >= 0) && Now() - skipCountedMs_ <= model_.Debounce() + model_.LongestAnswerMs()) {
+        skipUntracked_ = true;
+        skipping_ = true;
+        skipEndedMs_ = -1;
+    }
 }
 
 void Walk::StartedCycle()
@@ -1133,6 +1164,7 @@ void Walk::Opening()
     // stays open.
     const int opening = opening_;
     Schedule(now + random.bounded(1, 30), [this, opening] {
+        reportedOpening_ = opening;
         Input(kInOpen, true);
         Owe(QStringLiteral("opening %1").arg(opening), openedMs_, kInOpen);
         if (openPulse_)
@@ -1472,6 +1504,7 @@ void Walk::OperatorStop()
     ZuZeWizard& w = *f_.win;
     operatorThisPass_ = true;
     Note(QStringLiteral("the operator stops detection"));
+    SkipInputMayBeDropped();
     operatorStopped_ = true;
     stoppedMs_ = Now();
     // What an opening owed is the operator's now.
