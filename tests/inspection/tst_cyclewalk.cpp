@@ -643,6 +643,10 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         latched_ = false;
         irregularMs_ = Now();
         Note(QStringLiteral("the alarm's review ends"));
+        // The release arms the input time-out for the cycle that goes on
+        // (and the inputs that waited for it may start cycles after it).
+        if (!operatorStopped_ && f_.para.input_timeout_len > 0)
+            timeoutDueMs_ = TimeoutDueMs(Now());
     };
     // The skip button's text.
     c.setSkipText = [this](int row) {
@@ -2222,6 +2226,12 @@ void TestCycleWalk::walk_data()
         // The opening's own mould-open pulse, confirmed while the sequence
         // its pictures started ran, started a second cycle once it had
         // fallen (the time-out counted from it, the sequence judged again).
+        // The input time-out stayed off after a re-check of the mould
+        // detection, and after a release in the latched pass.
+        { "random 7604: turntable, the time-out after a re-check, external trigger",
+            "mode=2 station=0 prod=0 delays=1,1,4,2 redetect=2 timeout=6 openpulse=1 cams=1 period=81 latency=138", true, 7604, 900 },
+        { "random 6172: separate detection signal, the time-out after a release, external trigger",
+            "mode=0 prod=1 semi=1 sep=1 delays=5,5 tsafe=1 timeout=6 skip=2 openpulse=1 cams=2 period=107,249 latency=18,98", true, 6172, 300 },
         { "random 7874: multi-detection, the opening's pulse behind its pictures' sequence, external trigger",
             "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=2,2,5,5 prod=1 delays=2,1,1,0 deb=3 redetect=2 timeout=4 openpulse=1 cams=2 period=239,212 latency=114,56", true, 7874, 1300 },
     };
