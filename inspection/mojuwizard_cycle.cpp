@@ -2178,8 +2178,10 @@ void ZuZeWizard::ResumeDetect(int holdOutput)
     const WizardPara& p = P();
     EndWants();
     // Pictures that came while detection stood, or while an alarm was
-    // latched, stand for no opening.
+    // latched, stand for no opening; nor do those taken then that are
+    // still on their way.
     trigImages_ = 0;
+    trigFloorMs_ = Clock::monotonicMs();
     if (gpControlIO) {
         gpControlIO->IOResetAllOut();
         // The cut-off holds the ejector until the product's judgement

@@ -365,6 +365,14 @@ void TestCycle::timeline_data()
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"
         << "skipon i0 +3 #0 late:5 +3 !i0 +100 i0 t +3 =000 log=skip_2_Detect !i0 +100 i0 t +3 =110";
+    QTest::newRow("external trigger: a picture taken while stopped that comes after the start stands for no "
+                  "opening")
+        << "ext=1 d0=2 d1=3"
+        << "stop +100 start +3 late:50 +3 +3 =000 +600 #0 =000";
+    QTest::newRow("external trigger, skipping: a picture taken before the skip's start that comes after it "
+                  "counts no skipped cycle")
+        << "ext=1 skip=2 d0=2 d1=3"
+        << "stop +100 skipon start +3 late:50 +3 +3 logs=0 i0 t +3 log=skip_1_Detect logs=1";
     QTest::newRow("external trigger, skipping: the picture of a skipped opening whose trigger comes late "
                   "stands for no opening of its own")
         << "ext=1 skip=2 d0=2 d1=3"

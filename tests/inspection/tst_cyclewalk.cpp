@@ -304,6 +304,13 @@ private:
     // (skipping, the machine's cycle time).
     void CycleInput(int input);
     void StartedCycle();
+    // Stop or a latched alarm drops an input the walk counted as skipped
+    // that the cycle had not taken yet (under its debounce, or behind a
+    // countdown): the walk follows the skip button until skipping ends.
+    void SkipInputMayBeDropped();
+    // When the input time-out counted from a start seen now is due at the
+    // latest (countdowns granted before sinceMs may hold the start back).
+    qint64 TimeoutDueMs(qint64 sinceMs) const;
     bool BoardOpen() const { return High(kInOpen); }
     bool High(int input) const
     {
@@ -368,6 +375,7 @@ private:
     // button until skipping ends.
     int skipUncertain_ = 0;
     bool skipUntracked_ = false;
+    qint64 skipCountedMs_ = -kHourMs; // the walk's last count of a skipped cycle
     // The machine's cycle: its last cycle-starting inputs while detection ran.
     qint64 lastCycleStartMs_ = -1;
     // The last door, loss, return, latch, release, Stop, Start or skip
@@ -404,6 +412,11 @@ private:
     // has it judged meanwhile.
     bool lossHold_ = false;
     int skippedOpening_ = -1; // the last opening the walk counted as skipped
+    int reportedOpening_ = 0; // the last opening the board reported (its input rose)
+    // The multi-detection sequence: an opening started it, its last
+    // detection not judged yet; an opening that waits for its end.
+    bool sequenceOpen_ = false;
+    bool startAwaitsSequence_ = false;
     int backOpening_ = -1; // the opening whose ejector back was owed
     // The opening that owes its later signal's detection: seen while
     // detection ran, no side judgement (the door, a snapshot, a loss's
@@ -637,6 +650,8 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         latchedNow_ = true;
         irregularMs_ = Now();
         timeoutDueMs_ = -1;
+        startAwaitsSequence_ = false;
+        SkipInputMayBeDropped();
         lastCauseMs_ = Now();
         Note(QStringLiteral("the alarm's review shows"));
         Excuse(QStringLiteral("the alarm latched"));
@@ -647,13 +662,27 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         latched_ = false;
         irregularMs_ = Now();
         Note(QStringLiteral("the alarm's review ends"));
+        // The release arms the input time-out for the cycle that goes on
+        // (and the inputs that waited for it may start cycles after it).
+        if (!operatorStopped_ && f_.para.input_timeout_len > 0)
+            timeoutDueMs_ = TimeoutDueMs(Now());
     };
     // The skip button's text.
     c.setSkipText = [this](int row) {
         skipButtonStarts_ = row == 573;
-        if (skipButtonStarts_ && skipping_ && !skipUntracked_
-            && skipped_ + skipUncertain_ < f_.para.skip_detect_times)
-            Fail(QStringLiteral("skipping ended after %1 of %2 cycles").arg(skipped_).arg(f_.para.skip_detect_times));
+        if (skipButtonStarts_ && skipping_) {
+            // Under external trigger the machine's pictures count an opening
+            // before the board reports its input: that opening may be the
+            // last one skipped.
+            const bool byPictures
+                = external_ && open_ && reportedOpening_ != opening_ && skippedOpening_ != opening_;
+            if (byPictures)
+                skippedOpening_ = opening_;
+            if (!skipUntracked_ && skipped_ + skipUncertain_ + (byPictures ? 1 : 0) < f_.para.skip_detect_times)
+                Fail(QStringLiteral("skipping ended after %1 of %2 cycles")
+                         .arg(skipped_)
+                         .arg(f_.para.skip_detect_times));
+        }
         if (skipButtonStarts_) {
             if (skipping_)
                 Note(QStringLiteral("skipping ends (%1 cycles and the start's)").arg(skipped_));
@@ -807,17 +836,36 @@ void Walk::CycleInput(int input)
         skipUncertain_ += skipping_ ? 1 : 0;
         return;
     }
+    // An opening its pictures counted as the last one skipped starts no
+    // cycle when the board reports it.
+    if (input == kInOpen && skippedOpening_ == opening_ && !skipping_)
+        return;
     // A later signal belongs to an open mould; with the mould closed it
     // starts nothing. (The turntable's other station opens by its own
     // input; out of sequence every input of a detection starts a cycle of
     // its own.)
     const bool own = (p.sys_fun == 2 && input == kInReserve) || (p.sys_fun == 4 && p.multi_not_sequential);
-    if (input != kInOpen && !own && !open_)
+    // The cycle knows the mould open from the mould-open input's level; where
+    // that input is low (or a pulse that may drop before the signal is
+    // taken) it knows the signal as the opening's only by what the opening
+    // still owes, which the walk does not see: the signal may start a cycle
+    // or not. It may then end skipping a cycle earlier, or arm the time-out
+    // anew (the box comes no later than from that start).
+    if (input != kInOpen && !own && !(open_ && BoardOpen() && !openPulse_)) {
+        skipUncertain_ += skipping_ ? 1 : 0;
+        if (!skipping_ && timeoutDueMs_ >= 0 && !timeoutFired_ && p.input_timeout_len > 0)
+            timeoutDueMs_ = qMax(timeoutDueMs_, TimeoutDueMs(Now()));
+        if (open_ && !skipping_) {
+            StartedCycle();
+            recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
+        }
         return;
+    }
     if (skipping_) {
         // The cycles skipped, by the walk's own count.
         if (input == kInOpen)
             skippedOpening_ = opening_;
+        skipCountedMs_ = Now();
         if (++skipped_ >= p.skip_detect_times && !skipUntracked_) {
             skipping_ = false;
             skipEndedMs_ = Now();
@@ -827,13 +875,46 @@ void Walk::CycleInput(int input)
     }
     StartedCycle();
     // The input time-out counts from every cycle's start, but for the one
-    // that ends a time-out (it hides the box).
-    if (timeoutFired_)
+    // that ends a time-out (it hides the box). In sequence an opening while
+    // the last one's sequence is still under way waits for its end: the
+    // time-out counts from then.
+    const bool sequence = p.sys_fun == 4 && !p.multi_not_sequential && input == kInOpen;
+    if (timeoutFired_) {
         timeoutFired_ = false;
-    else if (p.input_timeout_len > 0)
-        timeoutDueMs_ = Now() + model_.Debounce() + qint64(p.input_timeout_len) * 1000 + cyclewalk::kMarginMs;
+    } else if (p.input_timeout_len > 0 && sequence && sequenceOpen_) {
+        timeoutDueMs_ = -1;
+        startAwaitsSequence_ = true;
+    } else if (p.input_timeout_len > 0) {
+        timeoutDueMs_ = TimeoutDueMs(input == kInOpen ? openedMs_ : Now());
+    }
+    if (sequence)
+        sequenceOpen_ = true;
     // The re-checks of the mould detection are the cycle's.
     recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
+}
+
+qint64 Walk::TimeoutDueMs(qint64 sinceMs) const
+{
+    // The cycle starts once the input's debounce has ended, or once the
+    // countdowns and the waits for pictures under way have ended: a start
+    // that comes meanwhile is looked at then. (The mould-open input's own
+    // opening counts down from its start.)
+    qint64 startMs = Now() + model_.Debounce();
+    for (const auto& entry : credits_) {
+        const Credit& cr = entry.second;
+        if (cr.judged < 0 && cr.grantedMs < sinceMs)
+            startMs = qMax(startMs, cr.grantedMs + model_.AnswerMs(cr.detection));
+    }
+    return startMs + qint64(f_.para.input_timeout_len) * 1000 + cyclewalk::kMarginMs;
+}
+
+void Walk::SkipInputMayBeDropped()
+{
+    if ((skipping_ || skipEndedMs_ >= 0) && Now() - skipCountedMs_ <= model_.Debounce() + model_.LongestAnswerMs()) {
+        skipUntracked_ = true;
+        skipping_ = true;
+        skipEndedMs_ = -1;
+    }
 }
 
 void Walk::StartedCycle()
@@ -877,6 +958,7 @@ void Walk::Record(const QString& remark)
     lossHold_ = true;
     lastCauseMs_ = Now();
     timeoutDueMs_ = -1;
+    startAwaitsSequence_ = false;
     owedOpening_ = -1;
     Excuse(QStringLiteral("a camera loss"));
 }
@@ -1124,6 +1206,7 @@ void Walk::Opening()
     // stays open.
     const int opening = opening_;
     Schedule(now + random.bounded(1, 30), [this, opening] {
+        reportedOpening_ = opening;
         Input(kInOpen, true);
         const int duties = int(duties_.size());
         const int required = int(required_.size());
@@ -1419,6 +1502,7 @@ void Walk::Event()
             w.StartDetect();
             w.skipCount = 0;
             timeoutDueMs_ = -1;
+            sequenceOpen_ = startAwaitsSequence_ = false;
             // A start that finds the mould open takes its opening (one of
             // the skipped) where it is still open once its debounce ends:
             // skipping may end a cycle earlier then.
@@ -1476,12 +1560,14 @@ void Walk::OperatorStop()
     ZuZeWizard& w = *f_.win;
     operatorThisPass_ = true;
     Note(QStringLiteral("the operator stops detection"));
+    SkipInputMayBeDropped();
     operatorStopped_ = true;
     stoppedMs_ = Now();
     // What an opening owed is the operator's now.
     duties_.clear();
     Excuse(QStringLiteral("Stop"));
     timeoutDueMs_ = -1;
+    sequenceOpen_ = startAwaitsSequence_ = false;
     recheckLeft_ = 0; // Stop ends the cycle's re-checks
     w.StopDetect();
 }
@@ -1708,6 +1794,14 @@ void Walk::Check()
                             .arg(j.detection));
         CheckJudgement(j);
         lastCauseMs_ = now;
+        // The sequence's last detection ends it: an opening that waited is
+        // taken now, and the time-out counts from it.
+        if (mode == 4 && !p.multi_not_sequential && j.detection == gDNum - 1) {
+            sequenceOpen_ = false;
+            if (startAwaitsSequence_ && !latched_ && !lossDeclared_)
+                timeoutDueMs_ = TimeoutDueMs(now);
+            startAwaitsSequence_ = false;
+        }
     }
     if (!failure_.isEmpty())
         return;
@@ -2246,6 +2340,12 @@ void TestCycleWalk::walk_data()
         // The opening's own mould-open pulse, confirmed while the sequence
         // its pictures started ran, started a second cycle once it had
         // fallen (the time-out counted from it, the sequence judged again).
+        // The input time-out stayed off after a re-check of the mould
+        // detection, and after a release in the latched pass.
+        { "random 7604: turntable, the time-out after a re-check, external trigger",
+            "mode=2 station=0 prod=0 delays=1,1,4,2 redetect=2 timeout=6 openpulse=1 cams=1 period=81 latency=138", true, 7604, 900 },
+        { "random 6172: separate detection signal, the time-out after a release, external trigger",
+            "mode=0 prod=1 semi=1 sep=1 delays=5,5 tsafe=1 timeout=6 skip=2 openpulse=1 cams=2 period=107,249 latency=18,98", true, 6172, 300 },
         { "random 7874: multi-detection, the opening's pulse behind its pictures' sequence, external trigger",
             "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=2,2,5,5 prod=1 delays=2,1,1,0 deb=3 redetect=2 timeout=4 openpulse=1 cams=2 period=239,212 latency=114,56", true, 7874, 1300 },
         // detection 0's NG pulse without alarm, with no pulse length, held
