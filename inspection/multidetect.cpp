@@ -189,9 +189,13 @@ void ZuZeWizard::MultiOk()
         }
         return;
     }
+    // The delay cuts set again only what this OK freed: an output that was
+    // free (a snapshot between cycles) holds no step afterwards, which
+    // nothing but the next cycle's OK would free.
+    const bool freed = gpControlIO && gpControlIO->IOOutActive(CutOutput(d));
     SetOut(CutOutput(d), 0);
     const int mode = MultiCutMode(d);
-    if ((mode == kSelfDelay || mode == kAllDelay) && p.mold_pulse > 0) {
+    if ((mode == kSelfDelay || mode == kAllDelay) && p.mold_pulse > 0 && freed) {
         // Set again later: the same output the cut freed.
         pendingCut = true;
         pendingCutOut = CutOutput(d);

@@ -2147,6 +2147,10 @@ void TestCycleWalk::walk_data()
         // detection stood: the next start's sequence waited for them for good
         { "random 6689: multi-detection, a start with the mould open during a loss, free run",
             "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=3,2 prod=1 delays=2,1,1,0 esna=1 stopmold=1 cams=2 period=248,193 latency=27,51 cutthimble=1", false, 6689, 800 },
+        // the OK of a snapshot between cycles set the delay cut's output
+        // again after the clamp time, a hold nothing but the next cycle freed
+        { "random 6355: multi-detection, a delay cut after a snapshot, free run",
+            "mode=4 count=4 rows=0,0,0,0 inputs=0 cut=3 prod=1 delays=1,0,2,2 tsafe=1 mncp=1 mpulse=5 timeout=8 skip=3 esna=1 stopmold=1 openpulse=1 cams=2 period=33,104 latency=135,159", false, 6355, 900 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
