@@ -640,6 +640,10 @@ void TestCycle::multiDetection_data()
         << "mode=4 count=2 rows=0,0 inputs=0 cut=3 mpulse=5"
         << "snap0 +3 +3 #1 o=0:0,1:0 +600 o=0:0,1:0 snap1 +3 +3 #2 +600 o=0:0,1:0 i0 +3 +3 +3 #4 o=0:0,1:0 "
            "+600 o=0:1";
+    QTest::newRow("OK/NG pulses: one group, each verdict goes on with the next detection; the next opening "
+                  "starts at detection 0")
+        << "mode=4 count=2 rows=0,0 inputs=0 cut=0 okng=1"
+        << "v:NOOO i0 +3 +3 +3 #2 !i0 +300 i0 +3 +3 +3 det=0,1,0,1";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 +3 o=2:0,3:0 free jobs=2";

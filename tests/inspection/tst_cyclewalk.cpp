@@ -2151,6 +2151,11 @@ void TestCycleWalk::walk_data()
         // again after the clamp time, a hold nothing but the next cycle freed
         { "random 6355: multi-detection, a delay cut after a snapshot, free run",
             "mode=4 count=4 rows=0,0,0,0 inputs=0 cut=3 prod=1 delays=1,0,2,2 tsafe=1 mncp=1 mpulse=5 timeout=8 skip=3 esna=1 stopmold=1 openpulse=1 cams=2 period=33,104 latency=135,159", false, 6355, 900 },
+        // with the OK/NG pulses the first detection's verdict did not go on
+        // with the next one on the same input: the next opening's rise
+        // triggered it, and that opening's own first detection went unjudged
+        { "random 6635: multi-detection, the OK/NG pulses in one group, free run",
+            "mode=4 count=4 rows=0,0,1,2 inputs=0,1,2 cut=0,0,3 prod=1 delays=1,2,2,0 okng=1 cutontime=1 esna=1 cams=3 period=66,231,76 latency=50,150,196", false, 6635, 100 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
