@@ -152,6 +152,12 @@ bool ZuZeWizard::MultiTrigger(int pos, bool started)
         break;
     }
     nextTrigInput = -1;
+    // In sequence an opening whose own detection is off (the product
+    // detection unused) goes on with the next one, at once where the machine
+    // gave its signal since the mould opened (while detection stood, before
+    // a start with the mould open): that signal comes no more.
+    if (started && pos == kInOpen && !p.multi_not_sequential && !openingByPictures_)
+        MultiNextInput();
     CycleLink().repaintMain();
     return false;
 }

@@ -644,6 +644,10 @@ void TestCycle::multiDetection_data()
                   "starts at detection 0")
         << "mode=4 count=2 rows=0,0 inputs=0 cut=0 okng=1"
         << "v:NOOO i0 +3 +3 +3 #2 !i0 +300 i0 +3 +3 +3 det=0,1,0,1";
+    QTest::newRow("detection 0 unused: a start with the mould open goes on with the step the machine gave while "
+                  "detection stood")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0"
+        << "stop +3 i0 +3 i2 +3 !i2 +3 start o=0:1 +3 +3 +3 +3 #1 o=0:0";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 +3 o=2:0,3:0 free jobs=2";

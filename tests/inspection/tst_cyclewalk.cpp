@@ -2156,6 +2156,10 @@ void TestCycleWalk::walk_data()
         // triggered it, and that opening's own first detection went unjudged
         { "random 6635: multi-detection, the OK/NG pulses in one group, free run",
             "mode=4 count=4 rows=0,0,1,2 inputs=0,1,2 cut=0,0,3 prod=1 delays=1,2,2,0 okng=1 cutontime=1 esna=1 cams=3 period=66,231,76 latency=50,150,196", false, 6635, 100 },
+        // detection 0 unused: a start with the mould open, the next step's
+        // signal given while detection stood, triggered nothing
+        { "random 6954: multi-detection, detection 0 unused, a start with the mould open, free run",
+            "mode=4 count=4 rows=0,1,1,2 inputs=0,1,2 cut=4,1,3 prod=0 delays=0,1,0,0 redetect=2 stopmold=1 cams=1 period=241 latency=41", false, 6954, 300 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
