@@ -1164,14 +1164,18 @@ void Walk::Machine()
     // waits on: it stops on a clamp pulse (below).
     const bool levels = !p.ok_ng_pulse;
     const auto Held = [outputs, levels](int output) { return levels && ((outputs >> output) & 1); };
-    // "Self delay"/"All delay" free a cut output for the clamp time only:
-    // the machine takes the step it holds within it (it acts on the pulse),
-    // and the output set again afterwards holds that step of this opening
-    // no more.
+    // "Self delay"/"All delay" free a cut output for the clamp time only,
+    // and "cut on time" the ejector (the first detection's cut output) for
+    // the ejector time: the machine takes the step it holds within it (it
+    // acts on the pulse), and the output set again afterwards holds that
+    // step of this opening no more.
+    const auto Recut = [&](int output) {
+        return model_.DelayRecut(output)
+            || (output == kOutEjector && p.is_cut_ontime_thimble && p.thimble_pulse > 0);
+    };
     const auto Holds = [&](int output) {
         return Held(output)
-            && !(mode == 4 && output != kOutClamp && model_.DelayRecut(output)
-                && freedAtMs_.value(output, -1) >= openedMs_);
+            && !(mode == 4 && output != kOutClamp && Recut(output) && freedAtMs_.value(output, -1) >= openedMs_);
     };
     // Ejection, once the mould is open and the ejector free: out and back,
     // with the signal that re-arms the mould detection (ejector back, or the
