@@ -103,7 +103,12 @@ bool ZuZeWizard::MultiTrigger(int pos, bool started)
     }
     // 2. Nothing to do after the cycle's end; nor is a next detection due
     // any more (the last one judged out of its turn, by the door's queue).
-    if (pendingCams[last] == 0 || gDNum < pos) {
+    // Out of sequence the last detection may come before another one: the
+    // cycle is over for this input once none of its detections is owed.
+    bool owed = pendingCams[last] != 0;
+    for (int d = 0; d < gDNum && d < 8 && p.multi_not_sequential && !owed; ++d)
+        owed = p.detect_enable[d] && p.detect_input[d] == pos && pendingCams[d] != 0;
+    if (!owed || gDNum < pos) {
         nextTrigInput = -1;
         return false;
     }

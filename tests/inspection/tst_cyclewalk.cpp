@@ -2164,6 +2164,10 @@ void TestCycleWalk::walk_data()
         // signal given while detection stood, triggered nothing
         { "random 6954: multi-detection, detection 0 unused, a start with the mould open, free run",
             "mode=4 count=4 rows=0,1,1,2 inputs=0,1,2 cut=4,1,3 prod=0 delays=0,1,0,0 redetect=2 stopmold=1 cams=1 period=241 latency=41", false, 6954, 300 },
+        // not in sequence, a release judged the last detection before the
+        // group's second one, which then was never triggered
+        { "random 6776: multi-detection, not in sequence, the last detection first after a release, free run",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=1,1 notseq=1 prod=1 delays=0,0,3 tsafe=1 redetect=2 skip=3 cams=2 period=60,240 latency=185,123 cutthimble=1", false, 6776, 400 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
