@@ -307,6 +307,11 @@ void ZuZeWizard::CheckNG()
             Flash();
             if (p.mold_pulse > 0)
                 timerNotAllowClose->start(p.mold_pulse * 100);
+            // With the pulses too the sequence goes on from its own
+            // detection's verdict: the next detection on the same input is
+            // triggered at once, not by the next opening's rise.
+            if (mode == 4 && !manualSnap && !sideJudgement_ && curDetect == multiDetIdx)
+                MultiNextInput();
         } else {
             // A side judgement frees nothing an opening still owes.
             if (mode == 4) {
@@ -377,6 +382,10 @@ void ZuZeWizard::CheckNG()
             Flash();
             if (p.mold_pulse > 0)
                 timerNotAllowClose->start(p.mold_pulse * 100);
+            // The NG pulse answers the detection (nothing latches): the
+            // sequence goes on as after an OK.
+            if (mode == 4 && !manualSnap && !sideJudgement_ && curDetect == multiDetIdx)
+                MultiNextInput();
         } else {
             if (mode == 4 && MultiCutMode(curDetect) == 5)
                 SetOut(CutOutput(curDetect), 1);

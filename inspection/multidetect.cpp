@@ -103,7 +103,12 @@ bool ZuZeWizard::MultiTrigger(int pos, bool started)
     }
     // 2. Nothing to do after the cycle's end; nor is a next detection due
     // any more (the last one judged out of its turn, by the door's queue).
-    if (pendingCams[last] == 0 || gDNum < pos) {
+    // Out of sequence the last detection may come before another one: the
+    // cycle is over for this input once none of its detections is owed.
+    bool owed = pendingCams[last] != 0;
+    for (int d = 0; d < gDNum && d < 8 && p.multi_not_sequential && !owed; ++d)
+        owed = p.detect_enable[d] && p.detect_input[d] == pos && pendingCams[d] != 0;
+    if (!owed || gDNum < pos) {
         nextTrigInput = -1;
         return false;
     }
@@ -152,6 +157,12 @@ bool ZuZeWizard::MultiTrigger(int pos, bool started)
         break;
     }
     nextTrigInput = -1;
+    // In sequence an opening whose own detection is off (the product
+    // detection unused) goes on with the next one, at once where the machine
+    // gave its signal since the mould opened (while detection stood, before
+    // a start with the mould open): that signal comes no more.
+    if (started && pos == kInOpen && !p.multi_not_sequential && !openingByPictures_)
+        MultiNextInput();
     CycleLink().repaintMain();
     return false;
 }
@@ -217,9 +228,13 @@ void ZuZeWizard::MultiOk()
         freed = -1;
     }
     if (freed >= 0) {
+        // The delay cuts set again only what this OK freed: an output that
+        // was free (a snapshot between cycles) holds no step afterwards,
+        // which nothing but the next cycle's OK would free.
+        const bool wasHeld = gpControlIO && gpControlIO->IOOutActive(freed);
         SetOut(freed, 0);
         const int mode = MultiCutMode(d);
-        if ((mode == kSelfDelay || mode == kAllDelay) && p.mold_pulse > 0) {
+        if ((mode == kSelfDelay || mode == kAllDelay) && p.mold_pulse > 0 && wasHeld) {
             // Set again later: the same output the cut freed.
             pendingCut = true;
             pendingCutOut = freed;

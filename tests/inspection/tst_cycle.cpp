@@ -699,6 +699,22 @@ void TestCycle::multiDetection_data()
                   "detection stood: the next start goes on with them")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0"
         << "stop +3 i0 +3 i2 +3 !i2 +3 gone start +3 +3 back +3 stop +3 start +3 +3 +3 +3 +3 +3 #2 o=0:0";
+    QTest::newRow("Self delay: a snapshot's OK between cycles sets nothing again that it did not free")
+        << "mode=4 count=2 rows=0,0 inputs=0 cut=3 mpulse=5"
+        << "snap0 +3 +3 #1 o=0:0,1:0 +600 o=0:0,1:0 snap1 +3 +3 #2 +600 o=0:0,1:0 i0 +3 +3 +3 #4 o=0:0,1:0 "
+           "+600 o=0:1";
+    QTest::newRow("OK/NG pulses: one group, each verdict goes on with the next detection; the next opening "
+                  "starts at detection 0")
+        << "mode=4 count=2 rows=0,0 inputs=0 cut=0 okng=1"
+        << "v:NOOO i0 +3 +3 +3 #2 !i0 +300 i0 +3 +3 +3 det=0,1,0,1";
+    QTest::newRow("detection 0 unused: a start with the mould open goes on with the step the machine gave while "
+                  "detection stood")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0"
+        << "stop +3 i0 +3 i2 +3 !i2 +3 start o=0:1 +3 +3 +3 +3 #1 o=0:0";
+    QTest::newRow("not in sequence: the last detection judged before the group's second one leaves that one "
+                  "owed: it is judged after the first")
+        << "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=0,0 notseq=1 delays=2,2,0"
+        << "v:NOOO i0 +3 +300 latched i2 +3 !i2 +3 i1 +3 +3 +3 +3 +3 free +300 +300 det=0,0,2,1 o=0:0,1:0,3:0";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 +3 o=2:0,3:0 free jobs=2";

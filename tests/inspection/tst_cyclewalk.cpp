@@ -1290,14 +1290,18 @@ void Walk::Machine()
     // waits on: it stops on a clamp pulse (below).
     const bool levels = !p.ok_ng_pulse;
     const auto Held = [outputs, levels](int output) { return levels && ((outputs >> output) & 1); };
-    // "Self delay"/"All delay" free a cut output for the clamp time only:
-    // the machine takes the step it holds within it (it acts on the pulse),
-    // and the output set again afterwards holds that step of this opening
-    // no more.
+    // "Self delay"/"All delay" free a cut output for the clamp time only,
+    // and "cut on time" the ejector (the first detection's cut output) for
+    // the ejector time: the machine takes the step it holds within it (it
+    // acts on the pulse), and the output set again afterwards holds that
+    // step of this opening no more.
+    const auto Recut = [&](int output) {
+        return model_.DelayRecut(output)
+            || (output == kOutEjector && p.is_cut_ontime_thimble && p.thimble_pulse > 0);
+    };
     const auto Holds = [&](int output) {
         return Held(output)
-            && !(mode == 4 && output != kOutClamp && model_.DelayRecut(output)
-                && freedAtMs_.value(output, -1) >= openedMs_);
+            && !(mode == 4 && output != kOutClamp && Recut(output) && freedAtMs_.value(output, -1) >= openedMs_);
     };
     // Ejection, once the mould is open and the ejector free: out and back,
     // with the signal that re-arms the mould detection (ejector back, or the
@@ -2388,6 +2392,23 @@ void TestCycleWalk::walk_data()
         // detection stood: the mould closed on them.
         { "random 7026: multi-detection, not in sequence, detection 0 off, a start with the mould open, external trigger",
             "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=3,4 notseq=1 prod=0 delays=2,2,1 deb=3 tsafe=1 noeject=1 tpulse=4 cams=3 period=152,95,50 latency=144,67,64", true, 7026, 1200 },
+        // the OK of a snapshot between cycles set the delay cut's output
+        // again after the clamp time, a hold nothing but the next cycle freed
+        { "random 6355: multi-detection, a delay cut after a snapshot, free run",
+            "mode=4 count=4 rows=0,0,0,0 inputs=0 cut=3 prod=1 delays=1,0,2,2 tsafe=1 mncp=1 mpulse=5 timeout=8 skip=3 esna=1 stopmold=1 openpulse=1 cams=2 period=33,104 latency=135,159", false, 6355, 900 },
+        // with the OK/NG pulses the first detection's verdict did not go on
+        // with the next one on the same input: the next opening's rise
+        // triggered it, and that opening's own first detection went unjudged
+        { "random 6635: multi-detection, the OK/NG pulses in one group, free run",
+            "mode=4 count=4 rows=0,0,1,2 inputs=0,1,2 cut=0,0,3 prod=1 delays=1,2,2,0 okng=1 cutontime=1 esna=1 cams=3 period=66,231,76 latency=50,150,196", false, 6635, 100 },
+        // detection 0 unused: a start with the mould open, the next step's
+        // signal given while detection stood, triggered nothing
+        { "random 6954: multi-detection, detection 0 unused, a start with the mould open, free run",
+            "mode=4 count=4 rows=0,1,1,2 inputs=0,1,2 cut=4,1,3 prod=0 delays=0,1,0,0 redetect=2 stopmold=1 cams=1 period=241 latency=41", false, 6954, 300 },
+        // not in sequence, a release judged the last detection before the
+        // group's second one, which then was never triggered
+        { "random 6776: multi-detection, not in sequence, the last detection first after a release, free run",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=1,1 notseq=1 prod=1 delays=0,0,3 tsafe=1 redetect=2 skip=3 cams=2 period=60,240 latency=185,123 cutthimble=1", false, 6776, 400 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
