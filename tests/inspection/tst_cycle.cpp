@@ -386,6 +386,13 @@ void TestCycle::timeline_data()
                   "ejector")
         << "noeject=1 tpulse=5 cutthimble=1 semi=1 sep=1 d0=2 d1=3"
         << "stop +3 start +3 =000";
+    QTest::newRow("the ejector cut-off: a skipped opening frees the ejector the last mould's OK held, no product "
+                  "judgement coming to free it")
+        << "skip=2 cutoff=1 d0=2 d1=3"
+        << "i0 +3 =110 +600 #2 =010 !i0 +100 skipon i0 +3 #2 =000 !i0 +100 i0 +3 #2 =000 +600 =000";
+    QTest::newRow("the ejector time: a skipped opening frees the ejector its end held")
+        << "skip=1 cutthimble=1 tpulse=2 d0=2 d1=3"
+        << "i0 +3 =110 +600 #2 =010 !i0 +100 skipon i0 +3 #2 =000 +600 =000";
     QTest::newRow("the ejector cut-off without the product detection: a start holds no ejector that no judgement "
                   "would free")
         << "cutoff=1 prod=0 d0=2 d1=3"

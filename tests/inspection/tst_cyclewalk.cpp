@@ -2145,6 +2145,11 @@ void TestCycleWalk::walk_data()
         // controlled, and no judgement freed it again
         { "random 7391: auto parts, the ejector time with the ejector not controlled, free run",
             "mode=3 prod=1 semi=0 delays=4,4 deb=2 redetect=2 noeject=1 tpulse=6 cams=1 period=157 latency=162 cutthimble=1", false, 7391, 550 },
+        // a skipped opening judged no product, so nothing freed the ejector
+        // the cut-off held since the last mould's OK: the machine could not
+        // eject
+        { "random 7530: turntable, a skipped opening after the cut-off, free run",
+            "mode=2 station=2 prod=1 semi=1 delays=0,3,3,2 tsafe=1 skip=2 openpulse=1 cams=1 period=56 latency=134 cutoff=1", false, 7530, 250 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
