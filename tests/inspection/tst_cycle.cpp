@@ -386,6 +386,10 @@ void TestCycle::timeline_data()
                   "ejector")
         << "noeject=1 tpulse=5 cutthimble=1 semi=1 sep=1 d0=2 d1=3"
         << "stop +3 start +3 =000";
+    QTest::newRow("the ejector cut-off: the door's mould OK while the opening still owes its mould detection holds "
+                  "no ejector (the machine has still to eject, and to give ejector back)")
+        << "semi=1 tsafe=1 cutoff=1 d0=2 d1=3"
+        << "i0 +3 =110 +250 #1 =100 i1 +3 +3 #2 =100 !i1 +100 i2 +3 !i2 +400 #3 =010";
     QTest::newRow("the ejector cut-off: a skipped opening frees the ejector the last mould's OK held, no product "
                   "judgement coming to free it")
         << "skip=2 cutoff=1 d0=2 d1=3"

@@ -2150,6 +2150,11 @@ void TestCycleWalk::walk_data()
         // eject
         { "random 7530: turntable, a skipped opening after the cut-off, free run",
             "mode=2 station=2 prod=1 semi=1 delays=0,3,3,2 tsafe=1 skip=2 openpulse=1 cams=1 period=56 latency=134 cutoff=1", false, 7530, 250 },
+        // the door's mould OK, while the opening still waited for ejector
+        // back, blocked the ejector for the cut-off: the machine could not
+        // eject, so ejector back never came
+        { "random 7733: auto parts, the door's mould OK before ejector back with the cut-off, free run",
+            "mode=3 prod=1 semi=1 delays=2,3 tsafe=1 cams=3 period=199,85,175 latency=114,169,105 cutoff=1", false, 7733, 2250 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
