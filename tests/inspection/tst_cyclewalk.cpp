@@ -430,6 +430,7 @@ private:
     qint64 ngPulseMs_ = -1; // detection 0's last NG answered by the NG pulse
     qint64 clampWindowEndMs_ = -1; // the delay cut's clamp time: closing free until then
     bool windowMissed_ = false; // the machine missed that time and stands (until the next opening)
+    bool cutoffStands_ = false; // the cut-off blocked the ejector before the machine ejected (until freed)
     qint64 doorTakenMs_ = -kHourMs; // the last door edge the cycle took (the lockout's start)
     bool operatorThisPass_ = false;
     qint64 silentSinceMs_ = -1;
@@ -1041,6 +1042,7 @@ void Walk::Opening()
     open_ = true;
     openedMs_ = now;
     windowMissed_ = false;
+    cutoffStands_ = false;
     ejection_ = 0;
     ejectorFreeSinceMs_ = -1;
     nextLater_ = 0;
@@ -1836,13 +1838,44 @@ void Walk::Check()
                             .arg(now - freedAtMs_.value(k)));
         }
     }
+    // The cut-off blocks the ejector at every OK of the mould, once the
+    // mould may close. A mould judged OK before the machine ejected the
+    // opening's product (its delay ends before the ejection, the door's or
+    // a snapshot's judgement) leaves the machine, which ejects before it
+    // closes, standing as the settings make it: the mould's picture held
+    // the product then, which a real mould detection judges NG, but the
+    // walk's pictures do not show.
+    // (Only where that OK let the mould close: closing held as a level
+    // freed in this pass, else free after it; and only where it took the
+    // ejector the product's OK had freed: free before this pass, or freed
+    // by a product's OK in it.)
+    const bool mayClose = !Out(kOutClamp) && (!levelHold_ || ((previousOutputs_ >> kOutClamp) & 1));
+    if (p.mold_cutoff && mode != 4 && open_ && ejection_ == 0 && Out(kOutEjector) && mayClose && !cutoffStands_) {
+        bool mouldOk = false;
+        bool productOk = !((previousOutputs_ >> kOutEjector) & 1);
+        for (const Judgement& j : passJudgements_) {
+            bool good = j.cameras.size() >= cameraCount_;
+            for (int id : j.frames)
+                good = good && id >= 0 && !frames_[id].bad;
+            mouldOk = mouldOk || (good && FreesClamp(j.detection));
+            productOk = productOk || (good && !FreesClamp(j.detection));
+        }
+        if (mouldOk && productOk) {
+            cutoffStands_ = true;
+            Note(QStringLiteral("the mould was judged before the ejection: the cut-off stands the machine"));
+        }
+    }
+    if (!Out(kOutEjector))
+        cutoffStands_ = false;
     previousOutputs_ = outputs;
 
     // Invariant 2: never standing silently.
     // (With the OK/NG pulses nothing is held as a level.)
     bool held = false;
     for (int k : watched)
-        held = held || (!p.ok_ng_pulse && Out(k) && !(windowMissed_ && model_.DelayRecut(k)));
+        held = held
+            || (!p.ok_ng_pulse && Out(k) && !(windowMissed_ && model_.DelayRecut(k))
+                && !(cutoffStands_ && k == kOutEjector));
     // Told, as the operator sees it: the alarm (its output, which the
     // door's opening silences, or the latched alarm's review), a camera
     // loss's record and box while it lasts, and what it left for the door
