@@ -584,9 +584,12 @@ void ZuZeWizard::DropLossEdges()
 {
     const WizardPara& p = P();
     const bool running = runState != 3 && !skipActive;
-    // The open mould a start found waits no more: it is the loss's too.
+    // The open mould a start found waits no more: it is the loss's too,
+    // with the mould detection its later signal restarts (a restart left
+    // behind would count the next opening's mould detection down without
+    // its own signal).
     const bool startOpening = simTrigInput == kInOpen;
-    simTrigInput = -1;
+    simTrigInput = resetDelayDet = -1;
     // So does an opening under its debounce, or confirmed and waiting: the
     // input may have fallen again by the return.
     const bool debounced = timerCheckInput[kInOpen]->isActive() || inputConfirmed[kInOpen];

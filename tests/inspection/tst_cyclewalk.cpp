@@ -2188,6 +2188,12 @@ void TestCycleWalk::walk_data()
         // eject, so ejector back never came
         { "random 7733: auto parts, the door's mould OK before ejector back with the cut-off, free run",
             "mode=3 prod=1 semi=1 delays=2,3 tsafe=1 cams=3 period=199,85,175 latency=114,169,105 cutoff=1", false, 7733, 2250 },
+        // a start found the mould open with ejector back given while
+        // stopped, and a camera loss took that opening to the door; the
+        // restart of the mould detection stayed behind and counted the next
+        // opening's mould down before its ejector back
+        { "random 6342: auto parts, a loss over a start's open mould, semi-automatic, free run",
+            "mode=3 prod=1 semi=1 delays=1,2 skip=1 stopmold=1 cams=1 period=148 latency=24", false, 6342, 250 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
