@@ -1287,6 +1287,15 @@ bool ZuZeWizard::RunInputs()
         bool started = false;
         if (StartsCycle(pos)) {
             if (skipActive) {
+                // A skipped cycle judges no product: an ejector that the
+                // cut-off or the ejector time held since the last mould's
+                // OK waits for no judgement, and the machine could not eject
+                // through the skipped cycles.
+                if (p.sys_fun != 4 && !p.ok_ng_pulse && (p.mold_cutoff || p.is_cut_ontime_thimble)
+                    && !(OwedSlots() & 1)) {
+                    SetOut(kOutEjector, 0);
+                    Flash();
+                }
                 ++skipCount;
                 if (skipCount >= p.skip_detect_times) {
                     CycleCalls& calls = CycleLink();

@@ -298,6 +298,8 @@ void ZuZeWizard::CheckNG()
     else
         latchingSlot = mode == 4;
     bool handOver = true;
+    // The mould's OK left closing held: an opening still owes what frees it.
+    bool closingHeld = false;
 
     if (!ng) {
         if (p.ok_ng_pulse) {
@@ -341,6 +343,8 @@ void ZuZeWizard::CheckNG()
                         SetOut(kOutClamp, 0);
                     else if (OpeningComing(1))
                         freeAfterDebounce_ |= 2;
+                    else
+                        closingHeld = true;
                 }
             }
             // An OK of the re-checked detection ends the re-checks, and
@@ -421,9 +425,13 @@ void ZuZeWizard::CheckNG()
         }
     }
 
-    // Further outputs.
+    // Further outputs. The cut-off blocks the ejector once the mould may
+    // close: not where closing stays held for what an opening still owes
+    // (a side judgement's OK, the door's or a snapshot's, before the
+    // opening's own), whose machine has still to eject, and to give the
+    // ejector back the mould detection may wait for.
     if (mode != 4 && slot == 1 && !ng && p.mold_cutoff && p.detect_enable[0] && !p.prod_no_ejector_ctrl
-        && !p.enable_stop_not_alarm) {
+        && !p.enable_stop_not_alarm && !closingHeld) {
         SetOut(kOutEjector, 1);
         Flash();
     }

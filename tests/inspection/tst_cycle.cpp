@@ -416,6 +416,22 @@ void TestCycle::timeline_data()
                   "ejector")
         << "noeject=1 tpulse=5 cutthimble=1 semi=1 sep=1 d0=2 d1=3"
         << "stop +3 start +3 =000";
+    QTest::newRow("semi-automatic: a camera loss takes the open mould a start found, with its ejector back given "
+                  "while stopped: the next opening's mould detection waits for its own ejector back")
+        << "semi=1 d0=1 d1=2"
+        << "stop +3 i0 +3 i2 +3 !i2 +3 start gone +3 +3 back +3 i1 +3 +3 +300 !i1 det=0,1 !i0 +100 i0 +3 +500 det=0,1,0 "
+           "i2 +3 !i2 +400 det=0,1,0,1";
+    QTest::newRow("the ejector cut-off: the door's mould OK while the opening still owes its mould detection holds "
+                  "no ejector (the machine has still to eject, and to give ejector back)")
+        << "semi=1 tsafe=1 cutoff=1 d0=2 d1=3"
+        << "i0 +3 =110 +250 #1 =100 i1 +3 +3 #2 =100 !i1 +100 i2 +3 !i2 +400 #3 =010";
+    QTest::newRow("the ejector cut-off: a skipped opening frees the ejector the last mould's OK held, no product "
+                  "judgement coming to free it")
+        << "skip=2 cutoff=1 d0=2 d1=3"
+        << "i0 +3 =110 +600 #2 =010 !i0 +100 skipon i0 +3 #2 =000 !i0 +100 i0 +3 #2 =000 +600 =000";
+    QTest::newRow("the ejector time: a skipped opening frees the ejector its end held")
+        << "skip=1 cutthimble=1 tpulse=2 d0=2 d1=3"
+        << "i0 +3 =110 +600 #2 =010 !i0 +100 skipon i0 +3 #2 =000 +600 =000";
     QTest::newRow("the ejector cut-off without the product detection: a start holds no ejector that no judgement "
                   "would free")
         << "cutoff=1 prod=0 d0=2 d1=3"

@@ -462,6 +462,7 @@ private:
     qint64 ngPulseMs_ = -1; // detection 0's last NG answered by the NG pulse
     qint64 clampWindowEndMs_ = -1; // the delay cut's clamp time: closing free until then
     bool windowMissed_ = false; // the machine missed that time and stands (until the next opening)
+    bool cutoffStands_ = false; // the cut-off blocked the ejector before the machine ejected (until freed)
     qint64 doorTakenMs_ = -kHourMs; // the last door edge the cycle took (the lockout's start)
     bool operatorThisPass_ = false;
     qint64 silentSinceMs_ = -1;
@@ -1147,6 +1148,7 @@ void Walk::Opening()
     openedMs_ = now;
     sinceOpening_.clear();
     windowMissed_ = false;
+    cutoffStands_ = false;
     ejection_ = 0;
     ejectorFreeSinceMs_ = -1;
     nextLater_ = 0;
@@ -2001,13 +2003,44 @@ void Walk::Check()
                             .arg(now - freedAtMs_.value(k)));
         }
     }
+    // The cut-off blocks the ejector at every OK of the mould, once the
+    // mould may close. A mould judged OK before the machine ejected the
+    // opening's product (its delay ends before the ejection, the door's or
+    // a snapshot's judgement) leaves the machine, which ejects before it
+    // closes, standing as the settings make it: the mould's picture held
+    // the product then, which a real mould detection judges NG, but the
+    // walk's pictures do not show.
+    // (Only where that OK let the mould close: closing held as a level
+    // freed in this pass, else free after it; and only where it took the
+    // ejector the product's OK had freed: free before this pass, or freed
+    // by a product's OK in it.)
+    const bool mayClose = !Out(kOutClamp) && (!levelHold_ || ((previousOutputs_ >> kOutClamp) & 1));
+    if (p.mold_cutoff && mode != 4 && open_ && ejection_ == 0 && Out(kOutEjector) && mayClose && !cutoffStands_) {
+        bool mouldOk = false;
+        bool productOk = !((previousOutputs_ >> kOutEjector) & 1);
+        for (const Judgement& j : passJudgements_) {
+            bool good = j.cameras.size() >= cameraCount_;
+            for (int id : j.frames)
+                good = good && id >= 0 && !frames_[id].bad;
+            mouldOk = mouldOk || (good && FreesClamp(j.detection));
+            productOk = productOk || (good && !FreesClamp(j.detection));
+        }
+        if (mouldOk && productOk) {
+            cutoffStands_ = true;
+            Note(QStringLiteral("the mould was judged before the ejection: the cut-off stands the machine"));
+        }
+    }
+    if (!Out(kOutEjector))
+        cutoffStands_ = false;
     previousOutputs_ = outputs;
 
     // Invariant 2: never standing silently.
     // (With the OK/NG pulses nothing is held as a level.)
     bool held = false;
     for (int k : watched)
-        held = held || (!p.ok_ng_pulse && Out(k) && !(windowMissed_ && model_.DelayRecut(k)));
+        held = held
+            || (!p.ok_ng_pulse && Out(k) && !(windowMissed_ && model_.DelayRecut(k))
+                && !(cutoffStands_ && k == kOutEjector));
     // Told, as the operator sees it: the alarm (its output, which the
     // door's opening silences, or the latched alarm's review), a camera
     // loss's record and box while it lasts, and what it left for the door
@@ -2409,6 +2442,22 @@ void TestCycleWalk::walk_data()
         // group's second one, which then was never triggered
         { "random 6776: multi-detection, not in sequence, the last detection first after a release, free run",
             "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=1,1 notseq=1 prod=1 delays=0,0,3 tsafe=1 redetect=2 skip=3 cams=2 period=60,240 latency=185,123 cutthimble=1", false, 6776, 400 },
+        // a skipped opening judged no product, so nothing freed the ejector
+        // the cut-off held since the last mould's OK: the machine could not
+        // eject
+        { "random 7530: turntable, a skipped opening after the cut-off, free run",
+            "mode=2 station=2 prod=1 semi=1 delays=0,3,3,2 tsafe=1 skip=2 openpulse=1 cams=1 period=56 latency=134 cutoff=1", false, 7530, 250 },
+        // the door's mould OK, while the opening still waited for ejector
+        // back, blocked the ejector for the cut-off: the machine could not
+        // eject, so ejector back never came
+        { "random 7733: auto parts, the door's mould OK before ejector back with the cut-off, free run",
+            "mode=3 prod=1 semi=1 delays=2,3 tsafe=1 cams=3 period=199,85,175 latency=114,169,105 cutoff=1", false, 7733, 2250 },
+        // a start found the mould open with ejector back given while
+        // stopped, and a camera loss took that opening to the door; the
+        // restart of the mould detection stayed behind and counted the next
+        // opening's mould down before its ejector back
+        { "random 6342: auto parts, a loss over a start's open mould, semi-automatic, free run",
+            "mode=3 prod=1 semi=1 delays=1,2 skip=1 stopmold=1 cams=1 period=148 latency=24", false, 6342, 250 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
