@@ -727,10 +727,10 @@ void TestCycle::multiDetection_data()
                   "detection stood")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0"
         << "stop +3 i0 +3 i2 +3 !i2 +3 start o=0:1 +3 +3 +3 +3 #1 o=0:0";
-    QTest::newRow("not in sequence: the last detection judged before the group's second one leaves that one "
-                  "owed: it is judged after the first")
+    QTest::newRow("not in sequence: the last detection's input comes while latched, the group's second one's "
+                  "after it: the release judges every one, the group's in turn")
         << "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=0,0 notseq=1 delays=2,2,0"
-        << "v:NOOO i0 +3 +300 latched i2 +3 !i2 +3 i1 +3 +3 +3 +3 +3 free +300 +300 det=0,0,2,1 o=0:0,1:0,3:0";
+        << "v:NOOO i0 +3 +300 latched i2 +3 !i2 +3 i1 +3 +3 +3 +3 +3 free +300 +300 det=0,0,1,2 o=0:0,1:0,3:0";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 +3 o=2:0,3:0 free jobs=2";
