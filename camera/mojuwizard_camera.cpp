@@ -139,7 +139,7 @@ void ZuZeWizard::CameraCheck(int slot)
     const int state = CameraLossHooks::runState ? CameraLossHooks::runState() : runState;
     if (state != kRunStopped && !skipActive) {
         HoldClamp();
-        lossHoldsClamp = true;
+        loss_.holdsClamp = true;
     }
     reopened_ = false;
     const bool optimize = gpWPara && gpWPara->camera_lost_optimize;

@@ -230,6 +230,30 @@ public:
     // re-check or a snapshot asked for.
     bool JudgementUnderWay() const;
 
+    // What a camera loss leaves to judge, from the loss until the last
+    // detection it left is judged (the cameras' return lies in between):
+    // the loss (DropDetections, DropLossEdges; the hold also CameraCheck and
+    // a wait for pictures that ends without them, PicturesFor) fills it,
+    // the door takes its queue from it (DoorRedetect, NextDoorJudgement, a
+    // latch puts a door judgement back, a release goes on with it) and
+    // each judgement of a slot settles its part (JudgedForLoss); a new
+    // opening (StartCycle), Start, the internal restarts (ResumeDetect) and
+    // Stop replace it whole.
+    struct LossState {
+        // Closing is held for the loss (it came while detection ran). The
+        // machine may close again only after the mould was judged on new
+        // pictures: by the next cycle, by the safety door's re-detection,
+        // which runs for it whether or not the door is set to trigger
+        // detection, or, where the loss cut off no judgement, by the mould
+        // detection the return starts.
+        bool holdsClamp = false;
+        // Detection slots the loss left unjudged (bit s).
+        int pending = 0;
+        // The slots the safety door still judges, one after the other.
+        int doorQueue = 0;
+    };
+    LossState loss_;
+
     int runState = 1; // 1 detecting, 2 resampling, 3 stopped
     int viewState = 0; // 0 monitoring, 1 result shown, 2 alarm latched, 3 editing
     int countdownState = 3; // 1 counting, 2 detected, 3 waiting
@@ -292,7 +316,7 @@ private:
     // The safety door's re-detection: the mould detection runs at once, at
     // most once in 2 s.
     void DoorRedetect();
-    // The door's next judgement of doorQueue_ (lowest slot first).
+    // The door's next judgement of loss_.doorQueue (lowest slot first).
     void NextDoorJudgement();
     // A detection's delay is counting.
     bool DelayRuns() const;
@@ -604,10 +628,6 @@ private:
     // while the cycle presses the re-detect command.
     bool latchedRedetect_ = false;
     bool latchedPicturesReady_ = false;
-    // Detection slots a camera loss left unjudged (bit s), and the slots the
-    // safety door still judges, one after the other.
-    int lostPending_ = 0;
-    int doorQueue_ = 0;
     int fpsSeen_[8] = {}; // per camera: its last frame speed above 0
     DetectPool* detectPool_ = nullptr; // deleted with the window
     int lostLinkState_ = 0; // 1 loss shown, 2 reconnection shown
@@ -767,13 +787,6 @@ public:
     std::atomic<bool> cameraLost { false };
     // Per slot, consecutive one-second checks without a new frame.
     int noFrameSeconds[8] = {};
-    // A camera loss blocked clamping while detection ran. The machine may
-    // close again only after the mould was judged on new pictures: by the
-    // next cycle, by the safety door's re-detection, which runs for it
-    // whether or not the door is set to trigger detection, or, where the
-    // loss cut off no judgement, by the mould detection the return starts.
-    bool lossHoldsClamp = false;
-
 private:
     // The loss is over once every reopened camera delivers: its capture
     // loop runs and a new frame has come (cameras the machine triggers: the

@@ -234,7 +234,7 @@ void ZuZeWizard::Run()
         if (runState != 3 && !skipActive) {
             SetOut(kOutClamp, 1);
             Flash();
-            lossHoldsClamp = true;
+            loss_.holdsClamp = true;
         }
         outputs.reset(); // the hold goes out before the cameras restart
         Call(calls.cameraRestart);
@@ -484,7 +484,7 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
     if (runState != 3 && !skipActive) {
         SetOut(kOutClamp, 1);
         Flash();
-        lossHoldsClamp = true;
+        loss_.holdsClamp = true;
     }
     w.deadlineMs = now + FreshWaitMs(MachineBrings(w.kind) && !w.ownPicture);
     // The lost camera is the one silent longest: a working camera whose
@@ -562,14 +562,14 @@ void ZuZeWizard::DropDetections()
     // are left too.
     const bool running = runState != 3;
     if (running) {
-        lostPending_ |= doorQueue_;
-        doorQueue_ = 0;
+        loss_.pending |= loss_.doorQueue;
+        loss_.doorQueue = 0;
     }
     for (int d = 0; d < 8; ++d) {
         if (running) {
             const bool cutOff = timerUp[d] && timerUp[d]->isActive() && slotKind_[d] != Judgement::Snapshot;
             if (pendingCams[d] != 0 || cutOff)
-                lostPending_ |= 1 << d;
+                loss_.pending |= 1 << d;
             pendingCams[d] = 0;
         }
         if (timerUp[d])
@@ -602,7 +602,7 @@ void ZuZeWizard::DropLossEdges()
         // opening, the mould detection last, on pictures taken after it.
         for (int d = 0; d < gDNum && d < 8; ++d) {
             if (p.detect_enable[d])
-                lostPending_ |= 1 << SlotOf(d);
+                loss_.pending |= 1 << SlotOf(d);
         }
         HoldOutputsOf(kInOpen, p.detect_enable[0] != 0);
         if (p.sys_fun == 4) {
@@ -788,7 +788,7 @@ bool ZuZeWizard::JudgementUnderWay() const
 
 int ZuZeWizard::OwedSlots() const
 {
-    int owed = lostPending_ | doorQueue_ | latch_.stopped;
+    int owed = loss_.pending | loss_.doorQueue | latch_.stopped;
     // An opening whose cycle waits behind the judgement under way owes
     // every detection of its opening (the separate detection signal's
     // cycle the mould detection).
@@ -825,14 +825,14 @@ void ZuZeWizard::JudgedForLoss(int slot)
     // detections of the opening unjudged.
     if (slot < 0 || slot >= 8)
         return;
-    lostPending_ &= ~(1 << slot);
-    if (slot == MouldSlot() && lostPending_ == 0)
-        lossHoldsClamp = false;
+    loss_.pending &= ~(1 << slot);
+    if (slot == MouldSlot() && loss_.pending == 0)
+        loss_.holdsClamp = false;
 }
 
 void ZuZeWizard::JudgeAfterReturn()
 {
-    // What a loss cut off waits for the door (lostPending_, doorQueue_). A
+    // What a loss cut off waits for the door (loss_.pending, .doorQueue). A
     // loss that came once everything was judged left nothing for it: the
     // machine would stand with closing held and nothing under way. The
     // cameras see the mould again, so the mould detection judges it on new
@@ -841,7 +841,7 @@ void ZuZeWizard::JudgeAfterReturn()
     // frees what the loss held; with OK and NG pulses the next opening's
     // pulse tells the machine.
     const WizardPara& p = P();
-    if (!lossHoldsClamp || lostPending_ != 0 || doorQueue_ != 0 || runState == 3 || viewState == 2 || skipActive
+    if (!loss_.holdsClamp || loss_.pending != 0 || loss_.doorQueue != 0 || runState == 3 || viewState == 2 || skipActive
         || startUndecided_ || reChecking || p.ok_ng_pulse)
         return;
     if (OwedSlots() != 0 || OpeningComing() || snapshotDetect_ >= 0 || !MouldOpenNow())
@@ -863,7 +863,7 @@ bool ZuZeWizard::MayFree(int slot) const
     // A camera loss holds closing until every detection it left is judged
     // (the mould's verdict clears the hold when it was the last), whichever
     // judgement comes first, also a verdict of the same opening's later cycle.
-    if (slot == MouldSlot() && (lossHoldsClamp || SeparateProductOwed()))
+    if (slot == MouldSlot() && (loss_.holdsClamp || SeparateProductOwed()))
         return false;
     // Closing, and the ejector, wait for an opening seen (or under its
     // debounce) whose cycle has not started: whichever judgement comes
@@ -950,7 +950,7 @@ void ZuZeWizard::DoorRedetect()
     // that its countdowns judge its own detections, the door's judgement
     // joining or standing beside them; so does what a loss left.
     if (mode == 2) {
-        bool cycleUnderWay = lossHoldsClamp && lostPending_ != 0;
+        bool cycleUnderWay = loss_.holdsClamp && loss_.pending != 0;
         for (int s = 0; s < 8; ++s)
             cycleUnderWay = cycleUnderWay || pendingCams[s] != 0 || (timerUp[s] && timerUp[s]->isActive());
         if (!cycleUnderWay)
@@ -987,27 +987,27 @@ void ZuZeWizard::DoorRedetect()
     }
     // After a camera loss every detection the lost cycle left to judge is
     // judged, in order, the mould detection last.
-    doorQueue_ = 1 << door;
-    if (lossHoldsClamp)
-        doorQueue_ |= lostPending_;
-    lostPending_ = 0;
+    loss_.doorQueue = 1 << door;
+    if (loss_.holdsClamp)
+        loss_.doorQueue |= loss_.pending;
+    loss_.pending = 0;
     // Without a loss's queue the door's judgement is a side judgement: it
     // frees nothing an opening still owes.
-    doorStandalone_ = !lossHoldsClamp;
+    doorStandalone_ = !loss_.holdsClamp;
     NextDoorJudgement();
 }
 
 void ZuZeWizard::NextDoorJudgement()
 {
     int s = 0;
-    while (s < 8 && !((doorQueue_ >> s) & 1))
+    while (s < 8 && !((loss_.doorQueue >> s) & 1))
         ++s;
     if (s >= 8)
         return;
     // An NG latched the alarm: the rest follows its release.
     if (viewState == 2 || runState == 3)
         return;
-    doorQueue_ &= ~(1 << s);
+    loss_.doorQueue &= ~(1 << s);
     const WizardPara& p = P();
     for (CycleCamera* cam : cycleCameras) {
         for (int d = 0; d < gDNum && d < 8; ++d) {
@@ -1055,9 +1055,9 @@ bool ZuZeWizard::RunInputs()
                 simTrigInput = -1;
             DoorRedetect();
         }
-    } else if (lossHoldsClamp && runState != 3
+    } else if (loss_.holdsClamp && runState != 3
         && (pendingCams[MouldSlot()] == 0
-            || (p.sys_fun == 4 && p.multi_not_sequential && ((lostPending_ >> MouldSlot()) & 1)))
+            || (p.sys_fun == 4 && p.multi_not_sequential && ((loss_.pending >> MouldSlot()) & 1)))
         && !DelayRuns()
         && !DetectionInput(kInSafety) && Trigger(kInSafety)) {
         // Clamping is still blocked for a camera loss and no cycle is under
@@ -1315,8 +1315,7 @@ void ZuZeWizard::StartCycle(int pos)
     // sequence a cycle of its own) starts now.
     const bool laterStep = mode == 4 && p.multi_not_sequential && pos != kInOpen;
     if (!mouldOnly && !laterStep) {
-        lossHoldsClamp = false;
-        lostPending_ = doorQueue_ = 0;
+        loss_ = LossState {};
     }
     // The machine's pictures of this opening: taken after the last
     // judgement before the mould was last seen closed, and not before it
@@ -1715,7 +1714,7 @@ void ZuZeWizard::TimerUp(int s)
     // The pictures judged start no cycle of their own. The door's judgement
     // is a side judgement: the machine's pictures of an opening that comes
     // meanwhile stay that opening's.
-    if (kind != Judgement::Door || lossHoldsClamp) {
+    if (kind != Judgement::Door || loss_.holdsClamp) {
         trigImages_ = 0;
         lastJudgedMs_ = Clock::monotonicMs();
     }
@@ -1749,7 +1748,7 @@ void ZuZeWizard::TimerUp(int s)
     }
     doorRedetect = 0;
     countdownState = 2;
-    if (kind == Judgement::Door && doorQueue_) {
+    if (kind == Judgement::Door && loss_.doorQueue) {
         if (p.sys_fun == 4)
             nextTrigInput = -1; // the door goes on with the sequence itself
         NextDoorJudgement();
@@ -1828,7 +1827,7 @@ void ZuZeWizard::StartDetect()
     std::memset(pendingCams, 0, sizeof pendingCams);
     simTrigInput = nextTrigInput = resetDelayDet = -1;
     openingByPictures_ = openingSeenOpen_ = skippedOwesPictures_ = false;
-    lostPending_ = doorQueue_ = 0;
+    loss_ = LossState {};
     latch_ = LatchState {};
     releaseRestarts_ = 0;
     snapshotDetect_ = -1;
@@ -1924,7 +1923,7 @@ void ZuZeWizard::DecideStart()
     if (open && !skipActive)
         return; // held until judged
     const int hold = StartHold();
-    if (hold >= 0 && !lossHoldsClamp) {
+    if (hold >= 0 && !loss_.holdsClamp) {
         SetOut(hold, 0);
         Flash();
     }
@@ -2029,7 +2028,7 @@ void ZuZeWizard::ContinueAfterRelease()
     // While skipping no opening is judged: closing that a snapshot's alarm
     // held goes free with the mould detection judged again, on new
     // pictures, whether the mould stands open or closed.
-    const bool skipped = skipActive && owed == 0 && !lossHoldsClamp;
+    const bool skipped = skipActive && owed == 0 && !loss_.holdsClamp;
     // After a snapshot's alarm the opening goes on with what it owes. Where
     // it owes nothing and closing stays held (a product NG holds it; the
     // release of a mould snapshot's alarm frees it with its own OK), no
@@ -2037,8 +2036,8 @@ void ZuZeWizard::ContinueAfterRelease()
     // own input triggers the mould detection, judged already (the
     // turntable's mould first): the product detection it still owes frees
     // no closing.
-    const bool snapshotHeld = bySnapshot && (owed == 0 || startInput) && !lossHoldsClamp && lostPending_ == 0
-        && doorQueue_ == 0 && gpControlIO && gpControlIO->IOOutActive(kOutClamp);
+    const bool snapshotHeld = bySnapshot && (owed == 0 || startInput) && !loss_.holdsClamp && loss_.pending == 0
+        && loss_.doorQueue == 0 && gpControlIO && gpControlIO->IOOutActive(kOutClamp);
     if ((bySnapshot || owed != 0) && !skipped && !snapshotHeld)
         return; // the opening goes on with what it owes
     // No mould detection of a cycle follows (the alarm came from a
@@ -2104,7 +2103,7 @@ void ZuZeWizard::ResumeDetect(int holdOutput)
     }
     viewState = 0;
     reChecking = 0;
-    lossHoldsClamp = false;
+    loss_ = LossState {};
     freeAfterDebounce_ = 0;
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
     ResetRun();
@@ -2121,10 +2120,9 @@ void ZuZeWizard::StopDetect()
             SetOut(kOutClamp, 1);
         Flash();
     }
-    lossHoldsClamp = false;
+    loss_ = LossState {};
     startUndecided_ = false;
     openingByPictures_ = openingSeenOpen_ = skippedOwesPictures_ = false;
-    lostPending_ = doorQueue_ = 0;
     // Nothing goes on until the operator starts again: no re-check, no
     // snapshot, no release, no restart, no pulse that would change an
     // output.

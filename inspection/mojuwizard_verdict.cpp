@@ -549,7 +549,7 @@ void ZuZeWizard::LatchAlarm()
         if (!timerUp[s] || !timerUp[s]->isActive())
             continue;
         if (slotKind_[s] == Judgement::Door && !doorStandalone_ && pendingCams[s] == 0)
-            doorQueue_ |= 1 << s;
+            loss_.doorQueue |= 1 << s;
         else
             latch_.stopped |= 1 << s;
     }
@@ -619,17 +619,17 @@ void ZuZeWizard::ClearAlarm(int slot)
         leftStation = latch_.station;
     if (p.input_timeout_len > 0)
         timerInCheck->start(p.input_timeout_len * 1000);
-    int owed = latch_.stopped | lostPending_ | doorQueue_;
+    int owed = latch_.stopped | loss_.pending | loss_.doorQueue;
     for (int s = 0; s < 8; ++s) {
         if (pendingCams[s] != 0 && s != slot)
             owed |= 1 << s;
     }
-    if (mode == 4 || slot == 0 || owed != 0 || latch_.openedWhile || lossHoldsClamp) {
+    if (mode == 4 || slot == 0 || owed != 0 || latch_.openedWhile || loss_.holdsClamp) {
         SetOut(kOutAlarm, 0);
         // Closing the alarm alone held goes free again, unless a loss holds
         // it or the detection that frees it is still to come. A closed
         // mould stays held until its next opening is judged.
-        if (latch_.heldClamp && !lossHoldsClamp && pendingCams[MouldSlot()] == 0 && !SeparateProductOwed()
+        if (latch_.heldClamp && !loss_.holdsClamp && pendingCams[MouldSlot()] == 0 && !SeparateProductOwed()
             && MouldOpenNow())
             SetOut(kOutClamp, 0);
         if (mode != 4 && slot == 0 && MayFree(0))
@@ -733,11 +733,11 @@ void ZuZeWizard::RedetectLatched()
     // Released: the door goes on with what a camera loss left unjudged
     // (also what it left before the alarm latched), the mould detection
     // last.
-    if (viewState != 2 && !stoppedByOperator_ && lossHoldsClamp && lostPending_) {
-        doorQueue_ |= lostPending_ | (1 << MouldSlot());
-        lostPending_ = 0;
+    if (viewState != 2 && !stoppedByOperator_ && loss_.holdsClamp && loss_.pending) {
+        loss_.doorQueue |= loss_.pending | (1 << MouldSlot());
+        loss_.pending = 0;
     }
-    if (viewState != 2 && doorQueue_)
+    if (viewState != 2 && loss_.doorQueue)
         NextDoorJudgement();
 }
 

@@ -1134,7 +1134,7 @@ void TestCycle::doorLeavesDetectionInputAlone()
     ApplyCycleSettings(f.para, "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2 notseq=1 prod=1");
     f.Start(1);
     f.para.detect_input[0] = kInSafety;
-    f.win->lossHoldsClamp = true;
+    f.win->loss_.holdsClamp = true;
     f.SetInput(kInSafety, true);
     f.Wait(100);
     QCOMPARE(f.cameras[0]->detected, QList<int> { 0 });
@@ -1162,7 +1162,7 @@ void TestCycle::doorTakesPicturesOfTriggeredCameras()
     FakeCamera* cam = f.cameras[0];
     QVERIFY(cam->HardwareTriggered());
     cycleio::SetOut(kOutClamp, 1);
-    f.win->lossHoldsClamp = true;
+    f.win->loss_.holdsClamp = true;
     f.Wait(500);
     QVERIFY(cam->detected.isEmpty());
 
@@ -1801,7 +1801,7 @@ void TestCycle::lossLeavesNoDetectionUnjudged()
     // The mould closes only after its own judgement, the last.
     QVERIFY(cam->outputsAt.last() & (1 << kOutClamp));
     QCOMPARE(f.Outputs() & held, 0);
-    QVERIFY(!f.win->lossHoldsClamp);
+    QVERIFY(!f.win->loss_.holdsClamp);
 }
 
 // A camera that counts the images it turns into templates.
