@@ -603,31 +603,49 @@ private:
         bool openedWhile = false;
     };
     LatchState latch_;
-    // The safety door's re-detection of the mould on its own (no countdown
-    // of it under way, no loss's queue): a side judgement.
-    bool doorStandalone_ = false;
     // Outputs (bit 0 the ejector, bit 1 closing) a verdict left held for
     // an opening under its debounce: a debounce that finds no opening
     // frees them (CheckInput).
     int freeAfterDebounce_ = 0;
-    // A side judgement is being judged, and the slots an opening owed
-    // before it (its verdict frees none of them).
-    bool sideJudgement_ = false;
-    int sideOwed_ = 0;
-    // The snapshot asked for (detection number, -1 none) and from when its
-    // pictures count.
-    int snapshotDetect_ = -1;
-    qint64 snapshotSinceMs_ = 0;
+    // The side judgements asked for, each judged beside the opening with a
+    // wait of its own, from its request to its verdict; one may wait while
+    // another is judged. Each one's own end clears its part; a camera loss
+    // (DropDetections), a latch and Stop (SetStopDetect) and Start replace
+    // the whole.
+    struct SideJudgements {
+        // The operator's snapshot asked for (detection number, -1 none) and
+        // from when its pictures count: ManualSnapshot to JudgeSnapshot.
+        int snapshotDetect = -1;
+        qint64 snapshotSinceMs = 0;
+        // The safety door's re-detection of the mould on its own (no
+        // countdown of it under way, no loss's queue) is a side judgement:
+        // DoorRedetect to its verdict (TimerUp).
+        bool doorStandalone = false;
+        // The latched alarm's release waits for its pictures (the door or
+        // the ejector back, LatchedAlarmInputs, or the review's command,
+        // LatchedPicturesReady, until they are in; its wait ends with the
+        // waits, EndWants, and with the release, ClearAlarm); they are there
+        // while the cycle presses the re-detect command.
+        bool latchedRedetect = false;
+        bool latchedPicturesReady = false;
+    };
+    SideJudgements side_;
+    // One side judgement's verdict (the snapshot's, JudgeSnapshot; the door's
+    // on its own, TimerUp; the release of a snapshot's alarm,
+    // RedetectLatched): it is being judged, and the slots an opening owed
+    // before it (its verdict frees none of them). Filled at the verdict's
+    // start, replaced whole at its end.
+    struct SideVerdict {
+        bool judging = false;
+        int owed = 0;
+    };
+    SideVerdict sideVerdict_;
     // The operator stopped detection: nothing changes an output or starts
     // a judgement until the operator starts it again (a latched alarm also
     // stops detection, runState 3, but its release goes on).
     bool stoppedByOperator_ = false;
     // The detection the re-checks judge again.
     int reCheckDetect_ = 1;
-    // The latched alarm's release waits for its pictures; they are there
-    // while the cycle presses the re-detect command.
-    bool latchedRedetect_ = false;
-    bool latchedPicturesReady_ = false;
     int fpsSeen_[8] = {}; // per camera: its last frame speed above 0
     DetectPool* detectPool_ = nullptr; // deleted with the window
     int lostLinkState_ = 0; // 1 loss shown, 2 reconnection shown

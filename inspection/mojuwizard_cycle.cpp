@@ -230,7 +230,6 @@ void ZuZeWizard::Run()
         DropDetections();
         DropLossEdges();
         manualReq = gDNum; // a snapshot asked for meanwhile is not taken later
-        snapshotDetect_ = -1;
         if (runState != 3 && !skipActive) {
             SetOut(kOutClamp, 1);
             Flash();
@@ -284,7 +283,7 @@ void ZuZeWizard::Run()
         manualReq = gDNum;
     if (manualReq != gDNum)
         ManualSnapshot();
-    if (snapshotDetect_ >= 0 && runState != 3)
+    if (side_.snapshotDetect >= 0 && runState != 3)
         JudgeSnapshot();
     DebounceWaitingRises();
     bool stopped = true;
@@ -521,7 +520,7 @@ void ZuZeWizard::EndWants()
 {
     for (int k = 0; k < kWants; ++k)
         EndWant(k);
-    latchedRedetect_ = false;
+    side_.latchedRedetect = false;
     RestoreTriggers();
 }
 
@@ -551,7 +550,8 @@ void ZuZeWizard::RestoreTriggers()
 void ZuZeWizard::DropDetections()
 {
     EndWants();
-    doorStandalone_ = false;
+    // The side judgements asked for are not judged later.
+    side_ = SideJudgements {};
     freeAfterDebounce_ = 0; // the loss holds closing
     // While detection runs, what the lost cycle left to judge is judged at
     // the door once the cameras are back, before anything it blocked is
@@ -773,7 +773,7 @@ void ZuZeWizard::HoldOutputsOf(int pos, bool product)
 
 bool ZuZeWizard::JudgementUnderWay() const
 {
-    if (reChecking || snapshotDetect_ >= 0 || manualReq != gDNum)
+    if (reChecking || side_.snapshotDetect >= 0 || manualReq != gDNum)
         return true;
     for (const PictureWant& w : want_) {
         if (w.active)
@@ -844,7 +844,7 @@ void ZuZeWizard::JudgeAfterReturn()
     if (!loss_.holdsClamp || loss_.pending != 0 || loss_.doorQueue != 0 || runState == 3 || viewState == 2 || skipActive
         || startUndecided_ || reChecking || p.ok_ng_pulse)
         return;
-    if (OwedSlots() != 0 || OpeningComing() || snapshotDetect_ >= 0 || !MouldOpenNow())
+    if (OwedSlots() != 0 || OpeningComing() || side_.snapshotDetect >= 0 || !MouldOpenNow())
         return;
     const int mould = MouldSlot();
     for (CycleCamera* cam : cycleCameras) {
@@ -870,12 +870,12 @@ bool ZuZeWizard::MayFree(int slot) const
     // first, it is not that opening's.
     if (P().sys_fun != 4 && (slot == 0 || slot == MouldSlot()) && OpeningComing(slot))
         return false;
-    if (!sideJudgement_)
+    if (!sideVerdict_.judging)
         return true;
     // Closing waits for every detection an opening owes.
     if (slot == MouldSlot())
-        return sideOwed_ == 0;
-    return slot < 0 || slot >= 8 || !((sideOwed_ >> slot) & 1);
+        return sideVerdict_.owed == 0;
+    return slot < 0 || slot >= 8 || !((sideVerdict_.owed >> slot) & 1);
 }
 
 bool ZuZeWizard::SeparateProductOwed() const
@@ -973,7 +973,7 @@ void ZuZeWizard::DoorRedetect()
         // Joining the mould detection's countdown, it judges the opening's
         // countdown: no side judgement.
         if (under == door)
-            doorStandalone_ = false;
+            side_.doorStandalone = false;
         slotKind_[under] = Judgement::Door;
         slotSinceMs_[under] = qMax(slotSinceMs_[under], since);
         PictureWant& w = want_[under];
@@ -993,7 +993,7 @@ void ZuZeWizard::DoorRedetect()
     loss_.pending = 0;
     // Without a loss's queue the door's judgement is a side judgement: it
     // frees nothing an opening still owes.
-    doorStandalone_ = !loss_.holdsClamp;
+    side_.doorStandalone = !loss_.holdsClamp;
     NextDoorJudgement();
 }
 
@@ -1019,7 +1019,7 @@ void ZuZeWizard::NextDoorJudgement()
     }
     // The loss's door goes on with the sequence itself; the door on its own
     // leaves the sequence's place alone.
-    if (p.sys_fun == 4 && !doorStandalone_) {
+    if (p.sys_fun == 4 && !side_.doorStandalone) {
         multiDetIdx = s;
         nextTrigInput = -1;
     }
@@ -1451,7 +1451,7 @@ void ZuZeWizard::ManualSnapshot()
     const int mode = p.sys_fun;
     const int d = manualReq;
     manualReq = gDNum;
-    if (d < 0 || d >= 8 || snapshotDetect_ >= 0)
+    if (d < 0 || d >= 8 || side_.snapshotDetect >= 0)
         return;
     bool runs;
     if (TwoStation(mode))
@@ -1463,8 +1463,8 @@ void ZuZeWizard::ManualSnapshot()
     // The snapshot judges pictures taken after the operator asked for it,
     // with a wait of its own: an opening's countdown, pending cameras and
     // inputs go on beside it.
-    snapshotDetect_ = d;
-    snapshotSinceMs_ = Clock::monotonicMs() + 1;
+    side_.snapshotDetect = d;
+    side_.snapshotSinceMs = Clock::monotonicMs() + 1;
 }
 
 void ZuZeWizard::RestorePendingAfterSide(const int (&before)[8])
@@ -1478,14 +1478,14 @@ void ZuZeWizard::JudgeSnapshot()
 {
     const WizardPara& p = P();
     const int mode = p.sys_fun;
-    const int d = snapshotDetect_;
+    const int d = side_.snapshotDetect;
     if (d < 0 || d >= 8) {
-        snapshotDetect_ = -1;
+        side_.snapshotDetect = -1;
         return;
     }
-    if (!PicturesFor(kSnapshotWant, Judgement::Snapshot, snapshotSinceMs_))
+    if (!PicturesFor(kSnapshotWant, Judgement::Snapshot, side_.snapshotSinceMs))
         return;
-    snapshotDetect_ = -1;
+    side_.snapshotDetect = -1;
     detectMethod = ~d;
     const qint64 now = Clock::monotonicMs();
     cycleInterval = int((now - cycleStartMs) / 100);
@@ -1507,8 +1507,7 @@ void ZuZeWizard::JudgeSnapshot()
     }
     if (d == 0)
         std::memset(ngOutputs, 0, sizeof ngOutputs);
-    sideOwed_ = OwedSlots();
-    sideJudgement_ = true;
+    sideVerdict_ = SideVerdict { true, OwedSlots() };
     manualSnap = true;
     doorRedetect = 0;
     QList<int> run;
@@ -1520,10 +1519,11 @@ void ZuZeWizard::JudgeSnapshot()
     // The snapshot took nothing of the opening's: its pending cameras and
     // the result pictures it still owes.
     RestorePendingAfterSide(pendingBefore);
-    sideJudgement_ = false;
+    const int sideOwed = sideVerdict_.owed;
+    sideVerdict_ = SideVerdict {};
     manualSnap = false;
     const int book = SlotOf(det);
-    if (book >= 0 && book < 8 && ((sideOwed_ >> book) & 1)) {
+    if (book >= 0 && book < 8 && ((sideOwed >> book) & 1)) {
         for (CycleCamera* cam : cycleCameras) {
             if (imagesBefore[cam->slot][det] == 1)
                 imageState[cam->slot][det] = 1;
@@ -1579,23 +1579,23 @@ void ZuZeWizard::LatchedAlarmInputs()
             else if (reserve && !open)
                 leftStation = 0;
         }
-        latchedRedetect_ = true;
+        side_.latchedRedetect = true;
     }
     // The release judges pictures taken after the machine's signal: with
     // the part taken away, not the picture that latched the alarm.
-    if (!latchedRedetect_ || !PicturesFor(kLatchedWant, Judgement::Latched, Clock::monotonicMs() + 1))
+    if (!side_.latchedRedetect || !PicturesFor(kLatchedWant, Judgement::Latched, Clock::monotonicMs() + 1))
         return;
-    latchedRedetect_ = false;
-    latchedPicturesReady_ = true;
+    side_.latchedRedetect = false;
+    side_.latchedPicturesReady = true;
     Call(CycleLink().roiRedetect);
-    latchedPicturesReady_ = false;
+    side_.latchedPicturesReady = false;
 }
 
 bool ZuZeWizard::LatchedPicturesReady()
 {
-    if (latchedPicturesReady_ || viewState != 2)
+    if (side_.latchedPicturesReady || viewState != 2)
         return true;
-    latchedRedetect_ = true;
+    side_.latchedRedetect = true;
     return false;
 }
 
@@ -1725,14 +1725,13 @@ void ZuZeWizard::TimerUp(int s)
         run << cam->slot;
     doorRedetect = kind == Judgement::Door ? 1 : 0;
     manualSnap = false;
-    const bool side = kind == Judgement::Door && doorStandalone_;
+    const bool side = kind == Judgement::Door && side_.doorStandalone;
     if (kind == Judgement::Door)
-        doorStandalone_ = false;
+        side_.doorStandalone = false;
     int pendingBefore[8];
     std::memcpy(pendingBefore, pendingCams, sizeof pendingBefore);
     if (side) {
-        sideOwed_ = (OwedSlots() & ~(1 << s)) | (pendingCams[s] != 0 ? 1 << s : 0);
-        sideJudgement_ = true;
+        sideVerdict_ = SideVerdict { true, (OwedSlots() & ~(1 << s)) | (pendingCams[s] != 0 ? 1 << s : 0) };
     }
     RunAlgorithms(run, s);
     if (side)
@@ -1744,7 +1743,7 @@ void ZuZeWizard::TimerUp(int s)
     CheckNG();
     if (side) {
         RestorePendingAfterSide(pendingBefore);
-        sideJudgement_ = false;
+        sideVerdict_ = SideVerdict {};
     }
     doorRedetect = 0;
     countdownState = 2;
@@ -1830,7 +1829,7 @@ void ZuZeWizard::StartDetect()
     loss_ = LossState {};
     latch_ = LatchState {};
     releaseRestarts_ = 0;
-    snapshotDetect_ = -1;
+    side_ = SideJudgements {};
     stoppedByOperator_ = false;
     freeUntilCycle_ = true;
     heldRises_ = 0;
@@ -2130,7 +2129,6 @@ void ZuZeWizard::StopDetect()
     reChecking = 0;
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
     manualReq = gDNum;
-    snapshotDetect_ = -1;
     latch_ = LatchState {};
     releaseRestarts_ = 0;
     resetDelayDet = simTrigInput = -1;
@@ -2170,7 +2168,8 @@ void ZuZeWizard::SetStopDetect()
     // machine's trigger again.
     EndWants();
     freeAfterDebounce_ = 0;
-    doorStandalone_ = false;
+    // Stop and a latch: no side judgement asked for is judged later.
+    side_ = SideJudgements {};
     runState = 3;
 }
 

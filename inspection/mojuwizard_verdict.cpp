@@ -324,7 +324,7 @@ void ZuZeWizard::CheckNG()
                 // release counts that down again, and the mould detection
                 // after it, as the opening counted them.
                 const bool productOwed = (mode == 0 || mode == 3) && p.enable_prod_detect && viewState == 2
-                    && !sideJudgement_ && !p.separate_detect_signal && (latch_.stopped & 1) && pendingCams[0] != 0;
+                    && !sideVerdict_.judging && !p.separate_detect_signal && (latch_.stopped & 1) && pendingCams[0] != 0;
                 if (productOwed) {
                     for (CycleCamera* cam : cycleCameras)
                         pendingCams[1] |= 1 << cam->slot;
@@ -341,7 +341,7 @@ void ZuZeWizard::CheckNG()
             // An OK of the re-checked detection ends the re-checks, and
             // their wait for pictures; another detection's OK, or a
             // snapshot's, does not.
-            if (!sideJudgement_ && (!reChecking || slot == SlotOf(reCheckDetect_))) {
+            if (!sideVerdict_.judging && (!reChecking || slot == SlotOf(reCheckDetect_))) {
                 reChecking = 0;
                 EndWant(kRecheckWant);
             }
@@ -548,7 +548,7 @@ void ZuZeWizard::LatchAlarm()
     for (int s = 0; s < 8; ++s) {
         if (!timerUp[s] || !timerUp[s]->isActive())
             continue;
-        if (slotKind_[s] == Judgement::Door && !doorStandalone_ && pendingCams[s] == 0)
+        if (slotKind_[s] == Judgement::Door && !side_.doorStandalone && pendingCams[s] == 0)
             loss_.doorQueue |= 1 << s;
         else
             latch_.stopped |= 1 << s;
@@ -562,7 +562,6 @@ void ZuZeWizard::LatchAlarm()
             pendingCams[rechecked] |= 1 << cam->slot;
         latch_.stopped |= 1 << rechecked;
     }
-    snapshotDetect_ = -1;
     SetStopDetect();
     // The alarm output on holds closing, also once a door that closed
     // meanwhile silences the alarm (the waiting edges are looked at below).
@@ -604,7 +603,7 @@ void ZuZeWizard::ClearAlarm(int slot)
     const WizardPara& p = P();
     const int mode = p.sys_fun;
     // Released however it was: its wait for pictures ends.
-    latchedRedetect_ = false;
+    side_.latchedRedetect = false;
     EndWant(kLatchedWant);
     Call(CycleLink().roiRestart);
     // A release while the operator has stopped detection starts nothing.
@@ -695,8 +694,7 @@ void ZuZeWizard::RedetectLatched()
     int pendingBefore[8];
     std::memcpy(pendingBefore, pendingCams, sizeof pendingBefore);
     if (side) {
-        sideOwed_ = OwedSlots();
-        sideJudgement_ = true;
+        sideVerdict_ = SideVerdict { true, OwedSlots() };
     }
     ResetRun();
     const int slot = SlotOf(det);
@@ -728,7 +726,7 @@ void ZuZeWizard::RedetectLatched()
     if (side) {
         if (viewState == 2)
             std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
-        sideJudgement_ = false;
+        sideVerdict_ = SideVerdict {};
     }
     // Released: the door goes on with what a camera loss left unjudged
     // (also what it left before the alarm latched), the mould detection

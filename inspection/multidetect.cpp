@@ -182,7 +182,7 @@ void ZuZeWizard::MultiOk()
         if (underWay) {
             for (CycleCamera* cam : cycleCameras)
                 pendingCams[slot] |= 1 << cam->slot;
-        } else if (!manualSnap && !sideJudgement_ && d == multiDetIdx) {
+        } else if (!manualSnap && !sideVerdict_.judging && d == multiDetIdx) {
             // Judged in its turn, closing held for an opening that waits:
             // the sequence is over, the opening starts the next one.
             MultiNextInput();
@@ -197,7 +197,7 @@ void ZuZeWizard::MultiOk()
         pendingCutOut = CutOutput(d);
         timerSysFunc4Output->start(p.mold_pulse * 100);
     }
-    if (!manualSnap && !sideJudgement_ && d == multiDetIdx)
+    if (!manualSnap && !sideVerdict_.judging && d == multiDetIdx)
         MultiNextInput();
 }
 
