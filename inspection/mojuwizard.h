@@ -523,10 +523,20 @@ private:
 
     int passCount_ = 0; // tR: passes since start-up or the last camera restart
     int trigImages_ = 0; // cTrigImage
-    // External trigger: the cameras' pictures started the cycle of the
-    // mould opening under way, at openingByPicturesMs_.
-    bool openingByPictures_ = false;
-    qint64 openingByPicturesMs_ = 0;
+    // External trigger: the opening under way as its input 0 (or the
+    // pictures that stand for it) was taken (RunInputs fills it afresh),
+    // until the mould-open input, seen high since, falls again or the board
+    // has not reported the opening within kOpeningLagMs of the pictures'
+    // cycle (RunInputs); Start and Stop replace it whole.
+    struct PicturesOpening {
+        // The cameras' pictures started the opening's cycle, at sinceMs.
+        bool started = false;
+        qint64 sinceMs = 0;
+        // The mould-open input has been seen high since: it falling again
+        // ends that opening.
+        bool seenOpen = false;
+    };
+    PicturesOpening picturesOpening_;
     // External trigger: the opening skipped last was taken by its input and
     // its pictures have not come yet (a late trigger): when they come they
     // are that opening's, no opening of their own.
@@ -561,9 +571,6 @@ private:
     // opening's trigger.
     qint64 openingModeFloorMs_ = 0;
     qint64 closedSeenMs_ = 0;
-    // The mould-open input has been seen high since pictures started the
-    // opening's cycle: it falling again ends that opening.
-    bool openingSeenOpen_ = false;
     // Until the first cycle after a detection start or a camera's return
     // from a loss, and within that cycle, the opening's pictures are taken
     // with the cameras running free: the machine's trigger of an opening

@@ -653,7 +653,7 @@ bool ZuZeWizard::OpeningWaitsAt(int pos) const
     // With external trigger the pictures may have started this opening's
     // cycle before the board reported it: its input is no new opening.
     if (pos == kInOpen)
-        return !(p.external_trigger && openingByPictures_);
+        return !(p.external_trigger && picturesOpening_.started);
     return SignalOfOpening(pos);
 }
 
@@ -678,7 +678,7 @@ bool ZuZeWizard::OpeningComing(int slot) const
             return true;
         if (p.debounce_time <= 0 || runState == 3 || skipActive || !gpControlIO || !OpeningInput(pos))
             continue;
-        if (pos == kInOpen && p.external_trigger && openingByPictures_)
+        if (pos == kInOpen && p.external_trigger && picturesOpening_.started)
             continue;
         // The rise waits to be looked at, or its debounce counts: until the
         // debounce decides, it may be an opening.
@@ -1108,14 +1108,14 @@ bool ZuZeWizard::RunInputs()
         // the pictures' cycle (a pulse before a start): the next rise is the
         // next opening. A rise that waits behind a countdown is the mould
         // seen open as much as its level.
-        if (openingByPictures_ && !openingSeenOpen_
-            && Clock::monotonicMs() - openingByPicturesMs_ > kOpeningLagMs)
-            openingByPictures_ = false;
+        if (picturesOpening_.started && !picturesOpening_.seenOpen
+            && Clock::monotonicMs() - picturesOpening_.sinceMs > kOpeningLagMs)
+            picturesOpening_ = PicturesOpening {};
         if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen))
             || timerCheckInput[kInOpen]->isActive())
-            openingSeenOpen_ = true;
-        else if (openingSeenOpen_)
-            openingByPictures_ = openingSeenOpen_ = false;
+            picturesOpening_.seenOpen = true;
+        else if (picturesOpening_.seenOpen)
+            picturesOpening_ = PicturesOpening {};
     }
     if (delayRuns) {
         HoldWaitingOpening();
@@ -1195,16 +1195,14 @@ bool ZuZeWizard::RunInputs()
         if (!accepted)
             continue;
         if (pos == 0 && p.external_trigger) {
-            if (!byPictures && openingByPictures_ && simTrigInput != 0 && nextTrigInput != pos) {
+            if (!byPictures && picturesOpening_.started && simTrigInput != 0 && nextTrigInput != pos) {
                 inputConfirmed[pos] = false;
                 continue;
             }
             // The multi-detection mode's next step on input 0 is no opening:
             // it leaves what started the opening's cycle as it was.
             if (nextTrigInput != pos) {
-                openingByPictures_ = byPictures;
-                openingByPicturesMs_ = Clock::monotonicMs();
-                openingSeenOpen_ = Level(kInOpen) != 0;
+                picturesOpening_ = PicturesOpening { byPictures, Clock::monotonicMs(), Level(kInOpen) != 0 };
             }
             // The opening's own pictures, on their way while its input was
             // taken, are this opening's.
@@ -1825,7 +1823,8 @@ void ZuZeWizard::StartDetect()
     // its pictures with the cameras running free.
     std::memset(pendingCams, 0, sizeof pendingCams);
     simTrigInput = nextTrigInput = resetDelayDet = -1;
-    openingByPictures_ = openingSeenOpen_ = skippedOwesPictures_ = false;
+    picturesOpening_ = PicturesOpening {};
+    skippedOwesPictures_ = false;
     loss_ = LossState {};
     latch_ = LatchState {};
     releaseRestarts_ = 0;
@@ -2121,7 +2120,8 @@ void ZuZeWizard::StopDetect()
     }
     loss_ = LossState {};
     startUndecided_ = false;
-    openingByPictures_ = openingSeenOpen_ = skippedOwesPictures_ = false;
+    picturesOpening_ = PicturesOpening {};
+    skippedOwesPictures_ = false;
     // Nothing goes on until the operator starts again: no re-check, no
     // snapshot, no release, no restart, no pulse that would change an
     // output.

@@ -582,8 +582,8 @@ void ZuZeWizard::LatchAlarm()
     // mould opening that waited is one that opened while the alarm was
     // latched: its detections are judged after the release.
     const bool openingWaited = (gpControlIO && gpControlIO->IORiseWaiting(kInOpen)
-                                   && !(p.external_trigger && openingByPictures_ && !openingSeenOpen_))
-        || simTrigInput == kInOpen || (inputConfirmed[kInOpen] && !(p.external_trigger && openingByPictures_));
+                                   && !(p.external_trigger && picturesOpening_.started && !picturesOpening_.seenOpen))
+        || simTrigInput == kInOpen || (inputConfirmed[kInOpen] && !(p.external_trigger && picturesOpening_.started));
     simTrigInput = -1;
     inputConfirmed[kInOpen] = false;
     DropWaitingEdges(4);
