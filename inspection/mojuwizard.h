@@ -561,22 +561,31 @@ private:
     PictureWant want_[kWants];
     // Per camera: when the camera took the frame in its working buffer.
     qint64 frameShotMs_[8] = {};
-    // The last judgement, and the time from which a machine-triggered
-    // picture belongs to the current opening: after the last judgement
-    // before it started, and not long before the mould was last seen
-    // closed (the board reports the opening a little after the trigger).
+    // The last judgement, and when the mould was last seen closed.
     qint64 lastJudgedMs_ = -1;
-    qint64 openingFloorMs_ = 0;
-    // A change of trigger mode since then: the camera ran free since the
-    // opening's trigger.
-    qint64 openingModeFloorMs_ = 0;
     qint64 closedSeenMs_ = 0;
     // Until the first cycle after a detection start or a camera's return
-    // from a loss, and within that cycle, the opening's pictures are taken
-    // with the cameras running free: the machine's trigger of an opening
-    // under way came before the start, or while a camera was out.
+    // from a loss, the next opening's pictures are taken with the cameras
+    // running free: the machine's trigger of an opening under way came
+    // before the start, or while a camera was out.
     bool freeUntilCycle_ = false;
-    bool openingFree_ = false;
+    // The machine's pictures of the opening under way, from its cycle's
+    // start (StartCycle fills it afresh; the separate detection signal's
+    // cycle is the same opening's and keeps it) to the next opening's.
+    struct OpeningPictures {
+        // A machine-triggered picture belongs to the opening from floorMs
+        // on: after the last judgement before it started, and not long
+        // before the mould was last seen closed (the board reports the
+        // opening a little after the trigger).
+        qint64 floorMs = 0;
+        // A change of trigger mode since modeFloorMs: the camera ran free
+        // since the opening's trigger.
+        qint64 modeFloorMs = 0;
+        // The opening's pictures are taken with the cameras running free
+        // (freeUntilCycle_ was set when it started).
+        bool freeRun = false;
+    };
+    OpeningPictures opening_;
     // A detection start waits for the board's first report of the inputs.
     bool startUndecided_ = false;
     // The inputs that rose since the mould last opened (bit i: input i).

@@ -373,7 +373,7 @@ bool ZuZeWizard::MachineBrings(Judgement kind) const
     // detections of the opening judge that picture. Every other judgement
     // needs a picture of a later moment, which no trigger brings while the
     // machine stands or waits. Cameras running free bring every picture.
-    return kind == Judgement::Opening && !openingFree_ && P().external_trigger;
+    return kind == Judgement::Opening && !opening_.freeRun && P().external_trigger;
 }
 
 bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
@@ -390,7 +390,7 @@ bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
     // after the mould was last seen closed. A frame the camera took running
     // free never stands for it, whenever it came.
     if (MachineBrings(w.kind) && !w.ownPicture)
-        return onTrigger && shot >= openingFloorMs_;
+        return onTrigger && shot >= opening_.floorMs;
     // Any other, and an opening's own picture: one taken after the
     // judgement's trigger and delay; by a camera on its trigger, one taken
     // on it (never a free-run frame that came late).
@@ -401,7 +401,7 @@ bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
 
 bool ZuZeWizard::RanFreeSinceOpening(const CycleCamera* cam) const
 {
-    return cam->freeRunning || cam->modeSinceMs >= openingModeFloorMs_;
+    return cam->freeRunning || cam->modeSinceMs >= opening_.modeFloorMs;
 }
 
 qint64 ZuZeWizard::FreshWaitMs(bool machine) const
@@ -1328,14 +1328,16 @@ void ZuZeWizard::StartCycle(int pos)
     // the opening.
     if (!mouldOnly) {
         const qint64 closedFloor = closedSeenMs_ - kOpeningLagMs;
+        OpeningPictures next;
         if (lastJudgedMs_ <= closedSeenMs_) {
-            openingFloorMs_ = qMax(lastJudgedMs_ + 1, closedFloor);
-            openingModeFloorMs_ = qMax(lastJudgedMs_, closedFloor);
+            next.floorMs = qMax(lastJudgedMs_ + 1, closedFloor);
+            next.modeFloorMs = qMax(lastJudgedMs_, closedFloor);
         } else {
-            openingFloorMs_ = qMax(openingFloorMs_, closedFloor);
-            openingModeFloorMs_ = qMax(openingModeFloorMs_, closedFloor);
+            next.floorMs = qMax(opening_.floorMs, closedFloor);
+            next.modeFloorMs = qMax(opening_.modeFloorMs, closedFloor);
         }
-        openingFree_ = freeUntilCycle_;
+        next.freeRun = freeUntilCycle_;
+        opening_ = next;
         freeUntilCycle_ = false;
     }
     gisSafeDoorOpen = false;
