@@ -294,7 +294,7 @@ void ZuZeWizard::FinishCameraRestart(int used)
     // A camera that was out missed the machine's trigger of an opening that
     // came meanwhile: the next opening is judged on pictures taken running
     // free.
-    freeUntilCycle_ = true;
+    run_.freeUntilCycle = true;
     ShowCameraReturnBox();
     InsertRecord(QLatin1String(kCameraRestartRecord));
     for (int s = 0; s < used; ++s) {

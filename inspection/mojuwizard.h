@@ -537,10 +537,6 @@ private:
         bool seenOpen = false;
     };
     PicturesOpening picturesOpening_;
-    // External trigger: the opening skipped last was taken by its input and
-    // its pictures have not come yet (a late trigger): when they come they
-    // are that opening's, no opening of their own.
-    bool skippedOwesPictures_ = false;
     // External trigger: the machine's pictures taken up to this time belong
     // to an opening whose own input was taken (its cycle started, or it was
     // skipped); one that comes late stands for no new opening.
@@ -564,11 +560,30 @@ private:
     // The last judgement, and when the mould was last seen closed.
     qint64 lastJudgedMs_ = -1;
     qint64 closedSeenMs_ = 0;
-    // Until the first cycle after a detection start or a camera's return
-    // from a loss, the next opening's pictures are taken with the cameras
-    // running free: the machine's trigger of an opening under way came
-    // before the start, or while a camera was out.
-    bool freeUntilCycle_ = false;
+    // What the run carries from one pass to a later one, from Start to
+    // Stop: Start (StartDetect) fills it afresh and Stop (StopDetect)
+    // replaces it whole.
+    struct RunState {
+        // A detection start waits for the board's first report of the
+        // inputs (StartDetect until DecideStart).
+        bool startUndecided = false;
+        // Until the first cycle after a detection start, a camera's return
+        // from a loss (FinishCameraRestart) or a release that judges a mould
+        // opened while latched (ContinueAfterRelease), the next opening's
+        // pictures are taken with the cameras running free: the machine's
+        // trigger of an opening under way came before the start, or while a
+        // camera was out (StartCycle takes it into opening_).
+        bool freeUntilCycle = false;
+        // The countdowns (bit s) a release (ContinueAfterRelease), or a
+        // start with the mould open (TakeStartOpening), starts again once no
+        // delay counts (RunInputs takes them).
+        int releaseRestarts = 0;
+        // External trigger: the opening skipped last was taken by its input
+        // and its pictures have not come yet (a late trigger): when they
+        // come they are that opening's, no opening of their own (RunInputs).
+        bool skippedOwesPictures = false;
+    };
+    RunState run_;
     // The machine's pictures of the opening under way, from its cycle's
     // start (StartCycle fills it afresh; the separate detection signal's
     // cycle is the same opening's and keeps it) to the next opening's.
@@ -582,19 +597,15 @@ private:
         // since the opening's trigger.
         qint64 modeFloorMs = 0;
         // The opening's pictures are taken with the cameras running free
-        // (freeUntilCycle_ was set when it started).
+        // (run_.freeUntilCycle was set when it started).
         bool freeRun = false;
     };
     OpeningPictures opening_;
-    // A detection start waits for the board's first report of the inputs.
-    bool startUndecided_ = false;
     // The inputs that rose since the mould last opened (bit i: input i).
     int laterSinceOpening_ = 0;
     // Later signals (bit i: input i) whose rise held as an opening's while
     // it waited: taken, they count as that opening's.
     int heldRises_ = 0;
-    // The countdowns (bit s) a release starts again once no delay counts.
-    int releaseRestarts_ = 0;
     // What a latched alarm keeps from the latch to its release. The latch
     // (LatchAlarm, with SnapshotLatched for a snapshot's) fills it afresh;
     // the release (ContinueAfterRelease, ClearAlarm), Start and Stop

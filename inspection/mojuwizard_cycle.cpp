@@ -842,7 +842,7 @@ void ZuZeWizard::JudgeAfterReturn()
     // pulse tells the machine.
     const WizardPara& p = P();
     if (!loss_.holdsClamp || loss_.pending != 0 || loss_.doorQueue != 0 || runState == 3 || viewState == 2 || skipActive
-        || startUndecided_ || reChecking || p.ok_ng_pulse)
+        || run_.startUndecided || reChecking || p.ok_ng_pulse)
         return;
     if (OwedSlots() != 0 || OpeningComing() || side_.snapshotDetect >= 0 || !MouldOpenNow())
         return;
@@ -1092,8 +1092,8 @@ bool ZuZeWizard::RunInputs()
             // Pictures that come while a detection counts or waits are
             // that cycle's.
             trigImages_ = 0;
-            if (skippedOwesPictures_) {
-                skippedOwesPictures_ = false;
+            if (run_.skippedOwesPictures) {
+                run_.skippedOwesPictures = false;
             } else if (!delayRuns) {
                 simTrigInput = 0;
                 framesTrigger = true;
@@ -1123,9 +1123,9 @@ bool ZuZeWizard::RunInputs()
     }
 
     // The countdowns a released alarm goes on with.
-    if (releaseRestarts_ != 0 && simTrigInput < 0) {
-        const int restart = releaseRestarts_;
-        releaseRestarts_ = 0;
+    if (run_.releaseRestarts != 0 && simTrigInput < 0) {
+        const int restart = run_.releaseRestarts;
+        run_.releaseRestarts = 0;
         const int mode = p.sys_fun;
         for (int s = 0; s < 8; ++s) {
             if (!((restart >> s) & 1) || pendingCams[s] == 0 || timerUp[s]->isActive())
@@ -1210,7 +1210,7 @@ bool ZuZeWizard::RunInputs()
                 trigFloorMs_ = Clock::monotonicMs();
                 trigImages_ = 0;
             }
-            skippedOwesPictures_ = skipActive && !byPictures && nextTrigInput != pos && StartsCycle(pos);
+            run_.skippedOwesPictures = skipActive && !byPictures && nextTrigInput != pos && StartsCycle(pos);
         }
         // An input taken without its edge (the detection start's open
         // mould) is not taken again when its edge's debounce ends.
@@ -1336,9 +1336,9 @@ void ZuZeWizard::StartCycle(int pos)
             next.floorMs = qMax(opening_.floorMs, closedFloor);
             next.modeFloorMs = qMax(opening_.modeFloorMs, closedFloor);
         }
-        next.freeRun = freeUntilCycle_;
+        next.freeRun = run_.freeUntilCycle;
         opening_ = next;
-        freeUntilCycle_ = false;
+        run_.freeUntilCycle = false;
     }
     gisSafeDoorOpen = false;
     std::memset(ngOutputs, 0, sizeof ngOutputs);
@@ -1826,13 +1826,12 @@ void ZuZeWizard::StartDetect()
     std::memset(pendingCams, 0, sizeof pendingCams);
     simTrigInput = nextTrigInput = resetDelayDet = -1;
     picturesOpening_ = PicturesOpening {};
-    skippedOwesPictures_ = false;
+    run_ = RunState {};
     loss_ = LossState {};
     latch_ = LatchState {};
-    releaseRestarts_ = 0;
     side_ = SideJudgements {};
     stoppedByOperator_ = false;
-    freeUntilCycle_ = true;
+    run_.freeUntilCycle = true;
     heldRises_ = 0;
     // Inputs that rose while detection stood, or whose debounce confirmed
     // them before it stood, are no signals of the cycle that starts now.
@@ -1847,9 +1846,9 @@ void ZuZeWizard::StartDetect()
     // once; while skipping, the opening is one of the skipped. Before the
     // board has reported its inputs nobody knows whether the mould is open:
     // closing stays held until it has.
-    startUndecided_ = !InputsKnown();
-    const bool open = !startUndecided_ && MouldOpenNow() && StartsCycle(kInOpen);
-    ResumeDetect(startUndecided_ || (open && !skipActive) ? StartHold() : -1);
+    run_.startUndecided = !InputsKnown();
+    const bool open = !run_.startUndecided && MouldOpenNow() && StartsCycle(kInOpen);
+    ResumeDetect(run_.startUndecided || (open && !skipActive) ? StartHold() : -1);
     if (open)
         TakeStartOpening();
 }
@@ -1889,7 +1888,7 @@ void ZuZeWizard::TakeStartOpening()
         for (int d = 0; d < gDNum && d < 8 && p.multi_not_sequential; ++d) {
             const int in = p.detect_input[d];
             if (p.detect_enable[d] && in > 0 && SignalGiven(in))
-                releaseRestarts_ |= 1 << d;
+                run_.releaseRestarts |= 1 << d;
         }
         return;
     }
@@ -1902,9 +1901,9 @@ void ZuZeWizard::TakeStartOpening()
 
 void ZuZeWizard::DecideStart()
 {
-    if (!startUndecided_ || !InputsKnown())
+    if (!run_.startUndecided || !InputsKnown())
         return;
-    startUndecided_ = false;
+    run_.startUndecided = false;
     // The levels of the board's first report are no edges: a door or a
     // signal found on is no cause of a judgement (a pulse that came and went
     // since is one).
@@ -1976,7 +1975,7 @@ void ZuZeWizard::ContinueAfterRelease()
             owed |= 1 << s;
     }
     if (latch.openedWhile && (owed == 0 || bySnapshot) && StartsCycle(kInOpen) && !skipActive) {
-        freeUntilCycle_ = true;
+        run_.freeUntilCycle = true;
         HoldOutputsOf(kInOpen, p.detect_enable[0] != 0);
         if (mode == 4) {
             std::memset(pendingCams, 0, sizeof pendingCams);
@@ -1988,7 +1987,7 @@ void ZuZeWizard::ContinueAfterRelease()
     }
     // The countdowns the latch stopped count down again after their own
     // delay.
-    releaseRestarts_ |= stopped & owed;
+    run_.releaseRestarts |= stopped & owed;
     if (mode == 4 && p.multi_not_sequential) {
         // Out of sequence each detection goes on by its own input: one that
         // came while the alarm was latched counts down now, and so does the
@@ -2007,7 +2006,7 @@ void ZuZeWizard::ContinueAfterRelease()
             }
             const bool given = in == kInOpen ? opened : in > 0 && SignalGiven(in);
             if (pendingCams[d] != 0 && given)
-                releaseRestarts_ |= 1 << d;
+                run_.releaseRestarts |= 1 << d;
         }
         if (opened)
             HoldOutputsOf(kInOpen, false);
@@ -2022,7 +2021,7 @@ void ZuZeWizard::ContinueAfterRelease()
     const bool startInput = (mode == 0 || mode == 3 || mode == 2) && !p.semi_auto;
     if (pendingCams[1] != 0) {
         if (startInput || latch.mouldStopped || SignalGiven(p.detect_input[1]))
-            releaseRestarts_ |= 1 << 1;
+            run_.releaseRestarts |= 1 << 1;
         return;
     }
     // While skipping no opening is judged: closing that a snapshot's alarm
@@ -2055,7 +2054,7 @@ void ZuZeWizard::ContinueAfterRelease()
             pendingCams[1] |= 1 << cam->slot;
     }
     if (pendingCams[1] != 0)
-        releaseRestarts_ |= 1 << 1;
+        run_.releaseRestarts |= 1 << 1;
 }
 
 void ZuZeWizard::DropWaitingEdges(int inputs)
@@ -2121,9 +2120,8 @@ void ZuZeWizard::StopDetect()
         Flash();
     }
     loss_ = LossState {};
-    startUndecided_ = false;
+    run_ = RunState {};
     picturesOpening_ = PicturesOpening {};
-    skippedOwesPictures_ = false;
     // Nothing goes on until the operator starts again: no re-check, no
     // snapshot, no release, no restart, no pulse that would change an
     // output.
@@ -2132,7 +2130,6 @@ void ZuZeWizard::StopDetect()
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
     manualReq = gDNum;
     latch_ = LatchState {};
-    releaseRestarts_ = 0;
     resetDelayDet = simTrigInput = -1;
     for (CycleTimer* t : { timerOutNG, timerNotAllowClose, timerNotAllowThimble, timerSysFunc4Output, timerInCheck }) {
         if (t)
