@@ -132,6 +132,18 @@ void Play(CycleFixture& f, const QString& timeline)
         } else if (s.startsWith(QLatin1String("lost="))) {
             QVERIFY2(gCameraChecks == s.mid(5).toInt(),
                 qPrintable(where + QStringLiteral(" -> taken as lost %1 times").arg(gCameraChecks)));
+        } else if (s == QLatin1String("resample")) {
+            // The operator resamples the templates of the enabled detections
+            // and comes back from the editing.
+            f.win->runState = 2;
+            for (int d = 0; d < 8; ++d)
+                cam.owesTemplate[d] = f.para.detect_enable[d] != 0;
+            for (int d = 0; d < 8; ++d) {
+                if (f.para.detect_enable[d])
+                    f.win->RunAlgorithm(cam.slot, d);
+            }
+            f.win->BackTrain();
+            f.win->gisReTrain = false; // the display's retraining is done
         } else if (s == QLatin1String("skipon")) {
             f.win->skipActive = true;
             f.win->skipCount = 0;
@@ -519,6 +531,13 @@ void TestCycle::timeline_data()
         << "v:NOOO gone +3 i0 +3 +3 back +3 i2 +3 !i2 +3 +400 #1 latched i2 +3 +3 #2 o=0:1 +3 #3 o=0:1 !i2 +100 #4 =000";
     // The separate detection signal: the opening's product detection holds
     // only the ejector, yet closing is freed only once it was judged OK.
+    // Resampling restarts detection as a start does: what a camera loss left
+    // (its hold and the detections it left for the door) is over, and the
+    // same opening's separate detection signal is judged on its own.
+    QTest::newRow("separate detection signal: resampling after an opening during a camera loss leaves no "
+                  "detection of the loss owed: the signal's mould OK frees closing")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "v:O gone +3 i0 +3 +3 back +3 +100 resample =000 #0 i2 +3 =100 +400 #1 =000";
     QTest::newRow("separate detection signal: a snapshot's mould alarm, the mould opens while latched: the "
                   "release's mould OK keeps closing held until the opening's product detection is judged")
         << "semi=1 sep=1 d0=2 d1=3"
