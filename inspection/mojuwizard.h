@@ -262,7 +262,17 @@ public:
     int shownDetect = 0;
     int pendingCams[8] = {}; // per slot, bit c: camera c still to run
     int reCheckLeft[8] = {};
-    int reChecking = 0;
+    // The re-checks of an NG (mold_redetect_times; how many are left is
+    // the opening's, reCheckLeft): from the NG with re-checks left, which
+    // fills it afresh (CheckNG), to the re-checked detection's OK (CheckNG),
+    // the latch (LatchAlarm), Start and the internal restarts (ResumeDetect)
+    // and Stop, which replace it whole.
+    struct RecheckState {
+        bool active = false;
+        // The detection the re-checks judge again.
+        int detect = 1;
+    };
+    RecheckState reCheck_;
     float delayLeft[8] = {}; // seconds, shown by the views
     bool inputConfirmed[8] = {};
     int simTrigInput = -1;
@@ -671,8 +681,6 @@ private:
     // a judgement until the operator starts it again (a latched alarm also
     // stops detection, runState 3, but its release goes on).
     bool stoppedByOperator_ = false;
-    // The detection the re-checks judge again.
-    int reCheckDetect_ = 1;
     int fpsSeen_[8] = {}; // per camera: its last frame speed above 0
     DetectPool* detectPool_ = nullptr; // deleted with the window
     int lostLinkState_ = 0; // 1 loss shown, 2 reconnection shown

@@ -128,7 +128,7 @@ void ZuZeWizard::InitCycle()
     runState = 1;
     viewState = 0;
     countdownState = 3;
-    reChecking = 0;
+    reCheck_ = RecheckState {};
     std::memset(pendingCams, 0, sizeof pendingCams);
     manualReq = gDNum;
     simTrigInput = nextTrigInput = resetDelayDet = -1;
@@ -291,16 +291,16 @@ void ZuZeWizard::Run()
         StoppedInputs();
     } else if (viewState == 2) {
         LatchedAlarmInputs();
-    } else if (reChecking) {
+    } else if (reCheck_.active) {
         HoldWaitingOpening();
         // A re-check judges a picture taken after the NG it checks, of the
         // detection that was NG (another detection may have been judged
         // meanwhile).
-        const int slot = SlotOf(reCheckDetect_);
+        const int slot = SlotOf(reCheck_.detect);
         if (slot >= 0 && slot < 8 && reCheckLeft[slot] > 0
             && PicturesFor(kRecheckWant, Judgement::Recheck, Clock::monotonicMs() + 1)) {
             --reCheckLeft[slot];
-            curDetect = reCheckDetect_;
+            curDetect = reCheck_.detect;
             ReCheck();
         }
     } else {
@@ -773,7 +773,7 @@ void ZuZeWizard::HoldOutputsOf(int pos, bool product)
 
 bool ZuZeWizard::JudgementUnderWay() const
 {
-    if (reChecking || side_.snapshotDetect >= 0 || manualReq != gDNum)
+    if (reCheck_.active || side_.snapshotDetect >= 0 || manualReq != gDNum)
         return true;
     for (const PictureWant& w : want_) {
         if (w.active)
@@ -811,8 +811,8 @@ int ZuZeWizard::OwedSlots() const
         if (timerUp[s] && timerUp[s]->isActive())
             owed |= 1 << s;
     }
-    if (reChecking) {
-        const int r = SlotOf(reCheckDetect_);
+    if (reCheck_.active) {
+        const int r = SlotOf(reCheck_.detect);
         if (r >= 0 && r < 8)
             owed |= 1 << r;
     }
@@ -842,7 +842,7 @@ void ZuZeWizard::JudgeAfterReturn()
     // pulse tells the machine.
     const WizardPara& p = P();
     if (!loss_.holdsClamp || loss_.pending != 0 || loss_.doorQueue != 0 || runState == 3 || viewState == 2 || skipActive
-        || run_.startUndecided || reChecking || p.ok_ng_pulse)
+        || run_.startUndecided || reCheck_.active || p.ok_ng_pulse)
         return;
     if (OwedSlots() != 0 || OpeningComing() || side_.snapshotDetect >= 0 || !MouldOpenNow())
         return;
@@ -1754,7 +1754,7 @@ void ZuZeWizard::TimerUp(int s)
     }
     if (viewState == 2) {
         WriteAlarmRecord(true);
-    } else if (allOk && s == MouldSlot() && !reChecking && p.template_auto_update) {
+    } else if (allOk && s == MouldSlot() && !reCheck_.active && p.template_auto_update) {
         gisReShape = true;
         for (CycleCamera* cam : cycleCameras)
             cam->SaveReTrainImage(1);
@@ -1786,7 +1786,7 @@ void ZuZeWizard::TimerShow()
     } else {
         LEDOnOff(kLampNG, 1);
         LEDOnOff(kLampOK, 1);
-        if (!reChecking && shownDetect == curDetect && gDNum > 0) {
+        if (!reCheck_.active && shownDetect == curDetect && gDNum > 0) {
             curDetect = (curDetect + 1) % gDNum;
             if (p.sys_fun != 4 && curDetect % 2 == 0 && !p.enable_prod_detect)
                 curDetect = (curDetect + 1) % gDNum;
@@ -2101,7 +2101,7 @@ void ZuZeWizard::ResumeDetect(int holdOutput)
         Flash();
     }
     viewState = 0;
-    reChecking = 0;
+    reCheck_ = RecheckState {};
     loss_ = LossState {};
     freeAfterDebounce_ = 0;
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
@@ -2126,7 +2126,7 @@ void ZuZeWizard::StopDetect()
     // snapshot, no release, no restart, no pulse that would change an
     // output.
     stoppedByOperator_ = true;
-    reChecking = 0;
+    reCheck_ = RecheckState {};
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
     manualReq = gDNum;
     latch_ = LatchState {};

@@ -341,8 +341,8 @@ void ZuZeWizard::CheckNG()
             // An OK of the re-checked detection ends the re-checks, and
             // their wait for pictures; another detection's OK, or a
             // snapshot's, does not.
-            if (!sideVerdict_.judging && (!reChecking || slot == SlotOf(reCheckDetect_))) {
-                reChecking = 0;
+            if (!sideVerdict_.judging && (!reCheck_.active || slot == SlotOf(reCheck_.detect))) {
+                reCheck_ = RecheckState {};
                 EndWant(kRecheckWant);
             }
             Flash();
@@ -382,8 +382,7 @@ void ZuZeWizard::CheckNG()
                 SetOut(CutOutput(curDetect), 1);
             if (latchingSlot && viewState != 2) {
                 if (!last && mode != 4) {
-                    reChecking = 1;
-                    reCheckDetect_ = curDetect;
+                    reCheck_ = RecheckState { true, curDetect };
                 } else if (last) {
                     LatchAlarm();
                 }
@@ -556,7 +555,7 @@ void ZuZeWizard::LatchAlarm()
     // A re-check of another detection stops with the rest: that detection
     // is owed again, and the release counts it down anew, on pictures taken
     // after it (the NG it checked freed nothing).
-    const int rechecked = reChecking ? SlotOf(reCheckDetect_) : -1;
+    const int rechecked = reCheck_.active ? SlotOf(reCheck_.detect) : -1;
     if (rechecked >= 0 && rechecked < 8 && rechecked != SlotOf(curDetect)) {
         for (CycleCamera* cam : cycleCameras)
             pendingCams[rechecked] |= 1 << cam->slot;
@@ -592,7 +591,7 @@ void ZuZeWizard::LatchAlarm()
     Call(calls.showAllCameras);
     Call(calls.hideScreens);
     Call(calls.roiReset, false);
-    reChecking = 0;
+    reCheck_ = RecheckState {};
     LEDOnOff(kLampNG, 0);
     LEDOnOff(kLampOK, 1);
     WriteAlarmRecord(false);

@@ -1501,7 +1501,7 @@ void TestCycle::everyEndOfAWaitRestoresTheTrigger()
     } else {
         const qint64 productDue = Clock::monotonicMs() + 1000;
         f.Wait(150);
-        QVERIFY(f.win->reChecking);
+        QVERIFY(f.win->reCheck_.active);
         QVERIFY(!cam->HardwareTriggered()); // the re-check's pictures are awaited
         // The first free-run picture comes in the pass in which the product
         // detection's delay ends. The re-check's free-run frames replaced
