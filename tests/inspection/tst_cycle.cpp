@@ -529,8 +529,6 @@ void TestCycle::timeline_data()
                   "keeps closing held until the product detection is judged")
         << "semi=1 sep=1 d0=2 d1=3"
         << "v:NOOO gone +3 i0 +3 +3 back +3 i2 +3 !i2 +3 +400 #1 latched i2 +3 +3 #2 o=0:1 +3 #3 o=0:1 !i2 +100 #4 =000";
-    // The separate detection signal: the opening's product detection holds
-    // only the ejector, yet closing is freed only once it was judged OK.
     // Resampling restarts detection as a start does: what a camera loss left
     // (its hold and the detections it left for the door) is over, and the
     // same opening's separate detection signal is judged on its own.
@@ -538,6 +536,8 @@ void TestCycle::timeline_data()
                   "detection of the loss owed: the signal's mould OK frees closing")
         << "semi=1 sep=1 d0=2 d1=3"
         << "v:O gone +3 i0 +3 +3 back +3 +100 resample =000 #0 i2 +3 =100 +400 #1 =000";
+    // The separate detection signal: the opening's product detection holds
+    // only the ejector, yet closing is freed only once it was judged OK.
     QTest::newRow("separate detection signal: a snapshot's mould alarm, the mould opens while latched: the "
                   "release's mould OK keeps closing held until the opening's product detection is judged")
         << "semi=1 sep=1 d0=2 d1=3"
