@@ -139,7 +139,7 @@ void ZuZeWizard::CameraCheck(int slot)
     const int state = CameraLossHooks::runState ? CameraLossHooks::runState() : runState;
     if (state != kRunStopped && !skipActive) {
         HoldClamp();
-        lossHoldsClamp = true;
+        loss_.holdsClamp = true;
     }
     reopened_ = false;
     const bool optimize = gpWPara && gpWPara->camera_lost_optimize;
@@ -294,7 +294,7 @@ void ZuZeWizard::FinishCameraRestart(int used)
     // A camera that was out missed the machine's trigger of an opening that
     // came meanwhile: the next opening is judged on pictures taken running
     // free.
-    freeUntilCycle_ = true;
+    run_.freeUntilCycle = true;
     ShowCameraReturnBox();
     InsertRecord(QLatin1String(kCameraRestartRecord));
     for (int s = 0; s < used; ++s) {

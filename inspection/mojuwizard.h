@@ -230,6 +230,30 @@ public:
     // re-check or a snapshot asked for.
     bool JudgementUnderWay() const;
 
+    // What a camera loss leaves to judge, from the loss until the last
+    // detection it left is judged (the cameras' return lies in between):
+    // the loss (DropDetections, DropLossEdges; the hold also CameraCheck and
+    // a wait for pictures that ends without them, PicturesFor) fills it,
+    // the door takes its queue from it (DoorRedetect, NextDoorJudgement, a
+    // latch puts a door judgement back, a release goes on with it) and
+    // each judgement of a slot settles its part (JudgedForLoss); a new
+    // opening (StartCycle), Start, the internal restarts (ResumeDetect) and
+    // Stop replace it whole.
+    struct LossState {
+        // Closing is held for the loss (it came while detection ran). The
+        // machine may close again only after the mould was judged on new
+        // pictures: by the next cycle, by the safety door's re-detection,
+        // which runs for it whether or not the door is set to trigger
+        // detection, or, where the loss cut off no judgement, by the mould
+        // detection the return starts.
+        bool holdsClamp = false;
+        // Detection slots the loss left unjudged (bit s).
+        int pending = 0;
+        // The slots the safety door still judges, one after the other.
+        int doorQueue = 0;
+    };
+    LossState loss_;
+
     int runState = 1; // 1 detecting, 2 resampling, 3 stopped
     int viewState = 0; // 0 monitoring, 1 result shown, 2 alarm latched, 3 editing
     int countdownState = 3; // 1 counting, 2 detected, 3 waiting
@@ -238,7 +262,17 @@ public:
     int shownDetect = 0;
     int pendingCams[8] = {}; // per slot, bit c: camera c still to run
     int reCheckLeft[8] = {};
-    int reChecking = 0;
+    // The re-checks of an NG (mold_redetect_times; how many are left is
+    // the opening's, reCheckLeft): from the NG with re-checks left, which
+    // fills it afresh (CheckNG), to the re-checked detection's OK (CheckNG),
+    // the latch (LatchAlarm), Start and the internal restarts (ResumeDetect)
+    // and Stop, which replace it whole.
+    struct RecheckState {
+        bool active = false;
+        // The detection the re-checks judge again.
+        int detect = 1;
+    };
+    RecheckState reCheck_;
     float delayLeft[8] = {}; // seconds, shown by the views
     bool inputConfirmed[8] = {};
     int simTrigInput = -1;
@@ -292,7 +326,7 @@ private:
     // The safety door's re-detection: the mould detection runs at once, at
     // most once in 2 s.
     void DoorRedetect();
-    // The door's next judgement of doorQueue_ (lowest slot first).
+    // The door's next judgement of loss_.doorQueue (lowest slot first).
     void NextDoorJudgement();
     // A detection's delay is counting.
     bool DelayRuns() const;
@@ -507,14 +541,20 @@ private:
 
     int passCount_ = 0; // tR: passes since start-up or the last camera restart
     int trigImages_ = 0; // cTrigImage
-    // External trigger: the cameras' pictures started the cycle of the
-    // mould opening under way, at openingByPicturesMs_.
-    bool openingByPictures_ = false;
-    qint64 openingByPicturesMs_ = 0;
-    // External trigger: the opening skipped last was taken by its input and
-    // its pictures have not come yet (a late trigger): when they come they
-    // are that opening's, no opening of their own.
-    bool skippedOwesPictures_ = false;
+    // External trigger: the opening under way as its input 0 (or the
+    // pictures that stand for it) was taken (RunInputs fills it afresh),
+    // until the mould-open input, seen high since, falls again or the board
+    // has not reported the opening within kOpeningLagMs of the pictures'
+    // cycle (RunInputs); Start and Stop replace it whole.
+    struct PicturesOpening {
+        // The cameras' pictures started the opening's cycle, at sinceMs.
+        bool started = false;
+        qint64 sinceMs = 0;
+        // The mould-open input has been seen high since: it falling again
+        // ends that opening.
+        bool seenOpen = false;
+    };
+    PicturesOpening picturesOpening_;
     // External trigger: the machine's pictures taken up to this time belong
     // to an opening whose own input was taken (its cycle started, or it was
     // skipped); one that comes late stands for no new opening.
@@ -536,38 +576,63 @@ private:
     // Per camera: when the camera took the frame in its working buffer.
     qint64 frameShotMs_[8] = {};
     // The last judgement, and the time from which a machine-triggered
-    // picture belongs to the current opening: after the newest picture
-    // the last judgement before it started judged, and not long before the
-    // mould was last seen closed (the board reports the opening a little
-    // after the trigger).
+    // picture belongs to the current opening (opening_.floorMs): after the
+    // newest picture the last judgement before it started judged, and not
+    // long before the mould was last seen closed (the board reports the
+    // opening a little after the trigger).
     qint64 lastJudgedMs_ = -1;
     // The newest frame the last judgement judged was taken then.
     qint64 lastJudgedShotMs_ = -1;
-    qint64 openingFloorMs_ = 0;
-    // A change of trigger mode since then: the camera ran free since the
-    // opening's trigger.
-    qint64 openingModeFloorMs_ = 0;
     qint64 closedSeenMs_ = 0;
-    // The mould-open input has been seen high since pictures started the
-    // opening's cycle: it falling again ends that opening.
-    bool openingSeenOpen_ = false;
-    // Until the first cycle after a detection start or a camera's return
-    // from a loss, and within that cycle, the opening's pictures are taken
-    // with the cameras running free: the machine's trigger of an opening
-    // under way came before the start, or while a camera was out.
-    bool freeUntilCycle_ = false;
-    bool openingFree_ = false;
-    // A detection start waits for the board's first report of the inputs.
-    bool startUndecided_ = false;
+    // What the run carries from one pass to a later one, from Start to
+    // Stop: Start (StartDetect) fills it afresh and Stop (StopDetect)
+    // replaces it whole.
+    struct RunState {
+        // A detection start waits for the board's first report of the
+        // inputs (StartDetect until DecideStart).
+        bool startUndecided = false;
+        // Until the first cycle after a detection start, a camera's return
+        // from a loss (FinishCameraRestart) or a release that judges a mould
+        // opened while latched (ContinueAfterRelease), the next opening's
+        // pictures are taken with the cameras running free: the machine's
+        // trigger of an opening under way came before the start, or while a
+        // camera was out (StartCycle takes it into opening_).
+        bool freeUntilCycle = false;
+        // The countdowns (bit s) a release (ContinueAfterRelease), or a
+        // start with the mould open (TakeStartOpening), starts again once no
+        // delay counts (RunInputs takes them).
+        int releaseRestarts = 0;
+        // External trigger: the opening skipped last was taken by its input
+        // and its pictures have not come yet (a late trigger): when they
+        // come they are that opening's, no opening of their own (RunInputs).
+        bool skippedOwesPictures = false;
+    };
+    RunState run_;
+    // The machine's pictures of the opening under way, from its cycle's
+    // start (StartCycle fills it afresh; the separate detection signal's
+    // cycle is the same opening's and keeps it) to the next opening's.
+    struct OpeningPictures {
+        // A machine-triggered picture belongs to the opening from floorMs
+        // on: after the last judgement before it started, and not long
+        // before the mould was last seen closed (the board reports the
+        // opening a little after the trigger).
+        qint64 floorMs = 0;
+        // A change of trigger mode since modeFloorMs: the camera ran free
+        // since the opening's trigger.
+        qint64 modeFloorMs = 0;
+        // The opening's pictures are taken with the cameras running free
+        // (run_.freeUntilCycle was set when it started).
+        bool freeRun = false;
+    };
+    OpeningPictures opening_;
     // The inputs that rose since the mould last opened (bit i: input i).
     int laterSinceOpening_ = 0;
     // Later signals (bit i: input i) whose rise held as an opening's while
     // it waited: taken, they count as that opening's.
     int heldRises_ = 0;
-    // The countdowns (bit s) a release starts again once no delay counts.
-    int releaseRestarts_ = 0;
     // Out of sequence: the last detection was judged OK while another step
     // of the opening was still owed; closing goes free with that one's OK.
+    // A new opening, Start and Stop clear it.
     bool clampAwaitsSteps_ = false;
     // What a latched alarm keeps from the latch to its release. The latch
     // (LatchAlarm, with SnapshotLatched for a snapshot's) fills it afresh;
@@ -593,35 +658,47 @@ private:
         bool openedWhile = false;
     };
     LatchState latch_;
-    // The safety door's re-detection of the mould on its own (no countdown
-    // of it under way, no loss's queue): a side judgement.
-    bool doorStandalone_ = false;
     // Outputs (bit 0 the ejector, bit 1 closing) a verdict left held for
     // an opening under its debounce: a debounce that finds no opening
     // frees them (CheckInput).
     int freeAfterDebounce_ = 0;
-    // A side judgement is being judged, and the slots an opening owed
-    // before it (its verdict frees none of them).
-    bool sideJudgement_ = false;
-    int sideOwed_ = 0;
-    // The snapshot asked for (detection number, -1 none) and from when its
-    // pictures count.
-    int snapshotDetect_ = -1;
-    qint64 snapshotSinceMs_ = 0;
+    // The side judgements asked for, each judged beside the opening with a
+    // wait of its own, from its request to its verdict; one may wait while
+    // another is judged. Each one's own end clears its part; a camera loss
+    // (DropDetections), a latch and Stop (SetStopDetect) and Start replace
+    // the whole.
+    struct SideJudgements {
+        // The operator's snapshot asked for (detection number, -1 none) and
+        // from when its pictures count: ManualSnapshot to JudgeSnapshot.
+        int snapshotDetect = -1;
+        qint64 snapshotSinceMs = 0;
+        // The safety door's re-detection of the mould on its own (no
+        // countdown of it under way, no loss's queue) is a side judgement:
+        // DoorRedetect to its verdict (TimerUp).
+        bool doorStandalone = false;
+        // The latched alarm's release waits for its pictures (the door or
+        // the ejector back, LatchedAlarmInputs, or the review's command,
+        // LatchedPicturesReady, until they are in; its wait ends with the
+        // waits, EndWants, and with the release, ClearAlarm); they are there
+        // while the cycle presses the re-detect command.
+        bool latchedRedetect = false;
+        bool latchedPicturesReady = false;
+    };
+    SideJudgements side_;
+    // One side judgement's verdict (the snapshot's, JudgeSnapshot; the door's
+    // on its own, TimerUp; the release of a snapshot's alarm,
+    // RedetectLatched): it is being judged, and the slots an opening owed
+    // before it (its verdict frees none of them). Filled at the verdict's
+    // start, replaced whole at its end.
+    struct SideVerdict {
+        bool judging = false;
+        int owed = 0;
+    };
+    SideVerdict sideVerdict_;
     // The operator stopped detection: nothing changes an output or starts
     // a judgement until the operator starts it again (a latched alarm also
     // stops detection, runState 3, but its release goes on).
     bool stoppedByOperator_ = false;
-    // The detection the re-checks judge again.
-    int reCheckDetect_ = 1;
-    // The latched alarm's release waits for its pictures; they are there
-    // while the cycle presses the re-detect command.
-    bool latchedRedetect_ = false;
-    bool latchedPicturesReady_ = false;
-    // Detection slots a camera loss left unjudged (bit s), and the slots the
-    // safety door still judges, one after the other.
-    int lostPending_ = 0;
-    int doorQueue_ = 0;
     int fpsSeen_[8] = {}; // per camera: its last frame speed above 0
     DetectPool* detectPool_ = nullptr; // deleted with the window
     int lostLinkState_ = 0; // 1 loss shown, 2 reconnection shown
@@ -781,13 +858,6 @@ public:
     std::atomic<bool> cameraLost { false };
     // Per slot, consecutive one-second checks without a new frame.
     int noFrameSeconds[8] = {};
-    // A camera loss blocked clamping while detection ran. The machine may
-    // close again only after the mould was judged on new pictures: by the
-    // next cycle, by the safety door's re-detection, which runs for it
-    // whether or not the door is set to trigger detection, or, where the
-    // loss cut off no judgement, by the mould detection the return starts.
-    bool lossHoldsClamp = false;
-
 private:
     // The loss is over once every reopened camera delivers: its capture
     // loop runs and a new frame has come (cameras the machine triggers: the

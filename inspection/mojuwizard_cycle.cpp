@@ -128,7 +128,7 @@ void ZuZeWizard::InitCycle()
     runState = 1;
     viewState = 0;
     countdownState = 3;
-    reChecking = 0;
+    reCheck_ = RecheckState {};
     std::memset(pendingCams, 0, sizeof pendingCams);
     manualReq = gDNum;
     simTrigInput = nextTrigInput = resetDelayDet = -1;
@@ -230,11 +230,10 @@ void ZuZeWizard::Run()
         DropDetections();
         DropLossEdges();
         manualReq = gDNum; // a snapshot asked for meanwhile is not taken later
-        snapshotDetect_ = -1;
         if (runState != 3 && !skipActive) {
             SetOut(kOutClamp, 1);
             Flash();
-            lossHoldsClamp = true;
+            loss_.holdsClamp = true;
         }
         outputs.reset(); // the hold goes out before the cameras restart
         Call(calls.cameraRestart);
@@ -284,7 +283,7 @@ void ZuZeWizard::Run()
         manualReq = gDNum;
     if (manualReq != gDNum)
         ManualSnapshot();
-    if (snapshotDetect_ >= 0 && runState != 3)
+    if (side_.snapshotDetect >= 0 && runState != 3)
         JudgeSnapshot();
     DebounceWaitingRises();
     bool stopped = true;
@@ -292,16 +291,16 @@ void ZuZeWizard::Run()
         StoppedInputs();
     } else if (viewState == 2) {
         LatchedAlarmInputs();
-    } else if (reChecking) {
+    } else if (reCheck_.active) {
         HoldWaitingOpening();
         // A re-check judges a picture taken after the NG it checks, of the
         // detection that was NG (another detection may have been judged
         // meanwhile).
-        const int slot = SlotOf(reCheckDetect_);
+        const int slot = SlotOf(reCheck_.detect);
         if (slot >= 0 && slot < 8 && reCheckLeft[slot] > 0
             && PicturesFor(kRecheckWant, Judgement::Recheck, Clock::monotonicMs() + 1)) {
             --reCheckLeft[slot];
-            curDetect = reCheckDetect_;
+            curDetect = reCheck_.detect;
             ReCheck();
         }
     } else {
@@ -377,7 +376,7 @@ bool ZuZeWizard::MachineBrings(Judgement kind) const
     // detections of the opening judge that picture. Every other judgement
     // needs a picture of a later moment, which no trigger brings while the
     // machine stands or waits. Cameras running free bring every picture.
-    return kind == Judgement::Opening && !openingFree_ && P().external_trigger;
+    return kind == Judgement::Opening && !opening_.freeRun && P().external_trigger;
 }
 
 bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
@@ -394,7 +393,7 @@ bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
     // after the mould was last seen closed. A frame the camera took running
     // free never stands for it, whenever it came.
     if (MachineBrings(w.kind) && !w.ownPicture)
-        return onTrigger && shot >= openingFloorMs_;
+        return onTrigger && shot >= opening_.floorMs;
     // Any other, and an opening's own picture: one taken after the
     // judgement's trigger and delay; by a camera on its trigger, one taken
     // on it (never a free-run frame that came late).
@@ -405,7 +404,7 @@ bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
 
 bool ZuZeWizard::RanFreeSinceOpening(const CycleCamera* cam) const
 {
-    return cam->freeRunning || cam->modeSinceMs >= openingModeFloorMs_;
+    return cam->freeRunning || cam->modeSinceMs >= opening_.modeFloorMs;
 }
 
 qint64 ZuZeWizard::FreshWaitMs(bool machine) const
@@ -506,7 +505,7 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
     if (runState != 3 && !skipActive) {
         SetOut(kOutClamp, 1);
         Flash();
-        lossHoldsClamp = true;
+        loss_.holdsClamp = true;
     }
     w.deadlineMs = now + FreshWaitMs(MachineBrings(w.kind) && !w.ownPicture);
     // The lost camera is the one silent longest: a working camera whose
@@ -557,7 +556,7 @@ void ZuZeWizard::EndWants()
 {
     for (int k = 0; k < kWants; ++k)
         EndWant(k);
-    latchedRedetect_ = false;
+    side_.latchedRedetect = false;
     RestoreTriggers();
 }
 
@@ -587,7 +586,8 @@ void ZuZeWizard::RestoreTriggers()
 void ZuZeWizard::DropDetections()
 {
     EndWants();
-    doorStandalone_ = false;
+    // The side judgements asked for are not judged later.
+    side_ = SideJudgements {};
     freeAfterDebounce_ = 0; // the loss holds closing
     // While detection runs, what the lost cycle left to judge is judged at
     // the door once the cameras are back, before anything it blocked is
@@ -598,14 +598,14 @@ void ZuZeWizard::DropDetections()
     // are left too.
     const bool running = runState != 3;
     if (running) {
-        lostPending_ |= doorQueue_;
-        doorQueue_ = 0;
+        loss_.pending |= loss_.doorQueue;
+        loss_.doorQueue = 0;
     }
     for (int d = 0; d < 8; ++d) {
         if (running) {
             const bool cutOff = timerUp[d] && timerUp[d]->isActive() && slotKind_[d] != Judgement::Snapshot;
             if (pendingCams[d] != 0 || cutOff)
-                lostPending_ |= 1 << d;
+                loss_.pending |= 1 << d;
             pendingCams[d] = 0;
         }
         if (timerUp[d])
@@ -646,7 +646,7 @@ void ZuZeWizard::DropLossEdges()
         // opening, the mould detection last, on pictures taken after it.
         for (int d = 0; d < gDNum && d < 8; ++d) {
             if (p.detect_enable[d])
-                lostPending_ |= 1 << SlotOf(d);
+                loss_.pending |= 1 << SlotOf(d);
         }
         HoldOutputsOf(kInOpen, p.detect_enable[0] != 0);
         if (p.sys_fun == 4) {
@@ -697,7 +697,7 @@ bool ZuZeWizard::OpeningWaitsAt(int pos) const
     // With external trigger the pictures may have started this opening's
     // cycle before the board reported it: its input is no new opening.
     if (pos == kInOpen)
-        return !(p.external_trigger && openingByPictures_);
+        return !(p.external_trigger && picturesOpening_.started);
     return SignalOfOpening(pos);
 }
 
@@ -722,7 +722,7 @@ bool ZuZeWizard::OpeningComing(int slot) const
             return true;
         if (p.debounce_time <= 0 || runState == 3 || skipActive || !gpControlIO || !OpeningInput(pos))
             continue;
-        if (pos == kInOpen && p.external_trigger && openingByPictures_)
+        if (pos == kInOpen && p.external_trigger && picturesOpening_.started)
             continue;
         // The rise waits to be looked at, or its debounce counts: until the
         // debounce decides, it may be an opening.
@@ -817,7 +817,7 @@ void ZuZeWizard::HoldOutputsOf(int pos, bool product)
 
 bool ZuZeWizard::JudgementUnderWay() const
 {
-    if (reChecking || snapshotDetect_ >= 0 || manualReq != gDNum)
+    if (reCheck_.active || side_.snapshotDetect >= 0 || manualReq != gDNum)
         return true;
     for (const PictureWant& w : want_) {
         if (w.active)
@@ -832,7 +832,7 @@ bool ZuZeWizard::JudgementUnderWay() const
 
 int ZuZeWizard::OwedSlots() const
 {
-    int owed = lostPending_ | doorQueue_ | latch_.stopped;
+    int owed = loss_.pending | loss_.doorQueue | latch_.stopped;
     // An opening whose cycle waits behind the judgement under way owes
     // every detection of its opening (the separate detection signal's
     // cycle the mould detection).
@@ -855,8 +855,8 @@ int ZuZeWizard::OwedSlots() const
         if (timerUp[s] && timerUp[s]->isActive())
             owed |= 1 << s;
     }
-    if (reChecking) {
-        const int r = SlotOf(reCheckDetect_);
+    if (reCheck_.active) {
+        const int r = SlotOf(reCheck_.detect);
         if (r >= 0 && r < 8)
             owed |= 1 << r;
     }
@@ -869,14 +869,14 @@ void ZuZeWizard::JudgedForLoss(int slot)
     // detections of the opening unjudged.
     if (slot < 0 || slot >= 8)
         return;
-    lostPending_ &= ~(1 << slot);
-    if (slot == MouldSlot() && lostPending_ == 0)
-        lossHoldsClamp = false;
+    loss_.pending &= ~(1 << slot);
+    if (slot == MouldSlot() && loss_.pending == 0)
+        loss_.holdsClamp = false;
 }
 
 void ZuZeWizard::JudgeAfterReturn()
 {
-    // What a loss cut off waits for the door (lostPending_, doorQueue_). A
+    // What a loss cut off waits for the door (loss_.pending, .doorQueue). A
     // loss that came once everything was judged left nothing for it: the
     // machine would stand with closing held and nothing under way. The
     // cameras see the mould again, so the mould detection judges it on new
@@ -885,10 +885,10 @@ void ZuZeWizard::JudgeAfterReturn()
     // frees what the loss held; with OK and NG pulses the next opening's
     // pulse tells the machine.
     const WizardPara& p = P();
-    if (!lossHoldsClamp || lostPending_ != 0 || doorQueue_ != 0 || runState == 3 || viewState == 2 || skipActive
-        || startUndecided_ || reChecking || p.ok_ng_pulse)
+    if (!loss_.holdsClamp || loss_.pending != 0 || loss_.doorQueue != 0 || runState == 3 || viewState == 2 || skipActive
+        || run_.startUndecided || reCheck_.active || p.ok_ng_pulse)
         return;
-    if (OwedSlots() != 0 || OpeningComing() || snapshotDetect_ >= 0 || !MouldOpenNow())
+    if (OwedSlots() != 0 || OpeningComing() || side_.snapshotDetect >= 0 || !MouldOpenNow())
         return;
     const int mould = MouldSlot();
     for (CycleCamera* cam : cycleCameras) {
@@ -907,7 +907,7 @@ bool ZuZeWizard::MayFree(int slot, bool waitForOpening) const
     // A camera loss holds closing until every detection it left is judged
     // (the mould's verdict clears the hold when it was the last), whichever
     // judgement comes first, also a verdict of the same opening's later cycle.
-    if (slot == MouldSlot() && (lossHoldsClamp || SeparateProductOwed()))
+    if (slot == MouldSlot() && (loss_.holdsClamp || SeparateProductOwed()))
         return false;
     // Closing, and the ejector, wait for an opening seen (or under its
     // debounce) whose cycle has not started: whichever judgement comes
@@ -917,12 +917,12 @@ bool ZuZeWizard::MayFree(int slot, bool waitForOpening) const
     if (waitForOpening && (P().sys_fun != 4 ? slot == 0 || slot == MouldSlot() : slot == MouldSlot())
         && OpeningComing(slot))
         return false;
-    if (!sideJudgement_)
+    if (!sideVerdict_.judging)
         return true;
     // Closing waits for every detection an opening owes.
     if (slot == MouldSlot())
-        return sideOwed_ == 0;
-    return slot < 0 || slot >= 8 || !((sideOwed_ >> slot) & 1);
+        return sideVerdict_.owed == 0;
+    return slot < 0 || slot >= 8 || !((sideVerdict_.owed >> slot) & 1);
 }
 
 bool ZuZeWizard::SeparateProductOwed() const
@@ -997,7 +997,7 @@ void ZuZeWizard::DoorRedetect()
     // that its countdowns judge its own detections, the door's judgement
     // joining or standing beside them; so does what a loss left.
     if (mode == 2) {
-        bool cycleUnderWay = lossHoldsClamp && lostPending_ != 0;
+        bool cycleUnderWay = loss_.holdsClamp && loss_.pending != 0;
         for (int s = 0; s < 8; ++s)
             cycleUnderWay = cycleUnderWay || pendingCams[s] != 0 || (timerUp[s] && timerUp[s]->isActive());
         if (!cycleUnderWay)
@@ -1021,7 +1021,7 @@ void ZuZeWizard::DoorRedetect()
         // Joining the mould detection's countdown, it judges the opening's
         // countdown: no side judgement.
         if (under == door)
-            doorStandalone_ = false;
+            side_.doorStandalone = false;
         slotKind_[under] = Judgement::Door;
         slotSinceMs_[under] = qMax(slotSinceMs_[under], since);
         PictureWant& w = want_[under];
@@ -1036,27 +1036,27 @@ void ZuZeWizard::DoorRedetect()
     }
     // After a camera loss every detection the lost cycle left to judge is
     // judged, in order, the mould detection last.
-    doorQueue_ = 1 << door;
-    if (lossHoldsClamp)
-        doorQueue_ |= lostPending_;
-    lostPending_ = 0;
+    loss_.doorQueue = 1 << door;
+    if (loss_.holdsClamp)
+        loss_.doorQueue |= loss_.pending;
+    loss_.pending = 0;
     // Without a loss's queue the door's judgement is a side judgement: it
     // frees nothing an opening still owes.
-    doorStandalone_ = !lossHoldsClamp;
+    side_.doorStandalone = !loss_.holdsClamp;
     NextDoorJudgement();
 }
 
 void ZuZeWizard::NextDoorJudgement()
 {
     int s = 0;
-    while (s < 8 && !((doorQueue_ >> s) & 1))
+    while (s < 8 && !((loss_.doorQueue >> s) & 1))
         ++s;
     if (s >= 8)
         return;
     // An NG latched the alarm: the rest follows its release.
     if (viewState == 2 || runState == 3)
         return;
-    doorQueue_ &= ~(1 << s);
+    loss_.doorQueue &= ~(1 << s);
     const WizardPara& p = P();
     for (CycleCamera* cam : cycleCameras) {
         for (int d = 0; d < gDNum && d < 8; ++d) {
@@ -1068,7 +1068,7 @@ void ZuZeWizard::NextDoorJudgement()
     }
     // The loss's door goes on with the sequence itself; the door on its own
     // leaves the sequence's place alone.
-    if (p.sys_fun == 4 && !doorStandalone_) {
+    if (p.sys_fun == 4 && !side_.doorStandalone) {
         multiDetIdx = s;
         nextTrigInput = -1;
     }
@@ -1104,9 +1104,9 @@ bool ZuZeWizard::RunInputs()
                 simTrigInput = -1;
             DoorRedetect();
         }
-    } else if (lossHoldsClamp && runState != 3
+    } else if (loss_.holdsClamp && runState != 3
         && (pendingCams[MouldSlot()] == 0
-            || (p.sys_fun == 4 && p.multi_not_sequential && ((lostPending_ >> MouldSlot()) & 1)))
+            || (p.sys_fun == 4 && p.multi_not_sequential && ((loss_.pending >> MouldSlot()) & 1)))
         && !DelayRuns()
         && !DetectionInput(kInSafety) && Trigger(kInSafety)) {
         // Clamping is still blocked for a camera loss and no cycle is under
@@ -1141,8 +1141,8 @@ bool ZuZeWizard::RunInputs()
             // Pictures that come while a detection counts or waits are
             // that cycle's.
             trigImages_ = 0;
-            if (skippedOwesPictures_) {
-                skippedOwesPictures_ = false;
+            if (run_.skippedOwesPictures) {
+                run_.skippedOwesPictures = false;
             } else if (!delayRuns) {
                 simTrigInput = 0;
                 framesTrigger = true;
@@ -1157,20 +1157,20 @@ bool ZuZeWizard::RunInputs()
         // the pictures' cycle (a pulse before a start): the next rise is the
         // next opening. A rise that waits behind a countdown is the mould
         // seen open as much as its level.
-        if (openingByPictures_ && !openingSeenOpen_
-            && Clock::monotonicMs() - openingByPicturesMs_ > kOpeningLagMs)
-            openingByPictures_ = false;
+        if (picturesOpening_.started && !picturesOpening_.seenOpen
+            && Clock::monotonicMs() - picturesOpening_.sinceMs > kOpeningLagMs)
+            picturesOpening_ = PicturesOpening {};
         if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen))
             || timerCheckInput[kInOpen]->isActive())
-            openingSeenOpen_ = true;
-        else if (openingSeenOpen_) {
+            picturesOpening_.seenOpen = true;
+        else if (picturesOpening_.seenOpen) {
             // The opening the pictures started is over: its own rise,
             // confirmed after its debounce while that cycle ran and still
             // waiting (a mould-open pulse that has fallen since), goes with
             // it rather than start a cycle of its own later.
-            if (openingByPictures_)
+            if (picturesOpening_.started)
                 inputConfirmed[kInOpen] = false;
-            openingByPictures_ = openingSeenOpen_ = false;
+            picturesOpening_ = PicturesOpening {};
         }
     }
     if (delayRuns) {
@@ -1181,9 +1181,9 @@ bool ZuZeWizard::RunInputs()
     // The countdowns a released alarm goes on with (in the multi-detection
     // mode after the next detection of the judged one's input, which goes
     // on first).
-    if (releaseRestarts_ != 0 && simTrigInput < 0 && !(p.sys_fun == 4 && nextTrigInput >= 0)) {
-        const int restart = releaseRestarts_;
-        releaseRestarts_ = 0;
+    if (run_.releaseRestarts != 0 && simTrigInput < 0 && !(p.sys_fun == 4 && nextTrigInput >= 0)) {
+        const int restart = run_.releaseRestarts;
+        run_.releaseRestarts = 0;
         const int mode = p.sys_fun;
         for (int s = 0; s < 8; ++s) {
             if (!((restart >> s) & 1) || pendingCams[s] == 0 || timerUp[s]->isActive())
@@ -1256,16 +1256,14 @@ bool ZuZeWizard::RunInputs()
         if (!accepted)
             continue;
         if (pos == 0 && p.external_trigger) {
-            if (!byPictures && openingByPictures_ && simTrigInput != 0 && nextTrigInput != pos) {
+            if (!byPictures && picturesOpening_.started && simTrigInput != 0 && nextTrigInput != pos) {
                 inputConfirmed[pos] = false;
                 continue;
             }
             // The multi-detection mode's next step on input 0 is no opening:
             // it leaves what started the opening's cycle as it was.
             if (nextTrigInput != pos) {
-                openingByPictures_ = byPictures;
-                openingByPicturesMs_ = Clock::monotonicMs();
-                openingSeenOpen_ = Level(kInOpen) != 0;
+                picturesOpening_ = PicturesOpening { byPictures, Clock::monotonicMs(), Level(kInOpen) != 0 };
             }
             // The opening's own pictures, on their way while its input was
             // taken, are this opening's.
@@ -1273,7 +1271,7 @@ bool ZuZeWizard::RunInputs()
                 trigFloorMs_ = Clock::monotonicMs();
                 trigImages_ = 0;
             }
-            skippedOwesPictures_ = skipActive && !byPictures && nextTrigInput != pos && StartsCycle(pos);
+            run_.skippedOwesPictures = skipActive && !byPictures && nextTrigInput != pos && StartsCycle(pos);
         }
         // An input taken without its edge (the detection start's open
         // mould) is not taken again when its edge's debounce ends.
@@ -1386,8 +1384,7 @@ void ZuZeWizard::StartCycle(int pos)
     // sequence a cycle of its own) starts now.
     const bool laterStep = mode == 4 && p.multi_not_sequential && pos != kInOpen;
     if (!mouldOnly && !laterStep) {
-        lossHoldsClamp = false;
-        lostPending_ = doorQueue_ = 0;
+        loss_ = LossState {};
         clampAwaitsSteps_ = false;
     }
     // The machine's pictures of this opening: taken after the last
@@ -1403,15 +1400,17 @@ void ZuZeWizard::StartCycle(int pos)
     // the opening.
     if (!mouldOnly) {
         const qint64 closedFloor = closedSeenMs_ - kOpeningLagMs;
+        OpeningPictures next;
         if (lastJudgedMs_ <= closedSeenMs_) {
-            openingFloorMs_ = qMax(lastJudgedShotMs_ + 1, closedFloor);
-            openingModeFloorMs_ = qMax(lastJudgedMs_, closedFloor);
+            next.floorMs = qMax(lastJudgedShotMs_ + 1, closedFloor);
+            next.modeFloorMs = qMax(lastJudgedMs_, closedFloor);
         } else {
-            openingFloorMs_ = qMax(openingFloorMs_, closedFloor);
-            openingModeFloorMs_ = qMax(openingModeFloorMs_, closedFloor);
+            next.floorMs = qMax(opening_.floorMs, closedFloor);
+            next.modeFloorMs = qMax(opening_.modeFloorMs, closedFloor);
         }
-        openingFree_ = freeUntilCycle_;
-        freeUntilCycle_ = false;
+        next.freeRun = run_.freeUntilCycle;
+        opening_ = next;
+        run_.freeUntilCycle = false;
     }
     gisSafeDoorOpen = false;
     std::memset(ngOutputs, 0, sizeof ngOutputs);
@@ -1524,7 +1523,7 @@ void ZuZeWizard::ManualSnapshot()
     const int mode = p.sys_fun;
     const int d = manualReq;
     manualReq = gDNum;
-    if (d < 0 || d >= 8 || snapshotDetect_ >= 0)
+    if (d < 0 || d >= 8 || side_.snapshotDetect >= 0)
         return;
     bool runs;
     if (TwoStation(mode))
@@ -1536,8 +1535,8 @@ void ZuZeWizard::ManualSnapshot()
     // The snapshot judges pictures taken after the operator asked for it,
     // with a wait of its own: an opening's countdown, pending cameras and
     // inputs go on beside it.
-    snapshotDetect_ = d;
-    snapshotSinceMs_ = Clock::monotonicMs() + 1;
+    side_.snapshotDetect = d;
+    side_.snapshotSinceMs = Clock::monotonicMs() + 1;
 }
 
 void ZuZeWizard::RestorePendingAfterSide(const int (&before)[8])
@@ -1551,14 +1550,14 @@ void ZuZeWizard::JudgeSnapshot()
 {
     const WizardPara& p = P();
     const int mode = p.sys_fun;
-    const int d = snapshotDetect_;
+    const int d = side_.snapshotDetect;
     if (d < 0 || d >= 8) {
-        snapshotDetect_ = -1;
+        side_.snapshotDetect = -1;
         return;
     }
-    if (!PicturesFor(kSnapshotWant, Judgement::Snapshot, snapshotSinceMs_))
+    if (!PicturesFor(kSnapshotWant, Judgement::Snapshot, side_.snapshotSinceMs))
         return;
-    snapshotDetect_ = -1;
+    side_.snapshotDetect = -1;
     detectMethod = ~d;
     const qint64 now = Clock::monotonicMs();
     cycleInterval = int((now - cycleStartMs) / 100);
@@ -1580,8 +1579,7 @@ void ZuZeWizard::JudgeSnapshot()
     }
     if (d == 0)
         std::memset(ngOutputs, 0, sizeof ngOutputs);
-    sideOwed_ = OwedSlots();
-    sideJudgement_ = true;
+    sideVerdict_ = SideVerdict { true, OwedSlots() };
     manualSnap = true;
     doorRedetect = 0;
     QList<int> run;
@@ -1593,10 +1591,11 @@ void ZuZeWizard::JudgeSnapshot()
     // The snapshot took nothing of the opening's: its pending cameras and
     // the result pictures it still owes.
     RestorePendingAfterSide(pendingBefore);
-    sideJudgement_ = false;
+    const int sideOwed = sideVerdict_.owed;
+    sideVerdict_ = SideVerdict {};
     manualSnap = false;
     const int book = SlotOf(det);
-    if (book >= 0 && book < 8 && ((sideOwed_ >> book) & 1)) {
+    if (book >= 0 && book < 8 && ((sideOwed >> book) & 1)) {
         for (CycleCamera* cam : cycleCameras) {
             if (imagesBefore[cam->slot][det] == 1)
                 imageState[cam->slot][det] = 1;
@@ -1652,23 +1651,23 @@ void ZuZeWizard::LatchedAlarmInputs()
             else if (reserve && !open)
                 leftStation = 0;
         }
-        latchedRedetect_ = true;
+        side_.latchedRedetect = true;
     }
     // The release judges pictures taken after the machine's signal: with
     // the part taken away, not the picture that latched the alarm.
-    if (!latchedRedetect_ || !PicturesFor(kLatchedWant, Judgement::Latched, Clock::monotonicMs() + 1))
+    if (!side_.latchedRedetect || !PicturesFor(kLatchedWant, Judgement::Latched, Clock::monotonicMs() + 1))
         return;
-    latchedRedetect_ = false;
-    latchedPicturesReady_ = true;
+    side_.latchedRedetect = false;
+    side_.latchedPicturesReady = true;
     Call(CycleLink().roiRedetect);
-    latchedPicturesReady_ = false;
+    side_.latchedPicturesReady = false;
 }
 
 bool ZuZeWizard::LatchedPicturesReady()
 {
-    if (latchedPicturesReady_ || viewState != 2)
+    if (side_.latchedPicturesReady || viewState != 2)
         return true;
-    latchedRedetect_ = true;
+    side_.latchedRedetect = true;
     return false;
 }
 
@@ -1787,7 +1786,7 @@ void ZuZeWizard::TimerUp(int s)
     // The pictures judged start no cycle of their own. The door's judgement
     // is a side judgement: the machine's pictures of an opening that comes
     // meanwhile stay that opening's.
-    if (kind != Judgement::Door || lossHoldsClamp) {
+    if (kind != Judgement::Door || loss_.holdsClamp) {
         trigImages_ = 0;
         NoteJudgement();
     }
@@ -1798,14 +1797,13 @@ void ZuZeWizard::TimerUp(int s)
         run << cam->slot;
     doorRedetect = kind == Judgement::Door ? 1 : 0;
     manualSnap = false;
-    const bool side = kind == Judgement::Door && doorStandalone_;
+    const bool side = kind == Judgement::Door && side_.doorStandalone;
     if (kind == Judgement::Door)
-        doorStandalone_ = false;
+        side_.doorStandalone = false;
     int pendingBefore[8];
     std::memcpy(pendingBefore, pendingCams, sizeof pendingBefore);
     if (side) {
-        sideOwed_ = (OwedSlots() & ~(1 << s)) | (pendingCams[s] != 0 ? 1 << s : 0);
-        sideJudgement_ = true;
+        sideVerdict_ = SideVerdict { true, (OwedSlots() & ~(1 << s)) | (pendingCams[s] != 0 ? 1 << s : 0) };
     }
     RunAlgorithms(run, s);
     if (side)
@@ -1817,18 +1815,18 @@ void ZuZeWizard::TimerUp(int s)
     CheckNG();
     if (side) {
         RestorePendingAfterSide(pendingBefore);
-        sideJudgement_ = false;
+        sideVerdict_ = SideVerdict {};
     }
     doorRedetect = 0;
     countdownState = 2;
-    if (kind == Judgement::Door && doorQueue_) {
+    if (kind == Judgement::Door && loss_.doorQueue) {
         if (p.sys_fun == 4)
             nextTrigInput = -1; // the door goes on with the sequence itself
         NextDoorJudgement();
     }
     if (viewState == 2) {
         WriteAlarmRecord(true);
-    } else if (allOk && s == MouldSlot() && !reChecking && p.template_auto_update) {
+    } else if (allOk && s == MouldSlot() && !reCheck_.active && p.template_auto_update) {
         gisReShape = true;
         for (CycleCamera* cam : cycleCameras)
             cam->SaveReTrainImage(1);
@@ -1860,7 +1858,7 @@ void ZuZeWizard::TimerShow()
     } else {
         LEDOnOff(kLampNG, 1);
         LEDOnOff(kLampOK, 1);
-        if (!reChecking && shownDetect == curDetect && gDNum > 0) {
+        if (!reCheck_.active && shownDetect == curDetect && gDNum > 0) {
             curDetect = (curDetect + 1) % gDNum;
             if (p.sys_fun != 4 && curDetect % 2 == 0 && !p.enable_prod_detect)
                 curDetect = (curDetect + 1) % gDNum;
@@ -1899,14 +1897,14 @@ void ZuZeWizard::StartDetect()
     // its pictures with the cameras running free.
     std::memset(pendingCams, 0, sizeof pendingCams);
     simTrigInput = nextTrigInput = resetDelayDet = -1;
-    openingByPictures_ = openingSeenOpen_ = skippedOwesPictures_ = false;
-    lostPending_ = doorQueue_ = 0;
+    picturesOpening_ = PicturesOpening {};
+    run_ = RunState {};
+    loss_ = LossState {};
     latch_ = LatchState {};
-    releaseRestarts_ = 0;
+    side_ = SideJudgements {};
     clampAwaitsSteps_ = false;
-    snapshotDetect_ = -1;
     stoppedByOperator_ = false;
-    freeUntilCycle_ = true;
+    run_.freeUntilCycle = true;
     heldRises_ = 0;
     // Inputs that rose while detection stood, or whose debounce confirmed
     // them before it stood, are no signals of the cycle that starts now.
@@ -1921,9 +1919,9 @@ void ZuZeWizard::StartDetect()
     // once; while skipping, the opening is one of the skipped. Before the
     // board has reported its inputs nobody knows whether the mould is open:
     // closing stays held until it has.
-    startUndecided_ = !InputsKnown();
-    const bool open = !startUndecided_ && MouldOpenNow() && StartJudgesOpening();
-    ResumeDetect(startUndecided_ || (open && !skipActive) ? StartHold() : -1);
+    run_.startUndecided = !InputsKnown();
+    const bool open = !run_.startUndecided && MouldOpenNow() && StartJudgesOpening();
+    ResumeDetect(run_.startUndecided || (open && !skipActive) ? StartHold() : -1);
     if (open)
         TakeStartOpening();
 }
@@ -1985,7 +1983,7 @@ void ZuZeWizard::TakeStartOpening()
             const int in = p.detect_input[d];
             if (!p.detect_enable[d] || in <= 0 || !SignalGiven(in))
                 continue;
-            releaseRestarts_ |= 1 << d;
+            run_.releaseRestarts |= 1 << d;
             for (CycleCamera* cam : cycleCameras) {
                 if (!noCycle)
                     break;
@@ -2005,9 +2003,9 @@ void ZuZeWizard::TakeStartOpening()
 
 void ZuZeWizard::DecideStart()
 {
-    if (!startUndecided_ || !InputsKnown())
+    if (!run_.startUndecided || !InputsKnown())
         return;
-    startUndecided_ = false;
+    run_.startUndecided = false;
     // The levels of the board's first report are no edges: a door or a
     // signal found on is no cause of a judgement (a pulse that came and went
     // since is one).
@@ -2026,7 +2024,7 @@ void ZuZeWizard::DecideStart()
     if (open && !skipActive)
         return; // held until judged
     const int hold = StartHold();
-    if (hold >= 0 && !lossHoldsClamp) {
+    if (hold >= 0 && !loss_.holdsClamp) {
         SetOut(hold, 0);
         Flash();
     }
@@ -2079,7 +2077,7 @@ void ZuZeWizard::ContinueAfterRelease()
             owed |= 1 << s;
     }
     if (latch.openedWhile && (owed == 0 || bySnapshot) && StartsCycle(kInOpen) && !skipActive) {
-        freeUntilCycle_ = true;
+        run_.freeUntilCycle = true;
         HoldOutputsOf(kInOpen, p.detect_enable[0] != 0);
         if (mode == 4) {
             std::memset(pendingCams, 0, sizeof pendingCams);
@@ -2091,7 +2089,7 @@ void ZuZeWizard::ContinueAfterRelease()
     }
     // The countdowns the latch stopped count down again after their own
     // delay.
-    releaseRestarts_ |= stopped & owed;
+    run_.releaseRestarts |= stopped & owed;
     if (mode == 4 && p.multi_not_sequential) {
         // Out of sequence each detection goes on by its own input: one that
         // came while the alarm was latched counts down now, and so does the
@@ -2110,7 +2108,7 @@ void ZuZeWizard::ContinueAfterRelease()
             }
             const bool given = in == kInOpen ? opened : in > 0 && SignalGiven(in);
             if (pendingCams[d] != 0 && given)
-                releaseRestarts_ |= 1 << d;
+                run_.releaseRestarts |= 1 << d;
         }
         if (opened)
             HoldOutputsOf(kInOpen, false);
@@ -2125,13 +2123,13 @@ void ZuZeWizard::ContinueAfterRelease()
     const bool startInput = (mode == 0 || mode == 3 || mode == 2) && !p.semi_auto;
     if (pendingCams[1] != 0) {
         if (startInput || latch.mouldStopped || SignalGiven(p.detect_input[1]))
-            releaseRestarts_ |= 1 << 1;
+            run_.releaseRestarts |= 1 << 1;
         return;
     }
     // While skipping no opening is judged: closing that a snapshot's alarm
     // held goes free with the mould detection judged again, on new
     // pictures, whether the mould stands open or closed.
-    const bool skipped = skipActive && owed == 0 && !lossHoldsClamp;
+    const bool skipped = skipActive && owed == 0 && !loss_.holdsClamp;
     // After a snapshot's alarm the opening goes on with what it owes. Where
     // it owes nothing and closing stays held (a product NG holds it; the
     // release of a mould snapshot's alarm frees it with its own OK), no
@@ -2139,8 +2137,8 @@ void ZuZeWizard::ContinueAfterRelease()
     // own input triggers the mould detection, judged already (the
     // turntable's mould first): the product detection it still owes frees
     // no closing.
-    const bool snapshotHeld = bySnapshot && (owed == 0 || startInput) && !lossHoldsClamp && lostPending_ == 0
-        && doorQueue_ == 0 && gpControlIO && gpControlIO->IOOutActive(kOutClamp);
+    const bool snapshotHeld = bySnapshot && (owed == 0 || startInput) && !loss_.holdsClamp && loss_.pending == 0
+        && loss_.doorQueue == 0 && gpControlIO && gpControlIO->IOOutActive(kOutClamp);
     if ((bySnapshot || owed != 0) && !skipped && !snapshotHeld)
         return; // the opening goes on with what it owes
     // No mould detection of a cycle follows (the alarm came from a
@@ -2158,7 +2156,7 @@ void ZuZeWizard::ContinueAfterRelease()
             pendingCams[1] |= 1 << cam->slot;
     }
     if (pendingCams[1] != 0)
-        releaseRestarts_ |= 1 << 1;
+        run_.releaseRestarts |= 1 << 1;
 }
 
 void ZuZeWizard::DropWaitingEdges(int inputs)
@@ -2208,8 +2206,8 @@ void ZuZeWizard::ResumeDetect(int holdOutput)
         Flash();
     }
     viewState = 0;
-    reChecking = 0;
-    lossHoldsClamp = false;
+    reCheck_ = RecheckState {};
+    loss_ = LossState {};
     freeAfterDebounce_ = 0;
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
     ResetRun();
@@ -2226,20 +2224,17 @@ void ZuZeWizard::StopDetect()
             SetOut(kOutClamp, 1);
         Flash();
     }
-    lossHoldsClamp = false;
-    startUndecided_ = false;
-    openingByPictures_ = openingSeenOpen_ = skippedOwesPictures_ = false;
-    lostPending_ = doorQueue_ = 0;
+    loss_ = LossState {};
+    run_ = RunState {};
+    picturesOpening_ = PicturesOpening {};
     // Nothing goes on until the operator starts again: no re-check, no
     // snapshot, no release, no restart, no pulse that would change an
     // output.
     stoppedByOperator_ = true;
-    reChecking = 0;
+    reCheck_ = RecheckState {};
     std::memset(reCheckLeft, 0, sizeof reCheckLeft);
     manualReq = gDNum;
-    snapshotDetect_ = -1;
     latch_ = LatchState {};
-    releaseRestarts_ = 0;
     clampAwaitsSteps_ = false;
     resetDelayDet = simTrigInput = -1;
     for (CycleTimer* t : { timerOutNG, timerNotAllowClose, timerNotAllowThimble, timerSysFunc4Output, timerInCheck }) {
@@ -2278,7 +2273,8 @@ void ZuZeWizard::SetStopDetect()
     // machine's trigger again.
     EndWants();
     freeAfterDebounce_ = 0;
-    doorStandalone_ = false;
+    // Stop and a latch: no side judgement asked for is judged later.
+    side_ = SideJudgements {};
     runState = 3;
 }
 

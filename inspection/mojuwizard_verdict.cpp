@@ -312,7 +312,7 @@ void ZuZeWizard::CheckNG()
             // With the pulses too the sequence goes on from its own
             // detection's verdict: the next detection on the same input is
             // triggered at once, not by the next opening's rise.
-            if (mode == 4 && !manualSnap && !sideJudgement_ && curDetect == multiDetIdx)
+            if (mode == 4 && !manualSnap && !sideVerdict_.judging && curDetect == multiDetIdx)
                 MultiNextInput();
         } else {
             // A side judgement frees nothing an opening still owes.
@@ -331,7 +331,7 @@ void ZuZeWizard::CheckNG()
                 // release counts that down again, and the mould detection
                 // after it, as the opening counted them.
                 const bool productOwed = (mode == 0 || mode == 3) && p.enable_prod_detect && viewState == 2
-                    && !sideJudgement_ && !p.separate_detect_signal && (latch_.stopped & 1) && pendingCams[0] != 0;
+                    && !sideVerdict_.judging && !p.separate_detect_signal && (latch_.stopped & 1) && pendingCams[0] != 0;
                 if (productOwed) {
                     for (CycleCamera* cam : cycleCameras)
                         pendingCams[1] |= 1 << cam->slot;
@@ -350,8 +350,8 @@ void ZuZeWizard::CheckNG()
             // An OK of the re-checked detection ends the re-checks, and
             // their wait for pictures; another detection's OK, or a
             // snapshot's, does not.
-            if (!sideJudgement_ && (!reChecking || slot == SlotOf(reCheckDetect_))) {
-                reChecking = 0;
+            if (!sideVerdict_.judging && (!reCheck_.active || slot == SlotOf(reCheck_.detect))) {
+                reCheck_ = RecheckState {};
                 EndWant(kRecheckWant);
             }
             Flash();
@@ -388,15 +388,14 @@ void ZuZeWizard::CheckNG()
                 timerNotAllowClose->start(p.mold_pulse * 100);
             // The NG pulse answers the detection (nothing latches): the
             // sequence goes on as after an OK.
-            if (mode == 4 && !manualSnap && !sideJudgement_ && curDetect == multiDetIdx)
+            if (mode == 4 && !manualSnap && !sideVerdict_.judging && curDetect == multiDetIdx)
                 MultiNextInput();
         } else {
             if (mode == 4 && MultiCutMode(curDetect) == 5)
                 SetOut(CutOutput(curDetect), 1);
             if (latchingSlot && viewState != 2) {
                 if (!last && mode != 4) {
-                    reChecking = 1;
-                    reCheckDetect_ = curDetect;
+                    reCheck_ = RecheckState { true, curDetect };
                 } else if (last) {
                     LatchAlarm();
                 }
@@ -575,21 +574,20 @@ void ZuZeWizard::LatchAlarm()
     for (int s = 0; s < 8; ++s) {
         if (!timerUp[s] || !timerUp[s]->isActive())
             continue;
-        if (slotKind_[s] == Judgement::Door && !doorStandalone_ && pendingCams[s] == 0)
-            doorQueue_ |= 1 << s;
+        if (slotKind_[s] == Judgement::Door && !side_.doorStandalone && pendingCams[s] == 0)
+            loss_.doorQueue |= 1 << s;
         else
             latch_.stopped |= 1 << s;
     }
     // A re-check of another detection stops with the rest: that detection
     // is owed again, and the release counts it down anew, on pictures taken
     // after it (the NG it checked freed nothing).
-    const int rechecked = reChecking ? SlotOf(reCheckDetect_) : -1;
+    const int rechecked = reCheck_.active ? SlotOf(reCheck_.detect) : -1;
     if (rechecked >= 0 && rechecked < 8 && rechecked != SlotOf(curDetect)) {
         for (CycleCamera* cam : cycleCameras)
             pendingCams[rechecked] |= 1 << cam->slot;
         latch_.stopped |= 1 << rechecked;
     }
-    snapshotDetect_ = -1;
     SetStopDetect();
     // The alarm output on holds closing, also once a door that closed
     // meanwhile silences the alarm (the waiting edges are looked at below).
@@ -610,8 +608,8 @@ void ZuZeWizard::LatchAlarm()
     // mould opening that waited is one that opened while the alarm was
     // latched: its detections are judged after the release.
     const bool openingWaited = (gpControlIO && gpControlIO->IORiseWaiting(kInOpen)
-                                   && !(p.external_trigger && openingByPictures_ && !openingSeenOpen_))
-        || simTrigInput == kInOpen || (inputConfirmed[kInOpen] && !(p.external_trigger && openingByPictures_));
+                                   && !(p.external_trigger && picturesOpening_.started && !picturesOpening_.seenOpen))
+        || simTrigInput == kInOpen || (inputConfirmed[kInOpen] && !(p.external_trigger && picturesOpening_.started));
     simTrigInput = -1;
     inputConfirmed[kInOpen] = false;
     DropWaitingEdges(4);
@@ -620,7 +618,7 @@ void ZuZeWizard::LatchAlarm()
     Call(calls.showAllCameras);
     Call(calls.hideScreens);
     Call(calls.roiReset, false);
-    reChecking = 0;
+    reCheck_ = RecheckState {};
     LEDOnOff(kLampNG, 0);
     LEDOnOff(kLampOK, 1);
     WriteAlarmRecord(false);
@@ -631,7 +629,7 @@ void ZuZeWizard::ClearAlarm(int slot)
     const WizardPara& p = P();
     const int mode = p.sys_fun;
     // Released however it was: its wait for pictures ends.
-    latchedRedetect_ = false;
+    side_.latchedRedetect = false;
     EndWant(kLatchedWant);
     Call(CycleLink().roiRestart);
     // A release while the operator has stopped detection starts nothing.
@@ -646,17 +644,17 @@ void ZuZeWizard::ClearAlarm(int slot)
         leftStation = latch_.station;
     if (p.input_timeout_len > 0)
         timerInCheck->start(p.input_timeout_len * 1000);
-    int owed = latch_.stopped | lostPending_ | doorQueue_;
+    int owed = latch_.stopped | loss_.pending | loss_.doorQueue;
     for (int s = 0; s < 8; ++s) {
         if (pendingCams[s] != 0 && s != slot)
             owed |= 1 << s;
     }
-    if (mode == 4 || slot == 0 || owed != 0 || latch_.openedWhile || lossHoldsClamp) {
+    if (mode == 4 || slot == 0 || owed != 0 || latch_.openedWhile || loss_.holdsClamp) {
         SetOut(kOutAlarm, 0);
         // Closing the alarm alone held goes free again, unless a loss holds
         // it or the detection that frees it is still to come. A closed
         // mould stays held until its next opening is judged.
-        if (latch_.heldClamp && !lossHoldsClamp && pendingCams[MouldSlot()] == 0 && !SeparateProductOwed()
+        if (latch_.heldClamp && !loss_.holdsClamp && pendingCams[MouldSlot()] == 0 && !SeparateProductOwed()
             && MouldOpenNow())
             SetOut(kOutClamp, 0);
         if (mode != 4 && slot == 0 && MayFree(0))
@@ -722,8 +720,7 @@ void ZuZeWizard::RedetectLatched()
     int pendingBefore[8];
     std::memcpy(pendingBefore, pendingCams, sizeof pendingBefore);
     if (side) {
-        sideOwed_ = OwedSlots();
-        sideJudgement_ = true;
+        sideVerdict_ = SideVerdict { true, OwedSlots() };
     }
     ResetRun();
     const int slot = SlotOf(det);
@@ -755,16 +752,16 @@ void ZuZeWizard::RedetectLatched()
     if (side) {
         if (viewState == 2)
             std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
-        sideJudgement_ = false;
+        sideVerdict_ = SideVerdict {};
     }
     // Released: the door goes on with what a camera loss left unjudged
     // (also what it left before the alarm latched), the mould detection
     // last.
-    if (viewState != 2 && !stoppedByOperator_ && lossHoldsClamp && lostPending_) {
-        doorQueue_ |= lostPending_ | (1 << MouldSlot());
-        lostPending_ = 0;
+    if (viewState != 2 && !stoppedByOperator_ && loss_.holdsClamp && loss_.pending) {
+        loss_.doorQueue |= loss_.pending | (1 << MouldSlot());
+        loss_.pending = 0;
     }
-    if (viewState != 2 && doorQueue_)
+    if (viewState != 2 && loss_.doorQueue)
         NextDoorJudgement();
 }
 

@@ -161,7 +161,7 @@ bool ZuZeWizard::MultiTrigger(int pos, bool started)
     // detection unused) goes on with the next one, at once where the machine
     // gave its signal since the mould opened (while detection stood, before
     // a start with the mould open): that signal comes no more.
-    if (started && pos == kInOpen && !p.multi_not_sequential && !openingByPictures_)
+    if (started && pos == kInOpen && !p.multi_not_sequential && !picturesOpening_.started)
         MultiNextInput();
     CycleLink().repaintMain();
     return false;
@@ -193,7 +193,7 @@ void ZuZeWizard::MultiOk()
         if (underWay) {
             for (CycleCamera* cam : cycleCameras)
                 pendingCams[slot] |= 1 << cam->slot;
-        } else if (!manualSnap && !sideJudgement_ && d == multiDetIdx) {
+        } else if (!manualSnap && !sideVerdict_.judging && d == multiDetIdx) {
             // Judged in its turn, closing held for an opening that waits:
             // the sequence is over, the opening starts the next one.
             MultiNextInput();
@@ -241,7 +241,7 @@ void ZuZeWizard::MultiOk()
             timerSysFunc4Output->start(p.mold_pulse * 100);
         }
     }
-    if (!manualSnap && !sideJudgement_ && curDetect == multiDetIdx)
+    if (!manualSnap && !sideVerdict_.judging && curDetect == multiDetIdx)
         MultiNextInput();
 }
 
@@ -257,7 +257,7 @@ bool ZuZeWizard::MultiStepOwed(int except) const
     for (int s = 0; s < gDNum && s < 8; ++s) {
         if (s == except || !p.detect_enable[s])
             continue;
-        if (timerUp[s]->isActive() || (((releaseRestarts_ >> s) & 1) && pendingCams[s] != 0))
+        if (timerUp[s]->isActive() || (((run_.releaseRestarts >> s) & 1) && pendingCams[s] != 0))
             return true;
         const int in = p.detect_input[s];
         if (in < 0 || in >= 8 || in == ownInput)

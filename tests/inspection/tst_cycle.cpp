@@ -132,6 +132,18 @@ void Play(CycleFixture& f, const QString& timeline)
         } else if (s.startsWith(QLatin1String("lost="))) {
             QVERIFY2(gCameraChecks == s.mid(5).toInt(),
                 qPrintable(where + QStringLiteral(" -> taken as lost %1 times").arg(gCameraChecks)));
+        } else if (s == QLatin1String("resample")) {
+            // The operator resamples the templates of the enabled detections
+            // and comes back from the editing.
+            f.win->runState = 2;
+            for (int d = 0; d < 8; ++d)
+                cam.owesTemplate[d] = f.para.detect_enable[d] != 0;
+            for (int d = 0; d < 8; ++d) {
+                if (f.para.detect_enable[d])
+                    f.win->RunAlgorithm(cam.slot, d);
+            }
+            f.win->BackTrain();
+            f.win->gisReTrain = false; // the display's retraining is done
         } else if (s == QLatin1String("skipon")) {
             f.win->skipActive = true;
             f.win->skipCount = 0;
@@ -587,6 +599,13 @@ void TestCycle::timeline_data()
                   "keeps closing held until the product detection is judged")
         << "semi=1 sep=1 d0=2 d1=3"
         << "v:NOOO gone +3 i0 +3 +3 back +3 i2 +3 !i2 +3 +400 #1 latched i2 +3 +3 #2 o=0:1 +3 #3 o=0:1 !i2 +100 #4 =000";
+    // Resampling restarts detection as a start does: what a camera loss left
+    // (its hold and the detections it left for the door) is over, and the
+    // same opening's separate detection signal is judged on its own.
+    QTest::newRow("separate detection signal: resampling after an opening during a camera loss leaves no "
+                  "detection of the loss owed: the signal's mould OK frees closing")
+        << "semi=1 sep=1 d0=2 d1=3"
+        << "v:O gone +3 i0 +3 +3 back +3 +100 resample =000 #0 i2 +3 =100 +400 #1 =000";
     // The separate detection signal: the opening's product detection holds
     // only the ejector, yet closing is freed only once it was judged OK.
     QTest::newRow("separate detection signal: a snapshot's mould alarm, the mould opens while latched: the "
@@ -1267,7 +1286,7 @@ void TestCycle::doorLeavesDetectionInputAlone()
     ApplyCycleSettings(f.para, "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2 notseq=1 prod=1");
     f.Start(1);
     f.para.detect_input[0] = kInSafety;
-    f.win->lossHoldsClamp = true;
+    f.win->loss_.holdsClamp = true;
     f.SetInput(kInSafety, true);
     f.Wait(100);
     QCOMPARE(f.cameras[0]->detected, QList<int> { 0 });
@@ -1295,7 +1314,7 @@ void TestCycle::doorTakesPicturesOfTriggeredCameras()
     FakeCamera* cam = f.cameras[0];
     QVERIFY(cam->HardwareTriggered());
     cycleio::SetOut(kOutClamp, 1);
-    f.win->lossHoldsClamp = true;
+    f.win->loss_.holdsClamp = true;
     f.Wait(500);
     QVERIFY(cam->detected.isEmpty());
 
@@ -1615,7 +1634,7 @@ void TestCycle::everyEndOfAWaitRestoresTheTrigger()
     } else {
         const qint64 productDue = Clock::monotonicMs() + 1000;
         f.Wait(150);
-        QVERIFY(f.win->reChecking);
+        QVERIFY(f.win->reCheck_.active);
         QVERIFY(!cam->HardwareTriggered()); // the re-check's pictures are awaited
         // The first free-run picture comes in the pass in which the product
         // detection's delay ends. The re-check's free-run frames replaced
@@ -1934,7 +1953,7 @@ void TestCycle::lossLeavesNoDetectionUnjudged()
     // The mould closes only after its own judgement, the last.
     QVERIFY(cam->outputsAt.last() & (1 << kOutClamp));
     QCOMPARE(f.Outputs() & held, 0);
-    QVERIFY(!f.win->lossHoldsClamp);
+    QVERIFY(!f.win->loss_.holdsClamp);
 }
 
 // A camera that counts the images it turns into templates.
