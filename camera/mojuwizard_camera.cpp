@@ -141,6 +141,8 @@ void ZuZeWizard::CameraCheck(int slot)
         HoldClamp();
         loss_.holdsClamp = true;
     }
+    // The last verdict's pictures show its results, which the loss clears.
+    DrawOwedPictures();
     reopened_ = false;
     const bool optimize = gpWPara && gpWPara->camera_lost_optimize;
     // The box is shown before the cameras close (which may take a while);

@@ -1,7 +1,7 @@
 #pragma once
 // The result pictures: the annotated OK and NG image of every camera and
-// detection, drawn on the GUI thread right after a detection was judged,
-// and the hand-over of finished pictures to the recorder thread
+// detection, drawn on the GUI thread (or the detection pool) after a
+// detection was judged, once its outputs have gone out, and the hand-over of finished pictures to the recorder thread
 // (SaveFialImageThread), which writes them as JPEG files.
 //
 // Result-image slots: gpFailImage[camera][detection][kind] (kind 0 NG

@@ -20,6 +20,7 @@
 #include <QList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class CammerWidget;
@@ -207,6 +208,13 @@ public:
     // the other on the GUI thread. Starts at one per camera slot (8).
     int detectionThreads = 8;
     void CheckNG();
+    // Draws the result pictures of the last verdict and hands them to the
+    // recorder, if they are still owed. CheckNG leaves them until the pass's
+    // outputs have gone to the board (the machine does not wait for a
+    // picture); whatever changes what they show (a detection, a cycle or a
+    // snapshot that starts, the alarm's re-detection, a camera loss) draws
+    // them first.
+    void DrawOwedPictures();
     void ReCheck();
     void BackTrain();
     void CheckArea(bool);
@@ -321,6 +329,8 @@ public:
     CycleTimer* timerSysFunc4Output = nullptr;
 
 private:
+    // The result pictures CheckNG owes (DrawOwedPictures); empty when none.
+    std::function<void()> owedPictures_;
     // Run's parts.
     bool RunInputs();
     // The safety door's re-detection: the mould detection runs at once, at

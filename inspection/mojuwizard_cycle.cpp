@@ -890,6 +890,7 @@ void ZuZeWizard::JudgeAfterReturn()
         return;
     if (OwedSlots() != 0 || OpeningComing() || side_.snapshotDetect >= 0 || !MouldOpenNow())
         return;
+    DrawOwedPictures(); // before the pictures of the next judgement are owed
     const int mould = MouldSlot();
     for (CycleCamera* cam : cycleCameras) {
         for (int d = 0; d < gDNum && d < 8; ++d) {
@@ -984,6 +985,7 @@ void ZuZeWizard::DoorRedetect()
         return;
     const int mode = P().sys_fun;
     timerSafeDoor->start(2000);
+    DrawOwedPictures(); // before the pictures of the next judgement are owed
     for (CycleCamera* cam : cycleCameras) {
         cam->alarmHandled[1] = false;
         imageState[cam->slot][1] = 1;
@@ -1058,6 +1060,7 @@ void ZuZeWizard::NextDoorJudgement()
         return;
     loss_.doorQueue &= ~(1 << s);
     const WizardPara& p = P();
+    DrawOwedPictures(); // before the pictures of the next judgement are owed
     for (CycleCamera* cam : cycleCameras) {
         for (int d = 0; d < gDNum && d < 8; ++d) {
             if (SlotOf(d) == s && p.detect_enable[d]) {
@@ -1370,6 +1373,7 @@ void ZuZeWizard::StartCycle(int pos)
     // within the same opening: the opening's product detection stays as it
     // was (judged, or still owed).
     const bool mouldOnly = MouldOnlyCycle(pos);
+    DrawOwedPictures(); // before the pictures of this cycle are owed
     if (!mouldOnly) {
         openingIntervalMs_ = now - lastOpeningMs_;
         lastOpeningMs_ = now;
@@ -1568,6 +1572,7 @@ void ZuZeWizard::JudgeSnapshot()
     const int detectBefore = curDetect;
     int pendingBefore[8];
     std::memcpy(pendingBefore, pendingCams, sizeof pendingBefore);
+    DrawOwedPictures(); // the states kept are those after the last verdict's pictures
     int imagesBefore[8][8];
     std::memcpy(imagesBefore, imageState, sizeof imagesBefore);
     bool ngOutputsBefore[4];
@@ -1588,6 +1593,9 @@ void ZuZeWizard::JudgeSnapshot()
     RunAlgorithms(run, d);
     std::memcpy(pendingCams, pendingBefore, sizeof pendingBefore);
     CheckNG();
+    // The snapshot frees nothing: its pictures are drawn now, before the
+    // opening's owed pictures are given back.
+    DrawOwedPictures();
     // The snapshot took nothing of the opening's: its pending cameras and
     // the result pictures it still owes.
     RestorePendingAfterSide(pendingBefore);
@@ -1828,6 +1836,7 @@ void ZuZeWizard::TimerUp(int s)
         WriteAlarmRecord(true);
     } else if (allOk && s == MouldSlot() && !reCheck_.active && p.template_auto_update) {
         gisReShape = true;
+        DrawOwedPictures(); // of the corrected images, which the new template replaces
         for (CycleCamera* cam : cycleCameras)
             cam->SaveReTrainImage(1);
     }
@@ -2280,6 +2289,7 @@ void ZuZeWizard::SetStopDetect()
 
 void ZuZeWizard::ResetRun()
 {
+    DrawOwedPictures(); // of the results about to be reset
     for (CycleCamera* cam : cycleCameras) {
         if (!cam->view)
             continue;

@@ -107,6 +107,8 @@ void ZuZeWizard::RunAlgorithms(const QList<int>& cameras, int slot)
 {
     if (slot < 0 || slot >= 8)
         return;
+    // The last verdict's pictures show its own results and images.
+    DrawOwedPictures();
     // Resampling may end detection half-way through the cameras: one after
     // the other, as the cameras come.
     const bool serial = detectionThreads <= 1 || cameras.size() < 2 || runState == 2;
@@ -473,63 +475,76 @@ void ZuZeWizard::CheckNG()
     }
 
     // Result images: each camera draws the pictures of its own slots; where
-    // the cameras were judged at once, they draw at once too.
+    // the cameras were judged at once, they draw at once too. They are drawn
+    // and handed to the recorder once the pass's outputs have gone to the
+    // board (DrawOwedPictures): what the verdict frees or holds does not
+    // wait for a picture.
     const bool ngKeeps = !(slot == 0 && p.enable_stop_not_alarm) && !p.ok_ng_pulse
         && !(slot == mould && p.mold_ng_clamp_pulse);
-    const auto pictures = [this, last, ngKeeps](int i) {
-        CycleCamera* cam = cycleCameras.at(i);
-        const int c = cam->slot;
-        int& state = imageState[c][curDetect];
-        const bool ok = CameraOk(cam);
-        if (state == 1 && ok) {
-            if (gPicNumOK >= 1) {
-                state = 2;
-                cam->SaveFailImage(curDetect, 1);
-            } else {
-                state = 0;
-            }
-        } else if (state == 1) {
-            if (gPicNumNG >= 1) {
-                if (last) {
-                    cam->SaveFailImage(curDetect, 0);
-                    state = ngKeeps ? 3 : 9;
+    DrawOwedPictures(); // a verdict before this one in the pass
+    const int det = curDetect;
+    const int door = doorRedetect;
+    owedPictures_ = [this, det, door, last, ngKeeps, handOver] {
+        // The picture tells of the door's re-detection as the verdict did.
+        const int doorNow = doorRedetect;
+        doorRedetect = door;
+        const auto pictures = [this, det, last, ngKeeps](int i) {
+            CycleCamera* cam = cycleCameras.at(i);
+            const int c = cam->slot;
+            int& state = imageState[c][det];
+            const bool ok = CameraOk(cam);
+            if (state == 1 && ok) {
+                if (gPicNumOK >= 1) {
+                    state = 2;
+                    cam->SaveFailImage(det, 1);
+                } else {
+                    state = 0;
                 }
-            } else {
-                state = 0;
+            } else if (state == 1) {
+                if (gPicNumNG >= 1) {
+                    if (last) {
+                        cam->SaveFailImage(det, 0);
+                        state = ngKeeps ? 3 : 9;
+                    }
+                } else {
+                    state = 0;
+                }
+            } else if (state == 4 || state == 5) {
+                cam->UpdateFailImage(det, 0);
+            } else if (state == 7) {
+                if (ok) {
+                    cam->UpdateFailImage(det, 0);
+                    cam->SaveFailImage(det, 1);
+                    cam->UpdateFailImage(det, 1);
+                } else {
+                    state = 3;
+                }
             }
-        } else if (state == 4 || state == 5) {
-            cam->UpdateFailImage(curDetect, 0);
-        } else if (state == 7) {
-            if (ok) {
-                cam->UpdateFailImage(curDetect, 0);
-                cam->SaveFailImage(curDetect, 1);
-                cam->UpdateFailImage(curDetect, 1);
+        };
+        if (det >= 0 && det < 8) {
+            if (detectionThreads > 1 && cycleCameras.size() > 1) {
+                PoolOf(detectPool_, detectionThreads).Run(int(cycleCameras.size()), pictures);
             } else {
-                state = 3;
+                for (int i = 0; i < int(cycleCameras.size()); ++i)
+                    pictures(i);
+            }
+        }
+        doorRedetect = doorNow;
+
+        // Hand-over to the recorder.
+        if (handOver) {
+            for (CycleCamera* cam : cycleCameras) {
+                for (int d = 0; d < gDNum && d < 8; ++d) {
+                    int& state = imageState[cam->slot][d];
+                    if (state == 2 || state == 9 || state == 10) {
+                        HandOverFailImages(cam->slot, d, state != 2, state != 9);
+                        state = 0;
+                    }
+                }
             }
         }
     };
-    if (curDetect >= 0 && curDetect < 8) {
-        if (detectionThreads > 1 && cycleCameras.size() > 1) {
-            PoolOf(detectPool_, detectionThreads).Run(int(cycleCameras.size()), pictures);
-        } else {
-            for (int i = 0; i < int(cycleCameras.size()); ++i)
-                pictures(i);
-        }
-    }
-
-    // Hand-over to the recorder.
-    if (handOver) {
-        for (CycleCamera* cam : cycleCameras) {
-            for (int d = 0; d < gDNum && d < 8; ++d) {
-                int& state = imageState[cam->slot][d];
-                if (state == 2 || state == 9 || state == 10) {
-                    HandOverFailImages(cam->slot, d, state != 2, state != 9);
-                    state = 0;
-                }
-            }
-        }
-    }
+    cycleio::AfterOutputs([this] { DrawOwedPictures(); });
 
     // Counters and the statistics report after the mould detection.
     if ((!ng || p.ok_ng_pulse) && slot == mould) {
@@ -542,6 +557,15 @@ void ZuZeWizard::CheckNG()
     if (p.cnt_net_enable)
         g_listParamROI.clear();
     Flash();
+}
+
+void ZuZeWizard::DrawOwedPictures()
+{
+    if (!owedPictures_)
+        return;
+    const std::function<void()> draw = std::move(owedPictures_);
+    owedPictures_ = nullptr;
+    draw();
 }
 
 void ZuZeWizard::LatchAlarm()
@@ -714,6 +738,7 @@ void ZuZeWizard::RedetectLatched()
     const int det = curDetect;
     if (det < 0 || det >= 8 || stoppedByOperator_)
         return;
+    DrawOwedPictures(); // before the pictures' states move on
     // The release of a snapshot's alarm is a side judgement too: it takes
     // nothing an opening needs and frees nothing it still owes.
     const bool side = latch_.bySnapshot;

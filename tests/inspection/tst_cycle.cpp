@@ -182,6 +182,8 @@ private slots:
     void lossNamesTheSilentCamera();
     void publishedFrameRunsThePassAtOnce_data();
     void publishedFrameRunsThePassAtOnce();
+    void outputsGoOutBeforeThePictures_data();
+    void outputsGoOutBeforeThePictures();
     void judgesOnlyNewPictures_data();
     void judgesOnlyNewPictures();
     void doorLeavesDetectionInputAlone();
@@ -1215,6 +1217,46 @@ void TestCycle::publishedFrameRunsThePassAtOnce()
     f.win->timerRun->stop();
     QCOMPARE(cam->detected.size() > before, judged);
     QCOMPARE(f.Out(kOutClamp), !judged);
+}
+
+void TestCycle::outputsGoOutBeforeThePictures_data()
+{
+    QTest::addColumn<int>("cameras");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("picture"); // "detection:ok" of each camera's picture
+    QTest::addColumn<int>("word"); // clamp and alarm as published when each picture is drawn
+
+    QTest::newRow("one camera OK: closing freed before the OK picture") << 1 << true << "1:1" << 0x0;
+    QTest::newRow("three cameras OK, their pictures drawn at once: closing freed before them")
+        << 3 << true << "1:1" << 0x0;
+    QTest::newRow("one camera NG: the alarm on before the NG picture") << 1 << false << "1:0" << 0x5;
+}
+
+void TestCycle::outputsGoOutBeforeThePictures()
+{
+    // The machine does not wait for a result picture: the pass that judges
+    // the mould publishes what the verdict frees or holds before the
+    // pictures are drawn and handed to the recorder.
+    QFETCH(int, cameras);
+    QFETCH(bool, ok);
+    QFETCH(QString, picture);
+    QFETCH(int, word);
+    CycleFixture f;
+    f.para.enable_prod_detect = 0;
+    f.para.trigInDelay[1] = 2;
+    f.Start(cameras);
+    for (FakeCamera* cam : f.cameras)
+        cam->ok = ok;
+    f.SetInput(kInOpen, true);
+    f.Pass();
+    QVERIFY(f.Out(kOutClamp));
+    f.Wait(500);
+    for (FakeCamera* cam : f.cameras) {
+        QCOMPARE(cam->saved, QStringList { picture });
+        QCOMPARE(cam->wordAtSave.size(), 1);
+        QCOMPARE(cam->wordAtSave.first() & 0x5, word);
+    }
+    QCOMPARE(f.Outputs() & 0x5, word);
 }
 
 void TestCycle::judgesOnlyNewPictures_data()

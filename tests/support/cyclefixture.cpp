@@ -63,6 +63,7 @@ void FakeCamera::Detect(int d)
 void FakeCamera::SaveFailImage(int d, int okPicture)
 {
     saved << QStringLiteral("%1:%2").arg(d).arg(okPicture);
+    wordAtSave << gDataOut.load();
     CycleCamera::SaveFailImage(d, okPicture);
 }
 

@@ -54,6 +54,7 @@ public:
     QList<bool> verdicts;
     QList<int> detected; // detection numbers, in order
     QStringList saved; // "d:ok" of every SaveFailImage
+    QList<int> wordAtSave; // the output word published at each SaveFailImage
     QMutex mutex;
     QByteArray in;
     int ngOutput = 0;
