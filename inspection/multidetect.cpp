@@ -40,6 +40,18 @@ int ZuZeWizard::CutOutput(int d) const
     return d >= 0 && d < 8 ? OutputNo[d] - 1 : kOutClamp;
 }
 
+bool ZuZeWizard::MultiCutOutput(int out) const
+{
+    const WizardPara& p = P();
+    if (p.sys_fun != 4)
+        return false;
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        if (p.detect_enable[d] && CutOutput(d) == out)
+            return true;
+    }
+    return false;
+}
+
 bool ZuZeWizard::MultiStartsCycle(int pos) const
 {
     // Out of sequence every detection's input starts a cycle of its own,

@@ -2201,6 +2201,10 @@ void TestCycleWalk::walk_data()
         // detection stood: the mould closed on them.
         { "random 7026: multi-detection, not in sequence, detection 0 off, a start with the mould open, external trigger",
             "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=3,4 notseq=1 prod=0 delays=2,2,1 deb=3 tsafe=1 noeject=1 tpulse=4 cams=3 period=152,95,50 latency=144,67,64", true, 7026, 1200 },
+        // The end of the first detection's NG pulse cleared the NG outputs,
+        // one of them a later step's cut output: it freed that step unjudged.
+        { "random 7638: multi-detection, the NG pulse's end and a later step's cut output, free run",
+            "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=0,3,5 prod=1 delays=0,3,2,1 tsafe=1 noeject=1 tpulse=8 timeout=6 skip=3 esna=1 stopmold=1 cams=1 period=154 latency=66", false, 7638, 1000 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
