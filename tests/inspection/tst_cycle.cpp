@@ -277,6 +277,9 @@ void TestCycle::timeline_data()
     QTest::newRow("pre-cut blocks clamping before the mould detection")
         << "precut=3 d0=10"
         << "i0 +3 =010 +740 =010 +100 =110 +200 =000";
+    QTest::newRow("pre-cut with the clamp pulse on a mould NG: no clamp pulse before the mould detection")
+        << "precut=3 d0=10 mncp=1 mpulse=3"
+        << "i0 +3 =010 +740 =010 +100 =010 +200 =000";
     QTest::newRow("camera lost and back while a product alarm is latched: the release goes on with the mould")
         << "d0=2 d1=3"
         << "v:NOO i0 +3 +200 =111 latched gone +3 +3 back +3 +100 i1 +3 +3 #2 free =100 +400 #3 =000";
