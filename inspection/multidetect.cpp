@@ -70,7 +70,10 @@ void ZuZeWizard::MultiSetCuts(int from)
 {
     const WizardPara& p = P();
     const int mode = MultiCutMode(from);
-    if (mode == kNotCut || mode == kNgCutSelf)
+    // With the OK/NG pulses every output is a pulse the machine acts on (a
+    // rising ejector output is an OK): no cut output is held as a level,
+    // and no OK would free it.
+    if (mode == kNotCut || mode == kNgCutSelf || p.ok_ng_pulse)
         return;
     const bool self = mode == kCutSelf || mode == kSelfDelay;
     for (int d = from; d < gDNum && d < 8; ++d) {

@@ -640,6 +640,9 @@ void TestCycle::multiDetection_data()
                   "that is an NG output too")
         << "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=0,3,5 delays=0,3,2,1 esna=1 noeject=1 tpulse=8"
         << "v:NO i0 +3 +3 o=0:1,1:1,3:1,4:1 +900 o=0:1,1:0,3:1,4:1";
+    QTest::newRow("OK/NG pulses: an opening holds no cut output, whose rise the machine would take for a pulse")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=3,1 okng=1 delays=2,0"
+        << "i0 +3 +3 o=0:0,1:0";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 +3 o=2:0,3:0 free jobs=2";

@@ -2209,6 +2209,11 @@ void TestCycleWalk::walk_data()
         // machine stopped on a pulse no NG had asked for.
         { "random 6264: standard, pre-cut with the clamp pulse on a mould NG, external trigger",
             "mode=0 prod=1 semi=0 delays=4,3 deb=1 tsafe=1 redetect=2 mncp=1 mpulse=3 precut=5 stopmold=1 cams=3 period=178,201,241 latency=71,184,194", true, 6264, 500 },
+        // With the OK/NG pulses the opening set the first detection's cut
+        // output, the ejector's, as a level: a rise the machine takes for
+        // an OK pulse.
+        { "random 7144: multi-detection, OK/NG pulses, free run",
+            "mode=4 count=2 rows=0,1 inputs=0,1 cut=3,1 prod=1 delays=2,0 deb=3 mncp=1 mpulse=8 okng=1 esna=1 cams=2 period=149,43 latency=125,39 alarmcutejector=1", false, 7144, 2700 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
