@@ -548,6 +548,8 @@ private:
     int MultiGroup(int d) const;
     int MultiCutMode(int d) const;
     int CutOutput(int d) const;
+    // The output is the cut output of a used detection (multi-detection mode).
+    bool MultiCutOutput(int out) const;
 
     int passCount_ = 0; // tR: passes since start-up or the last camera restart
     int trigImages_ = 0; // cTrigImage

@@ -1748,8 +1748,10 @@ void ZuZeWizard::TimerUp(int s)
     // nothing. What the views showed before this tick decides the pre-cut.
     const qint64 remaining = delayEndMs_[s] - Clock::monotonicMs();
     // Pre-cut: clamping is blocked pre_cut tenths before the mould detection.
+    // Not where output 0 is the mould NG's clamp pulse: the machine takes it
+    // for an NG and stops.
     if (s == MouldSlot() && p.pre_cut >= 1 && p.pre_cut <= 99 && p.pre_cut >= delayTenths_[s]
-        && !p.ok_ng_pulse) {
+        && !p.ok_ng_pulse && !p.mold_ng_clamp_pulse) {
         SetOut(kOutClamp, 1);
         Flash();
     }

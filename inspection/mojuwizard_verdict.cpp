@@ -446,7 +446,7 @@ void ZuZeWizard::CheckNG()
     }
     if (slot == 0 && p.enable_stop_not_alarm && ng) {
         for (int k = 0; k < 4; ++k) {
-            if (ngOutputs[k])
+            if (ngOutputs[k] && !MultiCutOutput(kOutNG1 + k))
                 SetOut(kOutNG1 + k, 1);
         }
         // The ejector's pulse: a pulse of no length holds nothing (no end
@@ -829,8 +829,12 @@ void ZuZeWizard::OutTimerOutNG()
     // pulse's end frees it, unless an opening holds it again.
     if (!P().prod_no_ejector_ctrl || (P().sys_fun == 4 && !(OwedSlots() & 1)))
         SetOut(kOutEjector, 0);
-    for (int k = kOutNG1; k < kOutNG1 + 4; ++k)
-        SetOut(k, 0);
+    // (An NG output that is a multi-detection step's cut output is that
+    // step's: the pulse neither set it nor frees it.)
+    for (int k = kOutNG1; k < kOutNG1 + 4; ++k) {
+        if (!MultiCutOutput(k))
+            SetOut(k, 0);
+    }
     Flash();
 }
 

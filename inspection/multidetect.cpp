@@ -40,6 +40,18 @@ int ZuZeWizard::CutOutput(int d) const
     return d >= 0 && d < 8 ? OutputNo[d] - 1 : kOutClamp;
 }
 
+bool ZuZeWizard::MultiCutOutput(int out) const
+{
+    const WizardPara& p = P();
+    if (p.sys_fun != 4)
+        return false;
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        if (p.detect_enable[d] && CutOutput(d) == out)
+            return true;
+    }
+    return false;
+}
+
 bool ZuZeWizard::MultiStartsCycle(int pos) const
 {
     // Out of sequence every detection's input starts a cycle of its own,
@@ -58,7 +70,10 @@ void ZuZeWizard::MultiSetCuts(int from)
 {
     const WizardPara& p = P();
     const int mode = MultiCutMode(from);
-    if (mode == kNotCut || mode == kNgCutSelf)
+    // With the OK/NG pulses every output is a pulse the machine acts on (a
+    // rising ejector output is an OK): no cut output is held as a level,
+    // and no OK would free it.
+    if (mode == kNotCut || mode == kNgCutSelf || p.ok_ng_pulse)
         return;
     const bool self = mode == kCutSelf || mode == kSelfDelay;
     for (int d = from; d < gDNum && d < 8; ++d) {

@@ -304,6 +304,9 @@ void TestCycle::timeline_data()
     QTest::newRow("pre-cut blocks clamping before the mould detection")
         << "precut=3 d0=10"
         << "i0 +3 =010 +740 =010 +100 =110 +200 =000";
+    QTest::newRow("pre-cut with the clamp pulse on a mould NG: no clamp pulse before the mould detection")
+        << "precut=3 d0=10 mncp=1 mpulse=3"
+        << "i0 +3 =010 +740 =010 +100 =010 +200 =000";
     QTest::newRow("camera lost and back while a product alarm is latched: the release goes on with the mould")
         << "d0=2 d1=3"
         << "v:NOO i0 +3 +200 =111 latched gone +3 +3 back +3 +100 i1 +3 +3 #2 free =100 +400 #3 =000";
@@ -752,6 +755,13 @@ void TestCycle::multiDetection_data()
                   "after it: the release judges every one, the group's in turn")
         << "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=0,0 notseq=1 delays=2,2,0"
         << "v:NOOO i0 +3 +300 latched i2 +3 !i2 +3 i1 +3 +3 +3 +3 +3 free +300 +300 det=0,0,1,2 o=0:0,1:0,3:0";
+    QTest::newRow("the first detection's NG pulse without alarm: the pulse's end frees no later step's cut output "
+                  "that is an NG output too")
+        << "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=0,3,5 delays=0,3,2,1 esna=1 noeject=1 tpulse=8"
+        << "v:NO i0 +3 +3 o=0:1,1:1,3:1,4:1 +900 o=0:1,1:0,3:1,4:1";
+    QTest::newRow("OK/NG pulses: an opening holds no cut output, whose rise the machine would take for a pulse")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=3,1 okng=1 delays=2,0"
+        << "i0 +3 +3 o=0:0,1:0";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 +3 o=2:0,3:0 free jobs=2";

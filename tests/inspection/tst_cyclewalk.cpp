@@ -2458,6 +2458,19 @@ void TestCycleWalk::walk_data()
         // opening's mould down before its ejector back
         { "random 6342: auto parts, a loss over a start's open mould, semi-automatic, free run",
             "mode=3 prod=1 semi=1 delays=1,2 skip=1 stopmold=1 cams=1 period=148 latency=24", false, 6342, 250 },
+        // The end of the first detection's NG pulse cleared the NG outputs,
+        // one of them a later step's cut output: it freed that step unjudged.
+        { "random 7638: multi-detection, the NG pulse's end and a later step's cut output, free run",
+            "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=0,3,5 prod=1 delays=0,3,2,1 tsafe=1 noeject=1 tpulse=8 timeout=6 skip=3 esna=1 stopmold=1 cams=1 period=154 latency=66", false, 7638, 1000 },
+        // Pre-cut set the clamp output where it is the mould NG's pulse: the
+        // machine stopped on a pulse no NG had asked for.
+        { "random 6264: standard, pre-cut with the clamp pulse on a mould NG, external trigger",
+            "mode=0 prod=1 semi=0 delays=4,3 deb=1 tsafe=1 redetect=2 mncp=1 mpulse=3 precut=5 stopmold=1 cams=3 period=178,201,241 latency=71,184,194", true, 6264, 500 },
+        // With the OK/NG pulses the opening set the first detection's cut
+        // output, the ejector's, as a level: a rise the machine takes for
+        // an OK pulse.
+        { "random 7144: multi-detection, OK/NG pulses, free run",
+            "mode=4 count=2 rows=0,1 inputs=0,1 cut=3,1 prod=1 delays=2,0 deb=3 mncp=1 mpulse=8 okng=1 esna=1 cams=2 period=149,43 latency=125,39 alarmcutejector=1", false, 7144, 2700 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
