@@ -334,6 +334,10 @@ private:
         // side judgement's frames replaced its picture) takes a picture of
         // its own, the cameras running free, from sinceMs on.
         bool ownPicture = false;
+        // When the wait began, and a door turned it to pictures taken after
+        // the door (keeping its deadline).
+        qint64 startedMs = 0;
+        bool turned = false;
     };
     static constexpr int kRecheckWant = 8;
     static constexpr int kLatchedWant = 9;
@@ -357,6 +361,8 @@ private:
     bool RanFreeSinceOpening(const CycleCamera* cam) const;
     void EndWant(int want);
     void EndWants();
+    // Notes a judgement: when it came, and when its newest frame was taken.
+    void NoteJudgement();
     // How long a judgement waits for its pictures before a camera counts as
     // lost: for the machine's trigger half the last cycle (1 to 10 s), else
     // three frame times (at least 1 s).
@@ -372,6 +378,7 @@ private:
     // What a detection start holds while the mould it found open is judged:
     // closing (the last detection's cut output in the multi-detection
     // mode), or nothing where the verdicts only pulse the clamp.
+    bool StartJudgesOpening() const;
     int StartHold() const;
     // The opening a detection start finds is judged at once: every detection
     // of the opening, the mould detection too where the machine has given
@@ -427,7 +434,7 @@ private:
     int OwedSlots() const;
     // A verdict of slot may free its outputs: no side judgement (snapshot,
     // release of a snapshot's alarm) frees what an opening still owes.
-    bool MayFree(int slot) const;
+    bool MayFree(int slot, bool waitForOpening = true) const;
     // With the separate detection signal the opening's product detection
     // holds only the ejector and the mould detection's cycle closing: an
     // opening whose product detection is still to be judged (pending,
@@ -493,6 +500,7 @@ private:
     void MultiSetCuts(int from);
     void MultiOk();
     void MultiNextInput();
+    bool MultiStepOwed(int except) const;
     int MultiGroup(int d) const;
     int MultiCutMode(int d) const;
     int CutOutput(int d) const;
@@ -528,10 +536,13 @@ private:
     // Per camera: when the camera took the frame in its working buffer.
     qint64 frameShotMs_[8] = {};
     // The last judgement, and the time from which a machine-triggered
-    // picture belongs to the current opening: after the last judgement
-    // before it started, and not long before the mould was last seen
-    // closed (the board reports the opening a little after the trigger).
+    // picture belongs to the current opening: after the newest picture
+    // the last judgement before it started judged, and not long before the
+    // mould was last seen closed (the board reports the opening a little
+    // after the trigger).
     qint64 lastJudgedMs_ = -1;
+    // The newest frame the last judgement judged was taken then.
+    qint64 lastJudgedShotMs_ = -1;
     qint64 openingFloorMs_ = 0;
     // A change of trigger mode since then: the camera ran free since the
     // opening's trigger.
@@ -555,6 +566,9 @@ private:
     int heldRises_ = 0;
     // The countdowns (bit s) a release starts again once no delay counts.
     int releaseRestarts_ = 0;
+    // Out of sequence: the last detection was judged OK while another step
+    // of the opening was still owed; closing goes free with that one's OK.
+    bool clampAwaitsSteps_ = false;
     // What a latched alarm keeps from the latch to its release. The latch
     // (LatchAlarm, with SnapshotLatched for a snapshot's) fills it afresh;
     // the release (ContinueAfterRelease, ClearAlarm), Start and Stop

@@ -442,6 +442,7 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
         w.kind = kind;
         w.sinceMs = sinceMs;
         w.freeRun = false;
+        w.startedMs = now;
         w.deadlineMs = now + FreshWaitMs(MachineBrings(kind));
     }
     CycleCamera* missing = nullptr;
@@ -482,6 +483,24 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
     }
     if (now < w.deadlineMs)
         return false;
+    // A door shortly before the deadline asked for pictures taken after it:
+    // a camera that brought pictures while the wait ran has not failed, its
+    // next one may simply not be there yet. The wait goes on, once, as long
+    // as a camera switched to run free may take.
+    if (w.turned) {
+        w.turned = false;
+        bool delivered = true;
+        for (const CycleCamera* cam : cycleCameras) {
+            const int c = cam->slot;
+            if (!PictureFits(cam, w) && !(c >= 0 && c < 8 && cam->frameSinceOpen && frameShotMs_[c] >= w.startedMs))
+                delivered = false;
+        }
+        if (delivered) {
+            w.startedMs = now;
+            w.deadlineMs = now + FreshWaitMs(false);
+            return false;
+        }
+    }
     // No picture in time: the camera counts as lost, and the machine may not
     // close on a mould nobody has seen (skipping judges no mould).
     if (runState != 3 && !skipActive) {
@@ -503,6 +522,20 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
     }
     Call(CycleLink().cameraCheck, missing->slot);
     return false;
+}
+
+void ZuZeWizard::NoteJudgement()
+{
+    // A judgement takes the frames the cameras hold: a picture taken after
+    // the newest of them was not judged, also one taken before the
+    // judgement that came after it (the next opening's, triggered just
+    // before the last judgement of this one).
+    lastJudgedMs_ = Clock::monotonicMs();
+    lastJudgedShotMs_ = -1;
+    for (const CycleCamera* cam : cycleCameras) {
+        if (cam->slot >= 0 && cam->slot < 8 && cam->frameSinceOpen)
+            lastJudgedShotMs_ = qMax(lastJudgedShotMs_, frameShotMs_[cam->slot]);
+    }
 }
 
 void ZuZeWizard::EndWant(int key)
@@ -587,17 +620,25 @@ void ZuZeWizard::DropLossEdges()
 {
     const WizardPara& p = P();
     const bool running = runState != 3 && !skipActive;
-    // The open mould a start found waits no more: it is the loss's too.
+    // The open mould a start found waits no more: it is the loss's too, with
+    // the mould detection its later signal owed.
     const bool startOpening = simTrigInput == kInOpen;
     simTrigInput = -1;
+    resetDelayDet = -1;
     // So does an opening under its debounce, or confirmed and waiting: the
-    // input may have fallen again by the return.
-    const bool debounced = timerCheckInput[kInOpen]->isActive() || inputConfirmed[kInOpen];
-    timerCheckInput[kInOpen]->stop();
-    inputConfirmed[kInOpen] = false;
+    // input may have fallen again by the return. Every other rise under its
+    // debounce or confirmed waits no more either, as its edge does not (the
+    // turntable's other station, a later signal): none starts a cycle at the
+    // return, openings after it.
     for (int i = 0; i < 8; ++i) {
-        const bool edge = Trigger(i) || (i == kInOpen && (startOpening || debounced));
-        NoteEdge(i, edge);
+        const bool debounced = timerCheckInput[i]->isActive() || inputConfirmed[i];
+        timerCheckInput[i]->stop();
+        inputConfirmed[i] = false;
+        const bool rise = Trigger(i);
+        const bool edge = rise || debounced || (i == kInOpen && startOpening);
+        // The open mould a start found is no new opening: the signals the
+        // machine gave since it opened (while detection stood) stay its own.
+        NoteEdge(i, rise || debounced);
         if (i != kInOpen || !edge || !running)
             continue;
         // The mould opened while a camera was out: closing stays held (the
@@ -861,7 +902,7 @@ void ZuZeWizard::JudgeAfterReturn()
     JudgeNow(mould, Judgement::Later);
 }
 
-bool ZuZeWizard::MayFree(int slot) const
+bool ZuZeWizard::MayFree(int slot, bool waitForOpening) const
 {
     // A camera loss holds closing until every detection it left is judged
     // (the mould's verdict clears the hold when it was the last), whichever
@@ -871,7 +912,10 @@ bool ZuZeWizard::MayFree(int slot) const
     // Closing, and the ejector, wait for an opening seen (or under its
     // debounce) whose cycle has not started: whichever judgement comes
     // first, it is not that opening's.
-    if (P().sys_fun != 4 && (slot == 0 || slot == MouldSlot()) && OpeningComing(slot))
+    // (In the multi-detection mode closing: the cut outputs go by their
+    // own detections.)
+    if (waitForOpening && (P().sys_fun != 4 ? slot == 0 || slot == MouldSlot() : slot == MouldSlot())
+        && OpeningComing(slot))
         return false;
     if (!sideJudgement_)
         return true;
@@ -965,7 +1009,8 @@ void ZuZeWizard::DoorRedetect()
     // and judges a picture taken after this door opened; the rest of the
     // loss's queue follows it as before. A wait under way keeps its
     // deadline: a camera that brought nothing by then is lost, whoever asks
-    // again.
+    // again (one that brought pictures meanwhile gets the time for one
+    // after the door).
     int under = timerUp[door]->isActive() ? door : -1;
     for (int s = 0; s < 8 && under < 0; ++s) {
         if (timerUp[s] && timerUp[s]->isActive() && slotKind_[s] == Judgement::Door)
@@ -984,6 +1029,7 @@ void ZuZeWizard::DoorRedetect()
             w.kind = Judgement::Door;
             w.sinceMs = qMax(w.sinceMs, since);
             w.deadlineMs = qMin(w.deadlineMs, Clock::monotonicMs() + FreshWaitMs(false));
+            w.turned = true;
         }
         TimerUp(under);
         return;
@@ -1132,8 +1178,10 @@ bool ZuZeWizard::RunInputs()
         return false;
     }
 
-    // The countdowns a released alarm goes on with.
-    if (releaseRestarts_ != 0 && simTrigInput < 0) {
+    // The countdowns a released alarm goes on with (in the multi-detection
+    // mode after the next detection of the judged one's input, which goes
+    // on first).
+    if (releaseRestarts_ != 0 && simTrigInput < 0 && !(p.sys_fun == 4 && nextTrigInput >= 0)) {
         const int restart = releaseRestarts_;
         releaseRestarts_ = 0;
         const int mode = p.sys_fun;
@@ -1154,6 +1202,7 @@ bool ZuZeWizard::RunInputs()
     }
 
     bool cycleStarted = false;
+    bool wentOn = false;
     for (int pos = 0; pos < 8; ++pos) {
         // A second cycle does not start in the pass that started one (the
         // turntable's other station, in the pass of a start's open mould):
@@ -1162,7 +1211,9 @@ bool ZuZeWizard::RunInputs()
         // signal's cycle is the mould detection's within the same opening
         // and leaves the opening's product detection as it is: it starts in
         // the same pass.
-        if (cycleStarted && !MouldOnlyCycle(pos) && DelayRuns() && StartsCycle(pos)
+        // So does one behind the countdown of the multi-detection mode's
+        // next detection on the same input, started in this pass.
+        if ((cycleStarted || wentOn) && !MouldOnlyCycle(pos) && DelayRuns() && StartsCycle(pos)
             && ((gpControlIO && gpControlIO->IORiseWaiting(pos)) || inputConfirmed[pos])) {
             HoldWaitingOpening();
             return false;
@@ -1236,6 +1287,15 @@ bool ZuZeWizard::RunInputs()
         bool started = false;
         if (StartsCycle(pos)) {
             if (skipActive) {
+                // A skipped cycle judges no product: an ejector that the
+                // cut-off or the ejector time held since the last mould's
+                // OK waits for no judgement, and the machine could not eject
+                // through the skipped cycles.
+                if (p.sys_fun != 4 && !p.ok_ng_pulse && (p.mold_cutoff || p.is_cut_ontime_thimble)
+                    && !(OwedSlots() & 1)) {
+                    SetOut(kOutEjector, 0);
+                    Flash();
+                }
                 ++skipCount;
                 if (skipCount >= p.skip_detect_times) {
                     CycleCalls& calls = CycleLink();
@@ -1251,6 +1311,7 @@ bool ZuZeWizard::RunInputs()
         }
         if (TriggerDetections(pos, started))
             return false;
+        wentOn = wentOn || goesOn;
     }
     return false;
 }
@@ -1327,6 +1388,7 @@ void ZuZeWizard::StartCycle(int pos)
     if (!mouldOnly && !laterStep) {
         lossHoldsClamp = false;
         lostPending_ = doorQueue_ = 0;
+        clampAwaitsSteps_ = false;
     }
     // The machine's pictures of this opening: taken after the last
     // judgement before the mould was last seen closed, and not before it
@@ -1342,7 +1404,7 @@ void ZuZeWizard::StartCycle(int pos)
     if (!mouldOnly) {
         const qint64 closedFloor = closedSeenMs_ - kOpeningLagMs;
         if (lastJudgedMs_ <= closedSeenMs_) {
-            openingFloorMs_ = qMax(lastJudgedMs_ + 1, closedFloor);
+            openingFloorMs_ = qMax(lastJudgedShotMs_ + 1, closedFloor);
             openingModeFloorMs_ = qMax(lastJudgedMs_, closedFloor);
         } else {
             openingFloorMs_ = qMax(openingFloorMs_, closedFloor);
@@ -1727,7 +1789,7 @@ void ZuZeWizard::TimerUp(int s)
     // meanwhile stay that opening's.
     if (kind != Judgement::Door || lossHoldsClamp) {
         trigImages_ = 0;
-        lastJudgedMs_ = Clock::monotonicMs();
+        NoteJudgement();
     }
     JudgedForLoss(s);
     bool allOk = true;
@@ -1841,6 +1903,7 @@ void ZuZeWizard::StartDetect()
     lostPending_ = doorQueue_ = 0;
     latch_ = LatchState {};
     releaseRestarts_ = 0;
+    clampAwaitsSteps_ = false;
     snapshotDetect_ = -1;
     stoppedByOperator_ = false;
     freeUntilCycle_ = true;
@@ -1859,10 +1922,28 @@ void ZuZeWizard::StartDetect()
     // board has reported its inputs nobody knows whether the mould is open:
     // closing stays held until it has.
     startUndecided_ = !InputsKnown();
-    const bool open = !startUndecided_ && MouldOpenNow() && StartsCycle(kInOpen);
+    const bool open = !startUndecided_ && MouldOpenNow() && StartJudgesOpening();
     ResumeDetect(startUndecided_ || (open && !skipActive) ? StartHold() : -1);
     if (open)
         TakeStartOpening();
+}
+
+bool ZuZeWizard::StartJudgesOpening() const
+{
+    if (StartsCycle(kInOpen))
+        return true;
+    // Out of sequence with no detection on the opening's own input: the
+    // steps whose signals the machine gave since the opening, while
+    // detection stood, are the open mould's to judge.
+    const WizardPara& p = P();
+    if (p.sys_fun != 4 || !p.multi_not_sequential)
+        return false;
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        const int in = p.detect_input[d];
+        if (p.detect_enable[d] && in > 0 && SignalGiven(in))
+            return true;
+    }
+    return false;
 }
 
 int ZuZeWizard::StartHold() const
@@ -1897,10 +1978,21 @@ void ZuZeWizard::TakeStartOpening()
         // Out of sequence each detection goes by its own input: one whose
         // signal the machine gave since the opening, while detection stood,
         // counts down after the opening's own.
+        // Where the opening's input triggers none, no cycle starts to
+        // make them pending: they are owed from here.
+        const bool noCycle = !StartsCycle(kInOpen);
         for (int d = 0; d < gDNum && d < 8 && p.multi_not_sequential; ++d) {
             const int in = p.detect_input[d];
-            if (p.detect_enable[d] && in > 0 && SignalGiven(in))
-                releaseRestarts_ |= 1 << d;
+            if (!p.detect_enable[d] || in <= 0 || !SignalGiven(in))
+                continue;
+            releaseRestarts_ |= 1 << d;
+            for (CycleCamera* cam : cycleCameras) {
+                if (!noCycle)
+                    break;
+                pendingCams[d] |= 1 << cam->slot;
+                cam->alarmHandled[d] = false;
+                imageState[cam->slot][d] = 1;
+            }
         }
         return;
     }
@@ -1928,7 +2020,7 @@ void ZuZeWizard::DecideStart()
         if ((level >> i) & 1)
             NoteEdge(i, Trigger(i));
     }
-    const bool open = MouldOpenNow() && StartsCycle(kInOpen);
+    const bool open = MouldOpenNow() && StartJudgesOpening();
     if (open)
         TakeStartOpening();
     if (open && !skipActive)
@@ -2108,7 +2200,8 @@ void ZuZeWizard::ResumeDetect(int holdOutput)
         if (p.mold_cutoff && p.detect_enable[0] && !p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm
             && !skipActive)
             SetOut(kOutEjector, 1);
-        if (p.separate_detect_signal == 1 && p.is_cut_ontime_thimble && p.thimble_pulse > 0 && !skipActive)
+        if (p.separate_detect_signal == 1 && p.is_cut_ontime_thimble && p.thimble_pulse > 0 && !p.prod_no_ejector_ctrl
+            && !skipActive)
             SetOut(kOutEjector, 1);
         if (holdOutput >= 0)
             SetOut(holdOutput, 1);
@@ -2147,6 +2240,7 @@ void ZuZeWizard::StopDetect()
     snapshotDetect_ = -1;
     latch_ = LatchState {};
     releaseRestarts_ = 0;
+    clampAwaitsSteps_ = false;
     resetDelayDet = simTrigInput = -1;
     for (CycleTimer* t : { timerOutNG, timerNotAllowClose, timerNotAllowThimble, timerSysFunc4Output, timerInCheck }) {
         if (t)

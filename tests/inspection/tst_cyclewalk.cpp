@@ -266,6 +266,15 @@ private:
     void Pass();
     void Check();
     void CheckJudgement(const Judgement& j);
+    // A judgement's account: the duties and causes from index on that it
+    // answers.
+    struct Account {
+        int detection;
+        qint64 oldestMs;
+        bool allGood;
+        bool full;
+    };
+    void Settle(const Account& a, int fromDuty, int fromRequired);
     void Fail(const QString& what);
     // Causes: the detections an input triggers, by mode, and those a side
     // judgement may judge: the model's (cyclewalk_model.h).
@@ -414,7 +423,10 @@ private:
     // door) since that may have judged its mould.
     int owedOpening_ = -1;
     int faulted_ = 0; // bit per camera: out until the cameras are back
-    int triggerLost_ = 0; // bit per camera: its trigger of this opening lost
+    // Bit per camera: its trigger of an opening lost (at triggerLostMs_),
+    // until a picture it took on a later trigger is judged.
+    int triggerLost_ = 0;
+    qint64 triggerLostMs_[kMaxCameras] = {};
     qint64 snapshotAskedMs_ = -kHourMs;
     qint64 stoppedMs_ = -1;
     int walkedSnapshots_ = 0;
@@ -422,6 +434,9 @@ private:
     // The detection whose NG latched the alarm where the latch alone held
     // closing (the alarm output on holds it): its OK releases that hold.
     int latchHeldClampBy_ = -1;
+    // Out of sequence: the last detection was judged OK in full while
+    // closing stayed held for another step of the opening.
+    bool lastOkWhileHeld_ = false;
     QList<int> watched_;
     bool pulseStopped_ = false; // the machine stopped on a clamp pulse, until the door
     // What must be answered: an opening's detections, a re-check, the
@@ -434,6 +449,10 @@ private:
         int kind;
     };
     QList<Required> required_;
+    // The judgements since the last opening: with an external trigger the
+    // pictures may start its cycle, and a detection without delay be judged,
+    // before the board reports the opening.
+    QList<Account> sinceOpening_;
     int recheckLeft_ = 0; // the re-checks the cycle's NG may still have
     QHash<int, qint64> freedAtMs_; // output -> when it was last freed
     qint64 lastCauseMs_ = 0; // the last event that may hold something
@@ -443,6 +462,7 @@ private:
     qint64 ngPulseMs_ = -1; // detection 0's last NG answered by the NG pulse
     qint64 clampWindowEndMs_ = -1; // the delay cut's clamp time: closing free until then
     bool windowMissed_ = false; // the machine missed that time and stands (until the next opening)
+    bool cutoffStands_ = false; // the cut-off blocked the ejector before the machine ejected (until freed)
     qint64 doorTakenMs_ = -kHourMs; // the last door edge the cycle took (the lockout's start)
     bool operatorThisPass_ = false;
     qint64 silentSinceMs_ = -1;
@@ -715,6 +735,10 @@ void Walk::Judged(WalkCamera* cam, int d, int frame)
     Judgement& j = passJudgements_.last();
     j.cameras << cam->slot;
     j.frames << frame;
+    // A picture the camera took on a trigger after the one it lost was
+    // judged: the cycle is over that loss.
+    if (frame >= 0 && frames_[frame].triggered && frames_[frame].shotMs > triggerLostMs_[cam->slot])
+        triggerLost_ &= ~(1 << cam->slot);
 }
 
 void Walk::Note(const QString& text)
@@ -771,6 +795,14 @@ void Walk::Input(int input, bool on)
             Grant(QStringLiteral("release"), Now(), AllDetections());
         const bool skipped = skipping_;
         CycleInput(input);
+        // The turntable's other station opened: the machine ejects there
+        // too, and gives ejector back, which judges that station's mould
+        // where it waits for it (semi-automatic).
+        if (f_.para.sys_fun == 2 && input == kInReserve && model_.StartsCycle(input) && open_ && ejection_ == 2
+            && !model_.Triggers(kInBack).isEmpty()) {
+            ejection_ = 0;
+            ejectorFreeSinceMs_ = -1;
+        }
         // Ejector back of the semi-automatic machine, or the separate
         // detection signal, belongs to the open mould: the mould detection
         // it triggers is owed, however long ago the mould-open input fell.
@@ -1114,7 +1146,9 @@ void Walk::Opening()
     ++opening_;
     open_ = true;
     openedMs_ = now;
+    sinceOpening_.clear();
     windowMissed_ = false;
+    cutoffStands_ = false;
     ejection_ = 0;
     ejectorFreeSinceMs_ = -1;
     nextLater_ = 0;
@@ -1131,12 +1165,15 @@ void Walk::Opening()
         Note(QStringLiteral("a part stays in front of camera %1").arg(cam->slot));
     }
     QStringList pulsed;
-    // A trigger lost at the last opening is not lost at this one.
-    triggerLost_ = 0;
+    // A trigger lost at an opening leaves the camera out until a picture
+    // it took on a later trigger is judged: the cycle's wait for the lost
+    // one's picture may end after the next opening (also where a door
+    // turned it to pictures taken after the door).
     if (external_) {
         for (WalkCamera* cam : cams_) {
             if (random.bounded(100) < 4) {
                 triggerLost_ |= 1 << cam->slot;
+                triggerLostMs_[cam->slot] = now;
                 Note(QStringLiteral("the trigger of camera %1 is lost").arg(cam->slot));
                 continue;
             }
@@ -1152,7 +1189,10 @@ void Walk::Opening()
                 = regular ? qMax<qint64>(1000, qMin<qint64>(cycle / 2, cyclewalk::kMachineWaitMs)) : 1000;
             const qint64 room = wait - cam->latencyMs - 300;
             if (cycleMs_ > 0 && lastCycleStartMs_ >= 0 && room > 100 && random.bounded(100) < 5) {
-                const qint64 late = random.bounded(int(room));
+                qint64 late = random.bounded(int(room));
+                // A frame that comes late comes up to 600 ms later still.
+                if (cam->lateFrames > 0)
+                    late = qMax<qint64>(0, late - 600);
                 Note(QStringLiteral("the trigger of camera %1 comes %2 ms late").arg(cam->slot).arg(late));
                 Schedule(now + late, [this, cam] { cam->Pulse(Now()); });
                 pulsed << QStringLiteral("%1 (late)").arg(cam->slot);
@@ -1170,7 +1210,12 @@ void Walk::Opening()
     Schedule(now + random.bounded(1, 30), [this, opening] {
         reportedOpening_ = opening;
         Input(kInOpen, true);
+        const int duties = int(duties_.size());
+        const int required = int(required_.size());
         Owe(QStringLiteral("opening %1").arg(opening), openedMs_, kInOpen);
+        // What was judged of it before the board reported it answers it.
+        for (const Account& a : sinceOpening_)
+            Settle(a, duties, required);
         if (openPulse_)
             Schedule(Now() + pulseMs_ + random.bounded(1500), [this, opening] {
                 if (open_ && opening_ == opening)
@@ -1247,11 +1292,24 @@ void Walk::Machine()
     // waits on: it stops on a clamp pulse (below).
     const bool levels = !p.ok_ng_pulse;
     const auto Held = [outputs, levels](int output) { return levels && ((outputs >> output) & 1); };
+    // "Self delay"/"All delay" free a cut output for the clamp time only,
+    // and "cut on time" the ejector (the first detection's cut output) for
+    // the ejector time: the machine takes the step it holds within it (it
+    // acts on the pulse), and the output set again afterwards holds that
+    // step of this opening no more.
+    const auto Recut = [&](int output) {
+        return model_.DelayRecut(output)
+            || (output == kOutEjector && p.is_cut_ontime_thimble && p.thimble_pulse > 0);
+    };
+    const auto Holds = [&](int output) {
+        return Held(output)
+            && !(mode == 4 && output != kOutClamp && Recut(output) && freedAtMs_.value(output, -1) >= openedMs_);
+    };
     // Ejection, once the mould is open and the ejector free: out and back,
     // with the signal that re-arms the mould detection (ejector back, or the
     // station's signal of the two-station machines) on input 2.
     if (ejection_ == 0 && now - openedMs_ >= 100) {
-        if (Held(kOutEjector)) {
+        if (Holds(kOutEjector)) {
             ejectorFreeSinceMs_ = -1;
         } else if (ejectorFreeSinceMs_ < 0) {
             ejectorFreeSinceMs_ = now;
@@ -1270,7 +1328,7 @@ void Walk::Machine()
         const int first = later_[nextLater_].second;
         bool free = true;
         for (int d = 0; d < first; ++d) {
-            if (p.detect_enable[d] && Held(CutOutput(d)))
+            if (p.detect_enable[d] && Holds(CutOutput(d)))
                 free = false;
         }
         if (free) {
@@ -1565,6 +1623,32 @@ void Walk::Pass()
     operatorThisPass_ = false;
 }
 
+void Walk::Settle(const Account& a, int fromDuty, int fromRequired)
+{
+    for (int k = fromDuty; k < duties_.size(); ++k) {
+        Duty& duty = duties_[k];
+        if (!(duty.owed & OwedBit(a.detection)) || a.oldestMs < duty.causeMs)
+            continue;
+        if (a.full)
+            duty.judged |= OwedBit(a.detection);
+        if (a.allGood && a.full)
+            duty.ok |= OwedBit(a.detection);
+        else if (!a.allGood && a.full && model_.NgAnsweredByPulse(a.detection))
+            duty.ok |= OwedBit(a.detection); // the NG pulse answers it, the sequence goes on
+        else if (!a.allGood)
+            duty.ok &= ~OwedBit(a.detection);
+    }
+    // The causes it answers.
+    const bool mould = MouldDetections().contains(a.detection);
+    for (int i = fromRequired; i < required_.size(); ++i) {
+        const Required& r = required_[i];
+        // (The two-station machines judge either station's side.)
+        const bool same = r.detection >= 0 && OwedBit(r.detection) == OwedBit(a.detection);
+        if ((r.kind == 0 || r.kind == 4) && (same || (r.detection == -2 && mould)) && a.oldestMs >= r.causeMs)
+            required_.removeAt(i--);
+    }
+}
+
 void Walk::CheckJudgement(const Judgement& j)
 {
     const WizardPara& p = f_.para;
@@ -1619,27 +1703,9 @@ void Walk::CheckJudgement(const Judgement& j)
     const bool full = j.cameras.size() == cameraCount_;
     if (allGood && full && MouldDetections().contains(j.detection))
         lossHold_ = false;
-    for (Duty& duty : duties_) {
-        if (!(duty.owed & OwedBit(j.detection)) || oldest < duty.causeMs)
-            continue;
-        if (full)
-            duty.judged |= OwedBit(j.detection);
-        if (allGood && full)
-            duty.ok |= OwedBit(j.detection);
-        else if (!allGood && full && model_.NgAnsweredByPulse(j.detection))
-            duty.ok |= OwedBit(j.detection); // the NG pulse answers it, the sequence goes on
-        else if (!allGood)
-            duty.ok &= ~OwedBit(j.detection);
-    }
-    // The causes it answers.
-    const bool mould = MouldDetections().contains(j.detection);
-    for (int i = 0; i < required_.size(); ++i) {
-        const Required& r = required_[i];
-        // (The two-station machines judge either station's side.)
-        const bool same = r.detection >= 0 && OwedBit(r.detection) == OwedBit(j.detection);
-        if ((r.kind == 0 || r.kind == 4) && (same || (r.detection == -2 && mould)) && oldest >= r.causeMs)
-            required_.removeAt(i--);
-    }
+    const Account account { j.detection, oldest, allGood, full };
+    sinceOpening_ << account;
+    Settle(account, 0, 0);
     if (allGood)
         return;
     if (model_.NgAnsweredByPulse(j.detection))
@@ -1847,6 +1913,20 @@ void Walk::Check()
     for (int k : watched) {
         const bool was = (previousOutputs_ >> k) & 1;
         const bool is = (outputs >> k) & 1;
+        // Out of sequence the steps of an opening may count down at once
+        // (after a release, a start that finds the mould open): the last
+        // detection's OK leaves closing held while another step is owed,
+        // and the OK that completes them frees it.
+        if (k == kOutClamp && mode == 4 && p.multi_not_sequential) {
+            if (!was)
+                lastOkWhileHeld_ = false;
+            for (const Judgement& j : passJudgements_) {
+                bool good = FreesClamp(j.detection) && j.cameras.size() >= cameraCount_;
+                for (int id : j.frames)
+                    good = good && id >= 0 && !frames_[id].bad;
+                lastOkWhileHeld_ = lastOkWhileHeld_ || (good && was && is);
+            }
+        }
         if (was && !is) {
             freedAtMs_[k] = now;
             const int latchedBy = k == kOutClamp && !latched_ ? latchHeldClampBy_ : -1;
@@ -1870,8 +1950,9 @@ void Walk::Check()
                 continue;
             bool ok = false;
             for (const Judgement& j : passJudgements_) {
-                const bool holds = k == kOutClamp ? FreesClamp(j.detection) || j.detection == latchedBy
-                                                  : CutOutput(j.detection) == k;
+                const bool holds = k == kOutClamp
+                    ? FreesClamp(j.detection) || j.detection == latchedBy || lastOkWhileHeld_
+                    : CutOutput(j.detection) == k;
                 if (!holds || j.cameras.size() < cameraCount_)
                     continue;
                 bool good = true;
@@ -1922,13 +2003,44 @@ void Walk::Check()
                             .arg(now - freedAtMs_.value(k)));
         }
     }
+    // The cut-off blocks the ejector at every OK of the mould, once the
+    // mould may close. A mould judged OK before the machine ejected the
+    // opening's product (its delay ends before the ejection, the door's or
+    // a snapshot's judgement) leaves the machine, which ejects before it
+    // closes, standing as the settings make it: the mould's picture held
+    // the product then, which a real mould detection judges NG, but the
+    // walk's pictures do not show.
+    // (Only where that OK let the mould close: closing held as a level
+    // freed in this pass, else free after it; and only where it took the
+    // ejector the product's OK had freed: free before this pass, or freed
+    // by a product's OK in it.)
+    const bool mayClose = !Out(kOutClamp) && (!levelHold_ || ((previousOutputs_ >> kOutClamp) & 1));
+    if (p.mold_cutoff && mode != 4 && open_ && ejection_ == 0 && Out(kOutEjector) && mayClose && !cutoffStands_) {
+        bool mouldOk = false;
+        bool productOk = !((previousOutputs_ >> kOutEjector) & 1);
+        for (const Judgement& j : passJudgements_) {
+            bool good = j.cameras.size() >= cameraCount_;
+            for (int id : j.frames)
+                good = good && id >= 0 && !frames_[id].bad;
+            mouldOk = mouldOk || (good && FreesClamp(j.detection));
+            productOk = productOk || (good && !FreesClamp(j.detection));
+        }
+        if (mouldOk && productOk) {
+            cutoffStands_ = true;
+            Note(QStringLiteral("the mould was judged before the ejection: the cut-off stands the machine"));
+        }
+    }
+    if (!Out(kOutEjector))
+        cutoffStands_ = false;
     previousOutputs_ = outputs;
 
     // Invariant 2: never standing silently.
     // (With the OK/NG pulses nothing is held as a level.)
     bool held = false;
     for (int k : watched)
-        held = held || (!p.ok_ng_pulse && Out(k) && !(windowMissed_ && model_.DelayRecut(k)));
+        held = held
+            || (!p.ok_ng_pulse && Out(k) && !(windowMissed_ && model_.DelayRecut(k))
+                && !(cutoffStands_ && k == kOutEjector));
     // Told, as the operator sees it: the alarm (its output, which the
     // door's opening silences, or the latched alarm's review), a camera
     // loss's record and box while it lasts, and what it left for the door
@@ -2223,6 +2335,45 @@ void TestCycleWalk::walk_data()
             "mode=1 station=3 prod=1 delays=1,5,3,1 tsafe=1 redetect=1 skip=3 cams=1 period=86 latency=67", true, 1116, 1000 },
         { "random 1002: turntable, an opening behind the other station's countdown, external trigger",
             "mode=2 station=3 prod=1 delays=5,2,3,2 deb=3 cams=1 period=109 latency=189", true, 1002, 1000 },
+        // a product NG without the alarm held the ejector for an NG pulse of
+        // no length, which nothing ended: the mould stood open
+        { "random 7502: turntable, a product NG without the alarm and no pulse length, free run",
+            "mode=2 station=2 prod=1 delays=0,2,5,2 tsafe=1 mncp=1 mpulse=2 esna=1 cams=2 period=198,176 latency=116,27", false, 7502, 200 },
+        // The pictures started the opening's cycle; its input, confirmed
+        // after the debounce during the countdown while the mould closed,
+        // started a second cycle that waited for pictures the machine never
+        // triggered: a working camera declared lost.
+        { "random 7030: standard, the pictures' opening confirmed during the countdown, external trigger",
+            "mode=0 prod=1 semi=0 delays=3,4 deb=2 tsafe=1 mncp=1 mpulse=3 okng=1 noeject=1 tpulse=7 skip=2 cams=2 period=129,64 latency=97,28", true, 7030, 200 },
+        // The next opening's trigger came just before the last judgement of
+        // this one, its picture after it: the opening's wait took no picture
+        // taken before that judgement, and declared a working camera lost.
+        { "random 6587: auto parts, the next opening triggered just before the last judgement, external trigger",
+            "mode=3 prod=1 semi=0 delays=5,3 redetect=2 mncp=1 mpulse=3 okng=1 cams=1 period=123 latency=97", true, 6587, 700 },
+        // the opening's input, confirmed by its debounce while the cycle its
+        // pictures started counted down, started a second cycle once the
+        // mould-open pulse had fallen
+        { "random 7063: standard, the opening's debounce behind its pictures' cycle, external trigger",
+            "mode=0 prod=1 semi=0 delays=4,4 deb=3 tsafe=1 cutontime=1 timeout=9 openpulse=1 cams=3 period=244,210,176 latency=23,62,108", true, 7063, 100 },
+        // a start with the mould open after the station's signal, during a
+        // camera loss, left the mould detection's countdown to the next
+        // opening, which the mould-open input does not trigger
+        { "random 6380: two-colour, a start during a loss after the station's signal, external trigger",
+            "mode=1 station=3 prod=0 delays=2,1,3,4 deb=2 timeout=8 esna=1 stopmold=1 cams=2 period=233,213 latency=85,139", true, 6380, 100 },
+        // the other station's opening, confirmed by its debounce behind a
+        // countdown, outlived a camera loss and started a cycle at the
+        // return, the mould long closed
+        { "random 7848: turntable, a station's opening confirmed before a loss, external trigger",
+            "mode=2 station=2 prod=1 delays=3,2,1,5 deb=1 mncp=1 mpulse=6 okng=1 skip=1 stopmold=1 cams=1 period=249 latency=155", true, 7848, 1400 },
+        // the next step's signal, risen during the step before's countdown,
+        // triggered it at that step's verdict, before its debounce ended
+        { "random 7815: multi-detection, the next step's signal under its debounce, free run",
+            "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=3,1 prod=1 delays=0,3,2 deb=2 redetect=3 noeject=1 tpulse=3 skip=2 openpulse=1 cams=1 period=81 latency=63", false, 7815, 900 },
+        // the next step's signal, confirmed during the step before's
+        // countdown, triggered it and stayed confirmed: after the last
+        // step's alarm and its release, it triggered the next opening's step
+        { "random 6788: multi-detection, the next step's confirmed signal after a latch, free run",
+            "mode=4 count=2 rows=0,1 inputs=0,1 cut=5,2 prod=1 delays=0,2 deb=2 redetect=2 esna=1 stopmold=1 cams=2 period=159,238 latency=49,196", false, 6788, 3000 },
         // The opening's own mould-open pulse, confirmed while the sequence
         // its pictures started ran, started a second cycle once it had
         // fallen (the time-out counted from it, the sequence judged again).
@@ -2234,6 +2385,79 @@ void TestCycleWalk::walk_data()
             "mode=0 prod=1 semi=1 sep=1 delays=5,5 tsafe=1 timeout=6 skip=2 openpulse=1 cams=2 period=107,249 latency=18,98", true, 6172, 300 },
         { "random 7874: multi-detection, the opening's pulse behind its pictures' sequence, external trigger",
             "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=2,2,5,5 prod=1 delays=2,1,1,0 deb=3 redetect=2 timeout=4 openpulse=1 cams=2 period=239,212 latency=114,56", true, 7874, 1300 },
+        // detection 0's NG pulse without alarm, with no pulse length, held
+        // its cut output (the ejector) for good: the machine stood untold
+        { "random 7487: multi-detection, the first detection's NG pulse of no length, free run",
+            "mode=4 count=2 rows=0,0 inputs=0 cut=1 prod=1 delays=2,0 deb=1 skip=3 esna=1 cams=3 period=92,139,192 latency=78,44,30", false, 7487, 300 },
+        // a start with the mould open while a camera was out took the open
+        // mould for a new opening and forgot the steps the machine gave while
+        // detection stood: the next start's sequence waited for them for good
+        { "random 6689: multi-detection, a start with the mould open during a loss, free run",
+            "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=3,2 prod=1 delays=2,1,1,0 esna=1 stopmold=1 cams=2 period=248,193 latency=27,51 cutthimble=1", false, 6689, 800 },
+        // the end of the ejector time blocked an ejector that is not
+        // controlled, and no judgement freed it again
+        { "random 7391: auto parts, the ejector time with the ejector not controlled, free run",
+            "mode=3 prod=1 semi=0 delays=4,4 deb=2 redetect=2 noeject=1 tpulse=6 cams=1 period=157 latency=162 cutthimble=1", false, 7391, 550 },
+        // Out of sequence, the release of an alarm (a start with the mould
+        // open) restarted the steps whose inputs came meanwhile all at once:
+        // a later step's OK of the last detection freed closing while the
+        // opening's own detection still counted down; a restart ran ahead of
+        // the next detection of the opening's group, which was never judged.
+        { "random 1124: multi-detection, not in sequence, the release restarts the later steps, external trigger",
+            "mode=4 count=4 rows=0,1,1,1 inputs=0,1 cut=4,4 notseq=1 prod=1 delays=3,1,0,1 tsafe=1 cams=2 period=51,188 latency=65,139", true, 1124, 2000 },
+        { "random 6585: multi-detection, not in sequence, a start restarts a later step, external trigger",
+            "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=0,1 notseq=1 prod=1 delays=1,0,1,3 esna=1 stopmold=1 cams=3 period=206,39,208 latency=96,33,33", true, 6585, 1000 },
+        { "random 6078: multi-detection, not in sequence, three cameras, external trigger",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=0,1 notseq=1 prod=1 delays=1,2,3 cams=3 period=180,179,170 latency=22,181,156", true, 6078, 1000 },
+        // The door's judgement of the last detection freed closing while
+        // the mould's opening was under its debounce.
+        { "random 6109: multi-detection, the door at an opening under its debounce, external trigger",
+            "mode=4 count=2 rows=0,0 inputs=0 cut=3 prod=1 delays=0,0 deb=3 tsafe=1 esna=1 cams=1 period=154 latency=112", true, 6109, 1300 },
+        // Out of sequence, a later step's input that waited behind the first
+        // detection's countdown (its NG answered by the pulse) was taken in
+        // the pass the group's next detection went on: the later step's
+        // cycle dropped that detection, and the release of the later step's
+        // alarm freed closing on it.
+        { "random 6532: multi-detection, not in sequence, the NG pulse and a later step, external trigger",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=4,0 notseq=1 prod=1 delays=2,1,0 deb=2 esna=1 openpulse=1 cams=1 period=96 latency=107 cutoff=1", true, 6532, 1200 },
+        // Out of sequence with detection 0 off, a start with the mould open
+        // held nothing and judged none of the steps whose inputs came while
+        // detection stood: the mould closed on them.
+        { "random 7026: multi-detection, not in sequence, detection 0 off, a start with the mould open, external trigger",
+            "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=3,4 notseq=1 prod=0 delays=2,2,1 deb=3 tsafe=1 noeject=1 tpulse=4 cams=3 period=152,95,50 latency=144,67,64", true, 7026, 1200 },
+        // the OK of a snapshot between cycles set the delay cut's output
+        // again after the clamp time, a hold nothing but the next cycle freed
+        { "random 6355: multi-detection, a delay cut after a snapshot, free run",
+            "mode=4 count=4 rows=0,0,0,0 inputs=0 cut=3 prod=1 delays=1,0,2,2 tsafe=1 mncp=1 mpulse=5 timeout=8 skip=3 esna=1 stopmold=1 openpulse=1 cams=2 period=33,104 latency=135,159", false, 6355, 900 },
+        // with the OK/NG pulses the first detection's verdict did not go on
+        // with the next one on the same input: the next opening's rise
+        // triggered it, and that opening's own first detection went unjudged
+        { "random 6635: multi-detection, the OK/NG pulses in one group, free run",
+            "mode=4 count=4 rows=0,0,1,2 inputs=0,1,2 cut=0,0,3 prod=1 delays=1,2,2,0 okng=1 cutontime=1 esna=1 cams=3 period=66,231,76 latency=50,150,196", false, 6635, 100 },
+        // detection 0 unused: a start with the mould open, the next step's
+        // signal given while detection stood, triggered nothing
+        { "random 6954: multi-detection, detection 0 unused, a start with the mould open, free run",
+            "mode=4 count=4 rows=0,1,1,2 inputs=0,1,2 cut=4,1,3 prod=0 delays=0,1,0,0 redetect=2 stopmold=1 cams=1 period=241 latency=41", false, 6954, 300 },
+        // not in sequence, a release judged the last detection before the
+        // group's second one, which then was never triggered
+        { "random 6776: multi-detection, not in sequence, the last detection first after a release, free run",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=1,1 notseq=1 prod=1 delays=0,0,3 tsafe=1 redetect=2 skip=3 cams=2 period=60,240 latency=185,123 cutthimble=1", false, 6776, 400 },
+        // a skipped opening judged no product, so nothing freed the ejector
+        // the cut-off held since the last mould's OK: the machine could not
+        // eject
+        { "random 7530: turntable, a skipped opening after the cut-off, free run",
+            "mode=2 station=2 prod=1 semi=1 delays=0,3,3,2 tsafe=1 skip=2 openpulse=1 cams=1 period=56 latency=134 cutoff=1", false, 7530, 250 },
+        // the door's mould OK, while the opening still waited for ejector
+        // back, blocked the ejector for the cut-off: the machine could not
+        // eject, so ejector back never came
+        { "random 7733: auto parts, the door's mould OK before ejector back with the cut-off, free run",
+            "mode=3 prod=1 semi=1 delays=2,3 tsafe=1 cams=3 period=199,85,175 latency=114,169,105 cutoff=1", false, 7733, 2250 },
+        // a start found the mould open with ejector back given while
+        // stopped, and a camera loss took that opening to the door; the
+        // restart of the mould detection stayed behind and counted the next
+        // opening's mould down before its ejector back
+        { "random 6342: auto parts, a loss over a start's open mould, semi-automatic, free run",
+            "mode=3 prod=1 semi=1 delays=1,2 skip=1 stopmold=1 cams=1 period=148 latency=24", false, 6342, 250 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
