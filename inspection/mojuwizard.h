@@ -546,6 +546,11 @@ private:
     // opening's trigger.
     qint64 openingModeFloorMs_ = 0;
     qint64 closedSeenMs_ = 0;
+    // The mould of the opening whose input started the cycle, by the
+    // board's word: 0 not seen open yet, 1 seen open, 2 seen closed after
+    // that, 3 open again (the next opening), 4 a wait for this opening's
+    // picture ended there; -1 for a cycle another input started.
+    int mouldSinceStart_ = -1;
     // The mould-open input has been seen high since pictures started the
     // opening's cycle: it falling again ends that opening.
     bool openingSeenOpen_ = false;

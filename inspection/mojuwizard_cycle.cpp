@@ -259,8 +259,13 @@ void ZuZeWizard::Run()
     // The board's last word, not the inputs as last taken: those stand
     // while a countdown runs, and an opening reported meanwhile is no
     // closed mould.
-    if (!MouldOpenNow())
+    if (!MouldOpenNow()) {
         closedSeenMs_ = Clock::monotonicMs();
+        if (mouldSinceStart_ == 1)
+            mouldSinceStart_ = 2;
+    } else if (mouldSinceStart_ == 0 || mouldSinceStart_ == 2) {
+        ++mouldSinceStart_;
+    }
     FireDueCycleTimers();
     if (Ask(calls.cameraGone)) {
         timerRun->start(3);
@@ -477,6 +482,13 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
                 cam->RunFree(true);
             w.freeRun = w.freeRun || cam->freeRunning;
         }
+    }
+    // The machine triggers once as the mould opens: a picture of this
+    // opening that has not come by the next opening does not come (the next
+    // one's picture is not this one's).
+    if (MachineBrings(w.kind) && !w.ownPicture && mouldSinceStart_ == 3) {
+        mouldSinceStart_ = 4;
+        w.deadlineMs = qMin(w.deadlineMs, now);
     }
     if (now < w.deadlineMs)
         return false;
@@ -1377,6 +1389,7 @@ void ZuZeWizard::StartCycle(int pos)
         }
         openingFree_ = freeUntilCycle_;
         freeUntilCycle_ = false;
+        mouldSinceStart_ = pos != kInOpen ? -1 : MouldOpenNow() ? 1 : 0;
     }
     gisSafeDoorOpen = false;
     std::memset(ngOutputs, 0, sizeof ngOutputs);
