@@ -378,6 +378,7 @@ private:
     // What a detection start holds while the mould it found open is judged:
     // closing (the last detection's cut output in the multi-detection
     // mode), or nothing where the verdicts only pulse the clamp.
+    bool StartJudgesOpening() const;
     int StartHold() const;
     // The opening a detection start finds is judged at once: every detection
     // of the opening, the mould detection too where the machine has given
@@ -433,7 +434,7 @@ private:
     int OwedSlots() const;
     // A verdict of slot may free its outputs: no side judgement (snapshot,
     // release of a snapshot's alarm) frees what an opening still owes.
-    bool MayFree(int slot) const;
+    bool MayFree(int slot, bool waitForOpening = true) const;
     // With the separate detection signal the opening's product detection
     // holds only the ejector and the mould detection's cycle closing: an
     // opening whose product detection is still to be judged (pending,
@@ -499,6 +500,7 @@ private:
     void MultiSetCuts(int from);
     void MultiOk();
     void MultiNextInput();
+    bool MultiStepOwed(int except) const;
     int MultiGroup(int d) const;
     int MultiCutMode(int d) const;
     int CutOutput(int d) const;
@@ -569,6 +571,9 @@ private:
     int heldRises_ = 0;
     // The countdowns (bit s) a release starts again once no delay counts.
     int releaseRestarts_ = 0;
+    // Out of sequence: the last detection was judged OK while another step
+    // of the opening was still owed; closing goes free with that one's OK.
+    bool clampAwaitsSteps_ = false;
     // What a latched alarm keeps from the latch to its release. The latch
     // (LatchAlarm, with SnapshotLatched for a snapshot's) fills it afresh;
     // the release (ContinueAfterRelease, ClearAlarm), Start and Stop

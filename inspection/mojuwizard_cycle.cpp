@@ -312,7 +312,10 @@ void ZuZeWizard::Run()
     } else {
         stopped = RunInputs();
     }
-    if (stopped)
+    // The input time-out waits while detection stands (stopped, an alarm
+    // latched); a re-check is part of the cycle it checks, and a release
+    // in this pass has armed it anew for the cycle that goes on.
+    if (stopped && (runState == 3 || viewState == 2))
         timerInCheck->stop();
 
     // The pass has decided its outputs: they go out before the display's
@@ -629,17 +632,25 @@ void ZuZeWizard::DropLossEdges()
 {
     const WizardPara& p = P();
     const bool running = runState != 3 && !skipActive;
-    // The open mould a start found waits no more: it is the loss's too.
+    // The open mould a start found waits no more: it is the loss's too, with
+    // the mould detection its later signal owed.
     const bool startOpening = simTrigInput == kInOpen;
     simTrigInput = -1;
+    resetDelayDet = -1;
     // So does an opening under its debounce, or confirmed and waiting: the
-    // input may have fallen again by the return.
-    const bool debounced = timerCheckInput[kInOpen]->isActive() || inputConfirmed[kInOpen];
-    timerCheckInput[kInOpen]->stop();
-    inputConfirmed[kInOpen] = false;
+    // input may have fallen again by the return. Every other rise under its
+    // debounce or confirmed waits no more either, as its edge does not (the
+    // turntable's other station, a later signal): none starts a cycle at the
+    // return, openings after it.
     for (int i = 0; i < 8; ++i) {
-        const bool edge = Trigger(i) || (i == kInOpen && (startOpening || debounced));
-        NoteEdge(i, edge);
+        const bool debounced = timerCheckInput[i]->isActive() || inputConfirmed[i];
+        timerCheckInput[i]->stop();
+        inputConfirmed[i] = false;
+        const bool rise = Trigger(i);
+        const bool edge = rise || debounced || (i == kInOpen && startOpening);
+        // The open mould a start found is no new opening: the signals the
+        // machine gave since it opened (while detection stood) stay its own.
+        NoteEdge(i, rise || debounced);
         if (i != kInOpen || !edge || !running)
             continue;
         // The mould opened while a camera was out: closing stays held (the
@@ -903,7 +914,7 @@ void ZuZeWizard::JudgeAfterReturn()
     JudgeNow(mould, Judgement::Later);
 }
 
-bool ZuZeWizard::MayFree(int slot) const
+bool ZuZeWizard::MayFree(int slot, bool waitForOpening) const
 {
     // A camera loss holds closing until every detection it left is judged
     // (the mould's verdict clears the hold when it was the last), whichever
@@ -913,7 +924,10 @@ bool ZuZeWizard::MayFree(int slot) const
     // Closing, and the ejector, wait for an opening seen (or under its
     // debounce) whose cycle has not started: whichever judgement comes
     // first, it is not that opening's.
-    if (P().sys_fun != 4 && (slot == 0 || slot == MouldSlot()) && OpeningComing(slot))
+    // (In the multi-detection mode closing: the cut outputs go by their
+    // own detections.)
+    if (waitForOpening && (P().sys_fun != 4 ? slot == 0 || slot == MouldSlot() : slot == MouldSlot())
+        && OpeningComing(slot))
         return false;
     if (!sideJudgement_)
         return true;
@@ -1154,25 +1168,32 @@ bool ZuZeWizard::RunInputs()
         // An opening the board did not report by then came and went before
         // the pictures' cycle (a pulse before a start): the next rise is the
         // next opening. A rise that waits behind a countdown is the mould
-        // seen open as much as its level, and so is one its debounce
-        // confirmed meanwhile: the mould may have closed again before the
-        // countdown's end, and that opening's input is still this cycle's.
+        // seen open as much as its level.
         if (openingByPictures_ && !openingSeenOpen_
             && Clock::monotonicMs() - openingByPicturesMs_ > kOpeningLagMs)
             openingByPictures_ = false;
         if (Level(kInOpen) || (gpControlIO && gpControlIO->IORiseWaiting(kInOpen))
-            || timerCheckInput[kInOpen]->isActive() || inputConfirmed[kInOpen])
+            || timerCheckInput[kInOpen]->isActive())
             openingSeenOpen_ = true;
-        else if (openingSeenOpen_)
+        else if (openingSeenOpen_) {
+            // The opening the pictures started is over: its own rise,
+            // confirmed after its debounce while that cycle ran and still
+            // waiting (a mould-open pulse that has fallen since), goes with
+            // it rather than start a cycle of its own later.
+            if (openingByPictures_)
+                inputConfirmed[kInOpen] = false;
             openingByPictures_ = openingSeenOpen_ = false;
+        }
     }
     if (delayRuns) {
         HoldWaitingOpening();
         return false;
     }
 
-    // The countdowns a released alarm goes on with.
-    if (releaseRestarts_ != 0 && simTrigInput < 0) {
+    // The countdowns a released alarm goes on with (in the multi-detection
+    // mode after the next detection of the judged one's input, which goes
+    // on first).
+    if (releaseRestarts_ != 0 && simTrigInput < 0 && !(p.sys_fun == 4 && nextTrigInput >= 0)) {
         const int restart = releaseRestarts_;
         releaseRestarts_ = 0;
         const int mode = p.sys_fun;
@@ -1193,6 +1214,7 @@ bool ZuZeWizard::RunInputs()
     }
 
     bool cycleStarted = false;
+    bool wentOn = false;
     for (int pos = 0; pos < 8; ++pos) {
         // A second cycle does not start in the pass that started one (the
         // turntable's other station, in the pass of a start's open mould):
@@ -1201,7 +1223,9 @@ bool ZuZeWizard::RunInputs()
         // signal's cycle is the mould detection's within the same opening
         // and leaves the opening's product detection as it is: it starts in
         // the same pass.
-        if (cycleStarted && !MouldOnlyCycle(pos) && DelayRuns() && StartsCycle(pos)
+        // So does one behind the countdown of the multi-detection mode's
+        // next detection on the same input, started in this pass.
+        if ((cycleStarted || wentOn) && !MouldOnlyCycle(pos) && DelayRuns() && StartsCycle(pos)
             && ((gpControlIO && gpControlIO->IORiseWaiting(pos)) || inputConfirmed[pos])) {
             HoldWaitingOpening();
             return false;
@@ -1275,6 +1299,15 @@ bool ZuZeWizard::RunInputs()
         bool started = false;
         if (StartsCycle(pos)) {
             if (skipActive) {
+                // A skipped cycle judges no product: an ejector that the
+                // cut-off or the ejector time held since the last mould's
+                // OK waits for no judgement, and the machine could not eject
+                // through the skipped cycles.
+                if (p.sys_fun != 4 && !p.ok_ng_pulse && (p.mold_cutoff || p.is_cut_ontime_thimble)
+                    && !(OwedSlots() & 1)) {
+                    SetOut(kOutEjector, 0);
+                    Flash();
+                }
                 ++skipCount;
                 if (skipCount >= p.skip_detect_times) {
                     CycleCalls& calls = CycleLink();
@@ -1290,6 +1323,7 @@ bool ZuZeWizard::RunInputs()
         }
         if (TriggerDetections(pos, started))
             return false;
+        wentOn = wentOn || goesOn;
     }
     return false;
 }
@@ -1366,6 +1400,7 @@ void ZuZeWizard::StartCycle(int pos)
     if (!mouldOnly && !laterStep) {
         lossHoldsClamp = false;
         lostPending_ = doorQueue_ = 0;
+        clampAwaitsSteps_ = false;
     }
     // The machine's pictures of this opening: taken after the last
     // judgement before the mould was last seen closed, and not before it
@@ -1881,6 +1916,7 @@ void ZuZeWizard::StartDetect()
     lostPending_ = doorQueue_ = 0;
     latch_ = LatchState {};
     releaseRestarts_ = 0;
+    clampAwaitsSteps_ = false;
     snapshotDetect_ = -1;
     stoppedByOperator_ = false;
     freeUntilCycle_ = true;
@@ -1899,10 +1935,28 @@ void ZuZeWizard::StartDetect()
     // board has reported its inputs nobody knows whether the mould is open:
     // closing stays held until it has.
     startUndecided_ = !InputsKnown();
-    const bool open = !startUndecided_ && MouldOpenNow() && StartsCycle(kInOpen);
+    const bool open = !startUndecided_ && MouldOpenNow() && StartJudgesOpening();
     ResumeDetect(startUndecided_ || (open && !skipActive) ? StartHold() : -1);
     if (open)
         TakeStartOpening();
+}
+
+bool ZuZeWizard::StartJudgesOpening() const
+{
+    if (StartsCycle(kInOpen))
+        return true;
+    // Out of sequence with no detection on the opening's own input: the
+    // steps whose signals the machine gave since the opening, while
+    // detection stood, are the open mould's to judge.
+    const WizardPara& p = P();
+    if (p.sys_fun != 4 || !p.multi_not_sequential)
+        return false;
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        const int in = p.detect_input[d];
+        if (p.detect_enable[d] && in > 0 && SignalGiven(in))
+            return true;
+    }
+    return false;
 }
 
 int ZuZeWizard::StartHold() const
@@ -1937,10 +1991,21 @@ void ZuZeWizard::TakeStartOpening()
         // Out of sequence each detection goes by its own input: one whose
         // signal the machine gave since the opening, while detection stood,
         // counts down after the opening's own.
+        // Where the opening's input triggers none, no cycle starts to
+        // make them pending: they are owed from here.
+        const bool noCycle = !StartsCycle(kInOpen);
         for (int d = 0; d < gDNum && d < 8 && p.multi_not_sequential; ++d) {
             const int in = p.detect_input[d];
-            if (p.detect_enable[d] && in > 0 && SignalGiven(in))
-                releaseRestarts_ |= 1 << d;
+            if (!p.detect_enable[d] || in <= 0 || !SignalGiven(in))
+                continue;
+            releaseRestarts_ |= 1 << d;
+            for (CycleCamera* cam : cycleCameras) {
+                if (!noCycle)
+                    break;
+                pendingCams[d] |= 1 << cam->slot;
+                cam->alarmHandled[d] = false;
+                imageState[cam->slot][d] = 1;
+            }
         }
         return;
     }
@@ -1968,7 +2033,7 @@ void ZuZeWizard::DecideStart()
         if ((level >> i) & 1)
             NoteEdge(i, Trigger(i));
     }
-    const bool open = MouldOpenNow() && StartsCycle(kInOpen);
+    const bool open = MouldOpenNow() && StartJudgesOpening();
     if (open)
         TakeStartOpening();
     if (open && !skipActive)
@@ -2135,8 +2200,10 @@ void ZuZeWizard::ResumeDetect(int holdOutput)
     const WizardPara& p = P();
     EndWants();
     // Pictures that came while detection stood, or while an alarm was
-    // latched, stand for no opening.
+    // latched, stand for no opening; nor do those taken then that are
+    // still on their way.
     trigImages_ = 0;
+    trigFloorMs_ = Clock::monotonicMs();
     if (gpControlIO) {
         gpControlIO->IOResetAllOut();
         // The cut-off holds the ejector until the product's judgement
@@ -2146,7 +2213,8 @@ void ZuZeWizard::ResumeDetect(int holdOutput)
         if (p.mold_cutoff && p.detect_enable[0] && !p.prod_no_ejector_ctrl && !p.enable_stop_not_alarm
             && !skipActive)
             SetOut(kOutEjector, 1);
-        if (p.separate_detect_signal == 1 && p.is_cut_ontime_thimble && p.thimble_pulse > 0 && !skipActive)
+        if (p.separate_detect_signal == 1 && p.is_cut_ontime_thimble && p.thimble_pulse > 0 && !p.prod_no_ejector_ctrl
+            && !skipActive)
             SetOut(kOutEjector, 1);
         if (holdOutput >= 0)
             SetOut(holdOutput, 1);
@@ -2185,6 +2253,7 @@ void ZuZeWizard::StopDetect()
     snapshotDetect_ = -1;
     latch_ = LatchState {};
     releaseRestarts_ = 0;
+    clampAwaitsSteps_ = false;
     resetDelayDet = simTrigInput = -1;
     for (CycleTimer* t : { timerOutNG, timerNotAllowClose, timerNotAllowThimble, timerSysFunc4Output, timerInCheck }) {
         if (t)

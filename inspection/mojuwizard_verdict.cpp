@@ -298,6 +298,8 @@ void ZuZeWizard::CheckNG()
     else
         latchingSlot = mode == 4;
     bool handOver = true;
+    // The mould's OK left closing held: an opening still owes what frees it.
+    bool closingHeld = false;
 
     if (!ng) {
         if (p.ok_ng_pulse) {
@@ -307,6 +309,11 @@ void ZuZeWizard::CheckNG()
             Flash();
             if (p.mold_pulse > 0)
                 timerNotAllowClose->start(p.mold_pulse * 100);
+            // With the pulses too the sequence goes on from its own
+            // detection's verdict: the next detection on the same input is
+            // triggered at once, not by the next opening's rise.
+            if (mode == 4 && !manualSnap && !sideJudgement_ && curDetect == multiDetIdx)
+                MultiNextInput();
         } else {
             // A side judgement frees nothing an opening still owes.
             if (mode == 4) {
@@ -336,6 +343,8 @@ void ZuZeWizard::CheckNG()
                         SetOut(kOutClamp, 0);
                     else if (OpeningComing(1))
                         freeAfterDebounce_ |= 2;
+                    else
+                        closingHeld = true;
                 }
             }
             // An OK of the re-checked detection ends the re-checks, and
@@ -377,6 +386,10 @@ void ZuZeWizard::CheckNG()
             Flash();
             if (p.mold_pulse > 0)
                 timerNotAllowClose->start(p.mold_pulse * 100);
+            // The NG pulse answers the detection (nothing latches): the
+            // sequence goes on as after an OK.
+            if (mode == 4 && !manualSnap && !sideJudgement_ && curDetect == multiDetIdx)
+                MultiNextInput();
         } else {
             if (mode == 4 && MultiCutMode(curDetect) == 5)
                 SetOut(CutOutput(curDetect), 1);
@@ -412,9 +425,13 @@ void ZuZeWizard::CheckNG()
         }
     }
 
-    // Further outputs.
+    // Further outputs. The cut-off blocks the ejector once the mould may
+    // close: not where closing stays held for what an opening still owes
+    // (a side judgement's OK, the door's or a snapshot's, before the
+    // opening's own), whose machine has still to eject, and to give the
+    // ejector back the mould detection may wait for.
     if (mode != 4 && slot == 1 && !ng && p.mold_cutoff && p.detect_enable[0] && !p.prod_no_ejector_ctrl
-        && !p.enable_stop_not_alarm) {
+        && !p.enable_stop_not_alarm && !closingHeld) {
         SetOut(kOutEjector, 1);
         Flash();
     }
@@ -431,8 +448,15 @@ void ZuZeWizard::CheckNG()
             if (ngOutputs[k])
                 SetOut(kOutNG1 + k, 1);
         }
-        if (!p.prod_no_ejector_ctrl)
+        // The ejector's pulse: a pulse of no length holds nothing (no end
+        // would free it, and the machine would stand untold on an NG that
+        // stops nothing). In the multi-detection mode output 1 is the first
+        // detection's cut output: such an NG frees it, unless an opening
+        // owes that detection.
+        if (!p.prod_no_ejector_ctrl && p.thimble_pulse > 0)
             SetOut(kOutEjector, 1);
+        else if (mode == 4 && p.thimble_pulse <= 0 && !(OwedSlots() & 1))
+            SetOut(kOutEjector, 0);
         Flash();
         if (p.thimble_pulse > 0)
             timerOutNG->start(p.thimble_pulse * 100);
@@ -442,7 +466,10 @@ void ZuZeWizard::CheckNG()
     if (!ng) {
         if (slot == mould && p.is_cut_ontime && p.mold_pulse > 0)
             timerNotAllowClose->start(p.mold_pulse * 100);
-        if (slot == 0 && p.is_cut_ontime_thimble && p.thimble_pulse > 0)
+        // The ejector time follows the freeing of a controlled ejector:
+        // where the ejector is not controlled, its end would block it for
+        // good (no judgement frees it).
+        if (slot == 0 && p.is_cut_ontime_thimble && p.thimble_pulse > 0 && !p.prod_no_ejector_ctrl)
             timerNotAllowThimble->start(p.thimble_pulse * 100);
     }
 

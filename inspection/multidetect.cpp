@@ -103,7 +103,12 @@ bool ZuZeWizard::MultiTrigger(int pos, bool started)
     }
     // 2. Nothing to do after the cycle's end; nor is a next detection due
     // any more (the last one judged out of its turn, by the door's queue).
-    if (pendingCams[last] == 0 || gDNum < pos) {
+    // Out of sequence the last detection may come before another one: the
+    // cycle is over for this input once none of its detections is owed.
+    bool owed = pendingCams[last] != 0;
+    for (int d = 0; d < gDNum && d < 8 && p.multi_not_sequential && !owed; ++d)
+        owed = p.detect_enable[d] && p.detect_input[d] == pos && pendingCams[d] != 0;
+    if (!owed || gDNum < pos) {
         nextTrigInput = -1;
         return false;
     }
@@ -152,6 +157,12 @@ bool ZuZeWizard::MultiTrigger(int pos, bool started)
         break;
     }
     nextTrigInput = -1;
+    // In sequence an opening whose own detection is off (the product
+    // detection unused) goes on with the next one, at once where the machine
+    // gave its signal since the mould opened (while detection stood, before
+    // a start with the mould open): that signal comes no more.
+    if (started && pos == kInOpen && !p.multi_not_sequential && !openingByPictures_)
+        MultiNextInput();
     CycleLink().repaintMain();
     return false;
 }
@@ -161,12 +172,12 @@ void ZuZeWizard::MultiOk()
     // The detection just judged frees its own cut output; the sequence goes
     // on only from its own detection (a snapshot's judgement moves nothing).
     const WizardPara& p = P();
-    const int d = curDetect;
+    int d = curDetect;
     if (d < 0 || d >= 8)
         return;
     // A side judgement (a snapshot, the release of its alarm) frees no cut
     // output the sequence still owes a judgement of, and moves nothing.
-    if (!MayFree(d))
+    if (!MayFree(d, false))
         return;
     // In sequence, the mould detection judged ahead of its turn (by the
     // door, or by the release of an alarm) frees no closing while an
@@ -189,16 +200,72 @@ void ZuZeWizard::MultiOk()
         }
         return;
     }
-    SetOut(CutOutput(d), 0);
-    const int mode = MultiCutMode(d);
-    if ((mode == kSelfDelay || mode == kAllDelay) && p.mold_pulse > 0) {
-        // Set again later: the same output the cut freed.
-        pendingCut = true;
-        pendingCutOut = CutOutput(d);
-        timerSysFunc4Output->start(p.mold_pulse * 100);
+    // Out of sequence the steps of one opening may count down at once (the
+    // release of an alarm, a start that finds the mould open, restart every
+    // one whose signal came meanwhile), or wait behind a countdown: the last
+    // detection's OK frees no closing while another step is owed. The OK
+    // that completes them frees it.
+    int freed = CutOutput(d);
+    if (p.multi_not_sequential) {
+        const bool owed = MultiStepOwed(d);
+        if (freed == kOutClamp && owed) {
+            clampAwaitsSteps_ = true;
+            freed = -1;
+        } else if (freed == kOutClamp || (clampAwaitsSteps_ && !owed)) {
+            if (freed != kOutClamp)
+                SetOut(freed, 0);
+            clampAwaitsSteps_ = false;
+            freed = kOutClamp;
+            d = gDNum - 1 >= 0 ? gDNum - 1 : d;
+        }
     }
-    if (!manualSnap && !sideJudgement_ && d == multiDetIdx)
+    // Closing stays held for an opening seen, or under its debounce, whose
+    // cycle has not started: the judgement is not that opening's. A
+    // debounce that finds none frees it.
+    if (freed == kOutClamp && !MayFree(MouldSlot())) {
+        if (OpeningComing(MouldSlot()))
+            freeAfterDebounce_ |= 2;
+        freed = -1;
+    }
+    if (freed >= 0) {
+        // The delay cuts set again only what this OK freed: an output that
+        // was free (a snapshot between cycles) holds no step afterwards,
+        // which nothing but the next cycle's OK would free.
+        const bool wasHeld = gpControlIO && gpControlIO->IOOutActive(freed);
+        SetOut(freed, 0);
+        const int mode = MultiCutMode(d);
+        if ((mode == kSelfDelay || mode == kAllDelay) && p.mold_pulse > 0 && wasHeld) {
+            // Set again later: the same output the cut freed.
+            pendingCut = true;
+            pendingCutOut = freed;
+            timerSysFunc4Output->start(p.mold_pulse * 100);
+        }
+    }
+    if (!manualSnap && !sideJudgement_ && curDetect == multiDetIdx)
         MultiNextInput();
+}
+
+bool ZuZeWizard::MultiStepOwed(int except) const
+{
+    // Another step of the opening triggered and not yet judged: its
+    // countdown runs, a release starts it again, or its input waits behind
+    // a countdown (or its debounce).
+    const WizardPara& p = P();
+    const int ownInput = except >= 0 && except < 8 ? p.detect_input[except] : -1;
+    if (nextTrigInput >= 0 && nextTrigInput != ownInput)
+        return true; // the next detection of another step's input goes on
+    for (int s = 0; s < gDNum && s < 8; ++s) {
+        if (s == except || !p.detect_enable[s])
+            continue;
+        if (timerUp[s]->isActive() || (((releaseRestarts_ >> s) & 1) && pendingCams[s] != 0))
+            return true;
+        const int in = p.detect_input[s];
+        if (in < 0 || in >= 8 || in == ownInput)
+            continue;
+        if (inputConfirmed[in] || timerCheckInput[in]->isActive() || (gpControlIO && gpControlIO->IORiseWaiting(in)))
+            return true;
+    }
+    return false;
 }
 
 void ZuZeWizard::MultiNextInput()
@@ -219,10 +286,18 @@ void ZuZeWizard::MultiNextInput()
         return;
     // The next detection shares the input, or its signal came already
     // (while this one counted down, was latched, or before a start): it is
-    // triggered without waiting for a new edge.
+    // triggered without waiting for a new edge. A signal still under its
+    // debounce is no signal yet: its confirmation triggers it.
     const int in = p.detect_input[n];
-    if (in == p.detect_input[d] || (!p.multi_not_sequential && in > 0 && SignalGiven(in)))
+    const bool given = in > 0 && in < 8 && SignalGiven(in) && !timerCheckInput[in]->isActive();
+    if (in == p.detect_input[d]) {
         nextTrigInput = in;
+    } else if (!p.multi_not_sequential && given) {
+        nextTrigInput = in;
+        // Its rise, confirmed by the debounce, is this signal: it triggers
+        // no step again (after a latch, the next opening's).
+        inputConfirmed[in] = false;
+    }
 }
 
 void ZuZeWizard::OutTimerSysFunc4Output()

@@ -245,6 +245,15 @@ void TestCycle::timeline_data()
     QTest::newRow("input time-out: a stop just before it runs out holds nothing, warns of nothing")
         << "timeout=2"
         << "i0 +3 =000 +1995 stop +10 =000 +1000 =000 logs=0";
+    // The time-out waits while an alarm is latched, and counts again from
+    // its release; a re-check belongs to the cycle it checks.
+    QTest::newRow("input time-out: the door's release of a latched alarm arms it again")
+        << "timeout=2"
+        << "v:ONO i0 +3 =101 latched +2500 =101 i1 +3 +3 free =000 +1900 =000 +200 =100 "
+           "log=Warnning:_No_Input_Signal";
+    QTest::newRow("input time-out: a re-check of the mould detection leaves it counting from the cycle's start")
+        << "timeout=2 redetect=1"
+        << "v:ONO i0 +3 +200 #3 =000 +1700 =000 +200 =100 log=Warnning:_No_Input_Signal";
     QTest::newRow("OK with is_cut_ontime: clamping blocked again after 3.0 s")
         << "cutontime=1 mpulse=30"
         << "i0 +3 =000 +2950 =000 +100 =100";
@@ -262,6 +271,10 @@ void TestCycle::timeline_data()
     QTest::newRow("product NG without alarm: NG output and ejector pulse, image saved")
         << "esna=1 tpulse=20"
         << "v:NO i0 +3 o=0:0,1:1,2:0,6:1 free jobs=2 +1950 o=1:1 +100 o=1:0,6:0";
+    QTest::newRow("product NG without alarm, a pulse of no length: the NG output, no ejector hold that nothing "
+                  "would end")
+        << "esna=1"
+        << "v:NO i0 +3 o=0:0,1:0,2:0,6:1 +5000 o=0:0,1:0,2:0,6:1";
     QTest::newRow("mould NG clamp pulse: clamp pulse, NG image still handed over")
         << "mncp=1 mpulse=10"
         << "v:ON i0 +3 =100 free jobs=2 +950 =100 +100 =000";
@@ -356,6 +369,14 @@ void TestCycle::timeline_data()
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"
         << "skipon i0 +3 #0 late:5 +3 !i0 +100 i0 t +3 =000 log=skip_2_Detect !i0 +100 i0 t +3 =110";
+    QTest::newRow("external trigger: a picture taken while stopped that comes after the start stands for no "
+                  "opening")
+        << "ext=1 d0=2 d1=3"
+        << "stop +100 start +3 late:50 +3 +3 =000 +600 #0 =000";
+    QTest::newRow("external trigger, skipping: a picture taken before the skip's start that comes after it "
+                  "counts no skipped cycle")
+        << "ext=1 skip=2 d0=2 d1=3"
+        << "stop +100 skipon start +3 late:50 +3 +3 logs=0 i0 t +3 log=skip_1_Detect logs=1";
     QTest::newRow("external trigger, skipping: the picture of a skipped opening whose trigger comes late "
                   "stands for no opening of its own")
         << "ext=1 skip=2 d0=2 d1=3"
@@ -391,6 +412,30 @@ void TestCycle::timeline_data()
                   "skipped opening")
         << "skip=2 cutoff=1 d0=2 d1=3"
         << "skipon stop +3 start +3 =000 i0 +3 #0 log=skip_1_Detect =000 +400 #0 =000";
+    QTest::newRow("the ejector time with the ejector not controlled: its end holds no ejector that no judgement "
+                  "would free")
+        << "noeject=1 tpulse=5 cutthimble=1 d0=2 d1=3"
+        << "i0 +3 =100 +1000 =000 !i0 +100 i0 +3 =100 +1000 =000";
+    QTest::newRow("the ejector time with the ejector not controlled: a start with the separate signal holds no "
+                  "ejector")
+        << "noeject=1 tpulse=5 cutthimble=1 semi=1 sep=1 d0=2 d1=3"
+        << "stop +3 start +3 =000";
+    QTest::newRow("semi-automatic: a camera loss takes the open mould a start found, with its ejector back given "
+                  "while stopped: the next opening's mould detection waits for its own ejector back")
+        << "semi=1 d0=1 d1=2"
+        << "stop +3 i0 +3 i2 +3 !i2 +3 start gone +3 +3 back +3 i1 +3 +3 +300 !i1 det=0,1 !i0 +100 i0 +3 +500 det=0,1,0 "
+           "i2 +3 !i2 +400 det=0,1,0,1";
+    QTest::newRow("the ejector cut-off: the door's mould OK while the opening still owes its mould detection holds "
+                  "no ejector (the machine has still to eject, and to give ejector back)")
+        << "semi=1 tsafe=1 cutoff=1 d0=2 d1=3"
+        << "i0 +3 =110 +250 #1 =100 i1 +3 +3 #2 =100 !i1 +100 i2 +3 !i2 +400 #3 =010";
+    QTest::newRow("the ejector cut-off: a skipped opening frees the ejector the last mould's OK held, no product "
+                  "judgement coming to free it")
+        << "skip=2 cutoff=1 d0=2 d1=3"
+        << "i0 +3 =110 +600 #2 =010 !i0 +100 skipon i0 +3 #2 =000 !i0 +100 i0 +3 #2 =000 +600 =000";
+    QTest::newRow("the ejector time: a skipped opening frees the ejector its end held")
+        << "skip=1 cutthimble=1 tpulse=2 d0=2 d1=3"
+        << "i0 +3 =110 +600 #2 =010 !i0 +100 skipon i0 +3 #2 =000 +600 =000";
     QTest::newRow("the ejector cut-off without the product detection: a start holds no ejector that no judgement "
                   "would free")
         << "cutoff=1 prod=0 d0=2 d1=3"
@@ -431,11 +476,23 @@ void TestCycle::timeline_data()
     QTest::newRow("debounce: an opening confirmed during its cycle's countdown is no signal after a stop and start")
         << "ext=1 deb=2 d0=2 d1=5"
         << "i0 t +3 =110 +300 #1 stop +3 !i0 +100 start +3 +1000 #1 =000";
+    QTest::newRow("debounce: an opening confirmed during its pictures' countdown that falls before the countdown "
+                  "ends starts no second cycle (the door, which triggers detection, takes the inputs each pass)")
+        << "ext=1 deb=2 tsafe=1 d0=2 d1=5"
+        << "i0 t +3 =110 +300 #1 !i0 +3 +600 #2 =000 +1500 #2 =000";
     QTest::newRow("external trigger: pictures that start a cycle after the opening's pulse has gone leave the next "
                   "opening's input its own: it holds closing at once")
         << "ext=1 semi=1 d0=2 d1=3"
         << "stop i0 t +3 !i0 +100 start +3 t +3 =110 +250 #1 =100 det=0 i2 +3 !i2 +400 det=0,1 =000 "
            "+1000 i0 +3 =110 +3 t +3 +250 #3 =100";
+    QTest::newRow("two colours: a start with the mould open after the station's signal, during a camera loss: "
+                  "the loss's door judges the mould, the next opening counts down nothing of it")
+        << "mode=1 station=3 prod=0 delays=1,3,1,3"
+        << "stop i0 +3 i2 +3 !i2 +3 gone start +3 +3 back +3 i1 +3 +3 #1 !i1 +3 =000 !i0 +100 i0 +3 +1000 #1";
+    QTest::newRow("turntable: the other station's opening confirmed behind a countdown is dropped by a camera loss: "
+                  "it starts no cycle at the return")
+        << "mode=2 station=3 deb=1 delays=5,5,5,5"
+        << "i0 +150 =110 i3 +150 gone +3 +3 !i0 !i3 +3 back +3 +1000 #0 =110";
     QTest::newRow("semi-automatic, a mould-open pulse: ejector back still triggers the mould detection")
         << "semi=1 d0=2 d1=3"
         << "i0 +3 =110 +300 !i0 +100 #1 =100 i2 +3 +400 #2 =000";
@@ -611,6 +668,10 @@ void TestCycle::multiDetection_data()
     QTest::newRow("All delay: the last detection's re-cut uses its own output 0")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=4,4 mpulse=10"
         << "i0 +3 !i0 i2 +3 #2 o=0:0 +950 o=0:0,3:0 +100 o=0:1,3:0";
+    QTest::newRow("external trigger, debounce: the opening's own pulse, confirmed while the sequence its "
+                  "pictures started runs, starts no second cycle once it has fallen")
+        << "ext=1 deb=3 mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2"
+        << "i0 t +3 +3 #1 +350 !i0 +3 +100 i2 +3 +400 #2 !i2 +3 +1000 #2";
     QTest::newRow("input 0 while the last detection is pending starts no new cycle")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0"
         << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 #2";
@@ -630,6 +691,11 @@ void TestCycle::multiDetection_data()
         << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 prod=0 delays=2,1,0 tsafe=1"
         << "v:NOOO i0 +3 !i0 dead i2 +3 +150 i1 +3 +3 +3 +3 live +3 +3 +3 latched !i2 !i1 +300 i1 +3 +3 +3 +3 +3 "
            "+3 +3 free +100 !i1 +300 det=1,1,2 o=0:0 i0 +3 o=0:1,3:1";
+    QTest::newRow("door triggers detection: the door's judgement of the last detection while the mould's opening "
+                  "is under its debounce frees no closing before the opening is judged")
+        << "mode=4 count=2 rows=0,0 inputs=0 cut=3 delays=0,0 deb=3 tsafe=1 mpulse=5"
+        << "i0 +3 +3 +350 det=0,1 o=0:0 !i0 +600 o=0:1 i1 i0 +3 +3 +3 +100 det=0,1,1 o=0:1 +300 det=0,1,1,0,1 "
+           "o=0:0";
     QTest::newRow("Not Cut: an opening while the last detection waits for its input starts its own cycle once "
                   "the sequence is over")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2"
@@ -645,9 +711,44 @@ void TestCycle::multiDetection_data()
                   "frees its cut output")
         << "mode=4 count=2 rows=0,0 inputs=0 cut=0 esna=1 noeject=1 tpulse=7"
         << "v:NO i0 +3 +3 #2 o=0:0,1:1,2:0 +800 o=0:0,1:0,2:0";
+    QTest::newRow("the first detection's NG pulse without alarm and with no pulse length holds its cut output "
+                  "not at all: the next step comes")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 esna=1"
+        << "v:NO i0 +3 +3 #1 o=0:1,1:0,2:0 +800 o=1:0 i2 +3 +3 #2 o=0:0,1:0,2:0";
+    QTest::newRow("a start with the mould open while a camera is lost keeps the steps the machine gave while "
+                  "detection stood: the next start goes on with them")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0"
+        << "stop +3 i0 +3 i2 +3 !i2 +3 gone start +3 +3 back +3 stop +3 start +3 +3 +3 +3 +3 +3 #2 o=0:0";
+    QTest::newRow("Self delay: a snapshot's OK between cycles sets nothing again that it did not free")
+        << "mode=4 count=2 rows=0,0 inputs=0 cut=3 mpulse=5"
+        << "snap0 +3 +3 #1 o=0:0,1:0 +600 o=0:0,1:0 snap1 +3 +3 #2 +600 o=0:0,1:0 i0 +3 +3 +3 #4 o=0:0,1:0 "
+           "+600 o=0:1";
+    QTest::newRow("OK/NG pulses: one group, each verdict goes on with the next detection; the next opening "
+                  "starts at detection 0")
+        << "mode=4 count=2 rows=0,0 inputs=0 cut=0 okng=1"
+        << "v:NOOO i0 +3 +3 +3 #2 !i0 +300 i0 +3 +3 +3 det=0,1,0,1";
+    QTest::newRow("detection 0 unused: a start with the mould open goes on with the step the machine gave while "
+                  "detection stood")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0"
+        << "stop +3 i0 +3 i2 +3 !i2 +3 start o=0:1 +3 +3 +3 +3 #1 o=0:0";
+    QTest::newRow("not in sequence: the last detection's input comes while latched, the group's second one's "
+                  "after it: the release judges every one, the group's in turn")
+        << "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=0,0 notseq=1 delays=2,2,0"
+        << "v:NOOO i0 +3 +300 latched i2 +3 !i2 +3 i1 +3 +3 +3 +3 +3 free +300 +300 det=0,0,1,2 o=0:0,1:0,3:0";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 +3 o=2:0,3:0 free jobs=2";
+    QTest::newRow("debounce: the next step's signal that rises during the countdown triggers it once confirmed")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 deb=2 delays=2,0"
+        << "i0 +303 i2 +150 #1 o=1:0,0:1 +100 #2 o=0:0";
+    QTest::newRow("debounce: the next step's signal shorter than the debounce during the countdown triggers nothing")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 deb=2 delays=2,0"
+        << "i0 +303 i2 +50 !i2 +400 #1 o=0:1";
+    QTest::newRow("debounce: the next step's signal confirmed during the countdown triggers it once: after the "
+                  "release the opening while latched waits for its own")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 deb=2 delays=4,2"
+        << "v:ONOOO i0 +303 i2 +600 #2 latched !i2 !i0 +100 i0 +300 i1 +3 +3 +3 !i1 +1000 #4 o=0:1 i2 +500 #5 "
+           "o=0:0";
     QTest::newRow("a detection's delay counts from its input")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 delays=5,0"
         << "i0 +3 #0 +400 #0 +150 #1";
@@ -715,6 +816,25 @@ void TestCycle::multiDetection_data()
                   "the release judges both after it")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
         << "v:NOOO i3 +3 +250 #1 latched !i3 +3 i0 +3 i3 +3 !i3 +3 i1 +3 +3 #2 free o=0:1,1:1 +300 #4 o=0:0,1:0";
+    QTest::newRow("not in sequence: the mould opens as a snapshot's alarm latches and a later step's input "
+                  "comes meanwhile: the later steps judged at the release free no closing before the opening's "
+                  "own detection")
+        << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=4,4 notseq=1 delays=3,0,0 tsafe=1"
+        << "v:NOOOOOOO snap1 i0 +3 +3 +3 latched !i0 +3 i2 +3 !i2 +3 i1 +3 +3 +3 +3 free o=0:1 +3 +3 o=0:1 "
+           "+350 o=0:0,1:0,3:0";
+    QTest::newRow("not in sequence: a start with the mould open judges the opening's group in full before the "
+                  "later step whose input came while detection stood")
+        << "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=0,1 notseq=1 delays=1,0,1,3"
+        << "stop i0 +3 i2 +3 !i2 +3 start o=0:1 +3 +150 det=0,1 o=0:1,1:0,3:0 +150 det=0,1,2 o=0:1 +350 "
+           "det=0,1,2,3 o=0:0";
+    QTest::newRow("not in sequence: the first detection's NG pulse without alarm, a later step's input during "
+                  "its countdown: the opening group's next detection is judged before the later step")
+        << "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=4,0 notseq=1 delays=2,1,0 esna=1"
+        << "v:NOO i0 +3 +100 i2 +3 !i2 +3 +150 det=0 +150 det=0,1,2";
+    QTest::newRow("not in sequence, detection 0 off: a start with the mould open holds closing and judges the "
+                  "steps whose inputs came while detection stood")
+        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=0,4,3 notseq=1 prod=0 delays=2,1,1"
+        << "stop i0 +3 i2 +3 !i2 i3 +3 !i3 +3 start o=0:1 +3 +3 +50 o=0:1 +200 det=1,2 o=0:0";
     QTest::newRow("external trigger, not in sequence: an opening soon after a judgement that ran the cameras free "
                   "takes its own picture, no camera is lost")
         << "ext=1 " + three + "cut=0,0,0 notseq=1 delays=0,0,2"
@@ -783,11 +903,11 @@ void TestCycle::checkNG_data()
     QTest::newRow("standard mould NG with pre-cut and re-detections: nothing")
         << "redetect=1 precut=5" << 1 << 1 << false << 0x0 << 0x0 << 0;
     QTest::newRow("product NG without alarm: NG output 6 and ejector")
-        << "esna=1" << 0 << 1 << false << 0x0 << 0x42 << 1;
+        << "esna=1 tpulse=20" << 0 << 1 << false << 0x0 << 0x42 << 1;
     QTest::newRow("ok_ng_pulse OK") << "okng=1" << 1 << 1 << true << 0x5 << 0x2 << 1;
     QTest::newRow("ok_ng_pulse NG") << "okng=1" << 1 << 1 << false << 0x2 << 0x5 << 1;
     QTest::newRow("two-colour right product NG takes the NG outputs of detection 2")
-        << "mode=1 station=2 esna=1" << 0 << 0 << false << 0x0 << 0x42 << 1;
+        << "mode=1 station=2 esna=1 tpulse=20" << 0 << 0 << false << 0x0 << 0x42 << 1;
     QTest::newRow("two-colour right mould OK frees clamping")
         << "mode=1 station=2" << 1 << 0 << true << 0x1 << 0x0 << 1;
     QTest::newRow("multi: the last detection's OK frees output 0")

@@ -266,6 +266,15 @@ private:
     void Pass();
     void Check();
     void CheckJudgement(const Judgement& j);
+    // A judgement's account: the duties and causes from index on that it
+    // answers.
+    struct Account {
+        int detection;
+        qint64 oldestMs;
+        bool allGood;
+        bool full;
+    };
+    void Settle(const Account& a, int fromDuty, int fromRequired);
     void Fail(const QString& what);
     // Causes: the detections an input triggers, by mode, and those a side
     // judgement may judge: the model's (cyclewalk_model.h).
@@ -295,6 +304,13 @@ private:
     // (skipping, the machine's cycle time).
     void CycleInput(int input);
     void StartedCycle();
+    // Stop or a latched alarm drops an input the walk counted as skipped
+    // that the cycle had not taken yet (under its debounce, or behind a
+    // countdown): the walk follows the skip button until skipping ends.
+    void SkipInputMayBeDropped();
+    // When the input time-out counted from a start seen now is due at the
+    // latest (countdowns granted before sinceMs may hold the start back).
+    qint64 TimeoutDueMs(qint64 sinceMs) const;
     bool BoardOpen() const { return High(kInOpen); }
     bool High(int input) const
     {
@@ -359,6 +375,7 @@ private:
     // button until skipping ends.
     int skipUncertain_ = 0;
     bool skipUntracked_ = false;
+    qint64 skipCountedMs_ = -kHourMs; // the walk's last count of a skipped cycle
     // The machine's cycle: its last cycle-starting inputs while detection ran.
     qint64 lastCycleStartMs_ = -1;
     // The last door, loss, return, latch, release, Stop, Start or skip
@@ -395,6 +412,11 @@ private:
     // has it judged meanwhile.
     bool lossHold_ = false;
     int skippedOpening_ = -1; // the last opening the walk counted as skipped
+    int reportedOpening_ = 0; // the last opening the board reported (its input rose)
+    // The multi-detection sequence: an opening started it, its last
+    // detection not judged yet; an opening that waits for its end.
+    bool sequenceOpen_ = false;
+    bool startAwaitsSequence_ = false;
     int backOpening_ = -1; // the opening whose ejector back was owed
     // The opening that owes its later signal's detection: seen while
     // detection ran, no side judgement (the door, a snapshot, a loss's
@@ -413,6 +435,9 @@ private:
     // The detection whose NG latched the alarm where the latch alone held
     // closing (the alarm output on holds it): its OK releases that hold.
     int latchHeldClampBy_ = -1;
+    // Out of sequence: the last detection was judged OK in full while
+    // closing stayed held for another step of the opening.
+    bool lastOkWhileHeld_ = false;
     QList<int> watched_;
     bool pulseStopped_ = false; // the machine stopped on a clamp pulse, until the door
     // What must be answered: an opening's detections, a re-check, the
@@ -425,6 +450,10 @@ private:
         int kind;
     };
     QList<Required> required_;
+    // The judgements since the last opening: with an external trigger the
+    // pictures may start its cycle, and a detection without delay be judged,
+    // before the board reports the opening.
+    QList<Account> sinceOpening_;
     int recheckLeft_ = 0; // the re-checks the cycle's NG may still have
     QHash<int, qint64> freedAtMs_; // output -> when it was last freed
     qint64 lastCauseMs_ = 0; // the last event that may hold something
@@ -434,6 +463,7 @@ private:
     qint64 ngPulseMs_ = -1; // detection 0's last NG answered by the NG pulse
     qint64 clampWindowEndMs_ = -1; // the delay cut's clamp time: closing free until then
     bool windowMissed_ = false; // the machine missed that time and stands (until the next opening)
+    bool cutoffStands_ = false; // the cut-off blocked the ejector before the machine ejected (until freed)
     qint64 doorTakenMs_ = -kHourMs; // the last door edge the cycle took (the lockout's start)
     bool operatorThisPass_ = false;
     qint64 silentSinceMs_ = -1;
@@ -622,6 +652,8 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         latchedNow_ = true;
         irregularMs_ = Now();
         timeoutDueMs_ = -1;
+        startAwaitsSequence_ = false;
+        SkipInputMayBeDropped();
         lastCauseMs_ = Now();
         Note(QStringLiteral("the alarm's review shows"));
         Excuse(QStringLiteral("the alarm latched"));
@@ -632,13 +664,27 @@ Walk::Walk(const QString& row, const QString& settings, bool external, quint32 s
         latched_ = false;
         irregularMs_ = Now();
         Note(QStringLiteral("the alarm's review ends"));
+        // The release arms the input time-out for the cycle that goes on
+        // (and the inputs that waited for it may start cycles after it).
+        if (!operatorStopped_ && f_.para.input_timeout_len > 0)
+            timeoutDueMs_ = TimeoutDueMs(Now());
     };
     // The skip button's text.
     c.setSkipText = [this](int row) {
         skipButtonStarts_ = row == 573;
-        if (skipButtonStarts_ && skipping_ && !skipUntracked_
-            && skipped_ + skipUncertain_ < f_.para.skip_detect_times)
-            Fail(QStringLiteral("skipping ended after %1 of %2 cycles").arg(skipped_).arg(f_.para.skip_detect_times));
+        if (skipButtonStarts_ && skipping_) {
+            // Under external trigger the machine's pictures count an opening
+            // before the board reports its input: that opening may be the
+            // last one skipped.
+            const bool byPictures
+                = external_ && open_ && reportedOpening_ != opening_ && skippedOpening_ != opening_;
+            if (byPictures)
+                skippedOpening_ = opening_;
+            if (!skipUntracked_ && skipped_ + skipUncertain_ + (byPictures ? 1 : 0) < f_.para.skip_detect_times)
+                Fail(QStringLiteral("skipping ended after %1 of %2 cycles")
+                         .arg(skipped_)
+                         .arg(f_.para.skip_detect_times));
+        }
         if (skipButtonStarts_) {
             if (skipping_)
                 Note(QStringLiteral("skipping ends (%1 cycles and the start's)").arg(skipped_));
@@ -750,6 +796,14 @@ void Walk::Input(int input, bool on)
             Grant(QStringLiteral("release"), Now(), AllDetections());
         const bool skipped = skipping_;
         CycleInput(input);
+        // The turntable's other station opened: the machine ejects there
+        // too, and gives ejector back, which judges that station's mould
+        // where it waits for it (semi-automatic).
+        if (f_.para.sys_fun == 2 && input == kInReserve && model_.StartsCycle(input) && open_ && ejection_ == 2
+            && !model_.Triggers(kInBack).isEmpty()) {
+            ejection_ = 0;
+            ejectorFreeSinceMs_ = -1;
+        }
         // Ejector back of the semi-automatic machine, or the separate
         // detection signal, belongs to the open mould: the mould detection
         // it triggers is owed, however long ago the mould-open input fell.
@@ -784,17 +838,36 @@ void Walk::CycleInput(int input)
         skipUncertain_ += skipping_ ? 1 : 0;
         return;
     }
+    // An opening its pictures counted as the last one skipped starts no
+    // cycle when the board reports it.
+    if (input == kInOpen && skippedOpening_ == opening_ && !skipping_)
+        return;
     // A later signal belongs to an open mould; with the mould closed it
     // starts nothing. (The turntable's other station opens by its own
     // input; out of sequence every input of a detection starts a cycle of
     // its own.)
     const bool own = (p.sys_fun == 2 && input == kInReserve) || (p.sys_fun == 4 && p.multi_not_sequential);
-    if (input != kInOpen && !own && !open_)
+    // The cycle knows the mould open from the mould-open input's level; where
+    // that input is low (or a pulse that may drop before the signal is
+    // taken) it knows the signal as the opening's only by what the opening
+    // still owes, which the walk does not see: the signal may start a cycle
+    // or not. It may then end skipping a cycle earlier, or arm the time-out
+    // anew (the box comes no later than from that start).
+    if (input != kInOpen && !own && !(open_ && BoardOpen() && !openPulse_)) {
+        skipUncertain_ += skipping_ ? 1 : 0;
+        if (!skipping_ && timeoutDueMs_ >= 0 && !timeoutFired_ && p.input_timeout_len > 0)
+            timeoutDueMs_ = qMax(timeoutDueMs_, TimeoutDueMs(Now()));
+        if (open_ && !skipping_) {
+            StartedCycle();
+            recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
+        }
         return;
+    }
     if (skipping_) {
         // The cycles skipped, by the walk's own count.
         if (input == kInOpen)
             skippedOpening_ = opening_;
+        skipCountedMs_ = Now();
         if (++skipped_ >= p.skip_detect_times && !skipUntracked_) {
             skipping_ = false;
             skipEndedMs_ = Now();
@@ -804,13 +877,46 @@ void Walk::CycleInput(int input)
     }
     StartedCycle();
     // The input time-out counts from every cycle's start, but for the one
-    // that ends a time-out (it hides the box).
-    if (timeoutFired_)
+    // that ends a time-out (it hides the box). In sequence an opening while
+    // the last one's sequence is still under way waits for its end: the
+    // time-out counts from then.
+    const bool sequence = p.sys_fun == 4 && !p.multi_not_sequential && input == kInOpen;
+    if (timeoutFired_) {
         timeoutFired_ = false;
-    else if (p.input_timeout_len > 0)
-        timeoutDueMs_ = Now() + model_.Debounce() + qint64(p.input_timeout_len) * 1000 + cyclewalk::kMarginMs;
+    } else if (p.input_timeout_len > 0 && sequence && sequenceOpen_) {
+        timeoutDueMs_ = -1;
+        startAwaitsSequence_ = true;
+    } else if (p.input_timeout_len > 0) {
+        timeoutDueMs_ = TimeoutDueMs(input == kInOpen ? openedMs_ : Now());
+    }
+    if (sequence)
+        sequenceOpen_ = true;
     // The re-checks of the mould detection are the cycle's.
     recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
+}
+
+qint64 Walk::TimeoutDueMs(qint64 sinceMs) const
+{
+    // The cycle starts once the input's debounce has ended, or once the
+    // countdowns and the waits for pictures under way have ended: a start
+    // that comes meanwhile is looked at then. (The mould-open input's own
+    // opening counts down from its start.)
+    qint64 startMs = Now() + model_.Debounce();
+    for (const auto& entry : credits_) {
+        const Credit& cr = entry.second;
+        if (cr.judged < 0 && cr.grantedMs < sinceMs)
+            startMs = qMax(startMs, cr.grantedMs + model_.AnswerMs(cr.detection));
+    }
+    return startMs + qint64(f_.para.input_timeout_len) * 1000 + cyclewalk::kMarginMs;
+}
+
+void Walk::SkipInputMayBeDropped()
+{
+    if ((skipping_ || skipEndedMs_ >= 0) && Now() - skipCountedMs_ <= model_.Debounce() + model_.LongestAnswerMs()) {
+        skipUntracked_ = true;
+        skipping_ = true;
+        skipEndedMs_ = -1;
+    }
 }
 
 void Walk::StartedCycle()
@@ -854,6 +960,7 @@ void Walk::Record(const QString& remark)
     lossHold_ = true;
     lastCauseMs_ = Now();
     timeoutDueMs_ = -1;
+    startAwaitsSequence_ = false;
     owedOpening_ = -1;
     Excuse(QStringLiteral("a camera loss"));
 }
@@ -1040,7 +1147,9 @@ void Walk::Opening()
     ++opening_;
     open_ = true;
     openedMs_ = now;
+    sinceOpening_.clear();
     windowMissed_ = false;
+    cutoffStands_ = false;
     ejection_ = 0;
     ejectorFreeSinceMs_ = -1;
     nextLater_ = 0;
@@ -1117,8 +1226,14 @@ void Walk::Opening()
     // stays open.
     const int opening = opening_;
     Schedule(now + random.bounded(1, 30), [this, opening] {
+        reportedOpening_ = opening;
         Input(kInOpen, true);
+        const int duties = int(duties_.size());
+        const int required = int(required_.size());
         Owe(QStringLiteral("opening %1").arg(opening), openedMs_, kInOpen);
+        // What was judged of it before the board reported it answers it.
+        for (const Account& a : sinceOpening_)
+            Settle(a, duties, required);
         if (openPulse_)
             Schedule(Now() + pulseMs_ + random.bounded(1500), [this, opening] {
                 if (open_ && opening_ == opening)
@@ -1195,11 +1310,24 @@ void Walk::Machine()
     // waits on: it stops on a clamp pulse (below).
     const bool levels = !p.ok_ng_pulse;
     const auto Held = [outputs, levels](int output) { return levels && ((outputs >> output) & 1); };
+    // "Self delay"/"All delay" free a cut output for the clamp time only,
+    // and "cut on time" the ejector (the first detection's cut output) for
+    // the ejector time: the machine takes the step it holds within it (it
+    // acts on the pulse), and the output set again afterwards holds that
+    // step of this opening no more.
+    const auto Recut = [&](int output) {
+        return model_.DelayRecut(output)
+            || (output == kOutEjector && p.is_cut_ontime_thimble && p.thimble_pulse > 0);
+    };
+    const auto Holds = [&](int output) {
+        return Held(output)
+            && !(mode == 4 && output != kOutClamp && Recut(output) && freedAtMs_.value(output, -1) >= openedMs_);
+    };
     // Ejection, once the mould is open and the ejector free: out and back,
     // with the signal that re-arms the mould detection (ejector back, or the
     // station's signal of the two-station machines) on input 2.
     if (ejection_ == 0 && now - openedMs_ >= 100) {
-        if (Held(kOutEjector)) {
+        if (Holds(kOutEjector)) {
             ejectorFreeSinceMs_ = -1;
         } else if (ejectorFreeSinceMs_ < 0) {
             ejectorFreeSinceMs_ = now;
@@ -1218,7 +1346,7 @@ void Walk::Machine()
         const int first = later_[nextLater_].second;
         bool free = true;
         for (int d = 0; d < first; ++d) {
-            if (p.detect_enable[d] && Held(CutOutput(d)))
+            if (p.detect_enable[d] && Holds(CutOutput(d)))
                 free = false;
         }
         if (free) {
@@ -1398,6 +1526,7 @@ void Walk::Event()
             w.StartDetect();
             w.skipCount = 0;
             timeoutDueMs_ = -1;
+            sequenceOpen_ = startAwaitsSequence_ = false;
             // A start that finds the mould open takes its opening (one of
             // the skipped) where it is still open once its debounce ends:
             // skipping may end a cycle earlier then.
@@ -1455,12 +1584,14 @@ void Walk::OperatorStop()
     ZuZeWizard& w = *f_.win;
     operatorThisPass_ = true;
     Note(QStringLiteral("the operator stops detection"));
+    SkipInputMayBeDropped();
     operatorStopped_ = true;
     stoppedMs_ = Now();
     // What an opening owed is the operator's now.
     duties_.clear();
     Excuse(QStringLiteral("Stop"));
     timeoutDueMs_ = -1;
+    sequenceOpen_ = startAwaitsSequence_ = false;
     recheckLeft_ = 0; // Stop ends the cycle's re-checks
     w.StopDetect();
 }
@@ -1508,6 +1639,32 @@ void Walk::Pass()
     f_.win->Run();
     Check();
     operatorThisPass_ = false;
+}
+
+void Walk::Settle(const Account& a, int fromDuty, int fromRequired)
+{
+    for (int k = fromDuty; k < duties_.size(); ++k) {
+        Duty& duty = duties_[k];
+        if (!(duty.owed & OwedBit(a.detection)) || a.oldestMs < duty.causeMs)
+            continue;
+        if (a.full)
+            duty.judged |= OwedBit(a.detection);
+        if (a.allGood && a.full)
+            duty.ok |= OwedBit(a.detection);
+        else if (!a.allGood && a.full && model_.NgAnsweredByPulse(a.detection))
+            duty.ok |= OwedBit(a.detection); // the NG pulse answers it, the sequence goes on
+        else if (!a.allGood)
+            duty.ok &= ~OwedBit(a.detection);
+    }
+    // The causes it answers.
+    const bool mould = MouldDetections().contains(a.detection);
+    for (int i = fromRequired; i < required_.size(); ++i) {
+        const Required& r = required_[i];
+        // (The two-station machines judge either station's side.)
+        const bool same = r.detection >= 0 && OwedBit(r.detection) == OwedBit(a.detection);
+        if ((r.kind == 0 || r.kind == 4) && (same || (r.detection == -2 && mould)) && a.oldestMs >= r.causeMs)
+            required_.removeAt(i--);
+    }
 }
 
 void Walk::CheckJudgement(const Judgement& j)
@@ -1564,27 +1721,9 @@ void Walk::CheckJudgement(const Judgement& j)
     const bool full = j.cameras.size() == cameraCount_;
     if (allGood && full && MouldDetections().contains(j.detection))
         lossHold_ = false;
-    for (Duty& duty : duties_) {
-        if (!(duty.owed & OwedBit(j.detection)) || oldest < duty.causeMs)
-            continue;
-        if (full)
-            duty.judged |= OwedBit(j.detection);
-        if (allGood && full)
-            duty.ok |= OwedBit(j.detection);
-        else if (!allGood && full && model_.NgAnsweredByPulse(j.detection))
-            duty.ok |= OwedBit(j.detection); // the NG pulse answers it, the sequence goes on
-        else if (!allGood)
-            duty.ok &= ~OwedBit(j.detection);
-    }
-    // The causes it answers.
-    const bool mould = MouldDetections().contains(j.detection);
-    for (int i = 0; i < required_.size(); ++i) {
-        const Required& r = required_[i];
-        // (The two-station machines judge either station's side.)
-        const bool same = r.detection >= 0 && OwedBit(r.detection) == OwedBit(j.detection);
-        if ((r.kind == 0 || r.kind == 4) && (same || (r.detection == -2 && mould)) && oldest >= r.causeMs)
-            required_.removeAt(i--);
-    }
+    const Account account { j.detection, oldest, allGood, full };
+    sinceOpening_ << account;
+    Settle(account, 0, 0);
     if (allGood)
         return;
     if (model_.NgAnsweredByPulse(j.detection))
@@ -1679,6 +1818,14 @@ void Walk::Check()
                             .arg(j.detection));
         CheckJudgement(j);
         lastCauseMs_ = now;
+        // The sequence's last detection ends it: an opening that waited is
+        // taken now, and the time-out counts from it.
+        if (mode == 4 && !p.multi_not_sequential && j.detection == gDNum - 1) {
+            sequenceOpen_ = false;
+            if (startAwaitsSequence_ && !latched_ && !lossDeclared_)
+                timeoutDueMs_ = TimeoutDueMs(now);
+            startAwaitsSequence_ = false;
+        }
     }
     if (!failure_.isEmpty())
         return;
@@ -1784,6 +1931,20 @@ void Walk::Check()
     for (int k : watched) {
         const bool was = (previousOutputs_ >> k) & 1;
         const bool is = (outputs >> k) & 1;
+        // Out of sequence the steps of an opening may count down at once
+        // (after a release, a start that finds the mould open): the last
+        // detection's OK leaves closing held while another step is owed,
+        // and the OK that completes them frees it.
+        if (k == kOutClamp && mode == 4 && p.multi_not_sequential) {
+            if (!was)
+                lastOkWhileHeld_ = false;
+            for (const Judgement& j : passJudgements_) {
+                bool good = FreesClamp(j.detection) && j.cameras.size() >= cameraCount_;
+                for (int id : j.frames)
+                    good = good && id >= 0 && !frames_[id].bad;
+                lastOkWhileHeld_ = lastOkWhileHeld_ || (good && was && is);
+            }
+        }
         if (was && !is) {
             freedAtMs_[k] = now;
             const int latchedBy = k == kOutClamp && !latched_ ? latchHeldClampBy_ : -1;
@@ -1807,8 +1968,9 @@ void Walk::Check()
                 continue;
             bool ok = false;
             for (const Judgement& j : passJudgements_) {
-                const bool holds = k == kOutClamp ? FreesClamp(j.detection) || j.detection == latchedBy
-                                                  : CutOutput(j.detection) == k;
+                const bool holds = k == kOutClamp
+                    ? FreesClamp(j.detection) || j.detection == latchedBy || lastOkWhileHeld_
+                    : CutOutput(j.detection) == k;
                 if (!holds || j.cameras.size() < cameraCount_)
                     continue;
                 bool good = true;
@@ -1859,13 +2021,44 @@ void Walk::Check()
                             .arg(now - freedAtMs_.value(k)));
         }
     }
+    // The cut-off blocks the ejector at every OK of the mould, once the
+    // mould may close. A mould judged OK before the machine ejected the
+    // opening's product (its delay ends before the ejection, the door's or
+    // a snapshot's judgement) leaves the machine, which ejects before it
+    // closes, standing as the settings make it: the mould's picture held
+    // the product then, which a real mould detection judges NG, but the
+    // walk's pictures do not show.
+    // (Only where that OK let the mould close: closing held as a level
+    // freed in this pass, else free after it; and only where it took the
+    // ejector the product's OK had freed: free before this pass, or freed
+    // by a product's OK in it.)
+    const bool mayClose = !Out(kOutClamp) && (!levelHold_ || ((previousOutputs_ >> kOutClamp) & 1));
+    if (p.mold_cutoff && mode != 4 && open_ && ejection_ == 0 && Out(kOutEjector) && mayClose && !cutoffStands_) {
+        bool mouldOk = false;
+        bool productOk = !((previousOutputs_ >> kOutEjector) & 1);
+        for (const Judgement& j : passJudgements_) {
+            bool good = j.cameras.size() >= cameraCount_;
+            for (int id : j.frames)
+                good = good && id >= 0 && !frames_[id].bad;
+            mouldOk = mouldOk || (good && FreesClamp(j.detection));
+            productOk = productOk || (good && !FreesClamp(j.detection));
+        }
+        if (mouldOk && productOk) {
+            cutoffStands_ = true;
+            Note(QStringLiteral("the mould was judged before the ejection: the cut-off stands the machine"));
+        }
+    }
+    if (!Out(kOutEjector))
+        cutoffStands_ = false;
     previousOutputs_ = outputs;
 
     // Invariant 2: never standing silently.
     // (With the OK/NG pulses nothing is held as a level.)
     bool held = false;
     for (int k : watched)
-        held = held || (!p.ok_ng_pulse && Out(k) && !(windowMissed_ && model_.DelayRecut(k)));
+        held = held
+            || (!p.ok_ng_pulse && Out(k) && !(windowMissed_ && model_.DelayRecut(k))
+                && !(cutoffStands_ && k == kOutEjector));
     // Told, as the operator sees it: the alarm (its output, which the
     // door's opening silences, or the latched alarm's review), a camera
     // loss's record and box while it lasts, and what it left for the door
@@ -2160,6 +2353,10 @@ void TestCycleWalk::walk_data()
             "mode=1 station=3 prod=1 delays=1,5,3,1 tsafe=1 redetect=1 skip=3 cams=1 period=86 latency=67", true, 1116, 1000 },
         { "random 1002: turntable, an opening behind the other station's countdown, external trigger",
             "mode=2 station=3 prod=1 delays=5,2,3,2 deb=3 cams=1 period=109 latency=189", true, 1002, 1000 },
+        // a product NG without the alarm held the ejector for an NG pulse of
+        // no length, which nothing ended: the mould stood open
+        { "random 7502: turntable, a product NG without the alarm and no pulse length, free run",
+            "mode=2 station=2 prod=1 delays=0,2,5,2 tsafe=1 mncp=1 mpulse=2 esna=1 cams=2 period=198,176 latency=116,27", false, 7502, 200 },
         // The pictures started the opening's cycle; its input, confirmed
         // after the debounce during the countdown while the mould closed,
         // started a second cycle that waited for pictures the machine never
@@ -2180,6 +2377,114 @@ void TestCycleWalk::walk_data()
         // taken after it: the working camera had no time for one.
         { "random 6046: turntable with the left station, the door before a wait's deadline, free run",
             "mode=2 station=0 prod=0 delays=0,0,3,4 deb=2 tsafe=1 redetect=3 okng=1 cams=1 period=170 latency=170", false, 6046, 1900 },
+        // the opening's input, confirmed by its debounce while the cycle its
+        // pictures started counted down, started a second cycle once the
+        // mould-open pulse had fallen
+        { "random 7063: standard, the opening's debounce behind its pictures' cycle, external trigger",
+            "mode=0 prod=1 semi=0 delays=4,4 deb=3 tsafe=1 cutontime=1 timeout=9 openpulse=1 cams=3 period=244,210,176 latency=23,62,108", true, 7063, 100 },
+        // a start with the mould open after the station's signal, during a
+        // camera loss, left the mould detection's countdown to the next
+        // opening, which the mould-open input does not trigger
+        { "random 6380: two-colour, a start during a loss after the station's signal, external trigger",
+            "mode=1 station=3 prod=0 delays=2,1,3,4 deb=2 timeout=8 esna=1 stopmold=1 cams=2 period=233,213 latency=85,139", true, 6380, 100 },
+        // the other station's opening, confirmed by its debounce behind a
+        // countdown, outlived a camera loss and started a cycle at the
+        // return, the mould long closed
+        { "random 7848: turntable, a station's opening confirmed before a loss, external trigger",
+            "mode=2 station=2 prod=1 delays=3,2,1,5 deb=1 mncp=1 mpulse=6 okng=1 skip=1 stopmold=1 cams=1 period=249 latency=155", true, 7848, 1400 },
+        // the next step's signal, risen during the step before's countdown,
+        // triggered it at that step's verdict, before its debounce ended
+        { "random 7815: multi-detection, the next step's signal under its debounce, free run",
+            "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=3,1 prod=1 delays=0,3,2 deb=2 redetect=3 noeject=1 tpulse=3 skip=2 openpulse=1 cams=1 period=81 latency=63", false, 7815, 900 },
+        // the next step's signal, confirmed during the step before's
+        // countdown, triggered it and stayed confirmed: after the last
+        // step's alarm and its release, it triggered the next opening's step
+        { "random 6788: multi-detection, the next step's confirmed signal after a latch, free run",
+            "mode=4 count=2 rows=0,1 inputs=0,1 cut=5,2 prod=1 delays=0,2 deb=2 redetect=2 esna=1 stopmold=1 cams=2 period=159,238 latency=49,196", false, 6788, 3000 },
+        // The opening's own mould-open pulse, confirmed while the sequence
+        // its pictures started ran, started a second cycle once it had
+        // fallen (the time-out counted from it, the sequence judged again).
+        // The input time-out stayed off after a re-check of the mould
+        // detection, and after a release in the latched pass.
+        { "random 7604: turntable, the time-out after a re-check, external trigger",
+            "mode=2 station=0 prod=0 delays=1,1,4,2 redetect=2 timeout=6 openpulse=1 cams=1 period=81 latency=138", true, 7604, 900 },
+        { "random 6172: separate detection signal, the time-out after a release, external trigger",
+            "mode=0 prod=1 semi=1 sep=1 delays=5,5 tsafe=1 timeout=6 skip=2 openpulse=1 cams=2 period=107,249 latency=18,98", true, 6172, 300 },
+        { "random 7874: multi-detection, the opening's pulse behind its pictures' sequence, external trigger",
+            "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=2,2,5,5 prod=1 delays=2,1,1,0 deb=3 redetect=2 timeout=4 openpulse=1 cams=2 period=239,212 latency=114,56", true, 7874, 1300 },
+        // detection 0's NG pulse without alarm, with no pulse length, held
+        // its cut output (the ejector) for good: the machine stood untold
+        { "random 7487: multi-detection, the first detection's NG pulse of no length, free run",
+            "mode=4 count=2 rows=0,0 inputs=0 cut=1 prod=1 delays=2,0 deb=1 skip=3 esna=1 cams=3 period=92,139,192 latency=78,44,30", false, 7487, 300 },
+        // a start with the mould open while a camera was out took the open
+        // mould for a new opening and forgot the steps the machine gave while
+        // detection stood: the next start's sequence waited for them for good
+        { "random 6689: multi-detection, a start with the mould open during a loss, free run",
+            "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=3,2 prod=1 delays=2,1,1,0 esna=1 stopmold=1 cams=2 period=248,193 latency=27,51 cutthimble=1", false, 6689, 800 },
+        // the end of the ejector time blocked an ejector that is not
+        // controlled, and no judgement freed it again
+        { "random 7391: auto parts, the ejector time with the ejector not controlled, free run",
+            "mode=3 prod=1 semi=0 delays=4,4 deb=2 redetect=2 noeject=1 tpulse=6 cams=1 period=157 latency=162 cutthimble=1", false, 7391, 550 },
+        // Out of sequence, the release of an alarm (a start with the mould
+        // open) restarted the steps whose inputs came meanwhile all at once:
+        // a later step's OK of the last detection freed closing while the
+        // opening's own detection still counted down; a restart ran ahead of
+        // the next detection of the opening's group, which was never judged.
+        { "random 1124: multi-detection, not in sequence, the release restarts the later steps, external trigger",
+            "mode=4 count=4 rows=0,1,1,1 inputs=0,1 cut=4,4 notseq=1 prod=1 delays=3,1,0,1 tsafe=1 cams=2 period=51,188 latency=65,139", true, 1124, 2000 },
+        { "random 6585: multi-detection, not in sequence, a start restarts a later step, external trigger",
+            "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=0,1 notseq=1 prod=1 delays=1,0,1,3 esna=1 stopmold=1 cams=3 period=206,39,208 latency=96,33,33", true, 6585, 1000 },
+        { "random 6078: multi-detection, not in sequence, three cameras, external trigger",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=0,1 notseq=1 prod=1 delays=1,2,3 cams=3 period=180,179,170 latency=22,181,156", true, 6078, 1000 },
+        // The door's judgement of the last detection freed closing while
+        // the mould's opening was under its debounce.
+        { "random 6109: multi-detection, the door at an opening under its debounce, external trigger",
+            "mode=4 count=2 rows=0,0 inputs=0 cut=3 prod=1 delays=0,0 deb=3 tsafe=1 esna=1 cams=1 period=154 latency=112", true, 6109, 1300 },
+        // Out of sequence, a later step's input that waited behind the first
+        // detection's countdown (its NG answered by the pulse) was taken in
+        // the pass the group's next detection went on: the later step's
+        // cycle dropped that detection, and the release of the later step's
+        // alarm freed closing on it.
+        { "random 6532: multi-detection, not in sequence, the NG pulse and a later step, external trigger",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=4,0 notseq=1 prod=1 delays=2,1,0 deb=2 esna=1 openpulse=1 cams=1 period=96 latency=107 cutoff=1", true, 6532, 1200 },
+        // Out of sequence with detection 0 off, a start with the mould open
+        // held nothing and judged none of the steps whose inputs came while
+        // detection stood: the mould closed on them.
+        { "random 7026: multi-detection, not in sequence, detection 0 off, a start with the mould open, external trigger",
+            "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=3,4 notseq=1 prod=0 delays=2,2,1 deb=3 tsafe=1 noeject=1 tpulse=4 cams=3 period=152,95,50 latency=144,67,64", true, 7026, 1200 },
+        // the OK of a snapshot between cycles set the delay cut's output
+        // again after the clamp time, a hold nothing but the next cycle freed
+        { "random 6355: multi-detection, a delay cut after a snapshot, free run",
+            "mode=4 count=4 rows=0,0,0,0 inputs=0 cut=3 prod=1 delays=1,0,2,2 tsafe=1 mncp=1 mpulse=5 timeout=8 skip=3 esna=1 stopmold=1 openpulse=1 cams=2 period=33,104 latency=135,159", false, 6355, 900 },
+        // with the OK/NG pulses the first detection's verdict did not go on
+        // with the next one on the same input: the next opening's rise
+        // triggered it, and that opening's own first detection went unjudged
+        { "random 6635: multi-detection, the OK/NG pulses in one group, free run",
+            "mode=4 count=4 rows=0,0,1,2 inputs=0,1,2 cut=0,0,3 prod=1 delays=1,2,2,0 okng=1 cutontime=1 esna=1 cams=3 period=66,231,76 latency=50,150,196", false, 6635, 100 },
+        // detection 0 unused: a start with the mould open, the next step's
+        // signal given while detection stood, triggered nothing
+        { "random 6954: multi-detection, detection 0 unused, a start with the mould open, free run",
+            "mode=4 count=4 rows=0,1,1,2 inputs=0,1,2 cut=4,1,3 prod=0 delays=0,1,0,0 redetect=2 stopmold=1 cams=1 period=241 latency=41", false, 6954, 300 },
+        // not in sequence, a release judged the last detection before the
+        // group's second one, which then was never triggered
+        { "random 6776: multi-detection, not in sequence, the last detection first after a release, free run",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=1,1 notseq=1 prod=1 delays=0,0,3 tsafe=1 redetect=2 skip=3 cams=2 period=60,240 latency=185,123 cutthimble=1", false, 6776, 400 },
+        // a skipped opening judged no product, so nothing freed the ejector
+        // the cut-off held since the last mould's OK: the machine could not
+        // eject
+        { "random 7530: turntable, a skipped opening after the cut-off, free run",
+            "mode=2 station=2 prod=1 semi=1 delays=0,3,3,2 tsafe=1 skip=2 openpulse=1 cams=1 period=56 latency=134 cutoff=1", false, 7530, 250 },
+        // the door's mould OK, while the opening still waited for ejector
+        // back, blocked the ejector for the cut-off: the machine could not
+        // eject, so ejector back never came
+        { "random 7733: auto parts, the door's mould OK before ejector back with the cut-off, free run",
+            "mode=3 prod=1 semi=1 delays=2,3 tsafe=1 cams=3 period=199,85,175 latency=114,169,105 cutoff=1", false, 7733, 2250 },
+        // a start found the mould open with ejector back given while
+        // stopped, and a camera loss took that opening to the door; the
+        // restart of the mould detection stayed behind and counted the next
+        // opening's mould down before its ejector back
+        { "random 6342: auto parts, a loss over a start's open mould, semi-automatic, free run",
+            "mode=3 prod=1 semi=1 delays=1,2 skip=1 stopmold=1 cams=1 period=148 latency=24", false, 6342, 250 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
