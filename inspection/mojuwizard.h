@@ -635,6 +635,12 @@ private:
         // The opening's pictures are taken with the cameras running free
         // (run_.freeUntilCycle was set when it started).
         bool freeRun = false;
+        // The mould of the opening whose input started the cycle, by the
+        // board's word: 0 not seen open yet, 1 seen open, 2 seen closed
+        // after that, 3 open again (the next opening), 4 a wait for this
+        // opening's picture ended there; -1 for a cycle another input
+        // started.
+        int mouldSinceStart = -1;
     };
     OpeningPictures opening_;
     // The inputs that rose since the mould last opened (bit i: input i).

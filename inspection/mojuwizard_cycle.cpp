@@ -258,8 +258,13 @@ void ZuZeWizard::Run()
     // The board's last word, not the inputs as last taken: those stand
     // while a countdown runs, and an opening reported meanwhile is no
     // closed mould.
-    if (!MouldOpenNow())
+    if (!MouldOpenNow()) {
         closedSeenMs_ = Clock::monotonicMs();
+        if (opening_.mouldSinceStart == 1)
+            opening_.mouldSinceStart = 2;
+    } else if (opening_.mouldSinceStart == 0 || opening_.mouldSinceStart == 2) {
+        ++opening_.mouldSinceStart;
+    }
     FireDueCycleTimers();
     if (Ask(calls.cameraGone)) {
         timerRun->start(3);
@@ -479,6 +484,13 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
                 cam->RunFree(true);
             w.freeRun = w.freeRun || cam->freeRunning;
         }
+    }
+    // The machine triggers once as the mould opens: a picture of this
+    // opening that has not come by the next opening does not come (the next
+    // one's picture is not this one's).
+    if (MachineBrings(w.kind) && !w.ownPicture && opening_.mouldSinceStart == 3) {
+        opening_.mouldSinceStart = 4;
+        w.deadlineMs = qMin(w.deadlineMs, now);
     }
     if (now < w.deadlineMs)
         return false;
@@ -1413,6 +1425,7 @@ void ZuZeWizard::StartCycle(int pos)
             next.modeFloorMs = qMax(opening_.modeFloorMs, closedFloor);
         }
         next.freeRun = run_.freeUntilCycle;
+        next.mouldSinceStart = pos != kInOpen ? -1 : MouldOpenNow() ? 1 : 0;
         opening_ = next;
         run_.freeUntilCycle = false;
     }

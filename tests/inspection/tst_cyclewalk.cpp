@@ -427,6 +427,7 @@ private:
     // until a picture it took on a later trigger is judged.
     int triggerLost_ = 0;
     qint64 triggerLostMs_[kMaxCameras] = {};
+    int latePending_ = 0; // bit per camera: its late trigger has not come yet
     qint64 snapshotAskedMs_ = -kHourMs;
     qint64 stoppedMs_ = -1;
     int walkedSnapshots_ = 0;
@@ -1170,6 +1171,16 @@ void Walk::Opening()
     // one's picture may end after the next opening (also where a door
     // turned it to pictures taken after the door).
     if (external_) {
+        // A late trigger of the last opening that has not come by this one
+        // does not come: it is lost.
+        for (WalkCamera* cam : cams_) {
+            if ((latePending_ >> cam->slot) & 1) {
+                triggerLost_ |= 1 << cam->slot;
+                triggerLostMs_[cam->slot] = now - 1;
+                Note(QStringLiteral("the late trigger of camera %1 is lost").arg(cam->slot));
+            }
+        }
+        latePending_ = 0;
         for (WalkCamera* cam : cams_) {
             if (random.bounded(100) < 4) {
                 triggerLost_ |= 1 << cam->slot;
@@ -1194,7 +1205,14 @@ void Walk::Opening()
                 if (cam->lateFrames > 0)
                     late = qMax<qint64>(0, late - 600);
                 Note(QStringLiteral("the trigger of camera %1 comes %2 ms late").arg(cam->slot).arg(late));
-                Schedule(now + late, [this, cam] { cam->Pulse(Now()); });
+                latePending_ |= 1 << cam->slot;
+                const int opening = opening_;
+                Schedule(now + late, [this, cam, opening] {
+                    if (opening_ != opening)
+                        return;
+                    latePending_ &= ~(1 << cam->slot);
+                    cam->Pulse(Now());
+                });
                 pulsed << QStringLiteral("%1 (late)").arg(cam->slot);
                 continue;
             }
@@ -2350,6 +2368,15 @@ void TestCycleWalk::walk_data()
         // taken before that judgement, and declared a working camera lost.
         { "random 6587: auto parts, the next opening triggered just before the last judgement, external trigger",
             "mode=3 prod=1 semi=0 delays=5,3 redetect=2 mncp=1 mpulse=3 okng=1 cams=1 period=123 latency=97", true, 6587, 700 },
+        // A trigger lost; the mould closed and opened again before the wait
+        // for its picture ended: the wait took the next opening's picture,
+        // whose own cycle then had none and declared a working camera lost.
+        { "random 6326: standard, a trigger lost and the next opening's picture, external trigger",
+            "mode=0 prod=1 semi=0 delays=0,4 redetect=3 esna=1 openpulse=1 cams=2 period=146,104 latency=199,154 alarmcutclamp=1", true, 6326, 1000 },
+        // The door shortly before the deadline of a wait asked for pictures
+        // taken after it: the working camera had no time for one.
+        { "random 6046: turntable with the left station, the door before a wait's deadline, free run",
+            "mode=2 station=0 prod=0 delays=0,0,3,4 deb=2 tsafe=1 redetect=3 okng=1 cams=1 period=170 latency=170", false, 6046, 1900 },
         // the opening's input, confirmed by its debounce while the cycle its
         // pictures started counted down, started a second cycle once the
         // mould-open pulse had fallen
