@@ -596,8 +596,11 @@ void ZuZeWizard::DropLossEdges()
     timerCheckInput[kInOpen]->stop();
     inputConfirmed[kInOpen] = false;
     for (int i = 0; i < 8; ++i) {
-        const bool edge = Trigger(i) || (i == kInOpen && (startOpening || debounced));
-        NoteEdge(i, edge);
+        // The open mould a start found is no new opening: the signals the
+        // machine gave since it opened still count.
+        const bool rose = Trigger(i) || (i == kInOpen && debounced);
+        NoteEdge(i, rose);
+        const bool edge = rose || (i == kInOpen && startOpening);
         if (i != kInOpen || !edge || !running)
             continue;
         // The mould opened while a camera was out: closing stays held (the

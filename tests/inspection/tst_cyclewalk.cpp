@@ -2194,6 +2194,11 @@ void TestCycleWalk::walk_data()
         // opening's mould down before its ejector back
         { "random 6342: auto parts, a loss over a start's open mould, semi-automatic, free run",
             "mode=3 prod=1 semi=1 delays=1,2 skip=1 stopmold=1 cams=1 period=148 latency=24", false, 6342, 250 },
+        // a camera loss over a start's open mould took it for a new opening
+        // and forgot the station's signal the machine had given: the next
+        // start judged the product and waited for a signal already given
+        { "random 7255: two-colour, a loss over a start's open mould, free run",
+            "mode=1 station=0 prod=1 delays=0,3,3,3 deb=3 tsafe=1 redetect=1 stopmold=1 cams=2 period=34,245 latency=182,156", false, 7255, 700 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
