@@ -746,8 +746,8 @@ void Walk::Input(int input, bool on)
         // The turntable's other station opened: the machine ejects there
         // too, and gives ejector back, which judges that station's mould
         // where it waits for it (semi-automatic).
-        if (f_.para.sys_fun == 2 && input == kInReserve && model_.StartsCycle(input) && open_ && ejection_ == 2
-            && !model_.Triggers(kInBack).isEmpty()) {
+        if (f_.para.sys_fun == 2 && input == kInReserve && model_.StartsCycle(input) && open_
+            && ejection_ == 2 && !model_.Triggers(kInBack).isEmpty()) {
             ejection_ = 0;
             ejectorFreeSinceMs_ = -1;
         }
@@ -1850,7 +1850,8 @@ void Walk::Check()
     // ejector the product's OK had freed: free before this pass, or freed
     // by a product's OK in it.)
     const bool mayClose = !Out(kOutClamp) && (!levelHold_ || ((previousOutputs_ >> kOutClamp) & 1));
-    if (p.mold_cutoff && mode != 4 && open_ && ejection_ == 0 && Out(kOutEjector) && mayClose && !cutoffStands_) {
+    if (p.mold_cutoff && mode != 4 && open_ && ejection_ == 0 && Out(kOutEjector) && mayClose
+        && !cutoffStands_) {
         bool mouldOk = false;
         bool productOk = !((previousOutputs_ >> kOutEjector) & 1);
         for (const Judgement& j : passJudgements_) {
