@@ -403,6 +403,10 @@ void TestCycle::timeline_data()
                   "judgement coming to free it")
         << "skip=2 cutoff=1 d0=2 d1=3"
         << "i0 +3 =110 +600 #2 =010 !i0 +100 skipon i0 +3 #2 =000 !i0 +100 i0 +3 #2 =000 +600 =000";
+    QTest::newRow("the ejector cut-off while skipping: a snapshot's mould OK holds no ejector that no product "
+                  "judgement would free")
+        << "skip=1 cutoff=1 d0=2 d1=3"
+        << "skipon stop +3 start +3 =000 snap1 +3 +3 #1 =000";
     QTest::newRow("the ejector time: a skipped opening frees the ejector its end held")
         << "skip=1 cutthimble=1 tpulse=2 d0=2 d1=3"
         << "i0 +3 =110 +600 #2 =010 !i0 +100 skipon i0 +3 #2 =000 +600 =000";

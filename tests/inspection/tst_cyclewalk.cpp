@@ -2200,6 +2200,11 @@ void TestCycleWalk::walk_data()
         // start judged the product and waited for a signal already given
         { "random 7255: two-colour, a loss over a start's open mould, free run",
             "mode=1 station=0 prod=1 delays=0,3,3,3 deb=3 tsafe=1 redetect=1 stopmold=1 cams=2 period=34,245 latency=182,156", false, 7255, 700 },
+        // a snapshot's mould OK while skipping blocked the ejector for the
+        // cut-off; the opening that came during a camera loss was not one
+        // of the skipped, and no product judgement freed the ejector
+        { "random 7333: auto parts, a snapshot's mould OK while skipping, external trigger",
+            "mode=3 prod=1 semi=0 delays=0,1 skip=1 stopmold=1 openpulse=1 cams=1 period=70 latency=71 cutoff=1", true, 7333, 500 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
