@@ -430,9 +430,10 @@ void ZuZeWizard::CheckNG()
     // close: not where closing stays held for what an opening still owes
     // (a side judgement's OK, the door's or a snapshot's, before the
     // opening's own), whose machine has still to eject, and to give the
-    // ejector back the mould detection may wait for.
+    // ejector back the mould detection may wait for; nor while skipping,
+    // which judges no product to free it.
     if (mode != 4 && slot == 1 && !ng && p.mold_cutoff && p.detect_enable[0] && !p.prod_no_ejector_ctrl
-        && !p.enable_stop_not_alarm && !closingHeld) {
+        && !p.enable_stop_not_alarm && !closingHeld && !skipActive) {
         SetOut(kOutEjector, 1);
         Flash();
     }

@@ -442,6 +442,10 @@ void TestCycle::timeline_data()
         << "semi=1 d0=1 d1=2"
         << "stop +3 i0 +3 i2 +3 !i2 +3 start gone +3 +3 back +3 i1 +3 +3 +300 !i1 det=0,1 !i0 +100 i0 +3 +500 det=0,1,0 "
            "i2 +3 !i2 +400 det=0,1,0,1";
+    QTest::newRow("two colours: a camera loss over a start's open mould forgets no station signal of that opening: "
+                  "the next start judges its mould after its own delay")
+        << "mode=1 station=0 delays=1,2,1,2"
+        << "stop +3 i0 +3 i2 +3 !i2 +3 start gone +3 +3 back +3 stop +3 start +3 +150 det=0 +400 det=0,1";
     QTest::newRow("the ejector cut-off: the door's mould OK while the opening still owes its mould detection holds "
                   "no ejector (the machine has still to eject, and to give ejector back)")
         << "semi=1 tsafe=1 cutoff=1 d0=2 d1=3"
@@ -450,6 +454,10 @@ void TestCycle::timeline_data()
                   "judgement coming to free it")
         << "skip=2 cutoff=1 d0=2 d1=3"
         << "i0 +3 =110 +600 #2 =010 !i0 +100 skipon i0 +3 #2 =000 !i0 +100 i0 +3 #2 =000 +600 =000";
+    QTest::newRow("the ejector cut-off while skipping: a snapshot's mould OK holds no ejector that no product "
+                  "judgement would free")
+        << "skip=1 cutoff=1 d0=2 d1=3"
+        << "skipon stop +3 start +3 =000 snap1 +3 +3 #1 =000";
     QTest::newRow("the ejector time: a skipped opening frees the ejector its end held")
         << "skip=1 cutthimble=1 tpulse=2 d0=2 d1=3"
         << "i0 +3 =110 +600 #2 =010 !i0 +100 skipon i0 +3 #2 =000 +600 =000";

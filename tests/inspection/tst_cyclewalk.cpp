@@ -799,8 +799,8 @@ void Walk::Input(int input, bool on)
         // The turntable's other station opened: the machine ejects there
         // too, and gives ejector back, which judges that station's mould
         // where it waits for it (semi-automatic).
-        if (f_.para.sys_fun == 2 && input == kInReserve && model_.StartsCycle(input) && open_ && ejection_ == 2
-            && !model_.Triggers(kInBack).isEmpty()) {
+        if (f_.para.sys_fun == 2 && input == kInReserve && model_.StartsCycle(input) && open_
+            && ejection_ == 2 && !model_.Triggers(kInBack).isEmpty()) {
             ejection_ = 0;
             ejectorFreeSinceMs_ = -1;
         }
@@ -2033,7 +2033,8 @@ void Walk::Check()
     // ejector the product's OK had freed: free before this pass, or freed
     // by a product's OK in it.)
     const bool mayClose = !Out(kOutClamp) && (!levelHold_ || ((previousOutputs_ >> kOutClamp) & 1));
-    if (p.mold_cutoff && mode != 4 && open_ && ejection_ == 0 && Out(kOutEjector) && mayClose && !cutoffStands_) {
+    if (p.mold_cutoff && mode != 4 && open_ && ejection_ == 0 && Out(kOutEjector) && mayClose
+        && !cutoffStands_) {
         bool mouldOk = false;
         bool productOk = !((previousOutputs_ >> kOutEjector) & 1);
         for (const Judgement& j : passJudgements_) {
@@ -2498,6 +2499,16 @@ void TestCycleWalk::walk_data()
         // an OK pulse.
         { "random 7144: multi-detection, OK/NG pulses, free run",
             "mode=4 count=2 rows=0,1 inputs=0,1 cut=3,1 prod=1 delays=2,0 deb=3 mncp=1 mpulse=8 okng=1 esna=1 cams=2 period=149,43 latency=125,39 alarmcutejector=1", false, 7144, 2700 },
+        // a camera loss over a start's open mould took it for a new opening
+        // and forgot the station's signal the machine had given: the next
+        // start judged the product and waited for a signal already given
+        { "random 7255: two-colour, a loss over a start's open mould, free run",
+            "mode=1 station=0 prod=1 delays=0,3,3,3 deb=3 tsafe=1 redetect=1 stopmold=1 cams=2 period=34,245 latency=182,156", false, 7255, 700 },
+        // a snapshot's mould OK while skipping blocked the ejector for the
+        // cut-off; the opening that came during a camera loss was not one
+        // of the skipped, and no product judgement freed the ejector
+        { "random 7333: auto parts, a snapshot's mould OK while skipping, external trigger",
+            "mode=3 prod=1 semi=0 delays=0,1 skip=1 stopmold=1 openpulse=1 cams=1 period=70 latency=71 cutoff=1", true, 7333, 500 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
