@@ -496,6 +496,7 @@ private:
     int MultiGroup(int d) const;
     int MultiCutMode(int d) const;
     int CutOutput(int d) const;
+    bool IsCutOutput(int output) const;
 
     int passCount_ = 0; // tR: passes since start-up or the last camera restart
     int trigImages_ = 0; // cTrigImage

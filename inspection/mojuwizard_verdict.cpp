@@ -436,8 +436,10 @@ void ZuZeWizard::CheckNG()
             timerNotAllowClose->start(p.mold_pulse * 100);
     }
     if (slot == 0 && p.enable_stop_not_alarm && ng) {
+        // In the multi-detection mode outputs 4 to 7 may be cut outputs of
+        // later detections: the NG pulse leaves those to their detections.
         for (int k = 0; k < 4; ++k) {
-            if (ngOutputs[k])
+            if (ngOutputs[k] && !(mode == 4 && IsCutOutput(kOutNG1 + k)))
                 SetOut(kOutNG1 + k, 1);
         }
         // In the multi-detection mode output 1 is the first detection's cut
@@ -796,8 +798,10 @@ void ZuZeWizard::OutTimerOutNG()
     // pulse's end frees it, unless an opening holds it again.
     if (!P().prod_no_ejector_ctrl || (P().sys_fun == 4 && !(OwedSlots() & 1)))
         SetOut(kOutEjector, 0);
-    for (int k = kOutNG1; k < kOutNG1 + 4; ++k)
-        SetOut(k, 0);
+    for (int k = kOutNG1; k < kOutNG1 + 4; ++k) {
+        if (!(P().sys_fun == 4 && IsCutOutput(k)))
+            SetOut(k, 0);
+    }
     Flash();
 }
 

@@ -40,6 +40,16 @@ int ZuZeWizard::CutOutput(int d) const
     return d >= 0 && d < 8 ? OutputNo[d] - 1 : kOutClamp;
 }
 
+bool ZuZeWizard::IsCutOutput(int output) const
+{
+    const WizardPara& p = P();
+    for (int d = 0; d < gDNum && d < 8; ++d) {
+        if (p.detect_enable[d] && CutOutput(d) == output)
+            return true;
+    }
+    return false;
+}
+
 bool ZuZeWizard::MultiStartsCycle(int pos) const
 {
     // Out of sequence every detection's input starts a cycle of its own,

@@ -2168,6 +2168,10 @@ void TestCycleWalk::walk_data()
         // group's second one, which then was never triggered
         { "random 6776: multi-detection, not in sequence, the last detection first after a release, free run",
             "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=1,1 notseq=1 prod=1 delays=0,0,3 tsafe=1 redetect=2 skip=3 cams=2 period=60,240 latency=185,123 cutthimble=1", false, 6776, 400 },
+        // the first detection's NG pulse without alarm set and, at its end,
+        // freed output 4, a later detection's cut output, unjudged
+        { "random 6851: multi-detection, the NG pulse over a later detection's cut output, free run",
+            "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=4,5,0,5 prod=1 delays=3,0,0,1 deb=1 mncp=1 mpulse=4 noeject=1 tpulse=7 esna=1 openpulse=1 cams=1 period=235 latency=62", false, 6851, 200 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
