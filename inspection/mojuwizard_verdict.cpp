@@ -446,6 +446,8 @@ void ZuZeWizard::CheckNG()
             timerNotAllowClose->start(p.mold_pulse * 100);
     }
     if (slot == 0 && p.enable_stop_not_alarm && ng) {
+        // In the multi-detection mode outputs 4 to 7 may be cut outputs of
+        // later detections: the NG pulse leaves those to their detections.
         for (int k = 0; k < 4; ++k) {
             if (ngOutputs[k] && !MultiCutOutput(kOutNG1 + k))
                 SetOut(kOutNG1 + k, 1);

@@ -774,6 +774,11 @@ void TestCycle::multiDetection_data()
     QTest::newRow("OK/NG pulses: an opening holds no cut output, whose rise the machine would take for a pulse")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=3,1 okng=1 delays=2,0"
         << "i0 +3 +3 o=0:0,1:0";
+        << "v:NOOO i0 +3 +300 latched i2 +3 !i2 +3 i1 +3 +3 +3 +3 +3 free +300 +300 det=0,0,2,1 o=0:0,1:0,3:0";
+    QTest::newRow("the first detection's NG pulse without alarm leaves the NG output that is a later detection's "
+                  "cut output to that detection")
+        << "mode=4 count=4 rows=0,0,0,0 inputs=0 cut=0 esna=1 tpulse=7 delays=0,0,10,0"
+        << "v:NOOO i0 +3 +3 #2 o=4:1 +800 o=1:0,4:1 +300 #4 o=4:0,0:0";
     QTest::newRow("an NG of a middle detection latches the alarm, the door re-detects")
         << three + "cut=0,0,0"
         << "v:ONO i0 +3 jobs=1 !i0 i2 +3 o=2:1,3:1 latched logs=2 jobs=1 i1 +3 +3 o=2:0,3:0 free jobs=2";

@@ -2509,6 +2509,10 @@ void TestCycleWalk::walk_data()
         // of the skipped, and no product judgement freed the ejector
         { "random 7333: auto parts, a snapshot's mould OK while skipping, external trigger",
             "mode=3 prod=1 semi=0 delays=0,1 skip=1 stopmold=1 openpulse=1 cams=1 period=70 latency=71 cutoff=1", true, 7333, 500 },
+        // the first detection's NG pulse without alarm set and, at its end,
+        // freed output 4, a later detection's cut output, unjudged
+        { "random 6851: multi-detection, the NG pulse over a later detection's cut output, free run",
+            "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=4,5,0,5 prod=1 delays=3,0,0,1 deb=1 mncp=1 mpulse=4 noeject=1 tpulse=7 esna=1 openpulse=1 cams=1 period=235 latency=62", false, 6851, 200 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
