@@ -774,7 +774,6 @@ void TestCycle::multiDetection_data()
     QTest::newRow("OK/NG pulses: an opening holds no cut output, whose rise the machine would take for a pulse")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=3,1 okng=1 delays=2,0"
         << "i0 +3 +3 o=0:0,1:0";
-        << "v:NOOO i0 +3 +300 latched i2 +3 !i2 +3 i1 +3 +3 +3 +3 +3 free +300 +300 det=0,0,2,1 o=0:0,1:0,3:0";
     QTest::newRow("the first detection's NG pulse without alarm leaves the NG output that is a later detection's "
                   "cut output to that detection")
         << "mode=4 count=4 rows=0,0,0,0 inputs=0 cut=0 esna=1 tpulse=7 delays=0,0,10,0"
