@@ -220,7 +220,12 @@ void CammerRecong::ShapeMatch(int d)
     if (d >= 0 && d < kDetections && para.enable_correct != -1 && !view->colour && shapeModels[d].IsValid()
         && !liveImage.empty() && !correctedImage.empty() && InsideImage(searchRect[d], liveImage)) {
         try {
-            const cv::Mat search = liveImage(searchRect[d]).clone();
+            // A window inside the frame is copied: the search widens its
+            // border by repeating the window's own edge, not by the pixels
+            // beyond it. The whole frame (the usual, widest window) has none
+            // beyond and is searched where it lies.
+            const cv::Mat search = searchRect[d].size() == liveImage.size() ? liveImage
+                                                                             : liveImage(searchRect[d]).clone();
             int x = 0, y = 0;
             double score = 0.0, angle = 0.0;
             if (shapeModels[d].Find(search, 0, &x, &y, &score, &angle)) {
