@@ -354,6 +354,7 @@ private:
     qint64 clampFreeSinceMs_ = -1;
     qint64 dwellMs_ = 200;
     int nextLater_ = 0;
+    int risenSinceOpening_ = 0; // bit per input: rose since the mould last opened
     QList<QPair<int, int>> later_; // multi-detection mode: (input, its first detection)
     bool doorOpen_ = false;
     bool openPulse_ = false; // the mould-open input is a pulse
@@ -786,6 +787,7 @@ void Walk::Input(int input, bool on)
     if (on) {
         lastCauseMs_ = Now();
         Note(QStringLiteral("input %1 rises").arg(input));
+        risenSinceOpening_ |= 1 << input;
         // A later signal of the machine triggers the detections the table
         // gives it; while an alarm is latched, ejector back releases it
         // (semi-automatic), judging what the alarm holds.
@@ -1103,8 +1105,18 @@ void Walk::Owe(const QString& why, qint64 causeMs, int input)
     for (int d : ds)
         owed |= OwedBit(d);
     // Out of sequence each input of the multi-detection mode is a cycle of
-    // its own: it owes its own detections.
+    // its own: it owes its own detections. A start owes what the opening's
+    // input triggers and the steps whose signals the machine gave since the
+    // opening; a step signalled after the start is a cycle of its own.
     if (p.sys_fun == 4 && p.multi_not_sequential) {
+        if (input < 0) {
+            owed = 0;
+            for (int d : AllDetections()) {
+                const int in = p.detect_input[d];
+                if (in == kInOpen || (in > 0 && ((risenSinceOpening_ >> in) & 1)))
+                    owed |= OwedBit(d);
+            }
+        }
         if (owed)
             duties_ << Duty { why, causeMs, -1, owed, 0, false, 0 };
         return;
@@ -1152,6 +1164,7 @@ void Walk::Opening()
     ejection_ = 0;
     ejectorFreeSinceMs_ = -1;
     nextLater_ = 0;
+    risenSinceOpening_ = 0;
     // (The machine closes a while after its last signal: never inside the
     // debounce of it.)
     dwellMs_ = random.bounded(50, 600) + int(model_.Debounce());
