@@ -438,6 +438,10 @@ private:
     // Out of sequence: the last detection was judged OK in full while
     // closing stayed held for another step of the opening.
     bool lastOkWhileHeld_ = false;
+    // An OK of a detection that frees closing, in a pass that left closing
+    // held: a rise of an opening's input under its debounce withholds the
+    // freeing until the debounce finds no opening.
+    qint64 withheldOkMs_ = -1;
     QList<int> watched_;
     bool pulseStopped_ = false; // the machine stopped on a clamp pulse, until the door
     // What must be answered: an opening's detections, a re-check, the
@@ -1940,6 +1944,16 @@ void Walk::Check()
                 lastOkWhileHeld_ = lastOkWhileHeld_ || (good && was && is);
             }
         }
+        if (k == kOutClamp) {
+            for (const Judgement& j : passJudgements_) {
+                if (!FreesClamp(j.detection))
+                    continue;
+                bool good = j.cameras.size() >= cameraCount_;
+                for (int id : j.frames)
+                    good = good && id >= 0 && !frames_[id].bad;
+                withheldOkMs_ = good && was && is ? now : -1;
+            }
+        }
         if (was && !is) {
             freedAtMs_[k] = now;
             const int latchedBy = k == kOutClamp && !latched_ ? latchHeldClampBy_ : -1;
@@ -1973,6 +1987,12 @@ void Walk::Check()
                     good = good && id >= 0 && !frames_[id].bad;
                 ok = ok || good;
             }
+            // The OK withheld while an opening's input was under its
+            // debounce frees closing once the debounce found no opening.
+            if (k == kOutClamp && withheldOkMs_ >= 0 && now - withheldOkMs_ <= model_.Debounce() + 2 * kPassMs)
+                ok = true;
+            if (k == kOutClamp)
+                withheldOkMs_ = -1;
             // The end of detection 0's NG pulse (the NG answered without
             // an alarm) frees its cut output.
             if (!ok && k == CutOutput(0) && model_.NgAnsweredByPulse(0) && ngPulseMs_ >= 0
