@@ -553,6 +553,9 @@ void TestCycle::timeline_data()
                   "silences still holds closing")
         << "semi=1 sep=1 d0=2 d1=3"
         << "i1 +3 +100 v:NN i0 +3 =010 !i1 +3 +300 #1 latched o=0:1 i1 +3 +3 #2 o=0:1,2:1";
+    QTest::newRow("a door that closed during the countdown, before the NG, does not silence the alarm it latches")
+        << "d0=2 d1=3"
+        << "i1 +3 +100 v:NN i0 +3 !i1 +3 +300 #1 latched o=0:1,2:1 i1 +3 +3 #2 o=0:1,2:1";
     QTest::newRow("turntable: a start with the mould open and the other station's signal in one pass judges each "
                   "station's own detections")
         << "mode=2 station=3 delays=1,3,1,3"

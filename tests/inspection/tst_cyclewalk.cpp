@@ -2504,6 +2504,11 @@ void TestCycleWalk::walk_data()
         // an OK pulse.
         { "random 7144: multi-detection, OK/NG pulses, free run",
             "mode=4 count=2 rows=0,1 inputs=0,1 cut=3,1 prod=1 delays=2,0 deb=3 mncp=1 mpulse=8 okng=1 esna=1 cams=2 period=149,43 latency=125,39 alarmcutejector=1", false, 7144, 2700 },
+        // A door opened and closed while the first detection of an opening
+        // whose trigger was lost waited for its picture; its NG latched the
+        // alarm, and the door's edge, looked at only then, silenced it.
+        { "random 7856: multi-detection, a door behind a wait for pictures and the alarm it latched, external trigger",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=2,4 prod=1 delays=2,3,0 redetect=1 cams=1 period=155 latency=46", true, 7856, 1500 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
