@@ -648,6 +648,10 @@ void TestCycle::timeline_data()
                   "after the product, and frees closing")
         << "semi=1 sep=1 d0=5 d1=3"
         << "stop +3 i0 +3 i2 +3 !i2 +3 start +3 +400 #0 =110 +200 #2 =000";
+    QTest::newRow("separate detection signal, the door's judgement waiting for pictures: a pulsed opening "
+                  "that waits behind it owns the signal confirmed after the pulse, which holds closing")
+        << "tsafe=1 semi=1 sep=1 deb=2 d0=2 d1=3"
+        << "dead i1 +3 +3 i0 +250 =010 !i0 +3 i2 +250 =110 !i2 +3 =110";
     QTest::newRow("separate detection signal: a snapshot's product alarm with the mould closed: the release "
                   "keeps closing held until the next opening's mould detection")
         << "semi=1 sep=1 d0=2 d1=3"

@@ -2509,6 +2509,12 @@ void TestCycleWalk::walk_data()
         // alarm, and the door's edge, looked at only then, silenced it.
         { "random 7856: multi-detection, a door behind a wait for pictures and the alarm it latched, external trigger",
             "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=2,4 prod=1 delays=2,3,0 redetect=1 cams=1 period=155 latency=46", true, 7856, 1500 },
+        // After a start, the door's judgement waited for a dead camera's
+        // pictures; the pulsed opening behind it had dropped its input when
+        // the separate detection signal was confirmed, which then held no
+        // closing: the mould closed unjudged.
+        { "random 6255: standard, separate detection signal behind the door's wait, external trigger",
+            "mode=0 prod=1 semi=1 sep=1 delays=1,5 deb=2 tsafe=1 timeout=4 openpulse=1 cams=2 period=197,144 latency=120,143", true, 6255, 1200 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
