@@ -1911,7 +1911,9 @@ void Walk::Check()
     for (Duty& duty : duties_) {
         if (duty.held || duty.holdByMs < 0)
             continue;
-        if (Out(kOutClamp) || (duty.owed & ~duty.ok) == 0)
+        // (The two-station machines free closing on the mould's OK; the
+        // product may be judged later, the ejector held meanwhile.)
+        if (Out(kOutClamp) || (duty.owed & ~duty.ok & (mode == 1 || mode == 2 ? 2 : ~0)) == 0)
             duty.held = true;
         else if (now > duty.holdByMs)
             return Fail(QStringLiteral("%1 (from %2 ms) did not hold closing at once")
