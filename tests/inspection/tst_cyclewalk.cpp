@@ -459,6 +459,9 @@ private:
     // before the board reports the opening.
     QList<Account> sinceOpening_;
     int recheckLeft_ = 0; // the re-checks the cycle's NG may still have
+    // A mould NG left re-checks that are under way: the cycle looks at no
+    // input until they end, so no cycle starts meanwhile.
+    bool recheckUnderWay_ = false;
     QHash<int, qint64> freedAtMs_; // output -> when it was last freed
     qint64 lastCauseMs_ = 0; // the last event that may hold something
     qint64 doorSeenMs_ = -kHourMs; // the safety door last seen open
@@ -864,7 +867,8 @@ void Walk::CycleInput(int input)
             timeoutDueMs_ = qMax(timeoutDueMs_, TimeoutDueMs(Now()));
         if (open_ && !skipping_) {
             StartedCycle();
-            recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
+            if (!recheckUnderWay_ || latched_ || operatorStopped_)
+                recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
         }
         return;
     }
@@ -896,8 +900,10 @@ void Walk::CycleInput(int input)
     }
     if (sequence)
         sequenceOpen_ = true;
-    // The re-checks of the mould detection are the cycle's.
-    recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
+    // The re-checks of the mould detection are the cycle's (the input of a
+    // cycle waits for re-checks under way to end).
+    if (!recheckUnderWay_ || latched_ || operatorStopped_)
+        recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
 }
 
 qint64 Walk::TimeoutDueMs(qint64 sinceMs) const
@@ -1592,6 +1598,7 @@ void Walk::OperatorStop()
     timeoutDueMs_ = -1;
     sequenceOpen_ = startAwaitsSequence_ = false;
     recheckLeft_ = 0; // Stop ends the cycle's re-checks
+    recheckUnderWay_ = false;
     w.StopDetect();
 }
 
@@ -1723,6 +1730,8 @@ void Walk::CheckJudgement(const Judgement& j)
     const Account account { j.detection, oldest, allGood, full };
     sinceOpening_ << account;
     Settle(account, 0, 0);
+    if (allGood && j.detection % 2 == 1)
+        recheckUnderWay_ = false;
     if (allGood)
         return;
     if (model_.NgAnsweredByPulse(j.detection))
@@ -1740,6 +1749,7 @@ void Walk::CheckJudgement(const Judgement& j)
     // (With the clamp pulse a mould NG pulses the clamp instead: no re-checks,
     // no alarm.)
     const bool rechecked = p.sys_fun != 4 && !p.ok_ng_pulse && !p.mold_ng_clamp_pulse && j.detection % 2 == 1;
+    recheckUnderWay_ = rechecked && recheckLeft_ > 0;
     if (rechecked && recheckLeft_ > 0) {
         --recheckLeft_;
         // (The alarm's review of this pass shows before its judgements are
