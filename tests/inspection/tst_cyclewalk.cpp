@@ -2041,7 +2041,9 @@ void Walk::Check()
             }
             clampWindowEndMs_ = -1;
         }
-        if (!was && is && freedAtMs_.contains(k) && lastCauseMs_ < freedAtMs_.value(k)
+        // (A cause whose input was under its debounce when the output was
+        // freed is one since.)
+        if (!was && is && freedAtMs_.contains(k) && lastCauseMs_ < freedAtMs_.value(k) - model_.Debounce() - kPassMs
             && !operatorThisPass_) {
             return Fail(QStringLiteral("output %1 held again %2 ms after it was freed, with no cause since")
                             .arg(k)
