@@ -682,6 +682,10 @@ bool ZuZeWizard::SignalOfOpening(int pos) const
     const int mode = P().sys_fun;
     if (mode == 2 || mode == 4 || pos == kInOpen || pos == kInSafety || Level(kInOpen))
         return true;
+    // An opening confirmed but not taken yet (behind another judgement):
+    // its cycle has not made its detections pending.
+    if (OpeningWaitsAt(kInOpen))
+        return true;
     const WizardPara& p = P();
     for (int d = 0; d < gDNum && d < 8; ++d) {
         if (p.detect_enable[d] && IsTriggerInput(p.detect_input[d], pos, mode) && pendingCams[SlotOf(d)] != 0)

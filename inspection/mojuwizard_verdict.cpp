@@ -616,8 +616,8 @@ void ZuZeWizard::LatchAlarm()
         latch_.stopped |= 1 << rechecked;
     }
     SetStopDetect();
-    // The alarm output on holds closing, also once a door that closed
-    // meanwhile silences the alarm (the waiting edges are looked at below).
+    // The alarm output on holds closing, also once a door that closes
+    // later silences the alarm.
     // A clamp pulse under way ends in the latch's hold: its end frees
     // nothing while the alarm is on, and the release frees what the latch
     // held.
@@ -639,7 +639,15 @@ void ZuZeWizard::LatchAlarm()
         || simTrigInput == kInOpen || (inputConfirmed[kInOpen] && !(p.external_trigger && picturesOpening_.started));
     simTrigInput = -1;
     inputConfirmed[kInOpen] = false;
+    // A door that opened and closed before this alarm (its edges waited
+    // behind the countdown or the wait for pictures) does not silence it:
+    // the operator is told of the NG that latched.
+    const bool alarmOn = gpControlIO && gpControlIO->IOOutActive(kOutAlarm);
     DropWaitingEdges(4);
+    if (alarmOn && !gpControlIO->IOOutActive(kOutAlarm)) {
+        SetOut(kOutAlarm, 1);
+        Flash();
+    }
     viewState = 2;
     latch_.openedWhile = openingWaited;
     Call(calls.showAllCameras);

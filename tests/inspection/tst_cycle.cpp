@@ -565,6 +565,9 @@ void TestCycle::timeline_data()
                   "silences still holds closing")
         << "semi=1 sep=1 d0=2 d1=3"
         << "i1 +3 +100 v:NN i0 +3 =010 !i1 +3 +300 #1 latched o=0:1 i1 +3 +3 #2 o=0:1,2:1";
+    QTest::newRow("a door that closed during the countdown, before the NG, does not silence the alarm it latches")
+        << "d0=2 d1=3"
+        << "i1 +3 +100 v:NN i0 +3 !i1 +3 +300 #1 latched o=0:1,2:1 i1 +3 +3 #2 o=0:1,2:1";
     QTest::newRow("turntable: a start with the mould open and the other station's signal in one pass judges each "
                   "station's own detections")
         << "mode=2 station=3 delays=1,3,1,3"
@@ -657,6 +660,10 @@ void TestCycle::timeline_data()
                   "after the product, and frees closing")
         << "semi=1 sep=1 d0=5 d1=3"
         << "stop +3 i0 +3 i2 +3 !i2 +3 start +3 +400 #0 =110 +200 #2 =000";
+    QTest::newRow("separate detection signal, the door's judgement waiting for pictures: a pulsed opening "
+                  "that waits behind it owns the signal confirmed after the pulse, which holds closing")
+        << "tsafe=1 semi=1 sep=1 deb=2 d0=2 d1=3"
+        << "dead i1 +3 +3 i0 +250 =010 !i0 +3 i2 +250 =110 !i2 +3 =110";
     QTest::newRow("separate detection signal: a snapshot's product alarm with the mould closed: the release "
                   "keeps closing held until the next opening's mould detection")
         << "semi=1 sep=1 d0=2 d1=3"

@@ -354,6 +354,7 @@ private:
     qint64 clampFreeSinceMs_ = -1;
     qint64 dwellMs_ = 200;
     int nextLater_ = 0;
+    int risenSinceOpening_ = 0; // bit per input: rose since the mould last opened
     QList<QPair<int, int>> later_; // multi-detection mode: (input, its first detection)
     bool doorOpen_ = false;
     bool openPulse_ = false; // the mould-open input is a pulse
@@ -438,6 +439,10 @@ private:
     // Out of sequence: the last detection was judged OK in full while
     // closing stayed held for another step of the opening.
     bool lastOkWhileHeld_ = false;
+    // An OK of a detection that frees closing, in a pass that left closing
+    // held: a rise of an opening's input under its debounce withholds the
+    // freeing until the debounce finds no opening.
+    qint64 withheldOkMs_ = -1;
     QList<int> watched_;
     bool pulseStopped_ = false; // the machine stopped on a clamp pulse, until the door
     // What must be answered: an opening's detections, a re-check, the
@@ -455,6 +460,9 @@ private:
     // before the board reports the opening.
     QList<Account> sinceOpening_;
     int recheckLeft_ = 0; // the re-checks the cycle's NG may still have
+    // A mould NG left re-checks that are under way: the cycle looks at no
+    // input until they end, so no cycle starts meanwhile.
+    bool recheckUnderWay_ = false;
     QHash<int, qint64> freedAtMs_; // output -> when it was last freed
     qint64 lastCauseMs_ = 0; // the last event that may hold something
     qint64 doorSeenMs_ = -kHourMs; // the safety door last seen open
@@ -787,6 +795,7 @@ void Walk::Input(int input, bool on)
     if (on) {
         lastCauseMs_ = Now();
         Note(QStringLiteral("input %1 rises").arg(input));
+        risenSinceOpening_ |= 1 << input;
         // A later signal of the machine triggers the detections the table
         // gives it; while an alarm is latched, ejector back releases it
         // (semi-automatic), judging what the alarm holds.
@@ -859,7 +868,8 @@ void Walk::CycleInput(int input)
             timeoutDueMs_ = qMax(timeoutDueMs_, TimeoutDueMs(Now()));
         if (open_ && !skipping_) {
             StartedCycle();
-            recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
+            if (!recheckUnderWay_ || latched_ || operatorStopped_)
+                recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
         }
         return;
     }
@@ -891,8 +901,10 @@ void Walk::CycleInput(int input)
     }
     if (sequence)
         sequenceOpen_ = true;
-    // The re-checks of the mould detection are the cycle's.
-    recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
+    // The re-checks of the mould detection are the cycle's (the input of a
+    // cycle waits for re-checks under way to end).
+    if (!recheckUnderWay_ || latched_ || operatorStopped_)
+        recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
 }
 
 qint64 Walk::TimeoutDueMs(qint64 sinceMs) const
@@ -1104,8 +1116,18 @@ void Walk::Owe(const QString& why, qint64 causeMs, int input)
     for (int d : ds)
         owed |= OwedBit(d);
     // Out of sequence each input of the multi-detection mode is a cycle of
-    // its own: it owes its own detections.
+    // its own: it owes its own detections. A start owes what the opening's
+    // input triggers and the steps whose signals the machine gave since the
+    // opening; a step signalled after the start is a cycle of its own.
     if (p.sys_fun == 4 && p.multi_not_sequential) {
+        if (input < 0) {
+            owed = 0;
+            for (int d : AllDetections()) {
+                const int in = p.detect_input[d];
+                if (in == kInOpen || (in > 0 && ((risenSinceOpening_ >> in) & 1)))
+                    owed |= OwedBit(d);
+            }
+        }
         if (owed)
             duties_ << Duty { why, causeMs, -1, owed, 0, false, 0 };
         return;
@@ -1153,6 +1175,7 @@ void Walk::Opening()
     ejection_ = 0;
     ejectorFreeSinceMs_ = -1;
     nextLater_ = 0;
+    risenSinceOpening_ = 0;
     // (The machine closes a while after its last signal: never inside the
     // debounce of it.)
     dwellMs_ = random.bounded(50, 600) + int(model_.Debounce());
@@ -1593,6 +1616,7 @@ void Walk::OperatorStop()
     timeoutDueMs_ = -1;
     sequenceOpen_ = startAwaitsSequence_ = false;
     recheckLeft_ = 0; // Stop ends the cycle's re-checks
+    recheckUnderWay_ = false;
     w.StopDetect();
 }
 
@@ -1724,6 +1748,8 @@ void Walk::CheckJudgement(const Judgement& j)
     const Account account { j.detection, oldest, allGood, full };
     sinceOpening_ << account;
     Settle(account, 0, 0);
+    if (allGood && j.detection % 2 == 1)
+        recheckUnderWay_ = false;
     if (allGood)
         return;
     if (model_.NgAnsweredByPulse(j.detection))
@@ -1741,6 +1767,7 @@ void Walk::CheckJudgement(const Judgement& j)
     // (With the clamp pulse a mould NG pulses the clamp instead: no re-checks,
     // no alarm.)
     const bool rechecked = p.sys_fun != 4 && !p.ok_ng_pulse && !p.mold_ng_clamp_pulse && j.detection % 2 == 1;
+    recheckUnderWay_ = rechecked && recheckLeft_ > 0;
     if (rechecked && recheckLeft_ > 0) {
         --recheckLeft_;
         // (The alarm's review of this pass shows before its judgements are
@@ -1912,7 +1939,9 @@ void Walk::Check()
     for (Duty& duty : duties_) {
         if (duty.held || duty.holdByMs < 0)
             continue;
-        if (Out(kOutClamp) || (duty.owed & ~duty.ok) == 0)
+        // (The two-station machines free closing on the mould's OK; the
+        // product may be judged later, the ejector held meanwhile.)
+        if (Out(kOutClamp) || (duty.owed & ~duty.ok & (mode == 1 || mode == 2 ? 2 : ~0)) == 0)
             duty.held = true;
         else if (now > duty.holdByMs)
             return Fail(QStringLiteral("%1 (from %2 ms) did not hold closing at once")
@@ -1943,6 +1972,16 @@ void Walk::Check()
                 for (int id : j.frames)
                     good = good && id >= 0 && !frames_[id].bad;
                 lastOkWhileHeld_ = lastOkWhileHeld_ || (good && was && is);
+            }
+        }
+        if (k == kOutClamp) {
+            for (const Judgement& j : passJudgements_) {
+                if (!FreesClamp(j.detection))
+                    continue;
+                bool good = j.cameras.size() >= cameraCount_;
+                for (int id : j.frames)
+                    good = good && id >= 0 && !frames_[id].bad;
+                withheldOkMs_ = good && was && is ? now : -1;
             }
         }
         if (was && !is) {
@@ -1978,6 +2017,12 @@ void Walk::Check()
                     good = good && id >= 0 && !frames_[id].bad;
                 ok = ok || good;
             }
+            // The OK withheld while an opening's input was under its
+            // debounce frees closing once the debounce found no opening.
+            if (k == kOutClamp && withheldOkMs_ >= 0 && now - withheldOkMs_ <= model_.Debounce() + 2 * kPassMs)
+                ok = true;
+            if (k == kOutClamp)
+                withheldOkMs_ = -1;
             // The end of detection 0's NG pulse (the NG answered without
             // an alarm) frees its cut output.
             if (!ok && k == CutOutput(0) && model_.NgAnsweredByPulse(0) && ngPulseMs_ >= 0
@@ -2014,7 +2059,9 @@ void Walk::Check()
             }
             clampWindowEndMs_ = -1;
         }
-        if (!was && is && freedAtMs_.contains(k) && lastCauseMs_ < freedAtMs_.value(k)
+        // (A cause whose input was under its debounce when the output was
+        // freed is one since.)
+        if (!was && is && freedAtMs_.contains(k) && lastCauseMs_ < freedAtMs_.value(k) - model_.Debounce() - kPassMs
             && !operatorThisPass_) {
             return Fail(QStringLiteral("output %1 held again %2 ms after it was freed, with no cause since")
                             .arg(k)
@@ -2513,6 +2560,17 @@ void TestCycleWalk::walk_data()
         // freed output 4, a later detection's cut output, unjudged
         { "random 6851: multi-detection, the NG pulse over a later detection's cut output, free run",
             "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=4,5,0,5 prod=1 delays=3,0,0,1 deb=1 mncp=1 mpulse=4 noeject=1 tpulse=7 esna=1 openpulse=1 cams=1 period=235 latency=62", false, 6851, 200 },
+        // A door opened and closed while the first detection of an opening
+        // whose trigger was lost waited for its picture; its NG latched the
+        // alarm, and the door's edge, looked at only then, silenced it.
+        { "random 7856: multi-detection, a door behind a wait for pictures and the alarm it latched, external trigger",
+            "mode=4 count=3 rows=0,0,1 inputs=0,1 cut=2,4 prod=1 delays=2,3,0 redetect=1 cams=1 period=155 latency=46", true, 7856, 1500 },
+        // After a start, the door's judgement waited for a dead camera's
+        // pictures; the pulsed opening behind it had dropped its input when
+        // the separate detection signal was confirmed, which then held no
+        // closing: the mould closed unjudged.
+        { "random 6255: standard, separate detection signal behind the door's wait, external trigger",
+            "mode=0 prod=1 semi=1 sep=1 delays=1,5 deb=2 tsafe=1 timeout=4 openpulse=1 cams=2 period=197,144 latency=120,143", true, 6255, 1200 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
