@@ -2008,7 +2008,8 @@ void Walk::Check()
             bool ok = false;
             for (const Judgement& j : passJudgements_) {
                 const bool holds = k == kOutClamp
-                    ? FreesClamp(j.detection) || j.detection == latchedBy || lastOkWhileHeld_
+                    ? FreesClamp(j.detection) || (latchedBy >= 0 && OwedBit(j.detection) == OwedBit(latchedBy))
+                        || lastOkWhileHeld_
                     : CutOutput(j.detection) == k;
                 if (!holds || j.cameras.size() < cameraCount_)
                     continue;
