@@ -1846,6 +1846,13 @@ void ZuZeWizard::TimerUp(int s)
     }
     doorRedetect = 0;
     countdownState = 2;
+    // A door that joined a judgement under way (the mould detection's
+    // countdown) found a loss's detections still unjudged: they follow it,
+    // the mould detection last, as at the door's own judgement.
+    if (kind == Judgement::Door && viewState != 2 && loss_.holdsClamp && loss_.pending) {
+        loss_.doorQueue |= loss_.pending | (1 << MouldSlot());
+        loss_.pending = 0;
+    }
     if (kind == Judgement::Door && loss_.doorQueue) {
         if (p.sys_fun == 4)
             nextTrigInput = -1; // the door goes on with the sequence itself

@@ -442,6 +442,10 @@ void TestCycle::timeline_data()
         << "semi=1 d0=1 d1=2"
         << "stop +3 i0 +3 i2 +3 !i2 +3 start gone +3 +3 back +3 i1 +3 +3 +300 !i1 det=0,1 !i0 +100 i0 +3 +500 det=0,1,0 "
            "i2 +3 !i2 +400 det=0,1,0,1";
+    QTest::newRow("semi-automatic: after a camera loss, a door that joins the mould detection's countdown (its "
+                  "ejector back) leaves the product the loss cut off to be judged after it")
+        << "semi=1 sep=1 tsafe=1 d0=5 d1=2"
+        << "stop +3 i0 +3 gone +3 start +3 +3 back +3 +3 i2 +3 +3 !i2 +3 i1 +3 +3 !i1 +400 +400 +400 det=1,0,1 =000";
     QTest::newRow("two colours: a camera loss over a start's open mould forgets no station signal of that opening: "
                   "the next start judges its mould after its own delay")
         << "mode=1 station=0 delays=1,2,1,2"

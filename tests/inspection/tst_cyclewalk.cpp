@@ -2572,6 +2572,11 @@ void TestCycleWalk::walk_data()
         // closing: the mould closed unjudged.
         { "random 6255: standard, separate detection signal behind the door's wait, external trigger",
             "mode=0 prod=1 semi=1 sep=1 delays=1,5 deb=2 tsafe=1 timeout=4 openpulse=1 cams=2 period=197,144 latency=120,143", true, 6255, 1200 },
+        // A start with the mould open during a camera loss; after the return
+        // the door joined the mould detection's countdown (its ejector
+        // back), and the product the loss had cut off was never judged.
+        { "random 9985: semi-automatic, separate detection signal, a door joining the mould detection after a loss",
+            "mode=0 prod=1 semi=1 sep=1 delays=5,0 tsafe=1 stopmold=1 cams=2 period=96,51 latency=34,109", false, 9985, 300 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
