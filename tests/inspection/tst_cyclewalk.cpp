@@ -889,14 +889,13 @@ void Walk::CycleInput(int input)
         return;
     }
     StartedCycle();
-    // The input time-out counts from every cycle's start, but for the one
+    // The input time-out counts from every cycle's start, also the one
     // that ends a time-out (it hides the box). In sequence an opening while
     // the last one's sequence is still under way waits for its end: the
     // time-out counts from then.
     const bool sequence = p.sys_fun == 4 && !p.multi_not_sequential && input == kInOpen;
-    if (timeoutFired_) {
-        timeoutFired_ = false;
-    } else if (p.input_timeout_len > 0 && sequence && sequenceOpen_) {
+    timeoutFired_ = false;
+    if (p.input_timeout_len > 0 && sequence && sequenceOpen_) {
         timeoutDueMs_ = -1;
         startAwaitsSequence_ = true;
     } else if (p.input_timeout_len > 0) {
