@@ -476,6 +476,9 @@ private:
     bool operatorThisPass_ = false;
     qint64 silentSinceMs_ = -1;
     qint64 freeSinceMs_[kMaxCameras] = { -1, -1, -1 };
+    // The last door that asked for judgements: one that comes while a wait
+    // for free-run pictures runs may have it go on once more.
+    qint64 doorAskedMs_ = -1;
     qint64 cameraJudgements_ = 0;
     qint64 handedOver_ = 0;
 };
@@ -886,14 +889,13 @@ void Walk::CycleInput(int input)
         return;
     }
     StartedCycle();
-    // The input time-out counts from every cycle's start, but for the one
+    // The input time-out counts from every cycle's start, also the one
     // that ends a time-out (it hides the box). In sequence an opening while
     // the last one's sequence is still under way waits for its end: the
     // time-out counts from then.
     const bool sequence = p.sys_fun == 4 && !p.multi_not_sequential && input == kInOpen;
-    if (timeoutFired_) {
-        timeoutFired_ = false;
-    } else if (p.input_timeout_len > 0 && sequence && sequenceOpen_) {
+    timeoutFired_ = false;
+    if (p.input_timeout_len > 0 && sequence && sequenceOpen_) {
         timeoutDueMs_ = -1;
         startAwaitsSequence_ = true;
     } else if (p.input_timeout_len > 0) {
@@ -1296,8 +1298,10 @@ void Walk::Door()
     for (const WalkCamera* cam : cams_)
         cameraOut = cameraOut || !cam->plugged || cam->dead;
     if (latched_ || lossLeft || (lossDeclaredMs_ >= 0 && lossDeclaredMs_ >= openedMs_) || lossHold_ || cameraOut) {
+        doorAskedMs_ = Now();
         Grant(QStringLiteral("door"), Now(), AllDetections());
     } else if (f_.para.enable_trigger_safety) {
+        doorAskedMs_ = Now();
         Grant(QStringLiteral("door"), Now(), MouldDetections());
         // A door that triggers detection has the open mould judged, once in
         // the safety door's lockout: an edge within 2 s of the last door the
@@ -2179,7 +2183,12 @@ void Walk::Check()
                 waiting = waiting || (cr.judged < 0 && now - cr.grantedMs < model_.AnswerMs(cr.detection));
             if (!waiting && !latched_ && !lossDeclared_)
                 return Fail(QStringLiteral("camera %1 runs free with no judgement waiting").arg(c));
-            if (now - freeSinceMs_[c] > kFreeRunMs)
+            // A door that asks for judgements during the wait turns it into
+            // the door's, which asks for pictures taken after the door: where
+            // every camera brought pictures meanwhile (one then pulled or
+            // fallen silent), the wait goes on once, as long again.
+            const qint64 freeRunMs = doorAskedMs_ > freeSinceMs_[c] ? 2 * kFreeRunMs : kFreeRunMs;
+            if (now - freeSinceMs_[c] > freeRunMs)
                 return Fail(
                     QStringLiteral("camera %1 runs free for %2 ms").arg(c).arg(now - freeSinceMs_[c]));
         }
