@@ -661,6 +661,32 @@ struct Shot {
     int pixel = -1; // the frame's first byte
 };
 
+// Frames handed from one thread to another, in order.
+class ShotQueue {
+public:
+    void Push(const Shot& shot)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        shots_.push_back(shot);
+        cv_.notify_all();
+    }
+    // The oldest frame, waiting for one up to timeoutMs.
+    bool Pop(int timeoutMs, Shot* shot)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !shots_.empty(); }))
+            return false;
+        *shot = shots_.front();
+        shots_.pop_front();
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Shot> shots_;
+};
+
 // The first camera of a family, driven through the family's own SDK as the
 // capture side drives it.
 class FamilyCamera {
@@ -774,12 +800,7 @@ public:
     bool Start() override { return MV_CC_StartGrabbing(h_) == kMvsOk; }
     bool Grab(int timeoutMs, Shot* shot) override
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !shots_.empty(); }))
-            return false;
-        *shot = shots_.front();
-        shots_.pop_front();
-        return true;
+        return shots_.Pop(timeoutMs, shot);
     }
 
 private:
@@ -788,14 +809,10 @@ private:
         auto* self = static_cast<HikCamera*>(user);
         const Shot shot { info->frameNumber, int64_t(info->timestamp), SteadyUs(),
             info->frameLength > 0 ? data[0] : -1 };
-        std::lock_guard<std::mutex> lock(self->mutex_);
-        self->shots_.push_back(shot);
-        self->cv_.notify_all();
+        self->shots_.Push(shot);
     }
     void* h_ = nullptr;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<Shot> shots_;
+    ShotQueue shots_;
 };
 
 class UeyeCamera : public FamilyCamera {
@@ -881,12 +898,7 @@ public:
     // The next frame grabbed, within timeoutMs.
     bool Next(int timeoutMs, Shot* shot)
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (!cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !shots_.empty(); }))
-            return false;
-        *shot = shots_.front();
-        shots_.pop_front();
-        return true;
+        return shots_.Pop(timeoutMs, shot);
     }
 
 private:
@@ -896,16 +908,12 @@ private:
             Shot shot;
             if (!camera_.Grab(300, &shot))
                 continue;
-            std::lock_guard<std::mutex> lock(mutex_);
-            shots_.push_back(shot);
-            cv_.notify_all();
+            shots_.Push(shot);
         }
     }
     FamilyCamera& camera_;
     std::atomic<bool> stop_ { false };
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<Shot> shots_;
+    ShotQueue shots_;
     std::thread thread_;
 };
 
