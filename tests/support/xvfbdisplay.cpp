@@ -20,6 +20,25 @@ bool Taken(int n)
         || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
 }
 
+// The X server's lock file of display n holds its process id.
+bool LockedBy(int n, pid_t pid)
+{
+    QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(n));
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2000) {
+        if (lock.open(QIODevice::ReadOnly)) {
+            bool ok = false;
+            const long owner = lock.readAll().trimmed().toLong(&ok);
+            lock.close();
+            if (ok)
+                return owner == pid;
+        }
+        QThread::msleep(20);
+    }
+    return false;
+}
+
 } // namespace
 
 XvfbDisplay::XvfbDisplay(const QSize& screen)
@@ -68,6 +87,14 @@ XvfbDisplay::XvfbDisplay(const QSize& screen)
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
             break;
+        }
+        // The socket may be another test's server that took the number at
+        // the same moment (ours then ends on its lock): the display is ours
+        // only where its lock names our server.
+        if (!LockedBy(n, pid)) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            continue;
         }
         pid_ = pid;
         name_ = display;
