@@ -133,14 +133,15 @@ void ZuZeWizard::CameraCheck(int slot)
     }
     gisLost = 1;
     ++gLost;
-    InsertRecord(LanStr(332).arg(gLost).arg(slot + 1));
     // A stopped detection does not hold the clamp for a lost camera, nor
-    // does skipping, which judges nothing.
+    // does skipping, which judges nothing. The hold goes out before anything
+    // that takes time, the loss's record among them.
     const int state = CameraLossHooks::runState ? CameraLossHooks::runState() : runState;
     if (state != kRunStopped && !skipActive) {
         HoldClamp();
         loss_.holdsClamp = true;
     }
+    InsertRecord(LanStr(332).arg(gLost).arg(slot + 1));
     // The last verdict's pictures show its results, which the loss clears.
     DrawOwedPictures();
     reopened_ = false;

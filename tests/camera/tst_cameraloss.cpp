@@ -82,6 +82,15 @@ QString LossRecord(int n, int s)
     return LanStr(332).arg(n).arg(s + 1);
 }
 
+// Pulls a camera and waits for the SDK's report of it, which comes on the
+// SDK's own thread: delivered late, it would count as one of the reopened
+// cameras gone again.
+void Unplug(SimCameraHub& hub, const std::string& serial)
+{
+    hub.Unplug(serial);
+    hub.DrainEvents();
+}
+
 // CameraRestart as the detection loop repeats it: a try that starts the
 // network cameras' reachability check (on a worker) is followed, once the
 // check is done, by the try that counts the cameras.
@@ -248,7 +257,7 @@ void TestCameraLoss::partialReturnStaysOneLoss()
     f->createSlots();
     ZuZeWizard* win = f->win();
     QCOMPARE(numCamera, 2);
-    f->cameras.hub().Unplug("MV0000002");
+    Unplug(f->cameras.hub(), "MV0000002");
     win->CameraCheck(1);
     QCOMPARE(gLost, 1);
     win->CameraRestart(); // two listed, but slot 1's camera is not among them
@@ -276,7 +285,7 @@ void TestCameraLoss::returnWithoutFramesStaysLost()
     f->createSlots();
     ZuZeWizard* win = f->win();
     QCOMPARE(numCamera, 2);
-    f->cameras.hub().Unplug("MV0000002");
+    Unplug(f->cameras.hub(), "MV0000002");
     win->CameraCheck(1);
     QCOMPARE(gisLost, 1);
     f->cameras.hub().Replug("MV0000002");
@@ -318,7 +327,7 @@ ZuZeWizard* TestCameraLoss::SecondOfTwoLost()
         return nullptr;
     f->createSlots();
     ZuZeWizard* win = f->win();
-    f->cameras.hub().Unplug("MV0000002");
+    Unplug(f->cameras.hub(), "MV0000002");
     win->CameraCheck(1);
     return gisLost == 1 && gLost == 1 ? win : nullptr;
 }
@@ -473,7 +482,6 @@ void TestCameraLoss::holdReachesTheBoardBeforeTheCamerasClose()
 
     std::atomic<bool> holding { false };
     std::atomic<bool> released { false };
-    std::atomic<int> publishedAt { -1 }; // the board's frames as the hold was published
     std::atomic<int> publishedWord { -1 }; // the word published with the hold
     std::atomic<bool> boardHeld { false }; // the board had the hold before the close ended
     std::thread holder([&] {
@@ -483,10 +491,8 @@ void TestCameraLoss::holdReachesTheBoardBeforeTheCamerasClose()
         held.start();
         while (held.elapsed() < 2000) {
             const int word = PublishedWord();
-            if (publishedAt < 0 && (word & 1)) {
-                publishedAt = board->sim.requestCount();
+            if (publishedWord < 0 && (word & 1))
                 publishedWord = word;
-            }
             if (board->sim.outputs() & 1)
                 boardHeld = true;
             QThread::usleep(200);
@@ -495,10 +501,12 @@ void TestCameraLoss::holdReachesTheBoardBeforeTheCamerasClose()
     });
     const auto join = qScopeGuard([&holder] { holder.join(); });
     QTRY_VERIFY(holding);
+    int lossAt = -1; // the board's frames as the loss was found
     {
         ControlPort::OutputBatch pass(port.get());
         port->IOSetOut(kOutNG1, 1);
         port->IOFlashOut();
+        lossAt = board->sim.requestCount();
         win->CameraCheck(1);
         QVERIFY2(released, "the close did not wait for the held frame buffer: the test shows nothing");
     }
@@ -506,17 +514,21 @@ void TestCameraLoss::holdReachesTheBoardBeforeTheCamerasClose()
     QCOMPARE(publishedWord & 0x19, 0x09);
     QCOMPARE(gisLost, 1);
     QVERIFY(!win->cameraOpen[0] && !win->cameraOpen[1]);
-    QVERIFY2(publishedAt >= 0, "the hold was published only after the cameras had closed");
+    QVERIFY2(publishedWord >= 0, "the hold was published only after the cameras had closed");
     QVERIFY2(boardHeld, "the hold reached the board only after the cameras had closed");
-    // The set-outputs frame with the hold came right after it was published:
-    // at most after the I/O loop's request that was on its way.
+    // The set-outputs frame with the hold came within one I/O loop of the
+    // loss: at most after the loop's request that was on its way. (Counted
+    // from the loss, not from the holder's sight of the word, which comes as
+    // late as the holder's thread happens to run.)
     const QList<BoardSimulator::Request> requests = board->sim.requests();
     const auto isHold
         = [](const BoardSimulator::Request& r) { return r.command == kComSetOutputs && (r.value & 1); };
     const int hold = int(std::find_if(requests.begin(), requests.end(), isHold) - requests.begin());
     QVERIFY(hold < requests.size());
-    const QString between = QStringLiteral("%1 frames between the hold's publication and the hold");
-    QVERIFY2(hold <= publishedAt + 1, qPrintable(between.arg(hold - publishedAt)));
+    QStringList between;
+    for (int i = lossAt; i < hold; ++i)
+        between << QString::number(requests[i].command);
+    QVERIFY2(hold <= lossAt + 1, qPrintable("frames between the loss and the hold: " + between.join(' ')));
 }
 
 void TestCameraLoss::reportedDisconnect_data()
