@@ -302,15 +302,16 @@ private:
     void Excuse(const QString& why);
     // The machine's input that starts a cycle, as the walk counts it
     // (skipping, the machine's cycle time).
-    void CycleInput(int input);
+    void CycleInput(int input, int ownFrom);
     void StartedCycle();
     // Stop or a latched alarm drops an input the walk counted as skipped
     // that the cycle had not taken yet (under its debounce, or behind a
     // countdown): the walk follows the skip button until skipping ends.
     void SkipInputMayBeDropped();
     // When the input time-out counted from a start seen now is due at the
-    // latest (countdowns granted before sinceMs may hold the start back).
-    qint64 TimeoutDueMs(qint64 sinceMs) const;
+    // latest (countdowns granted before sinceMs, or with an id below
+    // ownFrom but the opening's own, may hold the start back).
+    qint64 TimeoutDueMs(qint64 sinceMs, int ownFrom = -1) const;
     bool BoardOpen() const { return High(kInOpen); }
     bool High(int input) const
     {
@@ -799,6 +800,7 @@ void Walk::Input(int input, bool on)
         lastCauseMs_ = Now();
         Note(QStringLiteral("input %1 rises").arg(input));
         risenSinceOpening_ |= 1 << input;
+        const int ownFrom = nextId_;
         // A later signal of the machine triggers the detections the table
         // gives it; while an alarm is latched, ejector back releases it
         // (semi-automatic), judging what the alarm holds.
@@ -807,7 +809,7 @@ void Walk::Input(int input, bool on)
         if (input == kInBack && f_.para.semi_auto && latched_)
             Grant(QStringLiteral("release"), Now(), AllDetections());
         const bool skipped = skipping_;
-        CycleInput(input);
+        CycleInput(input, ownFrom);
         // The turntable's other station opened: the machine ejects there
         // too, and gives ejector back, which judges that station's mould
         // where it waits for it (semi-automatic).
@@ -838,7 +840,7 @@ void Walk::Input(int input, bool on)
     }
 }
 
-void Walk::CycleInput(int input)
+void Walk::CycleInput(int input, int ownFrom)
 {
     // Inputs are not taken while stopped, nor while a camera is lost or an
     // alarm is latched (an opening then may count once it is released:
@@ -868,7 +870,7 @@ void Walk::CycleInput(int input)
     if (input != kInOpen && !own && !(open_ && BoardOpen() && !openPulse_)) {
         skipUncertain_ += skipping_ ? 1 : 0;
         if (!skipping_ && timeoutDueMs_ >= 0 && !timeoutFired_ && p.input_timeout_len > 0)
-            timeoutDueMs_ = qMax(timeoutDueMs_, TimeoutDueMs(Now()));
+            timeoutDueMs_ = qMax(timeoutDueMs_, TimeoutDueMs(Now(), ownFrom));
         if (open_ && !skipping_) {
             StartedCycle();
             if (!recheckUnderWay_ || latched_ || operatorStopped_)
@@ -899,7 +901,7 @@ void Walk::CycleInput(int input)
         timeoutDueMs_ = -1;
         startAwaitsSequence_ = true;
     } else if (p.input_timeout_len > 0) {
-        timeoutDueMs_ = TimeoutDueMs(input == kInOpen ? openedMs_ : Now());
+        timeoutDueMs_ = TimeoutDueMs(input == kInOpen ? openedMs_ : Now(), ownFrom);
     }
     if (sequence)
         sequenceOpen_ = true;
@@ -909,16 +911,22 @@ void Walk::CycleInput(int input)
         recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
 }
 
-qint64 Walk::TimeoutDueMs(qint64 sinceMs) const
+qint64 Walk::TimeoutDueMs(qint64 sinceMs, int ownFrom) const
 {
     // The cycle starts once the input's debounce has ended, or once the
     // countdowns and the waits for pictures under way have ended: a start
     // that comes meanwhile is looked at then. (The mould-open input's own
     // opening counts down from its start.)
+    // A judgement asked for before the input's own (ownFrom: the first
+    // credit the input granted), also after the opening or in the input's
+    // own millisecond (the safety door, the turntable's other station, the
+    // operator's start), is under way when the cycle sees the input: the
+    // start waits for it too, but not for the opening's own.
     qint64 startMs = Now() + model_.Debounce();
-    for (const auto& entry : credits_) {
-        const Credit& cr = entry.second;
-        if (cr.judged < 0 && cr.grantedMs < sinceMs)
+    const QString own = QStringLiteral("opening %1").arg(opening_);
+    for (const auto& [id, cr] : credits_) {
+        const bool before = cr.grantedMs < sinceMs || (id < ownFrom && cr.why != own);
+        if (cr.judged < 0 && before)
             startMs = qMax(startMs, cr.grantedMs + model_.AnswerMs(cr.detection));
     }
     return startMs + qint64(f_.para.input_timeout_len) * 1000 + cyclewalk::kMarginMs;
