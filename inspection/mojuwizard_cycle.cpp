@@ -600,6 +600,10 @@ void ZuZeWizard::DropDetections()
     EndWants();
     // The side judgements asked for are not judged later.
     side_ = SideJudgements {};
+    // Nor is the door's re-detection: its lock-out keeps one opening of the
+    // door from judging twice, and the loss left that one unjudged. The next
+    // door, however soon, judges what the loss left.
+    timerSafeDoor->stop();
     freeAfterDebounce_ = 0; // the loss holds closing
     // While detection runs, what the lost cycle left to judge is judged at
     // the door once the cameras are back, before anything it blocked is

@@ -541,6 +541,10 @@ void TestCycle::timeline_data()
     QTest::newRow("a camera loss: a door that waited behind the countdown is no answer to the loss")
         << "d0=2 d1=3"
         << "i0 +3 +100 i1 +3 !i1 gone +3 +3 back +3 +3 +1000 #0 =110 i1 +3 +3 +600 #2 =000";
+    QTest::newRow("door triggers detection: a camera loss drops the door's judgement under way: the next door, "
+                  "within the lock-out of the dropped one, judges what the loss left")
+        << "tsafe=1 d0=2 d1=3"
+        << "i0 +3 +100 i1 +3 !i1 +3 #0 gone +3 +3 =110 back +3 +3 +600 #0 =110 i1 +3 +3 +3 +3 #2 =000";
     QTest::newRow("a camera loss: an opening while the cameras are out is judged in full at the door")
         << "d0=2 d1=3"
         << "gone +3 i0 +3 +3 =110 back +3 !i0 +3 +1000 #0 =110 i1 +3 +3 +3 +3 #2 =000";

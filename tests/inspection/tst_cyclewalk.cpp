@@ -972,6 +972,10 @@ void Walk::Record(const QString& remark)
     }
     lossDeclaredMs_ = Now();
     lossHold_ = true;
+    // The loss drops the door's re-detection under way, and its lock-out
+    // with it (a door just before the loss may be taken either side of it).
+    if (Now() - doorTakenMs_ > kDoorEdgeMarginMs)
+        doorTakenMs_ = -kHourMs;
     lastCauseMs_ = Now();
     timeoutDueMs_ = -1;
     startAwaitsSequence_ = false;
@@ -2586,6 +2590,11 @@ void TestCycleWalk::walk_data()
         // back), and the product the loss had cut off was never judged.
         { "random 9985: semi-automatic, separate detection signal, a door joining the mould detection after a loss",
             "mode=0 prod=1 semi=1 sep=1 delays=5,0 tsafe=1 stopmold=1 cams=2 period=96,51 latency=34,109", false, 9985, 300 },
+        // A door joined the opening's countdown, a camera loss dropped it;
+        // the next door, after the return, fell within the lock-out of the
+        // dropped one: nothing judged what the loss left.
+        { "random 9076: auto parts, a door within the lock-out of one a camera loss dropped, external trigger",
+            "mode=3 prod=1 semi=0 delays=1,5 tsafe=1 timeout=6 cams=1 period=85 latency=166", true, 9076, 900 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
