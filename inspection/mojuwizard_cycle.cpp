@@ -1160,6 +1160,18 @@ bool ZuZeWizard::RunInputs()
         int all = 0;
         for (CycleCamera* cam : cycleCameras)
             all |= 1 << cam->slot;
+        // A picture the machine took while the mould was seen closed (less
+        // the board's lag in reporting an opening) is a late one of an
+        // opening judged already: it stands for no new opening, whose cycle
+        // could not take it for its picture either (the multi-detection
+        // mode's next detection on input 0 takes what comes after its delay).
+        if (!(p.sys_fun == 4 && nextTrigInput == kInOpen)) {
+            for (CycleCamera* cam : cycleCameras) {
+                const int c = cam->slot;
+                if (c >= 0 && c < 8 && ((trigImages_ >> c) & 1) && frameShotMs_[c] < closedSeenMs_ - kOpeningLagMs)
+                    trigImages_ &= ~(1 << c);
+            }
+        }
         if (all != 0 && (trigImages_ & all) == all) {
             // Pictures that come while a detection counts or waits are
             // that cycle's.

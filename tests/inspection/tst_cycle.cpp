@@ -374,6 +374,11 @@ void TestCycle::timeline_data()
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 t +3 +250 !i0 +3 +254 #4 late:20 +3 i0 +3 +200 #5 +300 #6 =000 "
            "+1500 lost=0";
+    QTest::newRow("external trigger: a picture the machine took once the mould had closed, come after the "
+                  "opening was judged, stands for no opening")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 t +3 +800 #4 =000 !i0 +1000 late:500 +3 +3 =000 +3000 #4 =000 "
+           "lost=0";
     QTest::newRow("the door shortly before the deadline of a wait the camera brought pictures in: the wait goes "
                   "on for one taken after the door, no camera is lost")
         << "tsafe=1 d0=2 d1=3"

@@ -2595,6 +2595,12 @@ void TestCycleWalk::walk_data()
         // dropped one: nothing judged what the loss left.
         { "random 9076: auto parts, a door within the lock-out of one a camera loss dropped, external trigger",
             "mode=3 prod=1 semi=0 delays=1,5 tsafe=1 timeout=6 cams=1 period=85 latency=166", true, 9076, 900 },
+        // The first opening after a start was judged on pictures of its own;
+        // its late trigger fired once the mould had closed, and that picture
+        // started a cycle that waited for a picture of the closed mould: a
+        // working camera declared lost.
+        { "random 9032: standard, a late trigger's picture after the mould closed, external trigger",
+            "mode=0 prod=0 semi=0 delays=3,4 tsafe=1 noeject=1 tpulse=3 precut=5 cams=1 period=85 latency=65 cutoff=1", true, 9032, 2700 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
