@@ -654,7 +654,12 @@ void ZuZeWizard::DropLossEdges()
         const bool edge = rise || debounced || (i == kInOpen && startOpening);
         // The open mould a start found is no new opening: the signals the
         // machine gave since it opened (while detection stood) stay its own.
+        // Nor is an opening under its debounce or confirmed: its rise was
+        // noted when it came, and the signals given since are its own.
+        const int later = laterSinceOpening_;
         NoteEdge(i, rise || debounced);
+        if (i == kInOpen && !rise)
+            laterSinceOpening_ = later;
         if (i != kInOpen || !edge || !running)
             continue;
         // The mould opened while a camera was out: closing stays held (the

@@ -550,6 +550,10 @@ void TestCycle::timeline_data()
                   "within the lock-out of the dropped one, judges what the loss left")
         << "tsafe=1 d0=2 d1=3"
         << "i0 +3 +100 i1 +3 !i1 +3 #0 gone +3 +3 =110 back +3 +3 +600 #0 =110 i1 +3 +3 +3 +3 #2 =000";
+    QTest::newRow("semi-automatic: a camera loss while stopped, the opening's rise confirmed before the stop: "
+                  "the start judges the mould too, its ejector back given while stopped")
+        << "semi=1 deb=2 d0=2 d1=0"
+        << "i0 +3 +100 stop +200 i2 +3 !i2 +3 gone +3 +3 back +3 start +3 +600 #2 =000";
     QTest::newRow("a camera loss: an opening while the cameras are out is judged in full at the door")
         << "d0=2 d1=3"
         << "gone +3 i0 +3 +3 =110 back +3 !i0 +3 +1000 #0 =110 i1 +3 +3 +3 +3 #2 =000";

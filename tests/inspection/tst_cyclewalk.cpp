@@ -2601,6 +2601,12 @@ void TestCycleWalk::walk_data()
         // working camera declared lost.
         { "random 9032: standard, a late trigger's picture after the mould closed, external trigger",
             "mode=0 prod=0 semi=0 delays=3,4 tsafe=1 noeject=1 tpulse=3 precut=5 cams=1 period=85 latency=65 cutoff=1", true, 9032, 2700 },
+        // An opening confirmed behind the door's judgement, then Stop and
+        // ejector back; a camera loss while stopped took the confirmed
+        // opening for a new rise and forgot the ejector back: the start
+        // with the mould open never judged the mould.
+        { "random 10199: auto parts, semi-automatic, a camera loss while stopped over a confirmed opening, free run",
+            "mode=3 prod=1 semi=1 delays=5,0 deb=2 tsafe=1 noeject=1 tpulse=6 stopmold=1 cams=2 period=51,188 latency=117,104", false, 10199, 2000 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
