@@ -2191,8 +2191,10 @@ void Walk::Check()
             // the door's, which asks for pictures taken after the door: where
             // every camera brought pictures meanwhile (one then pulled or
             // fallen silent), the wait goes on once, as long again.
+            // (A judgement of another detection meanwhile does not end the
+            // wait the door turned: it goes on from the door.)
             const qint64 freeRunMs = doorAskedMs_ > freeSinceMs_[c] ? 2 * kFreeRunMs : kFreeRunMs;
-            if (now - freeSinceMs_[c] > freeRunMs)
+            if (now - freeSinceMs_[c] > freeRunMs && (doorAskedMs_ < 0 || now - doorAskedMs_ > 2 * kFreeRunMs))
                 return Fail(
                     QStringLiteral("camera %1 runs free for %2 ms").arg(c).arg(now - freeSinceMs_[c]));
         }
