@@ -419,6 +419,7 @@ private:
     bool sequenceOpen_ = false;
     bool startAwaitsSequence_ = false;
     int backOpening_ = -1; // the opening whose ejector back was owed
+    bool backUnseen_ = false; // ejector back rose since the cycle's last pass
     // The opening that owes its later signal's detection: seen while
     // detection ran, no side judgement (the door, a snapshot, a loss's
     // door) since that may have judged its mould.
@@ -806,6 +807,8 @@ void Walk::Input(int input, bool on)
             Grant(QStringLiteral("input %1").arg(input), Now(), Triggers(input), true);
         if (input == kInBack && f_.para.semi_auto && latched_)
             Grant(QStringLiteral("release"), Now(), AllDetections());
+        if (input == kInBack)
+            backUnseen_ = true;
         const bool skipped = skipping_;
         CycleInput(input);
         // The turntable's other station opened: the machine ejects there
@@ -1257,6 +1260,11 @@ void Walk::Opening()
     Schedule(now + random.bounded(1, 30), [this, opening] {
         reportedOpening_ = opening;
         Input(kInOpen, true);
+        // Ejector back that rose since the cycle's last pass is seen with
+        // the opening, in one pass: the cycle takes it for the opening's own
+        // (its mould detection is judged on it; a later one re-arms nothing).
+        if (backUnseen_)
+            backOpening_ = opening;
         const int duties = int(duties_.size());
         const int required = int(required_.size());
         Owe(QStringLiteral("opening %1").arg(opening), openedMs_, kInOpen);
@@ -1669,6 +1677,7 @@ void Walk::Pass()
     }
     passJudgements_.clear();
     f_.win->Run();
+    backUnseen_ = false;
     Check();
     operatorThisPass_ = false;
 }
