@@ -1289,8 +1289,13 @@ void Walk::Door()
     const bool lossLeft = lossAwaitsDoor_;
     // A door that triggers detection while skipping may hold the inputs
     // back behind its judgement: the walk follows the skip button then.
-    if (skipping_ && f_.para.enable_trigger_safety)
-        skipUntracked_ = true;
+    // (So may it the input that ended the walk's count, which the cycle
+    // has not taken yet: under its debounce, or behind a judgement.)
+    if (f_.para.enable_trigger_safety) {
+        SkipInputMayBeDropped();
+        if (skipping_)
+            skipUntracked_ = true;
+    }
     if (!lossDeclared_)
         lossAwaitsDoor_ = false;
     // The safety door's lockout: a door that triggers detection re-detects
