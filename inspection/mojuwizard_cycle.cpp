@@ -600,6 +600,10 @@ void ZuZeWizard::DropDetections()
     EndWants();
     // The side judgements asked for are not judged later.
     side_ = SideJudgements {};
+    // Nor is the door's re-detection: its lock-out keeps one opening of the
+    // door from judging twice, and the loss left that one unjudged. The next
+    // door, however soon, judges what the loss left.
+    timerSafeDoor->stop();
     freeAfterDebounce_ = 0; // the loss holds closing
     // While detection runs, what the lost cycle left to judge is judged at
     // the door once the cameras are back, before anything it blocked is
@@ -650,7 +654,12 @@ void ZuZeWizard::DropLossEdges()
         const bool edge = rise || debounced || (i == kInOpen && startOpening);
         // The open mould a start found is no new opening: the signals the
         // machine gave since it opened (while detection stood) stay its own.
+        // Nor is an opening under its debounce or confirmed: its rise was
+        // noted when it came, and the signals given since are its own.
+        const int later = laterSinceOpening_;
         NoteEdge(i, rise || debounced);
+        if (i == kInOpen && !rise)
+            laterSinceOpening_ = later;
         if (i != kInOpen || !edge || !running)
             continue;
         // The mould opened while a camera was out: closing stays held (the
@@ -1156,6 +1165,18 @@ bool ZuZeWizard::RunInputs()
         int all = 0;
         for (CycleCamera* cam : cycleCameras)
             all |= 1 << cam->slot;
+        // A picture the machine took while the mould was seen closed (less
+        // the board's lag in reporting an opening) is a late one of an
+        // opening judged already: it stands for no new opening, whose cycle
+        // could not take it for its picture either (the multi-detection
+        // mode's next detection on input 0 takes what comes after its delay).
+        if (!(p.sys_fun == 4 && nextTrigInput == kInOpen)) {
+            for (CycleCamera* cam : cycleCameras) {
+                const int c = cam->slot;
+                if (c >= 0 && c < 8 && ((trigImages_ >> c) & 1) && frameShotMs_[c] < closedSeenMs_ - kOpeningLagMs)
+                    trigImages_ &= ~(1 << c);
+            }
+        }
         if (all != 0 && (trigImages_ & all) == all) {
             // Pictures that come while a detection counts or waits are
             // that cycle's.

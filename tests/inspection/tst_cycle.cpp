@@ -374,6 +374,11 @@ void TestCycle::timeline_data()
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 t +3 +250 !i0 +3 +254 #4 late:20 +3 i0 +3 +200 #5 +300 #6 =000 "
            "+1500 lost=0";
+    QTest::newRow("external trigger: a picture the machine took once the mould had closed, come after the "
+                  "opening was judged, stands for no opening")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 t +3 +800 #4 =000 !i0 +1000 late:500 +3 +3 =000 +3000 #4 =000 "
+           "lost=0";
     QTest::newRow("the door shortly before the deadline of a wait the camera brought pictures in: the wait goes "
                   "on for one taken after the door, no camera is lost")
         << "tsafe=1 d0=2 d1=3"
@@ -541,6 +546,14 @@ void TestCycle::timeline_data()
     QTest::newRow("a camera loss: a door that waited behind the countdown is no answer to the loss")
         << "d0=2 d1=3"
         << "i0 +3 +100 i1 +3 !i1 gone +3 +3 back +3 +3 +1000 #0 =110 i1 +3 +3 +600 #2 =000";
+    QTest::newRow("door triggers detection: a camera loss drops the door's judgement under way: the next door, "
+                  "within the lock-out of the dropped one, judges what the loss left")
+        << "tsafe=1 d0=2 d1=3"
+        << "i0 +3 +100 i1 +3 !i1 +3 #0 gone +3 +3 =110 back +3 +3 +600 #0 =110 i1 +3 +3 +3 +3 #2 =000";
+    QTest::newRow("semi-automatic: a camera loss while stopped, the opening's rise confirmed before the stop: "
+                  "the start judges the mould too, its ejector back given while stopped")
+        << "semi=1 deb=2 d0=2 d1=0"
+        << "i0 +3 +100 stop +200 i2 +3 !i2 +3 gone +3 +3 back +3 start +3 +600 #2 =000";
     QTest::newRow("a camera loss: an opening while the cameras are out is judged in full at the door")
         << "d0=2 d1=3"
         << "gone +3 i0 +3 +3 =110 back +3 !i0 +3 +1000 #0 =110 i1 +3 +3 +3 +3 #2 =000";

@@ -420,6 +420,7 @@ private:
     bool sequenceOpen_ = false;
     bool startAwaitsSequence_ = false;
     int backOpening_ = -1; // the opening whose ejector back was owed
+    bool backUnseen_ = false; // ejector back rose since the cycle's last pass
     // The opening that owes its later signal's detection: seen while
     // detection ran, no side judgement (the door, a snapshot, a loss's
     // door) since that may have judged its mould.
@@ -808,6 +809,8 @@ void Walk::Input(int input, bool on)
             Grant(QStringLiteral("input %1").arg(input), Now(), Triggers(input), true);
         if (input == kInBack && f_.para.semi_auto && latched_)
             Grant(QStringLiteral("release"), Now(), AllDetections());
+        if (input == kInBack)
+            backUnseen_ = true;
         const bool skipped = skipping_;
         CycleInput(input, ownFrom);
         // The turntable's other station opened: the machine ejects there
@@ -980,6 +983,10 @@ void Walk::Record(const QString& remark)
     }
     lossDeclaredMs_ = Now();
     lossHold_ = true;
+    // The loss drops the door's re-detection under way, and its lock-out
+    // with it (a door just before the loss may be taken either side of it).
+    if (Now() - doorTakenMs_ > kDoorEdgeMarginMs)
+        doorTakenMs_ = -kHourMs;
     lastCauseMs_ = Now();
     timeoutDueMs_ = -1;
     startAwaitsSequence_ = false;
@@ -1261,6 +1268,11 @@ void Walk::Opening()
     Schedule(now + random.bounded(1, 30), [this, opening] {
         reportedOpening_ = opening;
         Input(kInOpen, true);
+        // Ejector back that rose since the cycle's last pass is seen with
+        // the opening, in one pass: the cycle takes it for the opening's own
+        // (its mould detection is judged on it; a later one re-arms nothing).
+        if (backUnseen_)
+            backOpening_ = opening;
         const int duties = int(duties_.size());
         const int required = int(required_.size());
         Owe(QStringLiteral("opening %1").arg(opening), openedMs_, kInOpen);
@@ -1285,8 +1297,13 @@ void Walk::Door()
     const bool lossLeft = lossAwaitsDoor_;
     // A door that triggers detection while skipping may hold the inputs
     // back behind its judgement: the walk follows the skip button then.
-    if (skipping_ && f_.para.enable_trigger_safety)
-        skipUntracked_ = true;
+    // (So may it the input that ended the walk's count, which the cycle
+    // has not taken yet: under its debounce, or behind a judgement.)
+    if (f_.para.enable_trigger_safety) {
+        SkipInputMayBeDropped();
+        if (skipping_)
+            skipUntracked_ = true;
+    }
     if (!lossDeclared_)
         lossAwaitsDoor_ = false;
     // The safety door's lockout: a door that triggers detection re-detects
@@ -1673,6 +1690,7 @@ void Walk::Pass()
     }
     passJudgements_.clear();
     f_.win->Run();
+    backUnseen_ = false;
     Check();
     operatorThisPass_ = false;
 }
@@ -2195,8 +2213,10 @@ void Walk::Check()
             // the door's, which asks for pictures taken after the door: where
             // every camera brought pictures meanwhile (one then pulled or
             // fallen silent), the wait goes on once, as long again.
+            // (A judgement of another detection meanwhile does not end the
+            // wait the door turned: it goes on from the door.)
             const qint64 freeRunMs = doorAskedMs_ > freeSinceMs_[c] ? 2 * kFreeRunMs : kFreeRunMs;
-            if (now - freeSinceMs_[c] > freeRunMs)
+            if (now - freeSinceMs_[c] > freeRunMs && (doorAskedMs_ < 0 || now - doorAskedMs_ > 2 * kFreeRunMs))
                 return Fail(
                     QStringLiteral("camera %1 runs free for %2 ms").arg(c).arg(now - freeSinceMs_[c]));
         }
@@ -2594,6 +2614,23 @@ void TestCycleWalk::walk_data()
         // back), and the product the loss had cut off was never judged.
         { "random 9985: semi-automatic, separate detection signal, a door joining the mould detection after a loss",
             "mode=0 prod=1 semi=1 sep=1 delays=5,0 tsafe=1 stopmold=1 cams=2 period=96,51 latency=34,109", false, 9985, 300 },
+        // A door joined the opening's countdown, a camera loss dropped it;
+        // the next door, after the return, fell within the lock-out of the
+        // dropped one: nothing judged what the loss left.
+        { "random 9076: auto parts, a door within the lock-out of one a camera loss dropped, external trigger",
+            "mode=3 prod=1 semi=0 delays=1,5 tsafe=1 timeout=6 cams=1 period=85 latency=166", true, 9076, 900 },
+        // The first opening after a start was judged on pictures of its own;
+        // its late trigger fired once the mould had closed, and that picture
+        // started a cycle that waited for a picture of the closed mould: a
+        // working camera declared lost.
+        { "random 9032: standard, a late trigger's picture after the mould closed, external trigger",
+            "mode=0 prod=0 semi=0 delays=3,4 tsafe=1 noeject=1 tpulse=3 precut=5 cams=1 period=85 latency=65 cutoff=1", true, 9032, 2700 },
+        // An opening confirmed behind the door's judgement, then Stop and
+        // ejector back; a camera loss while stopped took the confirmed
+        // opening for a new rise and forgot the ejector back: the start
+        // with the mould open never judged the mould.
+        { "random 10199: auto parts, semi-automatic, a camera loss while stopped over a confirmed opening, free run",
+            "mode=3 prod=1 semi=1 delays=5,0 deb=2 tsafe=1 noeject=1 tpulse=6 stopmold=1 cams=2 period=51,188 latency=117,104", false, 10199, 2000 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
