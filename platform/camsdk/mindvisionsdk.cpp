@@ -16,6 +16,7 @@ namespace {
 
 struct Camera {
     int session = 0;
+    bool colorSensor = false;
     MvConnectionCallback callback = nullptr;
     void* context = nullptr;
     std::vector<unsigned char> raw; // the frame handed out
@@ -115,27 +116,34 @@ double Configured(const SimDevice& d, const char* name)
     return it == d.configured.end() ? 0 : it->second.value;
 }
 
-// A device that responds to light: the picture scaled by the exposure and
-// gain against the configured ones; then, with automatic exposure on, the
-// exposure time the next frame gets.
-void ExposeToLight(int session, cv::Mat& rgb)
+// The media type of the raw frames: a mono sensor delivers MONO8 only.
+unsigned RawFormat(const Camera& c)
+{
+    return c.colorSensor && Value(c.session, "MediaType") == 0 ? kMvMediaRgb8 : kMvMediaMono8;
+}
+
+// A device that responds to light: the picture (RGB or grey) scaled by the
+// exposure and gain against the configured ones; then, with automatic
+// exposure on, the exposure time the next frame gets.
+void ExposeToLight(int session, cv::Mat& picture)
 {
     SimCameraHub& hub = SimCameraHub::instance();
     const SimDevice d = hub.DeviceAt(hub.SessionDevice(session));
-    if (!d.exposureResponse || rgb.empty())
+    if (!d.exposureResponse || picture.empty())
         return;
     const double reference = Configured(d, "ExposureTime") * Configured(d, "AnalogGain");
     const double exposure = Value(session, "ExposureTime");
     const double now = exposure * Value(session, "AnalogGain");
     if (reference > 0)
-        rgb.convertTo(rgb, -1, now / reference);
+        picture.convertTo(picture, -1, now / reference);
     // Switching the automatic exposure off, or setting the exposure, waits
     // for a step under way: the step never overwrites them.
     std::lock_guard<std::mutex> lock(aeMutex);
     if (Value(session, "AeState") == 0)
         return;
-    cv::Mat gray;
-    cv::cvtColor(rgb, gray, cv::COLOR_RGB2GRAY);
+    cv::Mat gray = picture;
+    if (picture.channels() == 3)
+        cv::cvtColor(picture, gray, cv::COLOR_RGB2GRAY);
     const double mean = std::max(1.0, cv::mean(gray)[0]);
     SimFeature range;
     hub.GetFeature(session, "ExposureTime", &range);
@@ -262,6 +270,7 @@ int CameraInit(MvDeviceInfo* device, int parameterLoad, int parameterTeam, MvHan
             return FromSim(session);
         auto c = std::make_shared<Camera>();
         c->session = session;
+        c->colorSensor = hub.DeviceAt(index).color;
         std::lock_guard<std::mutex> lock(mvMutex);
         mvOpen[session] = c;
         *handle = session;
@@ -573,7 +582,7 @@ int CameraGetImageBuffer(MvHandle handle, MvFrameHead* head, unsigned char** buf
     uint64_t number = 0;
     int64_t shotUs = 0;
     const int session = c->session;
-    const auto readout = [session] {
+    const auto readout = [session, camera = c.get()] {
         SimReadout r;
         r.offsetX = int(Value(session, "ResolutionOffsetX"));
         r.offsetY = int(Value(session, "ResolutionOffsetY"));
@@ -584,6 +593,7 @@ int CameraGetImageBuffer(MvHandle handle, MvFrameHead* head, unsigned char** buf
         // The sensor is read out bottom row first: upright with the vertical
         // mirror on.
         r.mirrorV = Value(session, "MirrorV") == 0;
+        r.grey = RawFormat(*camera) == kMvMediaMono8;
         return r;
     };
     // The frame is read out while it is on its way: it is there at its
@@ -591,15 +601,15 @@ int CameraGetImageBuffer(MvHandle handle, MvFrameHead* head, unsigned char** buf
     const int waited = hub.WaitReadout(session, int(timeoutMs), readout, c->rendered, &number, &shotUs);
     if (waited != kSimOk)
         return waited == kSimNotStreaming ? kMvTimeout : FromSim(waited);
-    const cv::Mat& rgb = c->rendered;
+    const cv::Mat& frame = c->rendered;
     ExposeToLight(c->session, c->rendered);
     std::lock_guard<std::mutex> lock(mvMutex);
-    c->raw.assign(rgb.data, rgb.data + rgb.total() * rgb.elemSize());
+    c->raw.assign(frame.data, frame.data + frame.total() * frame.elemSize());
     c->rawOut = true;
-    head->mediaType = kMvMediaRgb8;
+    head->mediaType = frame.channels() == 1 ? kMvMediaMono8 : kMvMediaRgb8;
     head->bytes = unsigned(c->raw.size());
-    head->width = rgb.cols;
-    head->height = rgb.rows;
+    head->width = frame.cols;
+    head->height = frame.rows;
     head->frameNumber = unsigned(number);
     head->timestamp = uint64_t(shotUs);
     *buffer = c->raw.data();
@@ -613,9 +623,22 @@ int CameraImageProcess(MvHandle handle, const unsigned char* raw, unsigned char*
     if (s != kMvOk)
         return s;
     if (!raw || !output || !head || head->width <= 0 || head->height <= 0
-        || head->bytes != unsigned(head->width) * unsigned(head->height) * 3u)
+        || (head->mediaType != kMvMediaRgb8 && head->mediaType != kMvMediaMono8))
+        return kMvParameter;
+    const unsigned pixelBytes = head->mediaType == kMvMediaRgb8 ? 3u : 1u;
+    if (head->bytes != unsigned(head->width) * unsigned(head->height) * pixelBytes)
         return kMvParameter;
     const unsigned format = unsigned(Value(c->session, "IspOutFormat"));
+    if (head->mediaType == kMvMediaMono8) {
+        if (format == kMvMediaMono8) {
+            std::memcpy(output, raw, head->bytes);
+        } else {
+            const cv::Mat in(head->height, head->width, CV_8UC1, const_cast<unsigned char*>(raw));
+            cv::Mat out(head->height, head->width, CV_8UC3, output);
+            SimCameraHub::GrayToRgb(in, out);
+        }
+        return kMvOk;
+    }
     const bool mono = Value(c->session, "Monochrome") != 0;
     const cv::Mat in(head->height, head->width, CV_8UC3, const_cast<unsigned char*>(raw));
     if (format == kMvMediaMono8) {

@@ -4,11 +4,17 @@
 //
 // 0 is success. A handle is greater than 0. Frames: CameraGetImageBuffer
 // hands out the raw frame of the set resolution (the field of view of the
-// sensor at its offset); CameraImageProcess turns it into the ISP output
-// format (RGB8: 3 bytes per pixel R, G, B; MONO8: 1 byte), mirrored as set.
+// sensor at its offset) in the camera's media type, which the frame head
+// names; CameraImageProcess turns it into the ISP output format (RGB8: 3
+// bytes per pixel R, G, B; MONO8: 1 byte), mirrored as set. The media types
+// (CameraSetMediaType): a mono sensor has one, 0: MONO8, its 8-bit raw,
+// which the ISP only copies into MONO8 output; a colour sensor has 0: RGB8
+// (the simulation's colour raw) and 1: MONO8 (the sensor's grey). Both start
+// at 0.
 // As on the real cameras, the sensor is read out bottom row first, so a
 // frame shows the picture upright only while the vertical mirror is on.
-// With monochrome on, RGB8 output carries grey in all three bytes.
+// With monochrome on, or from a MONO8 raw frame, RGB8 output carries grey in
+// all three bytes.
 // The connection-status callback runs on the SDK's event thread with state 0
 // when the camera is unplugged.
 
@@ -77,7 +83,7 @@ struct MvCapability {
 };
 
 struct MvFrameHead {
-    unsigned mediaType; // of the raw buffer: RGB8
+    unsigned mediaType; // of the raw buffer: kMvMediaRgb8 or kMvMediaMono8
     unsigned bytes;
     int width;
     int height;

@@ -120,7 +120,7 @@ std::map<std::string, SimFeature> DefaultFeatures(const SimDevice& d)
         add("ResolutionHeight", h, 2, h);
         add("ResolutionBinning", 1, 1, 2);
         add("WbMode", 1, 0, 1);
-        add("MediaType", 0, 0, kAny);
+        add("MediaType", 0, 0, d.color ? 1 : 0);
         add("IspOutFormat", d.color ? 0x02180014 : 0x01080001, 0, kAny);
         add("Monochrome", 0, 0, 1);
         add("FrameSpeed", 0, 0, 3);
@@ -334,6 +334,7 @@ bool SimCameraHub::LoadJson(const QByteArray& text, const QString& baseDir, QStr
             }
             for (cv::Mat& image : scene.images)
                 image = SeenBySensor(d.color, image);
+            scene.greys = Greys(scene.images);
         }
         const std::string pattern = JsonText(cam, "pattern", "bars");
         if (pattern == "solid") {

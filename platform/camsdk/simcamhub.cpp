@@ -364,6 +364,7 @@ bool SimCameraHub::SetPictures(const std::string& serial, const std::vector<cv::
         // sees the new.
         Advance(d, SteadyUs());
         auto scene = std::make_shared<SimScene>(*d.scene);
+        scene->greys = Greys(pictures);
         scene->images = std::move(pictures);
         d.scene = std::move(scene);
     }
@@ -827,6 +828,14 @@ cv::Mat SimCameraHub::SeenBySensor(bool color, const cv::Mat& rgb)
     return seen;
 }
 
+std::vector<cv::Mat> SimCameraHub::Greys(const std::vector<cv::Mat>& rgb)
+{
+    std::vector<cv::Mat> greys(rgb.size());
+    for (size_t i = 0; i < rgb.size(); ++i)
+        RgbToGray(rgb[i], greys[i]);
+    return greys;
+}
+
 void SimCameraHub::RgbToGray(const cv::Mat& rgb, cv::Mat& gray)
 {
     CV_Assert(rgb.type() == CV_8UC3);
@@ -852,11 +861,13 @@ void SimCameraHub::GrayToRgb(const cv::Mat& gray, cv::Mat& rgb)
     }
 }
 
-const cv::Mat& SimCameraHub::SensorPicture(
-    const SimScene& scene, int width, int height, bool color, uint64_t frameNumber, cv::Mat& drawn)
+const cv::Mat& SimCameraHub::SensorPicture(const SimScene& scene, int width, int height, bool color,
+    bool grey, uint64_t frameNumber, cv::Mat& drawn, cv::Mat& drawnGrey)
 {
-    if (!scene.images.empty()) // shared, read only; a mono sensor's are grey already
-        return scene.images[size_t((frameNumber ? frameNumber - 1 : 0) % scene.images.size())];
+    if (!scene.images.empty()) { // shared, read only; a mono sensor's are grey already
+        const size_t i = size_t((frameNumber ? frameNumber - 1 : 0) % scene.images.size());
+        return grey ? scene.greys.at(i) : scene.images[i];
+    }
     drawn.create(height, width, CV_8UC3);
     if (scene.solid) {
         drawn = cv::Scalar(scene.drawColor[0], scene.drawColor[1], scene.drawColor[2]);
@@ -869,6 +880,10 @@ const cv::Mat& SimCameraHub::SensorPicture(
         const int side = std::max(4, height / 8);
         const int x = int((frameNumber * 16) % uint64_t(std::max(1, width - side)));
         drawn(cv::Rect(x, (height - side) / 2, side, side)) = cv::Scalar(255, 255, 255);
+    }
+    if (grey) {
+        RgbToGray(drawn, drawnGrey);
+        return drawnGrey;
     }
     if (!color) {
         thread_local cv::Mat gray;
@@ -901,9 +916,10 @@ void SimCameraHub::RenderScene(
 {
     int width, height;
     bool color;
+    const int type = r.grey ? CV_8UC1 : CV_8UC3;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        out.create(std::max(1, r.height), std::max(1, r.width), CV_8UC3);
+        out.create(std::max(1, r.height), std::max(1, r.width), type);
         // A device removed by Reset() meanwhile shows black.
         if (device < 0 || device >= int(devices_.size())) {
             out = cv::Scalar(0, 0, 0);
@@ -915,15 +931,15 @@ void SimCameraHub::RenderScene(
     }
     // Every buffer lives as long as the thread that renders (the capture
     // thread of the camera): a frame costs its copies, never new memory.
-    thread_local cv::Mat drawn, region, sized;
-    const cv::Mat& pic = SensorPicture(scene, width, height, color, frameNumber, drawn);
+    thread_local cv::Mat drawn, drawnGrey, region, sized;
+    const cv::Mat& pic = SensorPicture(scene, width, height, color, r.grey, frameNumber, drawn, drawnGrey);
     const int bin = std::max(1, r.binning);
     const bool mirror = r.mirrorH || r.mirrorV;
     // The part of the sensor that is read out; outside the sensor is black.
     const cv::Rect want(r.offsetX, r.offsetY, out.cols * bin, out.rows * bin);
     const cv::Rect have = want & cv::Rect(0, 0, pic.cols, pic.rows);
     cv::Mat& cut = bin == 1 && !mirror ? out : region;
-    cut.create(want.height, want.width, CV_8UC3);
+    cut.create(want.height, want.width, type);
     if (have != want)
         cut = cv::Scalar(0, 0, 0);
     if (have.area() > 0)

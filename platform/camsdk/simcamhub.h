@@ -21,6 +21,9 @@
 //   (frame number modulo the file count) in name order, scaled to the sensor
 //   size, or the drawn picture; a mono sensor sees it in grey. Each family
 //   cuts its read-out region from it and converts it to its pixel format.
+//   A read-out in grey (one byte per pixel) is cut from the picture's grey,
+//   kept beside it, as a mono sensor delivers its 8-bit raw frame: it costs
+//   a third of an RGB one and no conversion.
 // - A frame shows the scene (the pictures, or the drawn picture) as it was
 //   when the frame was taken (its exposure began): pictures set before that
 //   show in it, pictures set after it show from the next frame taken on,
@@ -128,11 +131,12 @@ struct SimReadout {
     int binning = 1; // 2: every output pixel averages 2 x 2 sensor pixels
     bool mirrorH = false;
     bool mirrorV = false;
+    bool grey = false; // one byte per pixel (CV_8UC1), else RGB (CV_8UC3)
 
     bool operator==(const SimReadout& o) const
     {
         return offsetX == o.offsetX && offsetY == o.offsetY && width == o.width && height == o.height
-            && binning == o.binning && mirrorH == o.mirrorH && mirrorV == o.mirrorV;
+            && binning == o.binning && mirrorH == o.mirrorH && mirrorV == o.mirrorV && grey == o.grey;
     }
     bool operator!=(const SimReadout& o) const { return !(*this == o); }
 };
@@ -142,6 +146,7 @@ struct SimReadout {
 // frames taken before it keep the old one.
 struct SimScene {
     std::vector<cv::Mat> images; // RGB as the sensor sees it, sensor size; empty: drawn frames
+    std::vector<cv::Mat> greys; // the same pictures in grey (CV_8UC1), one for each of images
     cv::Vec3b drawColor { 0, 0, 0 }; // pattern "solid": one colour; else bars
     bool solid = false;
 };
@@ -298,18 +303,18 @@ public:
     // ready at its arrival.
     int WaitFrame(int session, int timeoutMs, uint64_t* frameNumber, int64_t* shotUs = nullptr,
         const std::function<void(uint64_t)>& prepare = {});
-    // WaitFrame that hands the frame out read out into out (RGB, kept memory
-    // as Render): the frame due next is read out while it is on its way, as
-    // a camera's transfer fills the SDK's buffer by the frame's arrival, not
-    // after it. readout() gives the read-out in force. A frame not yet taken
+    // WaitFrame that hands the frame out read out into out (RGB or grey as
+    // the read-out asks, kept memory as Render): the frame due next is read
+    // out while it is on its way, as a camera's transfer fills the SDK's
+    // buffer by the frame's arrival, not after it. readout() gives the read-out in force. A frame not yet taken
     // is read out from the scene of the moment, and again when the scene
     // changes before it is taken; a frame that comes other than prepared,
     // with another scene, or whose read-out changed meanwhile, is read out
     // when it comes. What is handed out is always the frame's own scene.
     int WaitReadout(int session, int timeoutMs, const std::function<SimReadout()>& readout, cv::Mat& out,
         uint64_t* frameNumber, int64_t* shotUs = nullptr);
-    // The read-out of a frame of the device's present scene, RGB (CV_8UC3)
-    // of readout.width x height.
+    // The read-out of a frame of the device's present scene, RGB (CV_8UC3),
+    // or grey (CV_8UC1) when readout.grey, of readout.width x height.
     cv::Mat Render(int device, uint64_t frameNumber, const SimReadout& readout);
     // The same into out, whose memory is kept when it has that size already,
     // as the SDKs do for their frames: a frame costs its copies, not new
@@ -318,6 +323,8 @@ public:
     // A picture (RGB) as the sensor sees it: a mono sensor's in grey, in all
     // three channels. Pictures are stored that way when loaded.
     static cv::Mat SeenBySensor(bool color, const cv::Mat& rgb);
+    // The grey of each picture, for SimScene::greys.
+    static std::vector<cv::Mat> Greys(const std::vector<cv::Mat>& rgb);
     // A camera's own pixel conversions, in the calling thread as a device's
     // processing runs in its own: RGB (CV_8UC3) to grey (CV_8UC1), with
     // OpenCV's weights and rounding, and grey to RGB. gray, rgb: kept when
@@ -374,10 +381,11 @@ private:
     // (kept memory, as Render).
     void RenderScene(
         int device, const SimScene& scene, uint64_t frameNumber, const SimReadout& readout, cv::Mat& out);
-    // The sensor's picture of a frame of scene on a sensor of width x height:
-    // a stored picture, or one drawn into drawn.
-    static const cv::Mat& SensorPicture(
-        const SimScene& scene, int width, int height, bool color, uint64_t frameNumber, cv::Mat& drawn);
+    // The sensor's picture of a frame of scene on a sensor of width x height,
+    // RGB or in grey: a stored picture, or one drawn into drawn (RGB) and,
+    // in grey, converted into drawnGrey.
+    static const cv::Mat& SensorPicture(const SimScene& scene, int width, int height, bool color, bool grey,
+        uint64_t frameNumber, cv::Mat& drawn, cv::Mat& drawnGrey);
     void EventLoop();
 
     std::mutex mutex_;

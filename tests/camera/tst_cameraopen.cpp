@@ -37,6 +37,8 @@ struct Settings {
     int gamma = 100;
     int sharp = 0;
     int speed = 0;
+    int hMirror = 0;
+    int vMirror = 0;
 };
 
 void Apply(WizardPara& p, const Settings& s)
@@ -47,6 +49,8 @@ void Apply(WizardPara& p, const Settings& s)
         p.contrast[c] = s.contrast;
         p.gamma[c] = s.gamma;
         p.sharp[c] = s.sharp;
+        p.hMirror[c] = s.hMirror;
+        p.vMirror[c] = s.vMirror;
     }
     p.capture_speed = s.speed;
     p.auto_expose = 0;
@@ -69,7 +73,7 @@ void TestCameraOpen::conversions_data()
     const QByteArray mind = R"({"family": "mindvision", "serial": "MV0000001"})";
     const QByteArray hik = R"({"family": "mvs", "serial": "HK0000001"})";
 
-    // Settings { expose, gain, contrast, gamma, sharp, speed }
+    // Settings { expose, gain, contrast, gamma, sharp, speed, hMirror, vMirror }
     QTest::newRow("galaxy: percent of the exposure range, gain and gamma ranges")
         << Cameras(galaxy) << Settings { 50, 32, 100, 125, 50, 0 }
         << QStringList { "GXSetEnum(GX0000001, 0x30000BC2, 0)", "GXSetFloat(GX0000001, 0x20000BC1, 500020)",
@@ -90,6 +94,9 @@ void TestCameraOpen::conversions_data()
         << Cameras(R"({"family": "mindvision", "serial": "MV0000001",
                       "features": {"Contrast": {"value": 100, "min": 0, "max": 199}}})")
         << mindSettings << QStringList { "CameraSetContrast(MV0000001, 0)" };
+    QTest::newRow("mindvision: stored mirrors, not the defaults")
+        << Cameras(mind) << Settings { 20, 32, 100, 100, 50, 0, 1, 1 }
+        << QStringList { "CameraSetMirror(MV0000001, 0, 1)", "CameraSetMirror(MV0000001, 1, 0)" };
     QTest::newRow("hikvision: microseconds, gain, gamma, slow speed gives 20")
         << Cameras(hik) << Settings { 20, 32, 100, 125, 50, 3 }
         << QStringList { "MV_CC_SetFloatValue(HK0000001, ExposureTime, 20000)",

@@ -43,6 +43,8 @@ private slots:
     void ueyeDriverOverwritesMemory();
 
     void mindFramesAndMirrors();
+    void mindRawFramesInTheMediaType_data();
+    void mindRawFramesInTheMediaType();
     void mindReportsDisconnectOnItsThread();
     void mindOpensBySerialOnly();
     void mindHardwareTriggerGivesOneFramePerTrigger();
@@ -391,6 +393,50 @@ void TestCamSdk::mindFramesAndMirrors()
     QCOMPARE(int(grey[599]), 255);
     QCOMPARE(int(grey[(479 - 150) * 600 + 180]), 128);
     QCOMPARE(int(grey[150 * 600 + 180]), 0);
+    QCOMPARE(CameraUnInit(h), kMvOk);
+}
+
+void TestCamSdk::mindRawFramesInTheMediaType_data()
+{
+    QTest::addColumn<bool>("color");
+    QTest::addColumn<int>("mediaType"); // -1: left as the camera starts
+    QTest::newRow("mono sensor") << false << -1;
+    QTest::newRow("colour sensor set to mono") << true << 1;
+}
+
+void TestCamSdk::mindRawFramesInTheMediaType()
+{
+    // A mono read-out comes as the sensor's 8-bit raw frame, which the ISP
+    // copies into MONO8 output and spreads over the three bytes of RGB8.
+    QFETCH(bool, color);
+    QFETCH(int, mediaType);
+    SimCameras sim;
+    QVERIFY(sim.load(Cameras(R"({"family": "mindvision", "serial": "MV1", "width": 64, "height": 48,
+                                 "pattern": "solid", "rgb": [200, 100, 50], "color": )"
+        + QByteArray(color ? "true" : "false") + "}")));
+    QCOMPARE(CameraSdkInit(0), kMvOk);
+    MvDeviceInfo list[kMvMaxDevices];
+    int count = kMvMaxDevices;
+    QCOMPARE(CameraEnumerateDevice(list, &count), kMvOk);
+    MvHandle h = 0;
+    QCOMPARE(CameraInit(&list[0], -1, -1, &h), kMvOk);
+    if (mediaType >= 0)
+        QCOMPARE(CameraSetMediaType(h, mediaType), kMvOk);
+    QCOMPARE(CameraPlay(h), kMvOk);
+    const char grey = char(124); // (200 x 4899 + 100 x 9617 + 50 x 1868 + 8192) >> 14
+    for (const unsigned isp : { kMvMediaMono8, kMvMediaRgb8 }) {
+        QCOMPARE(CameraSetIspOutFormat(h, isp), kMvOk);
+        MvFrameHead head {};
+        unsigned char* raw = nullptr;
+        QCOMPARE(CameraGetImageBuffer(h, &head, &raw, 1000), kMvOk);
+        QCOMPARE(head.mediaType, kMvMediaMono8);
+        QCOMPARE(int(head.bytes), 64 * 48);
+        std::vector<char> out(64 * 48 * 3, 0);
+        QCOMPARE(CameraImageProcess(h, raw, reinterpret_cast<unsigned char*>(out.data()), &head), kMvOk);
+        QCOMPARE(CameraReleaseImageBuffer(h, raw), kMvOk);
+        const int bytes = isp == kMvMediaMono8 ? 1 : 3;
+        QCOMPARE(QByteArray(&out[size_t((64 * 48 - 1) * bytes)], bytes), QByteArray(bytes, grey));
+    }
     QCOMPARE(CameraUnInit(h), kMvOk);
 }
 
