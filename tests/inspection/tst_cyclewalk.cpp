@@ -2594,6 +2594,13 @@ void TestCycleWalk::walk_data()
         // back), and the product the loss had cut off was never judged.
         { "random 9985: semi-automatic, separate detection signal, a door joining the mould detection after a loss",
             "mode=0 prod=1 semi=1 sep=1 delays=5,0 tsafe=1 stopmold=1 cams=2 period=96,51 latency=34,109", false, 9985, 300 },
+        // A second separate detection signal rose while the mould
+        // detection counted down; its debounce ended after the mould's OK,
+        // which kept closing held for it, and the pulsed mould-open input
+        // had dropped: the signal was taken for no opening's, and the
+        // machine stood with closing held.
+        { "random 30133: semi-automatic, separate detection signal confirmed after the mould's OK, external trigger",
+            "mode=0 prod=1 semi=1 sep=1 delays=5,2 deb=3 cutontime=1 stopmold=1 openpulse=1 cams=1 period=211 latency=79", true, 30133, 1900 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
