@@ -1551,6 +1551,8 @@ void Walk::Event()
             skipped_ = 0;
             skipEndedMs_ = -1;
             Excuse(QStringLiteral("the skip command"));
+            recheckLeft_ = 0; // its Stop ends the cycle's re-checks
+            recheckUnderWay_ = false;
             w.StopDetect();
             operatorStopped_ = false;
             duties_.clear();
@@ -1571,6 +1573,8 @@ void Walk::Event()
             if (open_ && BoardOpen()) {
                 Owe(QStringLiteral("the start"), Now(), -1);
                 StartedCycle();
+                // Its cycle has the mould detection's re-checks anew.
+                recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
             }
         } else if (!operatorStopped_ && !latched_) {
             OperatorStop();
