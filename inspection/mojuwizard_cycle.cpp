@@ -1760,6 +1760,12 @@ void ZuZeWizard::CheckInput(int input)
             }
             Flash();
         }
+        // A later signal that kept closing held as the opening's is that
+        // opening's, also where its detection was judged and a pulsed
+        // mould-open input dropped meanwhile: closing stood held for it,
+        // so the mould cannot have closed, and its cycle frees closing.
+        if ((withheld & 2) && inputConfirmed[input] && input != kInOpen)
+            heldRises_ |= 1 << input;
     }
     // An opening whose debounce ends while an alarm is latched is one that
     // opened while it was latched: the release judges it.

@@ -501,6 +501,11 @@ void TestCycle::timeline_data()
                   "mould-open input falling meanwhile, held closing: its cycle judges the mould again")
         << "semi=1 sep=1 d0=2 d1=2"
         << "i0 +3 +250 i2 +3 =100 !i2 +50 i2 +3 !i0 +3 =100 +400 #3 =000";
+    QTest::newRow("separate detection signal, debounce: a second ejector back during the mould's countdown "
+                  "confirmed after the mould's OK, the mould-open input fallen meanwhile, held closing: its cycle "
+                  "judges the mould again")
+        << "semi=1 sep=1 deb=3 d0=5 d1=2"
+        << "i0 +310 =010 +50 i2 +350 =110 !i2 +150 #1 =100 +50 i2 +3 !i0 +150 #2 =100 +200 =100 +300 #3 =000";
     QTest::newRow("debounce: a later signal confirmed after the mould-open input has fallen is the opening's")
         << "semi=1 sep=1 deb=2 d0=5 d1=0"
         << "i0 +300 =010 +100 i2 +50 !i0 +1000 #2 =000";

@@ -1568,6 +1568,8 @@ void Walk::Event()
             skipped_ = 0;
             skipEndedMs_ = -1;
             Excuse(QStringLiteral("the skip command"));
+            recheckLeft_ = 0; // its Stop ends the cycle's re-checks
+            recheckUnderWay_ = false;
             w.StopDetect();
             operatorStopped_ = false;
             duties_.clear();
@@ -1588,6 +1590,8 @@ void Walk::Event()
             if (open_ && BoardOpen()) {
                 Owe(QStringLiteral("the start"), Now(), -1);
                 StartedCycle();
+                // Its cycle has the mould detection's re-checks anew.
+                recheckLeft_ = p.sys_fun != 4 && !p.ok_ng_pulse ? p.mold_redetect_times : 0;
             }
         } else if (!operatorStopped_ && !latched_) {
             OperatorStop();
@@ -2631,6 +2635,13 @@ void TestCycleWalk::walk_data()
         // with the mould open never judged the mould.
         { "random 10199: auto parts, semi-automatic, a camera loss while stopped over a confirmed opening, free run",
             "mode=3 prod=1 semi=1 delays=5,0 deb=2 tsafe=1 noeject=1 tpulse=6 stopmold=1 cams=2 period=51,188 latency=117,104", false, 10199, 2000 },
+        // A second separate detection signal rose while the mould
+        // detection counted down; its debounce ended after the mould's OK,
+        // which kept closing held for it, and the pulsed mould-open input
+        // had dropped: the signal was taken for no opening's, and the
+        // machine stood with closing held.
+        { "random 30133: semi-automatic, separate detection signal confirmed after the mould's OK, external trigger",
+            "mode=0 prod=1 semi=1 sep=1 delays=5,2 deb=3 cutontime=1 stopmold=1 openpulse=1 cams=1 period=211 latency=79", true, 30133, 1900 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
