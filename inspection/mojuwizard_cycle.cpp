@@ -1657,8 +1657,12 @@ void ZuZeWizard::SnapshotLatched(int d, int station)
 void ZuZeWizard::LatchedAlarmInputs()
 {
     const WizardPara& p = P();
-    int edge[4];
-    for (int i = 0; i < 4; ++i) {
+    // Every signal the machine gives while the alarm is latched is noted
+    // as it comes, also the multi-detection mode's steps on inputs 4 to 7:
+    // left waiting, its rise would be debounced only at the release, when
+    // the signal is long gone, and its step would never be taken.
+    int edge[8];
+    for (int i = 0; i < 8; ++i) {
         edge[i] = Trigger(i);
         NoteEdge(i, edge[i]);
     }

@@ -803,6 +803,11 @@ void TestCycle::multiDetection_data()
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 deb=2 delays=4,2"
         << "v:ONOOO i0 +303 i2 +600 #2 latched !i2 !i0 +100 i0 +300 i1 +3 +3 +3 !i1 +1000 #4 o=0:1 i2 +500 #5 "
            "o=0:0";
+    QTest::newRow("debounce: the next step's signal on input 4 that comes and goes while latched triggers it "
+                  "after the release")
+        << "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=0,0,0,0 deb=2"
+        << "v:OONOO i0 +250 #1 i2 +250 #2 i3 +250 #3 latched !i2 !i3 i4 +300 !i4 +3 i1 +3 +3 #4 free +300 #5 "
+           "o=0:0";
     QTest::newRow("a detection's delay counts from its input")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 delays=5,0"
         << "i0 +3 #0 +400 #0 +150 #1";

@@ -2586,6 +2586,11 @@ void TestCycleWalk::walk_data()
         // back), and the product the loss had cut off was never judged.
         { "random 9985: semi-automatic, separate detection signal, a door joining the mould detection after a loss",
             "mode=0 prod=1 semi=1 sep=1 delays=5,0 tsafe=1 stopmold=1 cams=2 period=96,51 latency=34,109", false, 9985, 300 },
+        // The last step's signal on input 4 came and went while a middle
+        // step's alarm was latched; left waiting, its rise was debounced
+        // only at the release, found gone, and the last step never came.
+        { "random 9209: multi-detection, the last step's signal on input 4 while latched, free run",
+            "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=1,0,3,1 prod=0 delays=3,1,0,0 deb=2 tsafe=1 cams=1 period=60 latency=176", false, 9209, 1900 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
