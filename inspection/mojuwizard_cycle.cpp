@@ -2152,8 +2152,20 @@ void ZuZeWizard::ContinueAfterRelease()
         if (opened)
             HoldOutputsOf(kInOpen, false);
     }
-    if (mode == 4)
+    if (mode == 4) {
+        // While skipping no opening is judged: closing that the alarm held
+        // over a closed mould goes free with the last detection judged
+        // again, on new pictures; the skipped openings would never free it.
+        const int last = gDNum - 1;
+        if (skipActive && owed == 0 && !loss_.holdsClamp && loss_.pending == 0 && loss_.doorQueue == 0
+            && !p.ok_ng_pulse && last >= 0 && last < 8 && p.detect_enable[last] && gpControlIO
+            && gpControlIO->IOOutActive(kOutClamp)) {
+            for (CycleCamera* cam : cycleCameras)
+                pendingCams[last] |= 1 << cam->slot;
+            run_.releaseRestarts |= 1 << last;
+        }
         return; // the sequence goes on from the released detection's OK (MultiNextInput)
+    }
     // The mould detection the alarm stopped counts down again after its own
     // delay where it was triggered already, where the cycle's start input
     // triggers it, or where its later signal (ejector back, a station's

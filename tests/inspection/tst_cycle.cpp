@@ -808,6 +808,10 @@ void TestCycle::multiDetection_data()
         << "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=0,0,0,0 deb=2"
         << "v:OONOO i0 +250 #1 i2 +250 #2 i3 +250 #3 latched !i2 !i3 i4 +300 !i4 +3 i1 +3 +3 #4 free +300 #5 "
            "o=0:0";
+    QTest::newRow("skipping: the release of a snapshot's alarm over the closed mould judges the last detection "
+                  "again, and its OK frees the closing the alarm held")
+        << "mode=4 count=2 rows=0,0 inputs=0 cut=1 skip=3"
+        << "skipon v:NOO snap0 +3 +3 latched o=0:1 i1 +3 +3 #2 free +300 #3 o=0:0,1:0";
     QTest::newRow("a detection's delay counts from its input")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 delays=5,0"
         << "i0 +3 #0 +400 #0 +150 #1";

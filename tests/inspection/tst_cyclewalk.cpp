@@ -2591,6 +2591,11 @@ void TestCycleWalk::walk_data()
         // only at the release, found gone, and the last step never came.
         { "random 9209: multi-detection, the last step's signal on input 4 while latched, free run",
             "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=1,0,3,1 prod=0 delays=3,1,0,0 deb=2 tsafe=1 cams=1 period=60 latency=176", false, 9209, 1900 },
+        // While skipping, a snapshot's alarm latched as the mould closed and
+        // held closing; the release left it held for the next opening's
+        // judgement, and the next opening was a skipped one.
+        { "random 10050: multi-detection, the release of a snapshot's alarm while skipping, free run",
+            "mode=4 count=2 rows=0,0 inputs=0 cut=1 prod=1 delays=0,0 deb=2 tsafe=1 timeout=10 skip=3 openpulse=1 cams=2 period=203,34 latency=87,187 alarmcutejector=1", false, 10050, 1800 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
