@@ -2156,10 +2156,15 @@ void ZuZeWizard::ContinueAfterRelease()
         // While skipping no opening is judged: closing that the alarm held
         // over a closed mould goes free with the last detection judged
         // again, on new pictures; the skipped openings would never free it.
+        // So does a camera loss's hold that left nothing for the door: the
+        // door that released the alarm is the one it waited for (the mould
+        // may stand open where the board's word does not show it, its
+        // mould-open input a pulse).
         const int last = gDNum - 1;
-        if (skipActive && owed == 0 && !loss_.holdsClamp && loss_.pending == 0 && loss_.doorQueue == 0
-            && !p.ok_ng_pulse && last >= 0 && last < 8 && p.detect_enable[last] && gpControlIO
-            && gpControlIO->IOOutActive(kOutClamp)) {
+        const bool skipHeld = skipActive && !loss_.holdsClamp && gpControlIO && gpControlIO->IOOutActive(kOutClamp);
+        const bool lossHeld = loss_.holdsClamp && !skipActive;
+        if ((skipHeld || lossHeld) && owed == 0 && loss_.pending == 0 && loss_.doorQueue == 0 && !p.ok_ng_pulse
+            && last >= 0 && last < 8 && p.detect_enable[last]) {
             for (CycleCamera* cam : cycleCameras)
                 pendingCams[last] |= 1 << cam->slot;
             run_.releaseRestarts |= 1 << last;

@@ -812,6 +812,10 @@ void TestCycle::multiDetection_data()
                   "again, and its OK frees the closing the alarm held")
         << "mode=4 count=2 rows=0,0 inputs=0 cut=1 skip=3"
         << "skipon v:NOO snap0 +3 +3 latched o=0:1 i1 +3 +3 #2 free +300 #3 o=0:0,1:0";
+    QTest::newRow("a camera loss's hold over the mould closed by the board's word: the door that releases a "
+                  "snapshot's alarm has the last detection judged, and its OK ends the hold")
+        << three + "cut=0,0,0"
+        << "v:NOO gone +3 +3 back +3 +3 o=0:1 snap1 +3 +3 #1 latched i1 +3 +3 #2 free +300 #3 o=0:0,3:0";
     QTest::newRow("a detection's delay counts from its input")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 delays=5,0"
         << "i0 +3 #0 +400 #0 +150 #1";

@@ -2596,6 +2596,11 @@ void TestCycleWalk::walk_data()
         // judgement, and the next opening was a skipped one.
         { "random 10050: multi-detection, the release of a snapshot's alarm while skipping, free run",
             "mode=4 count=2 rows=0,0 inputs=0 cut=1 prod=1 delays=0,0 deb=2 tsafe=1 timeout=10 skip=3 openpulse=1 cams=2 period=203,34 latency=87,187 alarmcutejector=1", false, 10050, 1800 },
+        // A camera loss held closing over a mould its pulsed input no longer
+        // showed open; the door the loss waited for came while a snapshot's
+        // alarm was latched and only released it: nothing judged the mould.
+        { "random 10871: multi-detection, the loss's door taken by a latched alarm, external trigger",
+            "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 prod=1 delays=0,1,1 deb=3 mncp=1 mpulse=5 skip=2 stopmold=1 openpulse=1 cams=2 period=130,67 latency=107,121 cutthimble=1", true, 10871, 2400 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
