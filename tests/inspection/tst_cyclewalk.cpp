@@ -2601,6 +2601,12 @@ void TestCycleWalk::walk_data()
         // alarm was latched and only released it: nothing judged the mould.
         { "random 10871: multi-detection, the loss's door taken by a latched alarm, external trigger",
             "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 prod=1 delays=0,1,1 deb=3 mncp=1 mpulse=5 skip=2 stopmold=1 openpulse=1 cams=2 period=130,67 latency=107,121 cutthimble=1", true, 10871, 2400 },
+        // Out of sequence, a later step's input came again after a camera
+        // loss and its cycle had the last detection owed: the door was
+        // refused, and the opening's own detection the loss left was never
+        // judged.
+        { "random 10795: multi-detection out of sequence, the loss's door behind a later step's cycle, external trigger",
+            "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=4,3,3,4 notseq=1 prod=1 delays=0,2,0,0 cams=2 period=182,42 latency=99,107", true, 10795, 1800 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
