@@ -1243,6 +1243,15 @@ bool ZuZeWizard::RunInputs()
         // input of the sequence's next detection.
         if (OpeningAwaitsSequence(pos))
             continue;
+        // Out of sequence the next detection of another input's group goes
+        // on first: an input that starts a cycle of its own waits for it, as
+        // every input waits while a delay counts (its cycle would make the
+        // group's judged detections owed again and drop the continuation).
+        if (p.sys_fun == 4 && p.multi_not_sequential && nextTrigInput >= 0 && nextTrigInput != pos
+            && StartsCycle(pos) && gpControlIO && (gpControlIO->IORiseWaiting(pos) || inputConfirmed[pos])) {
+            HoldWaitingOpening();
+            continue;
+        }
         bool accepted = false;
         // The multi-detection mode's next detection on the same input goes
         // on without an edge: a rise meanwhile (a new opening of the mould

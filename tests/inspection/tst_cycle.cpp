@@ -859,6 +859,10 @@ void TestCycle::multiDetection_data()
                   "of the opening waits for the door")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
         << "i0 +3 gone +3 +3 back +3 +3 i3 +3 +300 #1 o=0:1 i1 +3 +3 +3 +3 +3 +3 #4 o=0:0";
+    QTest::newRow("not in sequence: another step's input right after a group's first OK waits for the group's "
+                  "next detection on the same input")
+        << "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=0,0,0 notseq=1 delays=0,0,0,0"
+        << "i0 +3 #1 !i0 +3 i3 +3 #2 i2 +3 +3 +3 +3 det=0,2,3,1 o=0:0,1:0,3:0,4:0";
     QTest::newRow("not in sequence: the door judges what a camera loss left of the opening while a later "
                   "step's cycle has the last detection owed")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"

@@ -2607,6 +2607,12 @@ void TestCycleWalk::walk_data()
         // judged.
         { "random 10795: multi-detection out of sequence, the loss's door behind a later step's cycle, external trigger",
             "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=4,3,3,4 notseq=1 prod=1 delays=0,2,0,0 cams=2 period=182,42 latency=99,107", true, 10795, 1800 },
+        // Out of sequence, another step's input came right after the OK of
+        // a group's first detection: its cycle started first, made the
+        // group's judged detection owed again and dropped the group's next
+        // detection on the same input, the last one: closing stayed held.
+        { "random 20264: multi-detection out of sequence, another input before a group's next detection, external trigger",
+            "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=1,5,4 notseq=1 prod=1 delays=2,3,2,0 tsafe=1 cams=1 period=199 latency=175", true, 20264, 350 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
