@@ -2238,10 +2238,15 @@ void ZuZeWizard::NoteEdge(int input, bool edge)
     if (input >= 0 && input < 8)
         heldRises_ &= ~(1 << input);
     if (input == kInOpen) {
-        laterSinceOpening_ = 0;
+        laterSinceOpening_ = laterBehindOpening_;
+        laterBehindOpening_ = 0;
         latch_.openedWhile = latch_.openedWhile || viewState == 2;
     } else {
         laterSinceOpening_ |= 1 << input;
+        // A step's signal after a rise of the mould-open input that waits
+        // (the sequence before it still runs) is that opening's.
+        if (P().sys_fun == 4 && gpControlIO && gpControlIO->IORiseWaiting(kInOpen))
+            laterBehindOpening_ |= 1 << input;
     }
 }
 

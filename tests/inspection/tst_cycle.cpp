@@ -743,6 +743,10 @@ void TestCycle::multiDetection_data()
                   "the sequence is over")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2"
         << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 +3 +3 +3 det=0,1,0";
+    QTest::newRow("Not Cut: the next step's signal of an opening that waits for the sequence before it goes on "
+                  "with that opening's sequence")
+        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=2,2,2"
+        << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 #2 !i2 +3 i2 +3 #2 !i2 +3 i3 +3 +3 +3 +3 det=0,1,2,0,1";
     QTest::newRow("the last detection judged while the mould opens again ends the sequence: the opening starts "
                   "the next cycle")
         << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 delays=0,0,0"

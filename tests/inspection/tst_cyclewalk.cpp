@@ -2613,6 +2613,12 @@ void TestCycleWalk::walk_data()
         // detection on the same input, the last one: closing stayed held.
         { "random 20264: multi-detection out of sequence, another input before a group's next detection, external trigger",
             "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=1,5,4 notseq=1 prod=1 delays=2,3,2,0 tsafe=1 cams=1 period=199 latency=175", true, 20264, 350 },
+        // In sequence, the mould opened again while the last steps were
+        // owed; the next step's signals of that opening came before its rise
+        // was taken, which then forgot them: its sequence waited for a signal
+        // already given.
+        { "random 20432: multi-detection, the signals of an opening waiting behind the sequence, free run",
+            "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=5,2,4 prod=1 delays=1,2,1,1 cams=2 period=41,202 latency=101,110", false, 20432, 800 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
