@@ -1125,15 +1125,16 @@ bool ZuZeWizard::RunInputs()
         }
     } else if (loss_.holdsClamp && runState != 3
         && (pendingCams[MouldSlot()] == 0
-            || (p.sys_fun == 4 && p.multi_not_sequential && loss_.pending != 0))
+            || (p.sys_fun == 4 && p.multi_not_sequential))
         && !DelayRuns()
         && !DetectionInput(kInSafety) && Trigger(kInSafety)) {
         // Clamping is still blocked for a camera loss and no cycle is under
         // way to judge the mould (a later step's cycle out of sequence,
         // whose last detection may stand owed, judges only its own input's
-        // detections: what the loss left of the opening is the door's): the
-        // operator at the open safety door has it judged on new pictures.
-        // The door input is left alone when it triggers a detection.
+        // detections: what the loss left of the opening, and the hold, are
+        // the door's): the operator at the open safety door has it judged
+        // on new pictures. The door input is left alone when it triggers a
+        // detection.
         DoorRedetect();
         return false;
     }

@@ -872,6 +872,10 @@ void TestCycle::multiDetection_data()
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
         << "i0 +3 gone +3 +3 back +3 +3 i3 +3 +300 #1 !i3 +3 i2 +3 +300 #2 o=0:1,1:1 !i2 +3 i1 +3 +3 +3 +300 "
            "+300 det=2,1,0,2 o=0:0,1:0";
+    QTest::newRow("not in sequence: a camera loss's hold over the closed mould, a later step's cycle owes the last "
+                  "detection: the door has the last detection judged, and its OK ends the hold")
+        << three + "cut=0,0,0 notseq=1"
+        << "gone +3 +3 back +3 +3 o=0:1 i2 +3 +3 #1 !i2 +3 o=0:1 i1 +3 +3 +3 +300 det=1,2 o=0:0";
     QTest::newRow("not in sequence: after a later step's cycle the door still judges what a camera loss left of "
                   "the opening")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"

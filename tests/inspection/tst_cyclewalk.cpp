@@ -2619,6 +2619,12 @@ void TestCycleWalk::walk_data()
         // already given.
         { "random 20432: multi-detection, the signals of an opening waiting behind the sequence, free run",
             "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=5,2,4 prod=1 delays=1,2,1,1 cams=2 period=41,202 latency=101,110", false, 20432, 800 },
+        // Out of sequence, a camera loss held closing over a mould its pulsed
+        // input no longer showed open and left nothing else; a later step's
+        // cycle owed the last detection on its own input, and the door that
+        // would have the mould judged was refused.
+        { "random 20716: multi-detection out of sequence, the loss's hold and a later step's cycle, free run",
+            "mode=4 count=4 rows=0,1,1,2 inputs=0,1,2 cut=4,1,5 notseq=1 prod=0 delays=1,1,1,1 deb=1 cutontime=1 esna=1 stopmold=1 openpulse=1 cams=3 period=79,157,110 latency=188,37,70", false, 20716, 900 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
