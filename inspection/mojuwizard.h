@@ -645,6 +645,10 @@ private:
     OpeningPictures opening_;
     // The inputs that rose since the mould last opened (bit i: input i).
     int laterSinceOpening_ = 0;
+    // The multi-detection mode's inputs that rose while the mould's new
+    // opening waited to be taken (behind the sequence before it): that
+    // opening's once it is taken.
+    int laterBehindOpening_ = 0;
     // Later signals (bit i: input i) whose rise held as an opening's while
     // it waited: taken, they count as that opening's.
     int heldRises_ = 0;

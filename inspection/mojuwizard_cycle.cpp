@@ -1134,14 +1134,15 @@ bool ZuZeWizard::RunInputs()
         }
     } else if (loss_.holdsClamp && runState != 3
         && (pendingCams[MouldSlot()] == 0
-            || (p.sys_fun == 4 && p.multi_not_sequential && ((loss_.pending >> MouldSlot()) & 1)))
+            || (p.sys_fun == 4 && p.multi_not_sequential))
         && !DelayRuns()
         && !DetectionInput(kInSafety) && Trigger(kInSafety)) {
         // Clamping is still blocked for a camera loss and no cycle is under
-        // way to judge the mould (a later step's cycle out of sequence that
-        // left the loss's mould detection owed judges it only on its own
-        // input): the operator at the open safety door has it judged on new
-        // pictures. The door input is left alone when it triggers a
+        // way to judge the mould (a later step's cycle out of sequence,
+        // whose last detection may stand owed, judges only its own input's
+        // detections: what the loss left of the opening, and the hold, are
+        // the door's): the operator at the open safety door has it judged
+        // on new pictures. The door input is left alone when it triggers a
         // detection.
         DoorRedetect();
         return false;
@@ -1264,6 +1265,15 @@ bool ZuZeWizard::RunInputs()
         // input of the sequence's next detection.
         if (OpeningAwaitsSequence(pos))
             continue;
+        // Out of sequence the next detection of another input's group goes
+        // on first: an input that starts a cycle of its own waits for it, as
+        // every input waits while a delay counts (its cycle would make the
+        // group's judged detections owed again and drop the continuation).
+        if (p.sys_fun == 4 && p.multi_not_sequential && nextTrigInput >= 0 && nextTrigInput != pos
+            && StartsCycle(pos) && gpControlIO && (gpControlIO->IORiseWaiting(pos) || inputConfirmed[pos])) {
+            HoldWaitingOpening();
+            continue;
+        }
         bool accepted = false;
         // The multi-detection mode's next detection on the same input goes
         // on without an edge: a rise meanwhile (a new opening of the mould
@@ -1678,8 +1688,12 @@ void ZuZeWizard::SnapshotLatched(int d, int station)
 void ZuZeWizard::LatchedAlarmInputs()
 {
     const WizardPara& p = P();
-    int edge[4];
-    for (int i = 0; i < 4; ++i) {
+    // Every signal the machine gives while the alarm is latched is noted
+    // as it comes, also the multi-detection mode's steps on inputs 4 to 7:
+    // left waiting, its rise would be debounced only at the release, when
+    // the signal is long gone, and its step would never be taken.
+    int edge[8];
+    for (int i = 0; i < 8; ++i) {
         edge[i] = Trigger(i);
         NoteEdge(i, edge[i]);
     }
@@ -2175,8 +2189,25 @@ void ZuZeWizard::ContinueAfterRelease()
         if (opened)
             HoldOutputsOf(kInOpen, false);
     }
-    if (mode == 4)
+    if (mode == 4) {
+        // While skipping no opening is judged: closing that the alarm held
+        // over a closed mould goes free with the last detection judged
+        // again, on new pictures; the skipped openings would never free it.
+        // So does a camera loss's hold that left nothing for the door: the
+        // door that released the alarm is the one it waited for (the mould
+        // may stand open where the board's word does not show it, its
+        // mould-open input a pulse).
+        const int last = gDNum - 1;
+        const bool skipHeld = skipActive && !loss_.holdsClamp && gpControlIO && gpControlIO->IOOutActive(kOutClamp);
+        const bool lossHeld = loss_.holdsClamp && !skipActive;
+        if ((skipHeld || lossHeld) && owed == 0 && loss_.pending == 0 && loss_.doorQueue == 0 && !p.ok_ng_pulse
+            && last >= 0 && last < 8 && p.detect_enable[last]) {
+            for (CycleCamera* cam : cycleCameras)
+                pendingCams[last] |= 1 << cam->slot;
+            run_.releaseRestarts |= 1 << last;
+        }
         return; // the sequence goes on from the released detection's OK (MultiNextInput)
+    }
     // The mould detection the alarm stopped counts down again after its own
     // delay where it was triggered already, where the cycle's start input
     // triggers it, or where its later signal (ejector back, a station's
@@ -2235,10 +2266,15 @@ void ZuZeWizard::NoteEdge(int input, bool edge)
     if (input >= 0 && input < 8)
         heldRises_ &= ~(1 << input);
     if (input == kInOpen) {
-        laterSinceOpening_ = 0;
+        laterSinceOpening_ = laterBehindOpening_;
+        laterBehindOpening_ = 0;
         latch_.openedWhile = latch_.openedWhile || viewState == 2;
     } else {
         laterSinceOpening_ |= 1 << input;
+        // A step's signal after a rise of the mould-open input that waits
+        // (the sequence before it still runs) is that opening's.
+        if (P().sys_fun == 4 && gpControlIO && gpControlIO->IORiseWaiting(kInOpen))
+            laterBehindOpening_ |= 1 << input;
     }
 }
 

@@ -155,6 +155,9 @@ bool ZuZeWizard::MultiTrigger(int pos, bool started)
         if (!p.detect_enable[d] || p.detect_input[d] != pos || pendingCams[d] == 0 || timerUp[d]->isActive())
             continue;
         multiDetIdx = d;
+        // The signal this step takes is no signal of an opening waiting
+        // behind it.
+        laterBehindOpening_ &= ~(1 << pos);
         const int w = p.trigInDelay[d];
         // Only the detection the opening starts judges the opening's
         // picture; every later one a picture of after the steps before it.

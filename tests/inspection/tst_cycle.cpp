@@ -761,6 +761,10 @@ void TestCycle::multiDetection_data()
                   "the sequence is over")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2"
         << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 +3 +3 +3 det=0,1,0";
+    QTest::newRow("Not Cut: the next step's signal of an opening that waits for the sequence before it goes on "
+                  "with that opening's sequence")
+        << "mode=4 count=3 rows=0,1,2 inputs=0,1,2 cut=2,2,2"
+        << "i0 +3 #1 !i0 +3 i0 +3 #1 i2 +3 #2 !i2 +3 i2 +3 #2 !i2 +3 i3 +3 +3 +3 +3 det=0,1,2,0,1";
     QTest::newRow("the last detection judged while the mould opens again ends the sequence: the opening starts "
                   "the next cycle")
         << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 delays=0,0,0"
@@ -821,6 +825,19 @@ void TestCycle::multiDetection_data()
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 deb=2 delays=4,2"
         << "v:ONOOO i0 +303 i2 +600 #2 latched !i2 !i0 +100 i0 +300 i1 +3 +3 +3 !i1 +1000 #4 o=0:1 i2 +500 #5 "
            "o=0:0";
+    QTest::newRow("debounce: the next step's signal on input 4 that comes and goes while latched triggers it "
+                  "after the release")
+        << "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=0,0,0,0 deb=2"
+        << "v:OONOO i0 +250 #1 i2 +250 #2 i3 +250 #3 latched !i2 !i3 i4 +300 !i4 +3 i1 +3 +3 #4 free +300 #5 "
+           "o=0:0";
+    QTest::newRow("skipping: the release of a snapshot's alarm over the closed mould judges the last detection "
+                  "again, and its OK frees the closing the alarm held")
+        << "mode=4 count=2 rows=0,0 inputs=0 cut=1 skip=3"
+        << "skipon v:NOO snap0 +3 +3 latched o=0:1 i1 +3 +3 #2 free +300 #3 o=0:0,1:0";
+    QTest::newRow("a camera loss's hold over the mould closed by the board's word: the door that releases a "
+                  "snapshot's alarm has the last detection judged, and its OK ends the hold")
+        << three + "cut=0,0,0"
+        << "v:NOO gone +3 +3 back +3 +3 o=0:1 snap1 +3 +3 #1 latched i1 +3 +3 #2 free +300 #3 o=0:0,3:0";
     QTest::newRow("a detection's delay counts from its input")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 delays=5,0"
         << "i0 +3 #0 +400 #0 +150 #1";
@@ -864,6 +881,19 @@ void TestCycle::multiDetection_data()
                   "of the opening waits for the door")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
         << "i0 +3 gone +3 +3 back +3 +3 i3 +3 +300 #1 o=0:1 i1 +3 +3 +3 +3 +3 +3 #4 o=0:0";
+    QTest::newRow("not in sequence: another step's input right after a group's first OK waits for the group's "
+                  "next detection on the same input")
+        << "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=0,0,0 notseq=1 delays=0,0,0,0"
+        << "i0 +3 #1 !i0 +3 i3 +3 #2 i2 +3 +3 +3 +3 det=0,2,3,1 o=0:0,1:0,3:0,4:0";
+    QTest::newRow("not in sequence: the door judges what a camera loss left of the opening while a later "
+                  "step's cycle has the last detection owed")
+        << three + "cut=0,0,0 notseq=1 delays=2,2,2"
+        << "i0 +3 gone +3 +3 back +3 +3 i3 +3 +300 #1 !i3 +3 i2 +3 +300 #2 o=0:1,1:1 !i2 +3 i1 +3 +3 +3 +300 "
+           "+300 det=2,1,0,2 o=0:0,1:0";
+    QTest::newRow("not in sequence: a camera loss's hold over the closed mould, a later step's cycle owes the last "
+                  "detection: the door has the last detection judged, and its OK ends the hold")
+        << three + "cut=0,0,0 notseq=1"
+        << "gone +3 +3 back +3 +3 o=0:1 i2 +3 +3 #1 !i2 +3 o=0:1 i1 +3 +3 +3 +300 det=1,2 o=0:0";
     QTest::newRow("not in sequence: after a later step's cycle the door still judges what a camera loss left of "
                   "the opening")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"

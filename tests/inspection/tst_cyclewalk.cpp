@@ -2642,6 +2642,45 @@ void TestCycleWalk::walk_data()
         // machine stood with closing held.
         { "random 30133: semi-automatic, separate detection signal confirmed after the mould's OK, external trigger",
             "mode=0 prod=1 semi=1 sep=1 delays=5,2 deb=3 cutontime=1 stopmold=1 openpulse=1 cams=1 period=211 latency=79", true, 30133, 1900 },
+        // The last step's signal on input 4 came and went while a middle
+        // step's alarm was latched; left waiting, its rise was debounced
+        // only at the release, found gone, and the last step never came.
+        { "random 9209: multi-detection, the last step's signal on input 4 while latched, free run",
+            "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=1,0,3,1 prod=0 delays=3,1,0,0 deb=2 tsafe=1 cams=1 period=60 latency=176", false, 9209, 1900 },
+        // While skipping, a snapshot's alarm latched as the mould closed and
+        // held closing; the release left it held for the next opening's
+        // judgement, and the next opening was a skipped one.
+        { "random 10050: multi-detection, the release of a snapshot's alarm while skipping, free run",
+            "mode=4 count=2 rows=0,0 inputs=0 cut=1 prod=1 delays=0,0 deb=2 tsafe=1 timeout=10 skip=3 openpulse=1 cams=2 period=203,34 latency=87,187 alarmcutejector=1", false, 10050, 1800 },
+        // A camera loss held closing over a mould its pulsed input no longer
+        // showed open; the door the loss waited for came while a snapshot's
+        // alarm was latched and only released it: nothing judged the mould.
+        { "random 10871: multi-detection, the loss's door taken by a latched alarm, external trigger",
+            "mode=4 count=3 rows=0,0,0 inputs=0 cut=1 prod=1 delays=0,1,1 deb=3 mncp=1 mpulse=5 skip=2 stopmold=1 openpulse=1 cams=2 period=130,67 latency=107,121 cutthimble=1", true, 10871, 2400 },
+        // Out of sequence, a later step's input came again after a camera
+        // loss and its cycle had the last detection owed: the door was
+        // refused, and the opening's own detection the loss left was never
+        // judged.
+        { "random 10795: multi-detection out of sequence, the loss's door behind a later step's cycle, external trigger",
+            "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=4,3,3,4 notseq=1 prod=1 delays=0,2,0,0 cams=2 period=182,42 latency=99,107", true, 10795, 1800 },
+        // Out of sequence, another step's input came right after the OK of
+        // a group's first detection: its cycle started first, made the
+        // group's judged detection owed again and dropped the group's next
+        // detection on the same input, the last one: closing stayed held.
+        { "random 20264: multi-detection out of sequence, another input before a group's next detection, external trigger",
+            "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=1,5,4 notseq=1 prod=1 delays=2,3,2,0 tsafe=1 cams=1 period=199 latency=175", true, 20264, 350 },
+        // In sequence, the mould opened again while the last steps were
+        // owed; the next step's signals of that opening came before its rise
+        // was taken, which then forgot them: its sequence waited for a signal
+        // already given.
+        { "random 20432: multi-detection, the signals of an opening waiting behind the sequence, free run",
+            "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=5,2,4 prod=1 delays=1,2,1,1 cams=2 period=41,202 latency=101,110", false, 20432, 800 },
+        // Out of sequence, a camera loss held closing over a mould its pulsed
+        // input no longer showed open and left nothing else; a later step's
+        // cycle owed the last detection on its own input, and the door that
+        // would have the mould judged was refused.
+        { "random 20716: multi-detection out of sequence, the loss's hold and a later step's cycle, free run",
+            "mode=4 count=4 rows=0,1,1,2 inputs=0,1,2 cut=4,1,5 notseq=1 prod=0 delays=1,1,1,1 deb=1 cutontime=1 esna=1 stopmold=1 openpulse=1 cams=3 period=79,157,110 latency=188,37,70", false, 20716, 900 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
