@@ -351,7 +351,7 @@ private:
     void ManualSnapshot();
     void LatchedAlarmInputs();
     void StoppedInputs();
-    // Keeps laterSinceOpening_ with the edges of the inputs.
+    // Keeps laterSinceOpening_ and riseMs_ with the edges of the inputs.
     void NoteEdge(int input, bool edge);
     // Takes the rises of inputs 0 to inputs - 1 that wait to be looked at,
     // and drops them.
@@ -645,6 +645,8 @@ private:
     OpeningPictures opening_;
     // The inputs that rose since the mould last opened (bit i: input i).
     int laterSinceOpening_ = 0;
+    // When each input's last rise was seen (the pass that took it).
+    qint64 riseMs_[8] = {};
     // Later signals (bit i: input i) whose rise held as an opening's while
     // it waited: taken, they count as that opening's.
     int heldRises_ = 0;

@@ -1222,6 +1222,7 @@ bool ZuZeWizard::RunInputs()
 
     bool cycleStarted = false;
     bool wentOn = false;
+    int unclaimed = 0;
     for (int pos = 0; pos < 8; ++pos) {
         // A second cycle does not start in the pass that started one (the
         // turntable's other station, in the pass of a start's open mould):
@@ -1326,6 +1327,18 @@ bool ZuZeWizard::RunInputs()
                 started = cycleStarted = true;
             }
         }
+        // The turntable: the inputs go in ascending order, so a later
+        // signal (ejector back) that came with or after a station's rise
+        // and waited with it is taken first and finds no cycle to re-arm.
+        // It is the station's: its mould detection counts down after its
+        // own delay rather than wait for a signal the machine has given
+        // already.
+        const int later = p.detect_input[1];
+        if (p.sys_fun == 2 && !started && pendingCams[1] == 0)
+            unclaimed |= 1 << pos;
+        else if (p.sys_fun == 2 && started && later >= 0 && later < 8 && ((unclaimed >> later) & 1)
+            && riseMs_[later] >= riseMs_[pos])
+            resetDelayDet = 1;
         if (TriggerDetections(pos, started))
             return false;
         wentOn = wentOn || goesOn;
@@ -2205,8 +2218,10 @@ void ZuZeWizard::NoteEdge(int input, bool edge)
     if (!edge)
         return;
     // A new rise, or one taken elsewhere: what held for the last is over.
-    if (input >= 0 && input < 8)
+    if (input >= 0 && input < 8) {
         heldRises_ &= ~(1 << input);
+        riseMs_[input] = Clock::monotonicMs();
+    }
     if (input == kInOpen) {
         laterSinceOpening_ = 0;
         latch_.openedWhile = latch_.openedWhile || viewState == 2;

@@ -597,6 +597,12 @@ void TestCycle::timeline_data()
         << "mode=2 station=3 delays=5,1,5,1"
         << "i0 +3 +800 det=1,0 =000 i3 +3 =110 +100 v:NOOO snap1 +3 +3 latched i1 +3 +3 free +800 "
            "det=1,0,3,1,1,3,2 =000";
+    // The inputs go in ascending order: ejector back, which came after the
+    // other station's opening, is taken before it.
+    QTest::newRow("turntable, semi-automatic: ejector back after the other station's opening, both behind a "
+                  "countdown: that station's mould detection counts down without another signal")
+        << "mode=2 station=2 prod=0 semi=1 delays=5,5,5,5"
+        << "i0 +3 =100 i2 +3 !i2 +100 i3 +3 =100 i2 +3 !i2 +3 +500 det=1 =100 +600 det=1,3 =000";
     // The other station's opening holds at once, also behind a countdown,
     // and with a debounce once the debounce confirms it.
     QTest::newRow("turntable: the other station's opening during the first station's countdown holds closing "

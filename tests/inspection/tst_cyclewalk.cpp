@@ -2586,6 +2586,12 @@ void TestCycleWalk::walk_data()
         // back), and the product the loss had cut off was never judged.
         { "random 9985: semi-automatic, separate detection signal, a door joining the mould detection after a loss",
             "mode=0 prod=1 semi=1 sep=1 delays=5,0 tsafe=1 stopmold=1 cams=2 period=96,51 latency=34,109", false, 9985, 300 },
+        // The other station opened, and ejector back came after it, behind
+        // the countdown whose NG latched the alarm; after the release both
+        // were taken in ascending order: ejector back found no cycle, and
+        // the station's cycle held closing waiting for it.
+        { "random 9111: turntable, semi-automatic, ejector back taken before the station's opening, free run",
+            "mode=2 station=2 prod=0 semi=1 delays=2,1,1,1 deb=2 cams=2 period=74,205 latency=48,101", false, 9111, 1000 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
