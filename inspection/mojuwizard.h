@@ -673,6 +673,10 @@ private:
         // The latch holds closing (the alarm output on implies it); it was
         // free before: the release frees it again.
         bool heldClamp = false;
+        // It took over a clamp pulse under way: the mould stood open for
+        // the pulse, which frees closing by its time whatever the mould-open
+        // input does (a pulse of its own).
+        bool heldPulse = false;
         // The mould opened while the alarm was latched (its rise, its
         // confirmed debounce, or one that waited when the alarm latched).
         bool openedWhile = false;

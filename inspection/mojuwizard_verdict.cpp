@@ -624,6 +624,7 @@ void ZuZeWizard::LatchAlarm()
     if (p.mold_ng_clamp_pulse && timerNotAllowClose->isActive()) {
         timerNotAllowClose->stop();
         latch_.heldClamp = true;
+        latch_.heldPulse = true;
     }
     if (gpControlIO && gpControlIO->IOOutActive(kOutAlarm) && !gpControlIO->IOOutActive(kOutClamp)) {
         SetOut(kOutClamp, 1);
@@ -688,9 +689,10 @@ void ZuZeWizard::ClearAlarm(int slot)
         SetOut(kOutAlarm, 0);
         // Closing the alarm alone held goes free again, unless a loss holds
         // it or the detection that frees it is still to come. A closed
-        // mould stays held until its next opening is judged.
+        // mould stays held until its next opening is judged; one that a
+        // clamp pulse held when the alarm latched has not closed since.
         if (latch_.heldClamp && !loss_.holdsClamp && pendingCams[MouldSlot()] == 0 && !SeparateProductOwed()
-            && MouldOpenNow())
+            && (MouldOpenNow() || latch_.heldPulse))
             SetOut(kOutClamp, 0);
         if (mode != 4 && slot == 0 && MayFree(0))
             SetOut(kOutEjector, 0);

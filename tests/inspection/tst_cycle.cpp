@@ -597,6 +597,10 @@ void TestCycle::timeline_data()
         << "mode=2 station=3 delays=5,1,5,1"
         << "i0 +3 +800 det=1,0 =000 i3 +3 =110 +100 v:NOOO snap1 +3 +3 latched i1 +3 +3 free +800 "
            "det=1,0,3,1,1,3,2 =000";
+    QTest::newRow("clamp pulse, a mould-open pulse: the release of a product alarm that latched during the mould "
+                  "NG's pulse frees closing")
+        << "mode=2 station=0 mncp=1 mpulse=10 delays=5,1,5,1"
+        << "v:NNO i0 +3 +150 #1 o=0:1 !i0 +400 #2 latched o=0:1 +1000 o=0:1 i1 +3 +3 #3 free o=0:0,2:0";
     // The inputs go in ascending order: ejector back, which came after the
     // other station's opening, is taken before it.
     QTest::newRow("turntable, semi-automatic: ejector back after the other station's opening, both behind a "

@@ -2592,6 +2592,11 @@ void TestCycleWalk::walk_data()
         // the station's cycle held closing waiting for it.
         { "random 9111: turntable, semi-automatic, ejector back taken before the station's opening, free run",
             "mode=2 station=2 prod=0 semi=1 delays=2,1,1,1 deb=2 cams=2 period=74,205 latency=48,101", false, 9111, 1000 },
+        // A product NG latched the alarm during the mould NG's clamp pulse;
+        // its release kept closing held, the mould-open pulse having
+        // dropped, though the mould stood open for the pulse.
+        { "random 9349: turntable, clamp pulse, a product alarm over the mould NG's pulse, free run",
+            "mode=2 station=0 prod=1 delays=5,1,5,2 mncp=1 mpulse=6 noeject=1 tpulse=2 openpulse=1 cams=3 period=228,150,156 latency=116,133,149 alarmcutejector=1", false, 9349, 1700 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
