@@ -2107,11 +2107,16 @@ void Walk::Check()
 
     // Invariant 2: never standing silently.
     // (With the OK/NG pulses nothing is held as a level.)
+    // (A held ejector keeps no machine from closing: where closing is free
+    // and the machine stands on its own stop at a clamp pulse, until the
+    // operator sees to it, the ejector held, by the cut-off once the mould
+    // may close, stands nothing.)
+    const bool ownStop = pulseStopped_ && !Out(kOutClamp);
     bool held = false;
     for (int k : watched)
         held = held
             || (!p.ok_ng_pulse && Out(k) && !(windowMissed_ && model_.DelayRecut(k))
-                && !(cutoffStands_ && k == kOutEjector));
+                && !(cutoffStands_ && k == kOutEjector) && !(ownStop && k == kOutEjector));
     // Told, as the operator sees it: the alarm (its output, which the
     // door's opening silences, or the latched alarm's review), a camera
     // loss's record and box while it lasts, and what it left for the door
