@@ -472,6 +472,7 @@ private:
     qint64 clampWindowEndMs_ = -1; // the delay cut's clamp time: closing free until then
     bool windowMissed_ = false; // the machine missed that time and stands (until the next opening)
     bool cutoffStands_ = false; // the cut-off blocked the ejector before the machine ejected (until freed)
+    bool startCutoff_ = false; // a start that judges nothing left the ejector to its cut-off (until freed)
     qint64 doorTakenMs_ = -kHourMs; // the last door edge the cycle took (the lockout's start)
     bool operatorThisPass_ = false;
     qint64 silentSinceMs_ = -1;
@@ -1174,6 +1175,7 @@ void Walk::Opening()
     sinceOpening_.clear();
     windowMissed_ = false;
     cutoffStands_ = false;
+    startCutoff_ = false;
     ejection_ = 0;
     ejectorFreeSinceMs_ = -1;
     nextLater_ = 0;
@@ -1638,6 +1640,9 @@ void Walk::OperatorStart()
     w.StartDetect();
     // The start knows the mould open from the board's word (while
     // skipping it may take the opening as one of the skipped).
+    // A start that cannot see the mould open (its mould-open pulse has
+    // gone) judges nothing: the ejector is the cut-off's as at any start.
+    startCutoff_ = open_ && !BoardOpen();
     if (open_ && BoardOpen()) {
         Owe(QStringLiteral("the start"), Now(), -1);
         StartedCycle();
@@ -2083,12 +2088,13 @@ void Walk::Check()
     // (Only where that OK let the mould close: closing held as a level
     // freed in this pass, else free after it; and only where it took the
     // ejector the product's OK had freed: free before this pass, or freed
-    // by a product's OK in it.)
+    // by a product's OK in it; or the ejector a start that judged nothing
+    // left blocked, the opening's product owed to no judgement.)
     const bool mayClose = !Out(kOutClamp) && (!levelHold_ || ((previousOutputs_ >> kOutClamp) & 1));
     if (p.mold_cutoff && mode != 4 && open_ && ejection_ == 0 && Out(kOutEjector) && mayClose
         && !cutoffStands_) {
         bool mouldOk = false;
-        bool productOk = !((previousOutputs_ >> kOutEjector) & 1);
+        bool productOk = !((previousOutputs_ >> kOutEjector) & 1) || startCutoff_;
         for (const Judgement& j : passJudgements_) {
             bool good = j.cameras.size() >= cameraCount_;
             for (int id : j.frames)
@@ -2102,7 +2108,7 @@ void Walk::Check()
         }
     }
     if (!Out(kOutEjector))
-        cutoffStands_ = false;
+        cutoffStands_ = startCutoff_ = false;
     previousOutputs_ = outputs;
 
     // Invariant 2: never standing silently.
