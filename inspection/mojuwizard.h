@@ -680,6 +680,9 @@ private:
         // The mould opened while the alarm was latched (its rise, its
         // confirmed debounce, or one that waited when the alarm latched).
         bool openedWhile = false;
+        // The turntable: the other station (input 3) opened while the alarm
+        // was latched, or its rise waited when it latched.
+        bool otherStationWhile = false;
     };
     LatchState latch_;
     // Outputs (bit 0 the ejector, bit 1 closing) a verdict left held for

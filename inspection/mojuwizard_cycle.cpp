@@ -2124,6 +2124,21 @@ void ZuZeWizard::ContinueAfterRelease()
         if (pendingCams[s] != 0)
             owed |= 1 << s;
     }
+    // The turntable's other station that opened while the alarm was
+    // latched holds closing at once; its signal starts its cycle once
+    // nothing counts down, with ejector back that came after it (the
+    // release's too) where nothing else would take it.
+    if (latch.otherStationWhile && !skipActive) {
+        HoldOutputsOf(kInReserve, p.detect_enable[2] != 0);
+        inputConfirmed[kInReserve] = true;
+        const int later = p.detect_input[1];
+        if (later > 0 && later < 8 && later != kInReserve && pendingCams[1] == 0
+            && riseMs_[later] >= riseMs_[kInReserve])
+            inputConfirmed[later] = true;
+        // Nothing of the latched cycle is left to go on with.
+        if (owed == 0 && !bySnapshot && !latch.openedWhile)
+            return;
+    }
     if (latch.openedWhile && (owed == 0 || bySnapshot) && StartsCycle(kInOpen) && !skipActive) {
         run_.freeUntilCycle = true;
         HoldOutputsOf(kInOpen, p.detect_enable[0] != 0);
@@ -2226,6 +2241,8 @@ void ZuZeWizard::NoteEdge(int input, bool edge)
         laterSinceOpening_ = 0;
         latch_.openedWhile = latch_.openedWhile || viewState == 2;
     } else {
+        if (input == kInReserve && viewState == 2 && P().sys_fun == 2 && StartsCycle(kInReserve))
+            latch_.otherStationWhile = true;
         laterSinceOpening_ |= 1 << input;
     }
 }

@@ -601,6 +601,14 @@ void TestCycle::timeline_data()
                   "NG's pulse frees closing")
         << "mode=2 station=0 mncp=1 mpulse=10 delays=5,1,5,1"
         << "v:NNO i0 +3 +150 #1 o=0:1 !i0 +400 #2 latched o=0:1 +1000 o=0:1 i1 +3 +3 #3 free o=0:0,2:0";
+    QTest::newRow("turntable: the other station's opening while an alarm is latched is judged after the "
+                  "release, closing held until then")
+        << "mode=2 station=2 delays=1,1,1,1"
+        << "v:ONOOOO i0 +3 +150 latched =101 !i0 +3 i3 +3 !i3 +3 +500 i1 +3 +3 free =110 +1000 det=0,1,1,2,3 =000";
+    QTest::newRow("turntable, semi-automatic: the other station's opening and ejector back while an alarm is "
+                  "latched, ejector back releasing it: the station's mould detection counts down after the release")
+        << "mode=2 station=2 prod=0 semi=1 delays=1,1,1,1"
+        << "v:NOO i0 +3 +3 i2 +3 !i2 +150 latched !i0 +3 i3 +3 !i3 +3 +500 i2 +3 +3 free !i2 =100 +1000 det=1,1,3 =000";
     // The inputs go in ascending order: ejector back, which came after the
     // other station's opening, is taken before it.
     QTest::newRow("turntable, semi-automatic: ejector back after the other station's opening, both behind a "
