@@ -351,7 +351,7 @@ private:
     void ManualSnapshot();
     void LatchedAlarmInputs();
     void StoppedInputs();
-    // Keeps laterSinceOpening_ with the edges of the inputs.
+    // Keeps laterSinceOpening_ and riseMs_ with the edges of the inputs.
     void NoteEdge(int input, bool edge);
     // Takes the rises of inputs 0 to inputs - 1 that wait to be looked at,
     // and drops them.
@@ -649,6 +649,8 @@ private:
     // opening waited to be taken (behind the sequence before it): that
     // opening's once it is taken.
     int laterBehindOpening_ = 0;
+    // When each input's last rise was seen (the pass that took it).
+    qint64 riseMs_[8] = {};
     // Later signals (bit i: input i) whose rise held as an opening's while
     // it waited: taken, they count as that opening's.
     int heldRises_ = 0;
@@ -675,9 +677,16 @@ private:
         // The latch holds closing (the alarm output on implies it); it was
         // free before: the release frees it again.
         bool heldClamp = false;
+        // It took over a clamp pulse under way: the mould stood open for
+        // the pulse, which frees closing by its time whatever the mould-open
+        // input does (a pulse of its own).
+        bool heldPulse = false;
         // The mould opened while the alarm was latched (its rise, its
         // confirmed debounce, or one that waited when the alarm latched).
         bool openedWhile = false;
+        // The turntable: the other station (input 3) opened while the alarm
+        // was latched, or its rise waited when it latched.
+        bool otherStationWhile = false;
     };
     LatchState latch_;
     // Outputs (bit 0 the ejector, bit 1 closing) a verdict left held for

@@ -1244,6 +1244,7 @@ bool ZuZeWizard::RunInputs()
 
     bool cycleStarted = false;
     bool wentOn = false;
+    int unclaimed = 0;
     for (int pos = 0; pos < 8; ++pos) {
         // A second cycle does not start in the pass that started one (the
         // turntable's other station, in the pass of a start's open mould):
@@ -1357,6 +1358,18 @@ bool ZuZeWizard::RunInputs()
                 started = cycleStarted = true;
             }
         }
+        // The turntable: the inputs go in ascending order, so a later
+        // signal (ejector back) that came with or after a station's rise
+        // and waited with it is taken first and finds no cycle to re-arm.
+        // It is the station's: its mould detection counts down after its
+        // own delay rather than wait for a signal the machine has given
+        // already.
+        const int later = p.detect_input[1];
+        if (p.sys_fun == 2 && !started && pendingCams[1] == 0)
+            unclaimed |= 1 << pos;
+        else if (p.sys_fun == 2 && started && later >= 0 && later < 8 && ((unclaimed >> later) & 1)
+            && riseMs_[later] >= riseMs_[pos])
+            resetDelayDet = 1;
         if (TriggerDetections(pos, started))
             return false;
         wentOn = wentOn || goesOn;
@@ -2152,6 +2165,21 @@ void ZuZeWizard::ContinueAfterRelease()
         if (pendingCams[s] != 0)
             owed |= 1 << s;
     }
+    // The turntable's other station that opened while the alarm was
+    // latched holds closing at once; its signal starts its cycle once
+    // nothing counts down, with ejector back that came after it (the
+    // release's too) where nothing else would take it.
+    if (latch.otherStationWhile && !skipActive) {
+        HoldOutputsOf(kInReserve, p.detect_enable[2] != 0);
+        inputConfirmed[kInReserve] = true;
+        const int later = p.detect_input[1];
+        if (later > 0 && later < 8 && later != kInReserve && pendingCams[1] == 0
+            && riseMs_[later] >= riseMs_[kInReserve])
+            inputConfirmed[later] = true;
+        // Nothing of the latched cycle is left to go on with.
+        if (owed == 0 && !bySnapshot && !latch.openedWhile)
+            return;
+    }
     if (latch.openedWhile && (owed == 0 || bySnapshot) && StartsCycle(kInOpen) && !skipActive) {
         run_.freeUntilCycle = true;
         HoldOutputsOf(kInOpen, p.detect_enable[0] != 0);
@@ -2263,13 +2291,17 @@ void ZuZeWizard::NoteEdge(int input, bool edge)
     if (!edge)
         return;
     // A new rise, or one taken elsewhere: what held for the last is over.
-    if (input >= 0 && input < 8)
+    if (input >= 0 && input < 8) {
         heldRises_ &= ~(1 << input);
+        riseMs_[input] = Clock::monotonicMs();
+    }
     if (input == kInOpen) {
         laterSinceOpening_ = laterBehindOpening_;
         laterBehindOpening_ = 0;
         latch_.openedWhile = latch_.openedWhile || viewState == 2;
     } else {
+        if (input == kInReserve && viewState == 2 && P().sys_fun == 2 && StartsCycle(kInReserve))
+            latch_.otherStationWhile = true;
         laterSinceOpening_ |= 1 << input;
         // A step's signal after a rise of the mould-open input that waits
         // (the sequence before it still runs) is that opening's.

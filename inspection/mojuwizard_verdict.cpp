@@ -624,6 +624,7 @@ void ZuZeWizard::LatchAlarm()
     if (p.mold_ng_clamp_pulse && timerNotAllowClose->isActive()) {
         timerNotAllowClose->stop();
         latch_.heldClamp = true;
+        latch_.heldPulse = true;
     }
     if (gpControlIO && gpControlIO->IOOutActive(kOutAlarm) && !gpControlIO->IOOutActive(kOutClamp)) {
         SetOut(kOutClamp, 1);
@@ -643,6 +644,8 @@ void ZuZeWizard::LatchAlarm()
     // behind the countdown or the wait for pictures) does not silence it:
     // the operator is told of the NG that latched.
     const bool alarmOn = gpControlIO && gpControlIO->IOOutActive(kOutAlarm);
+    const bool otherStationWaited = p.sys_fun == 2 && StartsCycle(kInReserve) && gpControlIO
+        && gpControlIO->IORiseWaiting(kInReserve);
     DropWaitingEdges(4);
     if (alarmOn && !gpControlIO->IOOutActive(kOutAlarm)) {
         SetOut(kOutAlarm, 1);
@@ -650,6 +653,7 @@ void ZuZeWizard::LatchAlarm()
     }
     viewState = 2;
     latch_.openedWhile = openingWaited;
+    latch_.otherStationWhile = otherStationWaited;
     Call(calls.showAllCameras);
     Call(calls.hideScreens);
     Call(calls.roiReset, false);
@@ -684,13 +688,14 @@ void ZuZeWizard::ClearAlarm(int slot)
         if (pendingCams[s] != 0 && s != slot)
             owed |= 1 << s;
     }
-    if (mode == 4 || slot == 0 || owed != 0 || latch_.openedWhile || loss_.holdsClamp) {
+    if (mode == 4 || slot == 0 || owed != 0 || latch_.openedWhile || latch_.otherStationWhile || loss_.holdsClamp) {
         SetOut(kOutAlarm, 0);
         // Closing the alarm alone held goes free again, unless a loss holds
         // it or the detection that frees it is still to come. A closed
-        // mould stays held until its next opening is judged.
+        // mould stays held until its next opening is judged; one that a
+        // clamp pulse held when the alarm latched has not closed since.
         if (latch_.heldClamp && !loss_.holdsClamp && pendingCams[MouldSlot()] == 0 && !SeparateProductOwed()
-            && MouldOpenNow())
+            && (MouldOpenNow() || latch_.heldPulse))
             SetOut(kOutClamp, 0);
         if (mode != 4 && slot == 0 && MayFree(0))
             SetOut(kOutEjector, 0);

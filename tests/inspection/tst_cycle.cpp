@@ -615,6 +615,24 @@ void TestCycle::timeline_data()
         << "mode=2 station=3 delays=5,1,5,1"
         << "i0 +3 +800 det=1,0 =000 i3 +3 =110 +100 v:NOOO snap1 +3 +3 latched i1 +3 +3 free +800 "
            "det=1,0,3,1,1,3,2 =000";
+    QTest::newRow("clamp pulse, a mould-open pulse: the release of a product alarm that latched during the mould "
+                  "NG's pulse frees closing")
+        << "mode=2 station=0 mncp=1 mpulse=10 delays=5,1,5,1"
+        << "v:NNO i0 +3 +150 #1 o=0:1 !i0 +400 #2 latched o=0:1 +1000 o=0:1 i1 +3 +3 #3 free o=0:0,2:0";
+    QTest::newRow("turntable: the other station's opening while an alarm is latched is judged after the "
+                  "release, closing held until then")
+        << "mode=2 station=2 delays=1,1,1,1"
+        << "v:ONOOOO i0 +3 +150 latched =101 !i0 +3 i3 +3 !i3 +3 +500 i1 +3 +3 free =110 +1000 det=0,1,1,2,3 =000";
+    QTest::newRow("turntable, semi-automatic: the other station's opening and ejector back while an alarm is "
+                  "latched, ejector back releasing it: the station's mould detection counts down after the release")
+        << "mode=2 station=2 prod=0 semi=1 delays=1,1,1,1"
+        << "v:NOO i0 +3 +3 i2 +3 !i2 +150 latched !i0 +3 i3 +3 !i3 +3 +500 i2 +3 +3 free !i2 =100 +1000 det=1,1,3 =000";
+    // The inputs go in ascending order: ejector back, which came after the
+    // other station's opening, is taken before it.
+    QTest::newRow("turntable, semi-automatic: ejector back after the other station's opening, both behind a "
+                  "countdown: that station's mould detection counts down without another signal")
+        << "mode=2 station=2 prod=0 semi=1 delays=5,5,5,5"
+        << "i0 +3 =100 i2 +3 !i2 +100 i3 +3 =100 i2 +3 !i2 +3 +500 det=1 =100 +600 det=1,3 =000";
     // The other station's opening holds at once, also behind a countdown,
     // and with a debounce once the debounce confirms it.
     QTest::newRow("turntable: the other station's opening during the first station's countdown holds closing "

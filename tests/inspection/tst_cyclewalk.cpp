@@ -474,6 +474,7 @@ private:
     qint64 clampWindowEndMs_ = -1; // the delay cut's clamp time: closing free until then
     bool windowMissed_ = false; // the machine missed that time and stands (until the next opening)
     bool cutoffStands_ = false; // the cut-off blocked the ejector before the machine ejected (until freed)
+    bool startCutoff_ = false; // a start that judges nothing left the ejector to its cut-off (until freed)
     qint64 doorTakenMs_ = -kHourMs; // the last door edge the cycle took (the lockout's start)
     bool operatorThisPass_ = false;
     qint64 silentSinceMs_ = -1;
@@ -1189,6 +1190,7 @@ void Walk::Opening()
     sinceOpening_.clear();
     windowMissed_ = false;
     cutoffStands_ = false;
+    startCutoff_ = false;
     ejection_ = 0;
     ejectorFreeSinceMs_ = -1;
     nextLater_ = 0;
@@ -1667,6 +1669,9 @@ void Walk::OperatorStart()
     w.StartDetect();
     // The start knows the mould open from the board's word (while
     // skipping it may take the opening as one of the skipped).
+    // A start that cannot see the mould open (its mould-open pulse has
+    // gone) judges nothing: the ejector is the cut-off's as at any start.
+    startCutoff_ = open_ && !BoardOpen();
     if (open_ && BoardOpen()) {
         Owe(QStringLiteral("the start"), Now(), -1);
         StartedCycle();
@@ -2113,12 +2118,13 @@ void Walk::Check()
     // (Only where that OK let the mould close: closing held as a level
     // freed in this pass, else free after it; and only where it took the
     // ejector the product's OK had freed: free before this pass, or freed
-    // by a product's OK in it.)
+    // by a product's OK in it; or the ejector a start that judged nothing
+    // left blocked, the opening's product owed to no judgement.)
     const bool mayClose = !Out(kOutClamp) && (!levelHold_ || ((previousOutputs_ >> kOutClamp) & 1));
     if (p.mold_cutoff && mode != 4 && open_ && ejection_ == 0 && Out(kOutEjector) && mayClose
         && !cutoffStands_) {
         bool mouldOk = false;
-        bool productOk = !((previousOutputs_ >> kOutEjector) & 1);
+        bool productOk = !((previousOutputs_ >> kOutEjector) & 1) || startCutoff_;
         for (const Judgement& j : passJudgements_) {
             bool good = j.cameras.size() >= cameraCount_;
             for (int id : j.frames)
@@ -2132,16 +2138,21 @@ void Walk::Check()
         }
     }
     if (!Out(kOutEjector))
-        cutoffStands_ = false;
+        cutoffStands_ = startCutoff_ = false;
     previousOutputs_ = outputs;
 
     // Invariant 2: never standing silently.
     // (With the OK/NG pulses nothing is held as a level.)
+    // (A held ejector keeps no machine from closing: where closing is free
+    // and the machine stands on its own stop at a clamp pulse, until the
+    // operator sees to it, the ejector held, by the cut-off once the mould
+    // may close, stands nothing.)
+    const bool ownStop = pulseStopped_ && !Out(kOutClamp);
     bool held = false;
     for (int k : watched)
         held = held
             || (!p.ok_ng_pulse && Out(k) && !(windowMissed_ && model_.DelayRecut(k))
-                && !(cutoffStands_ && k == kOutEjector));
+                && !(cutoffStands_ && k == kOutEjector) && !(ownStop && k == kOutEjector));
     // Told, as the operator sees it: the alarm (its output, which the
     // door's opening silences, or the latched alarm's review), a camera
     // loss's record and box while it lasts, and what it left for the door
@@ -2681,6 +2692,17 @@ void TestCycleWalk::walk_data()
         // would have the mould judged was refused.
         { "random 20716: multi-detection out of sequence, the loss's hold and a later step's cycle, free run",
             "mode=4 count=4 rows=0,1,1,2 inputs=0,1,2 cut=4,1,5 notseq=1 prod=0 delays=1,1,1,1 deb=1 cutontime=1 esna=1 stopmold=1 openpulse=1 cams=3 period=79,157,110 latency=188,37,70", false, 20716, 900 },
+        // The other station opened, and ejector back came after it, behind
+        // the countdown whose NG latched the alarm; after the release both
+        // were taken in ascending order: ejector back found no cycle, and
+        // the station's cycle held closing waiting for it.
+        { "random 9111: turntable, semi-automatic, ejector back taken before the station's opening, free run",
+            "mode=2 station=2 prod=0 semi=1 delays=2,1,1,1 deb=2 cams=2 period=74,205 latency=48,101", false, 9111, 1000 },
+        // A product NG latched the alarm during the mould NG's clamp pulse;
+        // its release kept closing held, the mould-open pulse having
+        // dropped, though the mould stood open for the pulse.
+        { "random 9349: turntable, clamp pulse, a product alarm over the mould NG's pulse, free run",
+            "mode=2 station=0 prod=1 delays=5,1,5,2 mncp=1 mpulse=6 noeject=1 tpulse=2 openpulse=1 cams=3 period=228,150,156 latency=116,133,149 alarmcutejector=1", false, 9349, 1700 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
