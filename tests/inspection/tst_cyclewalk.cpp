@@ -2426,6 +2426,12 @@ void TestCycleWalk::walk_data()
         // taken before that judgement, and declared a working camera lost.
         { "random 6587: auto parts, the next opening triggered just before the last judgement, external trigger",
             "mode=3 prod=1 semi=0 delays=5,3 redetect=2 mncp=1 mpulse=3 okng=1 cams=1 period=123 latency=97", true, 6587, 700 },
+        // The opening's pictures still on their way (frames that came late)
+        // when the mould, not held by the OK/NG pulses, closed and opened
+        // again: the wait ended at the next opening and declared a working
+        // camera lost.
+        { "random 20746: standard, the opening's pictures on their way at the next opening, external trigger",
+            "mode=0 prod=1 semi=1 delays=0,0 okng=1 timeout=4 openpulse=1 cams=3 period=241,231,43 latency=40,82,154 cutthimble=1", true, 20746, 3600 },
         // A trigger lost; the mould closed and opened again before the wait
         // for its picture ended: the wait took the next opening's picture,
         // whose own cycle then had none and declared a working camera lost.
