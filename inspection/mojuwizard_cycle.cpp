@@ -1774,9 +1774,11 @@ void ZuZeWizard::CheckInput(int input)
         }
     }
     // An opening whose debounce ends while an alarm is latched is one that
-    // opened while it was latched: the release judges it.
+    // opened while it was latched: the release judges it. Not so the
+    // opening whose pictures started the cycle that latched it (external
+    // trigger): that opening was judged already.
     if (input == kInOpen && inputConfirmed[input] && viewState == 2 && runState == 3 && !stoppedByOperator_
-        && !skipActive && StartsCycle(kInOpen)) {
+        && !skipActive && StartsCycle(kInOpen) && !(P().external_trigger && picturesOpening_.started)) {
         inputConfirmed[input] = false;
         latch_.openedWhile = true;
     }

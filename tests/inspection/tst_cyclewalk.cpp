@@ -2432,6 +2432,12 @@ void TestCycleWalk::walk_data()
         // camera lost.
         { "random 20746: standard, the opening's pictures on their way at the next opening, external trigger",
             "mode=0 prod=1 semi=1 delays=0,0 okng=1 timeout=4 openpulse=1 cams=3 period=241,231,43 latency=40,82,154 cutthimble=1", true, 20746, 3600 },
+        // The opening's pictures started its cycle and latched the alarm;
+        // its own input, confirmed after its debounce while latched, counted
+        // as an opening while latched: the release judged it again, the
+        // cameras running free with nothing of the walk's waiting.
+        { "random 21332: standard, the pictures' opening confirmed while its alarm is latched, external trigger",
+            "mode=0 prod=0 semi=0 delays=4,1 deb=3 openpulse=1 cams=3 period=185,105,56 latency=103,140,164", true, 21332, 40 },
         // A trigger lost; the mould closed and opened again before the wait
         // for its picture ended: the wait took the next opening's picture,
         // whose own cycle then had none and declared a working camera lost.
