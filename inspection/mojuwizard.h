@@ -643,8 +643,11 @@ private:
         // missed the trigger); -1 for a cycle another input started.
         int mouldSinceStart = -1;
         // Seen open again: the opening's pictures were taken before the
-        // mould was last seen closed (less the board's lag), the next
-        // opening's after.
+        // mould was first seen closed (the machine triggers the next
+        // opening once it has closed), or before it was last seen closed
+        // less the board's lag (a mould-open pulse falls while the mould
+        // stands open), the next opening's after.
+        qint64 closedMs = 0;
         qint64 beforeMs = std::numeric_limits<qint64>::max();
         // The cameras (bit per slot) that brought the machine's picture of
         // this opening.

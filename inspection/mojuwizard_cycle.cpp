@@ -260,11 +260,13 @@ void ZuZeWizard::Run()
     // closed mould.
     if (!MouldOpenNow()) {
         closedSeenMs_ = Clock::monotonicMs();
-        if (opening_.mouldSinceStart == 1)
+        if (opening_.mouldSinceStart == 1) {
             opening_.mouldSinceStart = 2;
+            opening_.closedMs = closedSeenMs_;
+        }
     } else if (opening_.mouldSinceStart == 0 || opening_.mouldSinceStart == 2) {
         if (++opening_.mouldSinceStart == 3)
-            opening_.beforeMs = closedSeenMs_ - kOpeningLagMs;
+            opening_.beforeMs = qMax(opening_.closedMs, closedSeenMs_ - kOpeningLagMs);
     }
     FireDueCycleTimers();
     if (Ask(calls.cameraGone)) {

@@ -388,6 +388,10 @@ void TestCycle::timeline_data()
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +250 #2 !i0 +3 +100 i0 +3 +3 lost=0 late:350 +3 +3 #3 "
            "lost=0";
+    QTest::newRow("external trigger: a late trigger's picture, taken less than the board's lag before the mould "
+                  "was seen closed and come after it opened again, is still the opening's")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +300 !i0 +3 +100 i0 +3 +3 lost=0 late:150 +3 +3 #3 lost=0";
     QTest::newRow("external trigger: the opening whose pictures latched the alarm, its input confirmed while "
                   "latched, is not judged again after the release")
         << "ext=1 prod=0 deb=3 d1=2"

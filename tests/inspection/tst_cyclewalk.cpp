@@ -2438,6 +2438,11 @@ void TestCycleWalk::walk_data()
         // cameras running free with nothing of the walk's waiting.
         { "random 21332: standard, the pictures' opening confirmed while its alarm is latched, external trigger",
             "mode=0 prod=0 semi=0 delays=4,1 deb=3 openpulse=1 cams=3 period=185,105,56 latency=103,140,164", true, 21332, 40 },
+        // A trigger that came late, shortly before the mould closed, and the
+        // next opening soon after: its picture counted as the next opening's
+        // and the working camera as lost.
+        { "random 50004: auto parts, a late trigger's picture shortly before the mould closed, external trigger",
+            "mode=3 prod=1 semi=0 delays=5,2 tsafe=1 mncp=1 mpulse=8 skip=2 esna=1 cams=1 period=247 latency=171 alarmcutclamp=1", true, 50004, 660 },
         // A trigger lost; the mould closed and opened again before the wait
         // for its picture ended: the wait took the next opening's picture,
         // whose own cycle then had none and declared a working camera lost.
