@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 
 class CammerWidget;
@@ -638,9 +639,19 @@ private:
         // The mould of the opening whose input started the cycle, by the
         // board's word: 0 not seen open yet, 1 seen open, 2 seen closed
         // after that, 3 open again (the next opening), 4 a wait for this
-        // opening's picture ended there; -1 for a cycle another input
-        // started.
+        // opening's picture has seen that, 5 one ended there (a camera
+        // missed the trigger); -1 for a cycle another input started.
         int mouldSinceStart = -1;
+        // Seen open again: the opening's pictures were taken before the
+        // mould was first seen closed (the machine triggers the next
+        // opening once it has closed), or before it was last seen closed
+        // less the board's lag (a mould-open pulse falls while the mould
+        // stands open), the next opening's after.
+        qint64 closedMs = 0;
+        qint64 beforeMs = std::numeric_limits<qint64>::max();
+        // The cameras (bit per slot) that brought the machine's picture of
+        // this opening.
+        int brought = 0;
     };
     OpeningPictures opening_;
     // The inputs that rose since the mould last opened (bit i: input i).

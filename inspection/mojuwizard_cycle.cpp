@@ -260,10 +260,13 @@ void ZuZeWizard::Run()
     // closed mould.
     if (!MouldOpenNow()) {
         closedSeenMs_ = Clock::monotonicMs();
-        if (opening_.mouldSinceStart == 1)
+        if (opening_.mouldSinceStart == 1) {
             opening_.mouldSinceStart = 2;
+            opening_.closedMs = closedSeenMs_;
+        }
     } else if (opening_.mouldSinceStart == 0 || opening_.mouldSinceStart == 2) {
-        ++opening_.mouldSinceStart;
+        if (++opening_.mouldSinceStart == 3)
+            opening_.beforeMs = qMax(opening_.closedMs, closedSeenMs_ - kOpeningLagMs);
     }
     FireDueCycleTimers();
     if (Ask(calls.cameraGone)) {
@@ -347,6 +350,9 @@ void ZuZeWizard::TakeFrames(bool delivered[8])
         // over: a frame on its way, or one that came while the cycle was
         // busy, is as old as its picture.
         frameShotMs_[cam->slot] = cam->frameShotMs;
+        if (cam->TakenOnTrigger(cam->frameShotMs) && cam->frameShotMs >= opening_.floorMs
+            && cam->frameShotMs < opening_.beforeMs)
+            opening_.brought |= 1 << cam->slot;
         // A picture the machine triggered since the last judgement stands
         // for the mould opening, while detection runs: one taken while it
         // stood, or while an alarm was latched, stands for nothing.
@@ -398,7 +404,7 @@ bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
     // after the mould was last seen closed. A frame the camera took running
     // free never stands for it, whenever it came.
     if (MachineBrings(w.kind) && !w.ownPicture)
-        return onTrigger && shot >= opening_.floorMs;
+        return onTrigger && shot >= opening_.floorMs && shot < opening_.beforeMs;
     // Any other, and an opening's own picture: one taken after the
     // judgement's trigger and delay; by a camera on its trigger, one taken
     // on it (never a free-run frame that came late).
@@ -485,12 +491,41 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
             w.freeRun = w.freeRun || cam->freeRunning;
         }
     }
-    // The machine triggers once as the mould opens: a picture of this
-    // opening that has not come by the next opening does not come (the next
-    // one's picture is not this one's).
-    if (MachineBrings(w.kind) && !w.ownPicture && opening_.mouldSinceStart == 3) {
-        opening_.mouldSinceStart = 4;
-        w.deadlineMs = qMin(w.deadlineMs, now);
+    // The machine triggers once as the mould opens: the next opening's
+    // picture is not this one's. This one's may still be on its way once
+    // the mould opened again (a camera's frames can take longer than the
+    // machine's quickest cycle), but not from a camera that brought a later
+    // one: where that camera brought this opening's before, the next one's
+    // replaced it and nothing failed, and the opening takes a picture of
+    // its own; where it did not, it missed this opening's trigger.
+    if (MachineBrings(w.kind) && !w.ownPicture && opening_.mouldSinceStart >= 3) {
+        if (opening_.mouldSinceStart == 3)
+            opening_.mouldSinceStart = 4;
+        bool missed = false;
+        bool replaced = false;
+        for (const CycleCamera* cam : cycleCameras) {
+            const int c = cam->slot;
+            if (c < 0 || c >= 8 || !cam->frameSinceOpen || frameShotMs_[c] < opening_.beforeMs)
+                continue;
+            if ((opening_.brought >> c) & 1)
+                replaced = true;
+            else
+                missed = true;
+        }
+        if (missed && opening_.mouldSinceStart == 4) {
+            opening_.mouldSinceStart = 5;
+            w.deadlineMs = qMin(w.deadlineMs, now);
+        } else if (!missed && replaced) {
+            w.ownPicture = true;
+            w.sinceMs = qMax(w.sinceMs, now + 1);
+            w.deadlineMs = now + FreshWaitMs(false);
+            for (CycleCamera* cam : cycleCameras) {
+                if (cam->HardwareTriggered())
+                    cam->RunFree(true);
+                w.freeRun = w.freeRun || cam->freeRunning;
+            }
+            return false;
+        }
     }
     if (now < w.deadlineMs)
         return false;
@@ -1795,9 +1830,11 @@ void ZuZeWizard::CheckInput(int input)
             heldRises_ |= 1 << input;
     }
     // An opening whose debounce ends while an alarm is latched is one that
-    // opened while it was latched: the release judges it.
+    // opened while it was latched: the release judges it. Not so the
+    // opening whose pictures started the cycle that latched it (external
+    // trigger): that opening was judged already.
     if (input == kInOpen && inputConfirmed[input] && viewState == 2 && runState == 3 && !stoppedByOperator_
-        && !skipActive && StartsCycle(kInOpen)) {
+        && !skipActive && StartsCycle(kInOpen) && !(P().external_trigger && picturesOpening_.started)) {
         inputConfirmed[input] = false;
         latch_.openedWhile = true;
     }

@@ -383,10 +383,24 @@ void TestCycle::timeline_data()
                   "on for one taken after the door, no camera is lost")
         << "tsafe=1 d0=2 d1=3"
         << "dead i0 +3 +250 t +3 #1 +3200 lost=0 i1 +3 late:10 +3 +150 lost=0 t +3 +3 #2 =000 lost=0";
-    QTest::newRow("external trigger: a trigger lost, the mould closes and opens again: the camera is lost at "
-                  "the next opening, whose picture is not the last one's")
+    QTest::newRow("external trigger: a trigger lost, the mould closes and opens again: the camera is lost with "
+                  "the next opening's picture, which is not the last one's")
         << "ext=1 d0=2 d1=3"
-        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +600 #2 !i0 +100 lost=0 i0 +3 +3 lost=1 +3 lost=1";
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +600 #2 !i0 +100 lost=0 i0 +3 +3 lost=0 t +3 +3 lost=1 +3 "
+           "lost=1";
+    QTest::newRow("external trigger: the opening's picture still on its way when the mould closes and opens "
+                  "again is judged, no camera is lost")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +250 #2 !i0 +3 +100 i0 +3 +3 lost=0 late:350 +3 +3 #3 "
+           "lost=0";
+    QTest::newRow("external trigger: a late trigger's picture, taken less than the board's lag before the mould "
+                  "was seen closed and come after it opened again, is still the opening's")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +300 !i0 +3 +100 i0 +3 +3 lost=0 late:150 +3 +3 #3 lost=0";
+    QTest::newRow("external trigger: the opening whose pictures latched the alarm, its input confirmed while "
+                  "latched, is not judged again after the release")
+        << "ext=1 prod=0 deb=3 d1=2"
+        << "v:NOO t +3 i0 +3 +250 #1 latched +400 !i0 +3 +400 latched i1 +3 +3 #2 free +600 #2";
     QTest::newRow("external trigger, skipping: the opening's picture that comes after its input was taken "
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"

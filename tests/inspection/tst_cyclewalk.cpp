@@ -2469,6 +2469,23 @@ void TestCycleWalk::walk_data()
         // taken before that judgement, and declared a working camera lost.
         { "random 6587: auto parts, the next opening triggered just before the last judgement, external trigger",
             "mode=3 prod=1 semi=0 delays=5,3 redetect=2 mncp=1 mpulse=3 okng=1 cams=1 period=123 latency=97", true, 6587, 700 },
+        // The opening's pictures still on their way (frames that came late)
+        // when the mould, not held by the OK/NG pulses, closed and opened
+        // again: the wait ended at the next opening and declared a working
+        // camera lost.
+        { "random 20746: standard, the opening's pictures on their way at the next opening, external trigger",
+            "mode=0 prod=1 semi=1 delays=0,0 okng=1 timeout=4 openpulse=1 cams=3 period=241,231,43 latency=40,82,154 cutthimble=1", true, 20746, 3600 },
+        // The opening's pictures started its cycle and latched the alarm;
+        // its own input, confirmed after its debounce while latched, counted
+        // as an opening while latched: the release judged it again, the
+        // cameras running free with nothing of the walk's waiting.
+        { "random 21332: standard, the pictures' opening confirmed while its alarm is latched, external trigger",
+            "mode=0 prod=0 semi=0 delays=4,1 deb=3 openpulse=1 cams=3 period=185,105,56 latency=103,140,164", true, 21332, 40 },
+        // A trigger that came late, shortly before the mould closed, and the
+        // next opening soon after: its picture counted as the next opening's
+        // and the working camera as lost.
+        { "random 50004: auto parts, a late trigger's picture shortly before the mould closed, external trigger",
+            "mode=3 prod=1 semi=0 delays=5,2 tsafe=1 mncp=1 mpulse=8 skip=2 esna=1 cams=1 period=247 latency=171 alarmcutclamp=1", true, 50004, 660 },
         // A trigger lost; the mould closed and opened again before the wait
         // for its picture ended: the wait took the next opening's picture,
         // whose own cycle then had none and declared a working camera lost.
