@@ -2642,6 +2642,12 @@ void TestCycleWalk::walk_data()
         // machine stood with closing held.
         { "random 30133: semi-automatic, separate detection signal confirmed after the mould's OK, external trigger",
             "mode=0 prod=1 semi=1 sep=1 delays=5,2 deb=3 cutontime=1 stopmold=1 openpulse=1 cams=1 period=211 latency=79", true, 30133, 1900 },
+        // In sequence, the last step's signal waited behind the countdowns
+        // while the mould closed and opened again; the machine gave it again
+        // for the next opening before it was taken, and both rises were
+        // taken as one: the next opening's last step was never judged.
+        { "random 40466: multi-detection, a step's signal given again for the next opening while the first waited, free run",
+            "mode=4 count=4 rows=0,1,1,2 inputs=0,1,2 cut=2,5,4 prod=1 delays=1,1,1,1 noeject=1 tpulse=8 stopmold=1 cams=2 period=116,209 latency=109,86 alarmcutclamp=1", false, 40466, 400 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
