@@ -27,9 +27,9 @@ using cycleio::P;
 using cycleio::SetOut;
 using cycleio::Flash;
 
-int Trigger(int input)
+int Trigger(int input, bool keepNext = false)
 {
-    return gpControlIO ? gpControlIO->IOInTrigger(input) : 0;
+    return gpControlIO ? gpControlIO->IOInTrigger(input, keepNext) : 0;
 }
 
 int Level(int input)
@@ -1316,7 +1316,12 @@ bool ZuZeWizard::RunInputs()
         // where the cut modes hold nothing) is left for the cycle it starts
         // once the sequence is over.
         const bool goesOn = p.sys_fun == 4 && nextTrigInput == pos;
-        const bool edge = !goesOn && Trigger(pos);
+        // The multi-detection mode's steps stand alone: a step's signal
+        // that waited behind the sequence while the mould closed and opened
+        // again is still its opening's, and the same signal given again for
+        // the next opening meanwhile is a second one, left for that opening.
+        const bool keepNext = p.sys_fun == 4 && pos != kInOpen && DetectionInput(pos);
+        const bool edge = !goesOn && Trigger(pos, keepNext);
         const bool held = (heldRises_ >> pos) & 1;
         NoteEdge(pos, edge);
         if (edge) {

@@ -801,6 +801,10 @@ void TestCycle::multiDetection_data()
                   "the next cycle")
         << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 delays=0,0,0"
         << "i0 +3 #1 i2 +3 #2 dead +3 +3 !i2 !i0 +3 i0 +3 +3 live +3 +3 +3 +3 +3 det=0,1,2,0";
+    QTest::newRow("Not Cut: a step's signal that waited behind the countdown while the mould closed and opened "
+                  "again, and came again for the next opening, is judged for both openings")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2 delays=2,2"
+        << "i0 +3 +30 i2 +30 !i2 +30 !i0 +30 i0 +30 i2 +30 !i2 +1500 det=0,1,0,1";
     QTest::newRow("detection 0 unused without the product detection")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0"
         << "i0 +3 #0 o=1:0,0:1 i2 +3 #1 o=0:0";

@@ -2720,6 +2720,12 @@ void TestCycleWalk::walk_data()
         // dropped, though the mould stood open for the pulse.
         { "random 9349: turntable, clamp pulse, a product alarm over the mould NG's pulse, free run",
             "mode=2 station=0 prod=1 delays=5,1,5,2 mncp=1 mpulse=6 noeject=1 tpulse=2 openpulse=1 cams=3 period=228,150,156 latency=116,133,149 alarmcutejector=1", false, 9349, 1700 },
+        // In sequence, the last step's signal waited behind the countdowns
+        // while the mould closed and opened again; the machine gave it again
+        // for the next opening before it was taken, and both rises were
+        // taken as one: the next opening's last step was never judged.
+        { "random 40466: multi-detection, a step's signal given again for the next opening while the first waited, free run",
+            "mode=4 count=4 rows=0,1,1,2 inputs=0,1,2 cut=2,5,4 prod=1 delays=1,1,1,1 noeject=1 tpulse=8 stopmold=1 cams=2 period=116,209 latency=109,86 alarmcutclamp=1", false, 40466, 400 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
