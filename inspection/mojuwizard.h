@@ -641,6 +641,11 @@ private:
         // opening's picture ended there; -1 for a cycle another input
         // started.
         int mouldSinceStart = -1;
+        // The mould was first seen closed then: a picture the machine took
+        // since may be a late trigger's of this opening or the next
+        // opening's, which the board reports up to kOpeningLagMs after its
+        // trigger.
+        qint64 closedMs = 0;
     };
     OpeningPictures opening_;
     // The inputs that rose since the mould last opened (bit i: input i).

@@ -387,6 +387,10 @@ void TestCycle::timeline_data()
                   "the next opening, whose picture is not the last one's")
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +600 #2 !i0 +100 lost=0 i0 +3 +3 lost=1 +3 lost=1";
+    QTest::newRow("external trigger: a picture the machine took once the mould was seen closed counts only "
+                  "once the board had time to report the next opening, then as a late trigger's")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +600 #2 !i0 +100 lost=0 t +3 #2 +150 #2 +100 #4 =000 lost=0";
     QTest::newRow("external trigger, skipping: the opening's picture that comes after its input was taken "
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"
