@@ -403,8 +403,15 @@ bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
     // The machine's picture of this opening: taken on the camera's trigger,
     // after the mould was last seen closed. A frame the camera took running
     // free never stands for it, whenever it came.
-    if (MachineBrings(w.kind) && !w.ownPicture)
+    // One taken once the mould was seen closed counts only once the board
+    // had time to report the next opening, whose trigger may have brought
+    // it: a picture that comes just before that report is not this one's.
+    if (MachineBrings(w.kind) && !w.ownPicture) {
+        if (opening_.mouldSinceStart == 2 && shot >= opening_.closedMs
+            && Clock::monotonicMs() - shot < kOpeningLagMs)
+            return false;
         return onTrigger && shot >= opening_.floorMs && shot < opening_.beforeMs;
+    }
     // Any other, and an opening's own picture: one taken after the
     // judgement's trigger and delay; by a camera on its trigger, one taken
     // on it (never a free-run frame that came late).

@@ -401,6 +401,10 @@ void TestCycle::timeline_data()
                   "latched, is not judged again after the release")
         << "ext=1 prod=0 deb=3 d1=2"
         << "v:NOO t +3 i0 +3 +250 #1 latched +400 !i0 +3 +400 latched i1 +3 +3 #2 free +600 #2";
+    QTest::newRow("external trigger: a picture the machine took once the mould was seen closed counts only "
+                  "once the board had time to report the next opening, then as a late trigger's")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +600 #2 !i0 +100 lost=0 t +3 #2 +150 #2 +100 #4 =000 lost=0";
     QTest::newRow("external trigger, skipping: the opening's picture that comes after its input was taken "
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"
