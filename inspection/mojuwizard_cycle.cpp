@@ -1220,7 +1220,13 @@ bool ZuZeWizard::RunInputs()
                     trigImages_ &= ~(1 << c);
             }
         }
-        if (all != 0 && (trigImages_ & all) == all) {
+        // Nor does one taken after the opening's input started its cycle
+        // while the mould has not been seen closed since: a trigger that
+        // came late brings it after the opening was judged (the later
+        // signal's detections judge pictures of their own), and a cycle
+        // started on it would hold closing again for a mould judged already.
+        const bool seenClosedSince = closedSeenMs_ >= trigFloorMs_;
+        if (all != 0 && (trigImages_ & all) == all && seenClosedSince) {
             // Pictures that come while a detection counts or waits are
             // that cycle's.
             trigImages_ = 0;

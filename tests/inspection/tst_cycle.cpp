@@ -397,6 +397,10 @@ void TestCycle::timeline_data()
                   "was seen closed and come after it opened again, is still the opening's")
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +300 !i0 +3 +100 i0 +3 +3 lost=0 late:150 +3 +3 #3 lost=0";
+    QTest::newRow("external trigger, two colours: a late trigger's picture, come after the station's signal had "
+                  "the mould judged OK and before the mould closed, starts no cycle that holds closing again")
+        << "ext=1 mode=1 station=3 prod=0 delays=1,3,1,3"
+        << "i0 +3 +3 =100 i2 +3 !i2 +3 +400 #1 =000 t +3 +3 =000 +1000 #1 =000 !i0 +100 i0 +3 =100";
     QTest::newRow("external trigger: the opening whose pictures latched the alarm, its input confirmed while "
                   "latched, is not judged again after the release")
         << "ext=1 prod=0 deb=3 d1=2"

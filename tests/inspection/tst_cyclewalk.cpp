@@ -2486,6 +2486,11 @@ void TestCycleWalk::walk_data()
         // and the working camera as lost.
         { "random 50004: auto parts, a late trigger's picture shortly before the mould closed, external trigger",
             "mode=3 prod=1 semi=0 delays=5,2 tsafe=1 mncp=1 mpulse=8 skip=2 esna=1 cams=1 period=247 latency=171 alarmcutclamp=1", true, 50004, 660 },
+        // A trigger that came late, after the station's signal had the mould
+        // judged OK on pictures of its own: its picture started a cycle that
+        // held closing again, and the machine stood.
+        { "random 60536: two colours, a late trigger's picture after the station's judgement, external trigger",
+            "mode=1 station=3 prod=0 delays=4,1,0,3 redetect=2 timeout=8 cams=1 period=129 latency=21", true, 60536, 40 },
         // A trigger lost; the mould closed and opened again before the wait
         // for its picture ended: the wait took the next opening's picture,
         // whose own cycle then had none and declared a working camera lost.
