@@ -526,6 +526,11 @@ void TestCycle::timeline_data()
     QTest::newRow("two colours: an opening while the door's alarm is latched is judged at the station its signal gave")
         << "mode=1 station=3 tsafe=1 delays=1,3,1,3"
         << "v:OONOOO i0 +3 +150 i3 +3 !i3 +400 !i0 +3 =000 i1 +3 +100 latched !i1 +3 i0 +3 i2 +3 !i2 +3 i1 +3 +3 free +600 det=0,3,3,3,0,1 =000";
+    QTest::newRow("two colours: a snapshot's alarm at the right station, the left station's signal while latched: "
+                  "the release judges the left station's mould")
+        << "mode=1 station=3 delays=5,1,5,1"
+        << "v:OONOOO i0 +3 i3 +3 !i3 +700 !i0 +3 det=0,3 =000 i0 +3 =110 +100 snap1 +3 +3 latched i2 +3 !i2 +3 "
+           "i1 +3 +3 free !i1 +800 det=0,3,3,3,1,0 =000";
     QTest::newRow("debounce: an opening confirmed during its cycle's countdown is no signal after a stop and start")
         << "ext=1 deb=2 d0=2 d1=5"
         << "i0 t +3 =110 +300 #1 stop +3 !i0 +100 start +3 +1000 #1 =000";

@@ -2670,6 +2670,11 @@ void TestCycleWalk::walk_data()
         // machine stood with closing held.
         { "random 30133: semi-automatic, separate detection signal confirmed after the mould's OK, external trigger",
             "mode=0 prod=1 semi=1 sep=1 delays=5,2 deb=3 cutontime=1 stopmold=1 openpulse=1 cams=1 period=211 latency=79", true, 30133, 1900 },
+        // A snapshot's alarm latched at the right station as the left
+        // station's signal came; the release judged the mould detection
+        // that signal re-armed at the snapshot's station, the right one.
+        { "random 30102: two-colour, a station's signal while a snapshot's alarm is latched, free run",
+            "mode=1 station=3 prod=1 delays=3,0,3,3 deb=3 tsafe=1 skip=2 esna=1 cams=2 period=169,238 latency=65,122", false, 30102, 2300 },
         // The last step's signal on input 4 came and went while a middle
         // step's alarm was latched; left waiting, its rise was debounced
         // only at the release, found gone, and the last step never came.
