@@ -2247,9 +2247,18 @@ void ZuZeWizard::ContinueAfterRelease()
                 for (CycleCamera* cam : cycleCameras)
                     pendingCams[d] |= 1 << cam->slot;
             }
-            const bool given = in == kInOpen ? opened : in > 0 && SignalGiven(in);
-            if (pendingCams[d] != 0 && given)
+            // A signal still under its debounce is no signal yet: its
+            // confirmation triggers the step.
+            const bool given = in == kInOpen
+                ? opened
+                : in > 0 && in < 8 && SignalGiven(in) && !timerCheckInput[in]->isActive();
+            if (pendingCams[d] != 0 && given) {
                 run_.releaseRestarts |= 1 << d;
+                // Its rise, confirmed by the debounce while latched, is this
+                // signal: it starts no cycle of its own afterwards.
+                if (in != kInOpen)
+                    inputConfirmed[in] = false;
+            }
         }
         if (opened)
             HoldOutputsOf(kInOpen, false);

@@ -955,6 +955,11 @@ void TestCycle::multiDetection_data()
                   "the release judges both after it")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
         << "v:NOOO i3 +3 +250 #1 latched !i3 +3 i0 +3 i3 +3 !i3 +3 i1 +3 +3 #2 free o=0:1,1:1 +300 #4 o=0:0,1:0";
+    QTest::newRow("not in sequence, debounce: the latched detection's input confirmed while latched is judged once "
+                  "after the release")
+        << three + "cut=0,0,0 notseq=1 deb=1 delays=3,3,3"
+        << "v:NOOOO i3 +150 !i3 dead +400 #0 i0 +3 i3 +3 t +3 #1 latched live +150 !i3 i1 +3 +3 #2 free !i1 "
+           "+1200 det=2,2,0,2";
     QTest::newRow("not in sequence: the mould opens as a snapshot's alarm latches and a later step's input "
                   "comes meanwhile: the later steps judged at the release free no closing before the opening's "
                   "own detection")

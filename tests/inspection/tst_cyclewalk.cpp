@@ -2675,6 +2675,13 @@ void TestCycleWalk::walk_data()
         // that signal re-armed at the snapshot's station, the right one.
         { "random 30102: two-colour, a station's signal while a snapshot's alarm is latched, free run",
             "mode=1 station=3 prod=1 delays=3,0,3,3 deb=3 tsafe=1 skip=2 esna=1 cams=2 period=169,238 latency=65,122", false, 30102, 2300 },
+        // Out of sequence, the mould opened and the last detection's input
+        // rose while its judgement waited for pictures; its NG latched the
+        // alarm and the input's debounce ended while latched. The release
+        // counted the signal down and its confirmed rise started a cycle
+        // after it: one signal judged twice.
+        { "random 20933: multi-detection out of sequence, a step's input confirmed while latched, free run",
+            "mode=4 count=4 rows=0,0,0,1 inputs=0,1 cut=2,1 notseq=1 prod=1 delays=2,2,1,3 deb=3 redetect=1 cams=1 period=117 latency=72", false, 20933, 3300 },
         // The last step's signal on input 4 came and went while a middle
         // step's alarm was latched; left waiting, its rise was debounced
         // only at the release, found gone, and the last step never came.
