@@ -531,6 +531,11 @@ void TestCycle::timeline_data()
         << "mode=1 station=3 delays=5,1,5,1"
         << "v:OONOOO i0 +3 i3 +3 !i3 +700 !i0 +3 det=0,3 =000 i0 +3 =110 +100 snap1 +3 +3 latched i2 +3 !i2 +3 "
            "i1 +3 +3 free !i1 +800 det=0,3,3,3,1,0 =000";
+    QTest::newRow("two colours, skipping: a snapshot's alarm at the right station, the mould opens and the left "
+                  "station's signal comes while latched: the release judges the left station's mould")
+        << "mode=1 station=3 skip=2 delays=5,1,5,1"
+        << "v:OONOO i0 +3 i3 +3 !i3 +700 !i0 +3 det=0,3 =000 skipon snap1 +3 +3 latched i0 +3 i2 +3 !i2 +3 "
+           "i1 +3 +3 free !i1 +500 det=0,3,3,3,1";
     QTest::newRow("debounce: an opening confirmed during its cycle's countdown is no signal after a stop and start")
         << "ext=1 deb=2 d0=2 d1=5"
         << "i0 t +3 =110 +300 #1 stop +3 !i0 +100 start +3 +1000 #1 =000";

@@ -2675,6 +2675,11 @@ void TestCycleWalk::walk_data()
         // that signal re-armed at the snapshot's station, the right one.
         { "random 30102: two-colour, a station's signal while a snapshot's alarm is latched, free run",
             "mode=1 station=3 prod=1 delays=3,0,3,3 deb=3 tsafe=1 skip=2 esna=1 cams=2 period=169,238 latency=65,122", false, 30102, 2300 },
+        // While skipping, a snapshot's alarm latched at the right station;
+        // the mould opened and the left station's signal came while latched.
+        // The release judged the mould again at the snapshot's station.
+        { "random 70156: two-colour, skipping, a station's signal while a snapshot's alarm is latched, free run",
+            "mode=1 station=2 prod=1 delays=5,3,4,0 deb=1 skip=2 cams=2 period=208,101 latency=134,120", false, 70156, 150 },
         // Out of sequence, the mould opened and the last detection's input
         // rose while its judgement waited for pictures; its NG latched the
         // alarm and the input's debounce ended while latched. The release
