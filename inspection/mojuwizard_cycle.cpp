@@ -2259,11 +2259,7 @@ void ZuZeWizard::ContinueAfterRelease()
                 for (CycleCamera* cam : cycleCameras)
                     pendingCams[d] |= 1 << cam->slot;
             }
-            // A signal still under its debounce is no signal yet: its
-            // confirmation triggers the step.
-            const bool given = in == kInOpen
-                ? opened
-                : in > 0 && in < 8 && SignalGiven(in) && !timerCheckInput[in]->isActive();
+            const bool given = in == kInOpen ? opened : in > 0 && in < 8 && SignalGiven(in);
             if (pendingCams[d] != 0 && given) {
                 run_.releaseRestarts |= 1 << d;
                 // Its rise, confirmed by the debounce while latched, is this
