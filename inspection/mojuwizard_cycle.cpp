@@ -2265,9 +2265,14 @@ void ZuZeWizard::ContinueAfterRelease()
                 for (CycleCamera* cam : cycleCameras)
                     pendingCams[d] |= 1 << cam->slot;
             }
-            const bool given = in == kInOpen ? opened : in > 0 && SignalGiven(in);
-            if (pendingCams[d] != 0 && given)
+            const bool given = in == kInOpen ? opened : in > 0 && in < 8 && SignalGiven(in);
+            if (pendingCams[d] != 0 && given) {
                 run_.releaseRestarts |= 1 << d;
+                // Its rise, confirmed by the debounce while latched, is this
+                // signal: it starts no cycle of its own afterwards.
+                if (in != kInOpen)
+                    inputConfirmed[in] = false;
+            }
         }
         if (opened)
             HoldOutputsOf(kInOpen, false);
@@ -2297,6 +2302,18 @@ void ZuZeWizard::ContinueAfterRelease()
     // signal) came while the alarm was latched; otherwise it waits for that
     // signal.
     const bool startInput = (mode == 0 || mode == 3 || mode == 2) && !p.semi_auto;
+    // Two colours: the station is the one whose signal came last (a signal
+    // that came while the alarm was latched re-arms the mould detection of
+    // its own station, not the snapshot's); so is the station of the mould
+    // detection judged again below.
+    if (mode == 1 && SignalGiven(p.detect_input[1])) {
+        const bool left = ((laterSinceOpening_ >> kInBack) & 1) && p.station_option != 1;
+        const bool right = ((laterSinceOpening_ >> kInReserve) & 1) && p.station_option != 0;
+        if (left && (!right || riseMs_[kInBack] >= riseMs_[kInReserve]))
+            leftStation = 1;
+        else if (right)
+            leftStation = 0;
+    }
     if (pendingCams[1] != 0) {
         if (startInput || latch.mouldStopped || SignalGiven(p.detect_input[1]))
             run_.releaseRestarts |= 1 << 1;

@@ -534,6 +534,16 @@ void TestCycle::timeline_data()
     QTest::newRow("two colours: an opening while the door's alarm is latched is judged at the station its signal gave")
         << "mode=1 station=3 tsafe=1 delays=1,3,1,3"
         << "v:OONOOO i0 +3 +150 i3 +3 !i3 +400 !i0 +3 =000 i1 +3 +100 latched !i1 +3 i0 +3 i2 +3 !i2 +3 i1 +3 +3 free +600 det=0,3,3,3,0,1 =000";
+    QTest::newRow("two colours: a snapshot's alarm at the right station, the left station's signal while latched: "
+                  "the release judges the left station's mould")
+        << "mode=1 station=3 delays=5,1,5,1"
+        << "v:OONOOO i0 +3 i3 +3 !i3 +700 !i0 +3 det=0,3 =000 i0 +3 =110 +100 snap1 +3 +3 latched i2 +3 !i2 +3 "
+           "i1 +3 +3 free !i1 +800 det=0,3,3,3,1,0 =000";
+    QTest::newRow("two colours, skipping: a snapshot's alarm at the right station, the mould opens and the left "
+                  "station's signal comes while latched: the release judges the left station's mould")
+        << "mode=1 station=3 skip=2 delays=5,1,5,1"
+        << "v:OONOO i0 +3 i3 +3 !i3 +700 !i0 +3 det=0,3 =000 skipon snap1 +3 +3 latched i0 +3 i2 +3 !i2 +3 "
+           "i1 +3 +3 free !i1 +500 det=0,3,3,3,1";
     QTest::newRow("debounce: an opening confirmed during its cycle's countdown is no signal after a stop and start")
         << "ext=1 deb=2 d0=2 d1=5"
         << "i0 t +3 =110 +300 #1 stop +3 !i0 +100 start +3 +1000 #1 =000";
@@ -962,6 +972,11 @@ void TestCycle::multiDetection_data()
                   "the release judges both after it")
         << three + "cut=0,0,0 notseq=1 delays=2,2,2"
         << "v:NOOO i3 +3 +250 #1 latched !i3 +3 i0 +3 i3 +3 !i3 +3 i1 +3 +3 #2 free o=0:1,1:1 +300 #4 o=0:0,1:0";
+    QTest::newRow("not in sequence, debounce: the latched detection's input confirmed while latched is judged once "
+                  "after the release")
+        << three + "cut=0,0,0 notseq=1 deb=1 delays=3,3,3"
+        << "v:NOOOO i3 +150 !i3 dead +400 #0 i0 +3 i3 +3 t +3 #1 latched live +150 !i3 i1 +3 +3 #2 free !i1 "
+           "+1200 det=2,2,0,2";
     QTest::newRow("not in sequence: the mould opens as a snapshot's alarm latches and a later step's input "
                   "comes meanwhile: the later steps judged at the release free no closing before the opening's "
                   "own detection")

@@ -2675,6 +2675,23 @@ void TestCycleWalk::walk_data()
         // machine stood with closing held.
         { "random 30133: semi-automatic, separate detection signal confirmed after the mould's OK, external trigger",
             "mode=0 prod=1 semi=1 sep=1 delays=5,2 deb=3 cutontime=1 stopmold=1 openpulse=1 cams=1 period=211 latency=79", true, 30133, 1900 },
+        // A snapshot's alarm latched at the right station as the left
+        // station's signal came; the release judged the mould detection
+        // that signal re-armed at the snapshot's station, the right one.
+        { "random 30102: two-colour, a station's signal while a snapshot's alarm is latched, free run",
+            "mode=1 station=3 prod=1 delays=3,0,3,3 deb=3 tsafe=1 skip=2 esna=1 cams=2 period=169,238 latency=65,122", false, 30102, 2300 },
+        // While skipping, a snapshot's alarm latched at the right station;
+        // the mould opened and the left station's signal came while latched.
+        // The release judged the mould again at the snapshot's station.
+        { "random 70156: two-colour, skipping, a station's signal while a snapshot's alarm is latched, free run",
+            "mode=1 station=2 prod=1 delays=5,3,4,0 deb=1 skip=2 cams=2 period=208,101 latency=134,120", false, 70156, 150 },
+        // Out of sequence, the mould opened and the last detection's input
+        // rose while its judgement waited for pictures; its NG latched the
+        // alarm and the input's debounce ended while latched. The release
+        // counted the signal down and its confirmed rise started a cycle
+        // after it: one signal judged twice.
+        { "random 20933: multi-detection out of sequence, a step's input confirmed while latched, free run",
+            "mode=4 count=4 rows=0,0,0,1 inputs=0,1 cut=2,1 notseq=1 prod=1 delays=2,2,1,3 deb=3 redetect=1 cams=1 period=117 latency=72", false, 20933, 3300 },
         // The last step's signal on input 4 came and went while a middle
         // step's alarm was latched; left waiting, its rise was debounced
         // only at the release, found gone, and the last step never came.
