@@ -2486,6 +2486,11 @@ void TestCycleWalk::walk_data()
         // and the working camera as lost.
         { "random 50004: auto parts, a late trigger's picture shortly before the mould closed, external trigger",
             "mode=3 prod=1 semi=0 delays=5,2 tsafe=1 mncp=1 mpulse=8 skip=2 esna=1 cams=1 period=247 latency=171 alarmcutclamp=1", true, 50004, 660 },
+        // A late trigger's picture, taken just before the mould closed and
+        // come once it had, started a cycle, and the next opening's cycle
+        // judged it: closing freed on a picture of the last opening.
+        { "random 80055: turntable with the left station, a late trigger's picture come just after the mould closed, external trigger",
+            "mode=2 station=0 prod=1 delays=1,1,0,4 redetect=1 cams=1 period=66 latency=116", true, 80055, 2100 },
         // A trigger lost; the mould closed and opened again before the wait
         // for its picture ended: the wait took the next opening's picture,
         // whose own cycle then had none and declared a working camera lost.
