@@ -597,6 +597,10 @@ private:
     // The newest frame the last judgement judged was taken then.
     qint64 lastJudgedShotMs_ = -1;
     qint64 closedSeenMs_ = 0;
+    // The pass that first saw the mould closed after it was last seen open:
+    // a picture the machine took before it is of an opening that was seen.
+    qint64 closingSeenMs_ = 0;
+    bool openSeen_ = false;
     // What the run carries from one pass to a later one, from Start to
     // Stop: Start (StartDetect) fills it afresh and Stop (StopDetect)
     // replaces it whole.

@@ -260,12 +260,16 @@ void ZuZeWizard::Run()
     // closed mould.
     if (!MouldOpenNow()) {
         closedSeenMs_ = Clock::monotonicMs();
+        if (openSeen_)
+            closingSeenMs_ = closedSeenMs_;
+        openSeen_ = false;
         if (opening_.mouldSinceStart == 1) {
             opening_.mouldSinceStart = 2;
             opening_.closedMs = closedSeenMs_;
         }
-    } else if (opening_.mouldSinceStart == 0 || opening_.mouldSinceStart == 2) {
-        if (++opening_.mouldSinceStart == 3)
+    } else {
+        openSeen_ = true;
+        if ((opening_.mouldSinceStart == 0 || opening_.mouldSinceStart == 2) && ++opening_.mouldSinceStart == 3)
             opening_.beforeMs = qMax(opening_.closedMs, closedSeenMs_ - kOpeningLagMs);
     }
     FireDueCycleTimers();
@@ -1209,14 +1213,17 @@ bool ZuZeWizard::RunInputs()
         for (CycleCamera* cam : cycleCameras)
             all |= 1 << cam->slot;
         // A picture the machine took while the mould was seen closed (less
-        // the board's lag in reporting an opening) is a late one of an
-        // opening judged already: it stands for no new opening, whose cycle
+        // the board's lag in reporting an opening), or before it was last
+        // seen closing (a late trigger of an opening the board reported,
+        // whose own input went its way), is a late one of an opening
+        // judged already: it stands for no new opening, whose cycle
         // could not take it for its picture either (the multi-detection
         // mode's next detection on input 0 takes what comes after its delay).
         if (!(p.sys_fun == 4 && nextTrigInput == kInOpen)) {
             for (CycleCamera* cam : cycleCameras) {
                 const int c = cam->slot;
-                if (c >= 0 && c < 8 && ((trigImages_ >> c) & 1) && frameShotMs_[c] < closedSeenMs_ - kOpeningLagMs)
+                if (c >= 0 && c < 8 && ((trigImages_ >> c) & 1)
+                    && (frameShotMs_[c] < closedSeenMs_ - kOpeningLagMs || frameShotMs_[c] < closingSeenMs_))
                     trigImages_ &= ~(1 << c);
             }
         }
@@ -1507,8 +1514,11 @@ void ZuZeWizard::StartCycle(int pos)
     // The machine's pictures of this opening: taken after the last
     // judgement before the mould was last seen closed, and not before it
     // was last seen closed (less the board's lag in reporting the
-    // opening). A judgement since then was one of this opening's (the
-    // other station's): the machine triggered the cameras once as the
+    // opening), nor, with the mould seen open now, before the pass that
+    // first saw it closed after it stood open before (a late trigger of the
+    // last opening; a mould-open pulse that has fallen says nothing of
+    // when the mould closed). A judgement since then was one of this
+    // opening's (the other station's): the machine triggered the cameras once as the
     // mould opened, and that picture stays this opening's. The separate
     // signal's cycle is no opening: the product detection of the opening
     // judges the opening's picture as before.
@@ -1517,12 +1527,13 @@ void ZuZeWizard::StartCycle(int pos)
     // the opening.
     if (!mouldOnly) {
         const qint64 closedFloor = closedSeenMs_ - kOpeningLagMs;
+        const qint64 shotFloor = MouldOpenNow() ? qMax(closedFloor, closingSeenMs_) : closedFloor;
         OpeningPictures next;
         if (lastJudgedMs_ <= closedSeenMs_) {
-            next.floorMs = qMax(lastJudgedShotMs_ + 1, closedFloor);
+            next.floorMs = qMax(lastJudgedShotMs_ + 1, shotFloor);
             next.modeFloorMs = qMax(lastJudgedMs_, closedFloor);
         } else {
-            next.floorMs = qMax(opening_.floorMs, closedFloor);
+            next.floorMs = qMax(opening_.floorMs, shotFloor);
             next.modeFloorMs = qMax(opening_.modeFloorMs, closedFloor);
         }
         next.freeRun = run_.freeUntilCycle;

@@ -379,6 +379,11 @@ void TestCycle::timeline_data()
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 t +3 +800 #4 =000 !i0 +1000 late:500 +3 +3 =000 +3000 #4 =000 "
            "lost=0";
+    QTest::newRow("external trigger: a late trigger's picture taken while the mould stood open, come just after "
+                  "it closed, stands for no opening, and the next opening waits for its own")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 t +3 +800 #4 =000 +50 !i0 +3 late:60 +3 +3 =000 +100 i0 +3 +400 #4 "
+           "t +3 +800 #6 =000 lost=0";
     QTest::newRow("the door shortly before the deadline of a wait the camera brought pictures in: the wait goes "
                   "on for one taken after the door, no camera is lost")
         << "tsafe=1 d0=2 d1=3"

@@ -2491,6 +2491,11 @@ void TestCycleWalk::walk_data()
         // held closing again, and the machine stood.
         { "random 60536: two colours, a late trigger's picture after the station's judgement, external trigger",
             "mode=1 station=3 prod=0 delays=4,1,0,3 redetect=2 timeout=8 cams=1 period=129 latency=21", true, 60536, 40 },
+        // A late trigger's picture, taken just before the mould closed and
+        // come once it had, started a cycle, and the next opening's cycle
+        // judged it: closing freed on a picture of the last opening.
+        { "random 80055: turntable with the left station, a late trigger's picture come just after the mould closed, external trigger",
+            "mode=2 station=0 prod=1 delays=1,1,0,4 redetect=1 cams=1 period=66 latency=116", true, 80055, 2100 },
         // A trigger lost; the mould closed and opened again before the wait
         // for its picture ended: the wait took the next opening's picture,
         // whose own cycle then had none and declared a working camera lost.
