@@ -1509,6 +1509,14 @@ void ZuZeWizard::StartCycle(int pos)
         }
         next.freeRun = run_.freeUntilCycle;
         next.mouldSinceStart = pos != kInOpen ? -1 : MouldOpenNow() ? 1 : 0;
+        // The trigger comes before the board's report (and its debounce):
+        // a camera's picture of this opening may be in before its cycle.
+        for (const CycleCamera* cam : cycleCameras) {
+            const int c = cam->slot;
+            if (c >= 0 && c < 8 && cam->frameSinceOpen && frameShotMs_[c] >= next.floorMs
+                && cam->TakenOnTrigger(frameShotMs_[c]))
+                next.brought |= 1 << c;
+        }
         opening_ = next;
         run_.freeUntilCycle = false;
     }

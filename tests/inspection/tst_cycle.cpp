@@ -397,6 +397,11 @@ void TestCycle::timeline_data()
                   "was seen closed and come after it opened again, is still the opening's")
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +300 !i0 +3 +100 i0 +3 +3 lost=0 late:150 +3 +3 #3 lost=0";
+    QTest::newRow("external trigger: the opening's picture in before the board reported the opening, the "
+                  "second detection still waiting when the mould opens again: no camera is lost")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead t +3 +3 i0 +3 +250 #3 !i0 +3 +100 i0 +3 t +3 +3 lost=0 live +400 "
+           "#4 lost=0";
     QTest::newRow("external trigger: the opening whose pictures latched the alarm, its input confirmed while "
                   "latched, is not judged again after the release")
         << "ext=1 prod=0 deb=3 d1=2"

@@ -2486,6 +2486,13 @@ void TestCycleWalk::walk_data()
         // and the working camera as lost.
         { "random 50004: auto parts, a late trigger's picture shortly before the mould closed, external trigger",
             "mode=3 prod=1 semi=0 delays=5,2 tsafe=1 mncp=1 mpulse=8 skip=2 esna=1 cams=1 period=247 latency=171 alarmcutclamp=1", true, 50004, 660 },
+        // The opening's pictures came before the board reported it and
+        // started its cycle; the second detection still waited when the
+        // mould opened again: those pictures did not count as brought, and
+        // the next opening's took a working camera for one that missed
+        // the trigger.
+        { "random 60290: standard, the opening's pictures before its cycle, the next opening during the second detection, external trigger",
+            "mode=0 prod=1 semi=0 delays=5,5 deb=3 mncp=1 mpulse=2 stopmold=1 openpulse=1 cams=3 period=178,195,212 latency=188,95,70", true, 60290, 2400 },
         // A trigger lost; the mould closed and opened again before the wait
         // for its picture ended: the wait took the next opening's picture,
         // whose own cycle then had none and declared a working camera lost.
