@@ -397,6 +397,11 @@ void TestCycle::timeline_data()
                   "was seen closed and come after it opened again, is still the opening's")
         << "ext=1 d0=2 d1=3"
         << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +300 !i0 +3 +100 i0 +3 +3 lost=0 late:150 +3 +3 #3 lost=0";
+    QTest::newRow("external trigger: a late trigger's picture, taken once the mould was seen closed and shortly "
+                  "before the board reported it open again, is not a missed trigger")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +250 !i0 +3 +100 i0 +3 +3 late:50 +3 +3 lost=0 t +3 +3 live "
+           "+400 #5 lost=0";
     QTest::newRow("external trigger: the opening's picture in before the board reported the opening, the "
                   "second detection still waiting when the mould opens again: no camera is lost")
         << "ext=1 d0=2 d1=3"

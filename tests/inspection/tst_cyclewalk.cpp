@@ -2491,6 +2491,11 @@ void TestCycleWalk::walk_data()
         // mould opened again: those pictures did not count as brought, and
         // the next opening's took a working camera for one that missed
         // the trigger.
+        // A late trigger fired once the mould had closed, shortly before the
+        // next opening: its picture came after the board reported that
+        // opening and counted as a missed trigger, the working camera as lost.
+        { "random 60065: multi-detection, a late trigger's picture just before the next opening, external trigger",
+            "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=5,5 prod=1 delays=2,0,1,2 timeout=9 cams=3 period=226,149,63 latency=186,107,183", true, 60065, 4200 },
         { "random 60290: standard, the opening's pictures before its cycle, the next opening during the second detection, external trigger",
             "mode=0 prod=1 semi=0 delays=5,5 deb=3 mncp=1 mpulse=2 stopmold=1 openpulse=1 cams=3 period=178,195,212 latency=188,95,70", true, 60290, 2400 },
         // A trigger lost; the mould closed and opened again before the wait
