@@ -9,6 +9,7 @@ std::atomic<int> gDataIn { 0 };
 bool gDataInKnown = false;
 std::atomic<int> gDataOut { 0 };
 std::atomic<int> gDataInRise { 0 };
+std::atomic<int> gDataInRiseAgain { 0 };
 QMutex* pMutexIO = nullptr;
 std::atomic<int> gisLostCom { 0 };
 std::atomic<int> gFTemp[16] {};
@@ -61,6 +62,7 @@ ControlPort::ControlPort()
         gDataIn = 0;
         gDataInKnown = false;
         gDataInRise = 0;
+        gDataInRiseAgain = 0;
     }
     gisLostCom = 0;
     ioThread = new IOThread;
@@ -203,7 +205,7 @@ bool ControlPort::IOOutActive(int index) const
     return ((outWord >> index) & 1) != int(InactiveLevel(index));
 }
 
-int ControlPort::IOInTrigger(int input)
+int ControlPort::IOInTrigger(int input, bool keepNext)
 {
     // Nothing is new since the last take (the same word, no rise latched):
     // a take under the lock would find what it found then. The word is read
@@ -211,6 +213,7 @@ int ControlPort::IOInTrigger(int input)
     // only this thread clears the rises, so a new word read here shows its
     // rise, and no rise at all means the word read was the word of the moment.
     int rises = 0;
+    int again = 0;
     if (inTaken_ && gDataIn.load(std::memory_order_acquire) == takenIn_
         && gDataInRise.load(std::memory_order_acquire) == 0) {
         inWord = takenIn_;
@@ -219,13 +222,18 @@ int ControlPort::IOInTrigger(int input)
         inWord = takenIn_ = gDataIn;
         inTaken_ = true;
         rises = gDataInRise;
+        again = gDataInRiseAgain;
         gDataInRise = 0;
+        gDataInRiseAgain = 0;
     }
     const int sync = Para().input4_sync;
     if (sync >= 1 && sync <= 3) {
         SetBit(inWord, kInReserve, (inWord >> (sync - 1)) & 1);
         SetBit(rises, kInReserve, (rises >> (sync - 1)) & 1);
+        SetBit(again, kInReserve, (again >> (sync - 1)) & 1);
     }
+    // A rise on an input whose last one is still latched is a second one.
+    riseAgain |= again | (risePending & rises);
     risePending |= rises;
 
     // The door has opened since the last test of input 1: an alarm that is on
@@ -245,7 +253,11 @@ int ControlPort::IOInTrigger(int input)
         return 0;
     const bool now = (inWord >> input) & 1;
     const bool latched = (risePending >> input) & 1;
+    const bool next = latched && ((riseAgain >> input) & 1);
     risePending &= ~(1 << input);
+    riseAgain &= ~(1 << input);
+    if (next && keepNext)
+        risePending |= 1 << input;
     const int rose = (!lastLevel[input] && now) || latched ? 1 : 0;
     lastLevel[input] = now;
     return rose;

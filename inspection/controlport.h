@@ -85,7 +85,9 @@ public:
     // 1 when input has risen from 0 to 1 since the previous call for it (seen
     // in the levels, or latched by the I/O thread for a pulse that has gone
     // again); also takes a fresh input word and watches the safety door.
-    int IOInTrigger(int input);
+    // keepNext: where the input rose twice while its first rise waited to be
+    // tested, the second stays latched for the next call (else both go).
+    int IOInTrigger(int input, bool keepNext = false);
     // What IOInTrigger(input) would answer now, without taking the edge: a
     // rise waits to be looked at.
     bool IORiseWaiting(int input) const;
@@ -94,6 +96,7 @@ public:
 
     bool lastLevel[16] = {}; // per input, the level at its previous edge test
     int risePending = 0; // rises latched by the I/O thread, not yet tested
+    int riseAgain = 0; // latched inputs that rose again before their rise was tested
     int outWord = 0; // wanted output word in physical levels
     int inWord = 0; // input word of the last edge test
     IOThread* ioThread = nullptr;
@@ -122,6 +125,9 @@ extern std::atomic<int> gDataOut; // output word the board must show, physical l
 // Inputs that rose in a board reply since the GUI thread last took them, so
 // that a pulse shorter than one pass of the cycle still makes an edge.
 extern std::atomic<int> gDataInRise;
+// Inputs that rose again in a board reply while gDataInRise still held an
+// earlier rise of theirs: two signals of the machine, not one.
+extern std::atomic<int> gDataInRiseAgain;
 extern QMutex* pMutexIO;
 // Creates pMutexIO unless the process start has done so.
 void IOMutexInit();

@@ -235,6 +235,7 @@ bool IOThread::Parse()
             {
                 QMutexLocker lock(pMutexIO);
                 changed = inputs != gDataIn || !gDataInKnown;
+                gDataInRiseAgain |= gDataInRise & inputs & ~gDataIn;
                 gDataInRise |= inputs & ~gDataIn;
                 gDataIn = inputs;
                 gDataInKnown = true;

@@ -27,9 +27,9 @@ using cycleio::P;
 using cycleio::SetOut;
 using cycleio::Flash;
 
-int Trigger(int input)
+int Trigger(int input, bool keepNext = false)
 {
-    return gpControlIO ? gpControlIO->IOInTrigger(input) : 0;
+    return gpControlIO ? gpControlIO->IOInTrigger(input, keepNext) : 0;
 }
 
 int Level(int input)
@@ -411,8 +411,15 @@ bool ZuZeWizard::PictureFits(const CycleCamera* cam, const PictureWant& w) const
     // The machine's picture of this opening: taken on the camera's trigger,
     // after the mould was last seen closed. A frame the camera took running
     // free never stands for it, whenever it came.
-    if (MachineBrings(w.kind) && !w.ownPicture)
+    // One taken once the mould was seen closed counts only once the board
+    // had time to report the next opening, whose trigger may have brought
+    // it: a picture that comes just before that report is not this one's.
+    if (MachineBrings(w.kind) && !w.ownPicture) {
+        if (opening_.mouldSinceStart == 2 && shot >= opening_.closedMs
+            && Clock::monotonicMs() - shot < kOpeningLagMs)
+            return false;
         return onTrigger && shot >= opening_.floorMs && shot < opening_.beforeMs;
+    }
     // Any other, and an opening's own picture: one taken after the
     // judgement's trigger and delay; by a camera on its trigger, one taken
     // on it (never a free-run frame that came late).
@@ -1328,7 +1335,12 @@ bool ZuZeWizard::RunInputs()
         // where the cut modes hold nothing) is left for the cycle it starts
         // once the sequence is over.
         const bool goesOn = p.sys_fun == 4 && nextTrigInput == pos;
-        const bool edge = !goesOn && Trigger(pos);
+        // The multi-detection mode's steps stand alone: a step's signal
+        // that waited behind the sequence while the mould closed and opened
+        // again is still its opening's, and the same signal given again for
+        // the next opening meanwhile is a second one, left for that opening.
+        const bool keepNext = p.sys_fun == 4 && pos != kInOpen && DetectionInput(pos);
+        const bool edge = !goesOn && Trigger(pos, keepNext);
         const bool held = (heldRises_ >> pos) & 1;
         NoteEdge(pos, edge);
         if (edge) {

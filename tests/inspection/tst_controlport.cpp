@@ -48,6 +48,8 @@ private slots:
     void outputsWithInactiveLevelsAndSync();
     void risingEdges_data();
     void risingEdges();
+    void secondRiseWhileWaiting_data();
+    void secondRiseWhileWaiting();
     void safetyDoorClearsAlarm_data();
     void safetyDoorClearsAlarm();
     void batchPublishesWhereItEnds_data();
@@ -190,6 +192,37 @@ void TestControlPort::risingEdges()
             level = (boardWords[i] >> (inputSync - 1)) & 1;
         QCOMPARE(port_->IOState(0, input), level);
     }
+}
+
+void TestControlPort::secondRiseWhileWaiting_data()
+{
+    QTest::addColumn<bool>("keepNext");
+    // Another input's test takes the board's rises between the two pulses.
+    QTest::addColumn<bool>("otherBetween");
+    QTest::addColumn<QList<int>>("edges"); // successive tests of the input
+
+    QTest::newRow("both taken as one") << false << false << QList<int> { 1, 0 };
+    QTest::newRow("both taken as one, latched between") << false << true << QList<int> { 1, 0 };
+    QTest::newRow("second kept") << true << false << QList<int> { 1, 1, 0 };
+    QTest::newRow("second kept, latched between") << true << true << QList<int> { 1, 1, 0 };
+}
+
+void TestControlPort::secondRiseWhileWaiting()
+{
+    // Input 3 pulses twice while nothing tests it (the cycle counting down).
+    QFETCH(bool, keepNext);
+    QFETCH(bool, otherBetween);
+    QFETCH(QList<int>, edges);
+    port_ = std::make_unique<ControlPort>();
+    QCOMPARE(port_->IOInTrigger(3), 0);
+    QVERIFY(BoardInputs(8));
+    QVERIFY(BoardInputs(0));
+    if (otherBetween)
+        QCOMPARE(port_->IOInTrigger(kInOpen), 0);
+    QVERIFY(BoardInputs(8));
+    QVERIFY(BoardInputs(0));
+    for (int edge : edges)
+        QCOMPARE(port_->IOInTrigger(3, keepNext), edge);
 }
 
 void TestControlPort::safetyDoorClearsAlarm_data()

@@ -411,6 +411,10 @@ void TestCycle::timeline_data()
                   "latched, is not judged again after the release")
         << "ext=1 prod=0 deb=3 d1=2"
         << "v:NOO t +3 i0 +3 +250 #1 latched +400 !i0 +3 +400 latched i1 +3 +3 #2 free +600 #2";
+    QTest::newRow("external trigger: a picture the machine took once the mould was seen closed counts only "
+                  "once the board had time to report the next opening, then as a late trigger's")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +600 #2 !i0 +100 lost=0 t +3 #2 +150 #2 +100 #4 =000 lost=0";
     QTest::newRow("external trigger, skipping: the opening's picture that comes after its input was taken "
                   "stands for no second opening")
         << "ext=1 skip=2 d0=2 d1=3"
@@ -811,6 +815,10 @@ void TestCycle::multiDetection_data()
                   "the next cycle")
         << "mode=4 count=3 rows=0,1,1 inputs=0,1 cut=0,0 delays=0,0,0"
         << "i0 +3 #1 i2 +3 #2 dead +3 +3 !i2 !i0 +3 i0 +3 +3 live +3 +3 +3 +3 +3 det=0,1,2,0";
+    QTest::newRow("Not Cut: a step's signal that waited behind the countdown while the mould closed and opened "
+                  "again, and came again for the next opening, is judged for both openings")
+        << "mode=4 count=2 rows=0,1 inputs=0,1 cut=2,2 delays=2,2"
+        << "i0 +3 +30 i2 +30 !i2 +30 !i0 +30 i0 +30 i2 +30 !i2 +1500 det=0,1,0,1";
     QTest::newRow("detection 0 unused without the product detection")
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 prod=0"
         << "i0 +3 #0 o=1:0,0:1 i2 +3 #1 o=0:0";

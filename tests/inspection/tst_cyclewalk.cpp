@@ -2732,6 +2732,21 @@ void TestCycleWalk::walk_data()
         // dropped, though the mould stood open for the pulse.
         { "random 9349: turntable, clamp pulse, a product alarm over the mould NG's pulse, free run",
             "mode=2 station=0 prod=1 delays=5,1,5,2 mncp=1 mpulse=6 noeject=1 tpulse=2 openpulse=1 cams=3 period=228,150,156 latency=116,133,149 alarmcutejector=1", false, 9349, 1700 },
+        // In sequence, the last step's signal waited behind the countdowns
+        // while the mould closed and opened again; the machine gave it again
+        // for the next opening before it was taken, and both rises were
+        // taken as one: the next opening's last step was never judged.
+        { "random 40466: multi-detection, a step's signal given again for the next opening while the first waited, free run",
+            "mode=4 count=4 rows=0,1,1,2 inputs=0,1,2 cut=2,5,4 prod=1 delays=1,1,1,1 noeject=1 tpulse=8 stopmold=1 cams=2 period=116,209 latency=109,86 alarmcutclamp=1", false, 40466, 400 },
+        // A camera lost the trigger of an opening; the machine, closing on
+        // the OK/NG pulses, opened again, and the next opening's picture
+        // came a few ms before the board reported that opening: the lost
+        // opening was judged on it, and the next one declared the working
+        // camera lost.
+        { "random 40433: auto parts, a trigger lost and the next opening's picture before the board's report, external trigger",
+            "mode=3 prod=1 semi=0 delays=3,3 okng=1 cams=1 period=187 latency=19 alarmcutclamp=1", true, 40433, 3100 },
+        { "random 40432: auto parts, a trigger lost and the next opening's picture before the board's report, external trigger",
+            "mode=3 prod=1 semi=0 delays=0,4 okng=1 esna=1 stopmold=1 openpulse=1 cams=3 period=207,202,206 latency=108,94,18", true, 40432, 3600 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;

@@ -188,6 +188,7 @@ void CycleFixture::Start(int count)
 void CycleFixture::SetInputs(int word)
 {
     QMutexLocker lock(pMutexIO);
+    gDataInRiseAgain |= gDataInRise & word & ~gDataIn;
     gDataInRise |= word & ~gDataIn;
     gDataIn = word;
 }
