@@ -656,6 +656,13 @@ private:
         // The cameras (bit per slot) that brought the machine's picture of
         // this opening.
         int brought = 0;
+        // Seen open again then (the pass that saw it): a picture taken
+        // since the mould was first seen closed and before that, less than
+        // the board's lag before, may be a late trigger's of this opening
+        // or the next opening's. The cameras (bit per slot) that brought
+        // only such a picture: a later one shows it was this opening's.
+        qint64 againMs = std::numeric_limits<qint64>::max();
+        int unsure = 0;
     };
     OpeningPictures opening_;
     // The inputs that rose since the mould last opened (bit i: input i).

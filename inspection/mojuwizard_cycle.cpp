@@ -269,8 +269,10 @@ void ZuZeWizard::Run()
         }
     } else {
         openSeen_ = true;
-        if ((opening_.mouldSinceStart == 0 || opening_.mouldSinceStart == 2) && ++opening_.mouldSinceStart == 3)
+        if ((opening_.mouldSinceStart == 0 || opening_.mouldSinceStart == 2) && ++opening_.mouldSinceStart == 3) {
             opening_.beforeMs = qMax(opening_.closedMs, closedSeenMs_ - kOpeningLagMs);
+            opening_.againMs = Clock::monotonicMs();
+        }
     }
     FireDueCycleTimers();
     if (Ask(calls.cameraGone)) {
@@ -354,9 +356,15 @@ void ZuZeWizard::TakeFrames(bool delivered[8])
         // over: a frame on its way, or one that came while the cycle was
         // busy, is as old as its picture.
         frameShotMs_[cam->slot] = cam->frameShotMs;
-        if (cam->TakenOnTrigger(cam->frameShotMs) && cam->frameShotMs >= opening_.floorMs
-            && cam->frameShotMs < opening_.beforeMs)
-            opening_.brought |= 1 << cam->slot;
+        if (cam->TakenOnTrigger(cam->frameShotMs) && cam->frameShotMs >= opening_.floorMs) {
+            const int bit = 1 << cam->slot;
+            if (cam->frameShotMs < opening_.beforeMs)
+                opening_.brought |= bit;
+            else if (opening_.unsure & bit)
+                opening_.brought |= bit; // the next opening's after a late trigger's
+            else if (cam->frameShotMs < opening_.againMs && !(opening_.brought & bit))
+                opening_.unsure |= bit;
+        }
         // A picture the machine triggered since the last judgement stands
         // for the mould opening, while detection runs: one taken while it
         // stood, or while an alarm was latched, stands for nothing.
@@ -508,7 +516,11 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
     // machine's quickest cycle), but not from a camera that brought a later
     // one: where that camera brought this opening's before, the next one's
     // replaced it and nothing failed, and the opening takes a picture of
-    // its own; where it did not, it missed this opening's trigger.
+    // its own; where it did not, it missed this opening's trigger. A
+    // camera whose only later picture was taken just before the board
+    // reported the next opening (opening_.unsure: a late trigger's, or the
+    // next opening's) waits until its next picture shows which, or until
+    // the wait's deadline.
     if (MachineBrings(w.kind) && !w.ownPicture && opening_.mouldSinceStart >= 3) {
         if (opening_.mouldSinceStart == 3)
             opening_.mouldSinceStart = 4;
@@ -520,7 +532,7 @@ bool ZuZeWizard::PicturesFor(int key, Judgement kind, qint64 sinceMs)
                 continue;
             if ((opening_.brought >> c) & 1)
                 replaced = true;
-            else
+            else if (!((opening_.unsure >> c) & 1))
                 missed = true;
         }
         if (missed && opening_.mouldSinceStart == 4) {
@@ -1538,6 +1550,14 @@ void ZuZeWizard::StartCycle(int pos)
         }
         next.freeRun = run_.freeUntilCycle;
         next.mouldSinceStart = pos != kInOpen ? -1 : MouldOpenNow() ? 1 : 0;
+        // The trigger comes before the board's report (and its debounce):
+        // a camera's picture of this opening may be in before its cycle.
+        for (const CycleCamera* cam : cycleCameras) {
+            const int c = cam->slot;
+            if (c >= 0 && c < 8 && cam->frameSinceOpen && frameShotMs_[c] >= next.floorMs
+                && cam->TakenOnTrigger(frameShotMs_[c]))
+                next.brought |= 1 << c;
+        }
         opening_ = next;
         run_.freeUntilCycle = false;
     }

@@ -406,6 +406,16 @@ void TestCycle::timeline_data()
                   "the mould judged OK and before the mould closed, starts no cycle that holds closing again")
         << "ext=1 mode=1 station=3 prod=0 delays=1,3,1,3"
         << "i0 +3 +3 =100 i2 +3 !i2 +3 +400 #1 =000 t +3 +3 =000 +1000 #1 =000 !i0 +100 i0 +3 =100";
+    QTest::newRow("external trigger: a late trigger's picture, taken once the mould was seen closed and shortly "
+                  "before the board reported it open again, is not a missed trigger")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead i0 +3 +250 !i0 +3 +100 i0 +3 +3 late:50 +3 +3 lost=0 t +3 +3 live "
+           "+400 #5 lost=0";
+    QTest::newRow("external trigger: the opening's picture in before the board reported the opening, the "
+                  "second detection still waiting when the mould opens again: no camera is lost")
+        << "ext=1 d0=2 d1=3"
+        << "i0 t +3 +800 #2 =000 !i0 +100 dead t +3 +3 i0 +3 +250 #3 !i0 +3 +100 i0 +3 t +3 +3 lost=0 live +400 "
+           "#4 lost=0";
     QTest::newRow("external trigger: the opening whose pictures latched the alarm, its input confirmed while "
                   "latched, is not judged again after the release")
         << "ext=1 prod=0 deb=3 d1=2"

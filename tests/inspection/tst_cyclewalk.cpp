@@ -2496,6 +2496,18 @@ void TestCycleWalk::walk_data()
         // judged it: closing freed on a picture of the last opening.
         { "random 80055: turntable with the left station, a late trigger's picture come just after the mould closed, external trigger",
             "mode=2 station=0 prod=1 delays=1,1,0,4 redetect=1 cams=1 period=66 latency=116", true, 80055, 2100 },
+        // The opening's pictures came before the board reported it and
+        // started its cycle; the second detection still waited when the
+        // mould opened again: those pictures did not count as brought, and
+        // the next opening's took a working camera for one that missed
+        // the trigger.
+        // A late trigger fired once the mould had closed, shortly before the
+        // next opening: its picture came after the board reported that
+        // opening and counted as a missed trigger, the working camera as lost.
+        { "random 60065: multi-detection, a late trigger's picture just before the next opening, external trigger",
+            "mode=4 count=4 rows=0,0,1,1 inputs=0,1 cut=5,5 prod=1 delays=2,0,1,2 timeout=9 cams=3 period=226,149,63 latency=186,107,183", true, 60065, 4200 },
+        { "random 60290: standard, the opening's pictures before its cycle, the next opening during the second detection, external trigger",
+            "mode=0 prod=1 semi=0 delays=5,5 deb=3 mncp=1 mpulse=2 stopmold=1 openpulse=1 cams=3 period=178,195,212 latency=188,95,70", true, 60290, 2400 },
         // A trigger lost; the mould closed and opened again before the wait
         // for its picture ended: the wait took the next opening's picture,
         // whose own cycle then had none and declared a working camera lost.
