@@ -633,6 +633,10 @@ void TestCycle::timeline_data()
                   "NG's pulse frees closing")
         << "mode=2 station=0 mncp=1 mpulse=10 delays=5,1,5,1"
         << "v:NNO i0 +3 +150 #1 o=0:1 !i0 +400 #2 latched o=0:1 +1000 o=0:1 i1 +3 +3 #3 free o=0:0,2:0";
+    QTest::newRow("clamp pulse, a mould-open pulse: the release of a product alarm that latched after the mould "
+                  "NG's pulse frees closing")
+        << "mode=2 station=0 mncp=1 mpulse=2 delays=5,1,5,1"
+        << "v:NNO i0 +3 +150 #1 o=0:1 +200 o=0:0 !i0 +300 #2 latched o=0:1 +1000 o=0:1 i1 +3 +3 #3 free o=0:0,2:0";
     QTest::newRow("turntable: the other station's opening while an alarm is latched is judged after the "
                   "release, closing held until then")
         << "mode=2 station=2 delays=1,1,1,1"

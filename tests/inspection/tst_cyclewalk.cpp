@@ -2720,6 +2720,10 @@ void TestCycleWalk::walk_data()
         // dropped, though the mould stood open for the pulse.
         { "random 9349: turntable, clamp pulse, a product alarm over the mould NG's pulse, free run",
             "mode=2 station=0 prod=1 delays=5,1,5,2 mncp=1 mpulse=6 noeject=1 tpulse=2 openpulse=1 cams=3 period=228,150,156 latency=116,133,149 alarmcutejector=1", false, 9349, 1700 },
+        // The same after the mould NG's pulse had ended: the product NG's
+        // latch held closing, and its release kept it held.
+        { "random 30003: turntable, clamp pulse, a product alarm after the mould NG's pulse, free run",
+            "mode=2 station=0 prod=1 delays=5,1,1,5 deb=1 mncp=1 mpulse=4 skip=3 openpulse=1 cams=1 period=90 latency=41", false, 30003, 2800 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
