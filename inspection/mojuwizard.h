@@ -663,6 +663,10 @@ private:
         // only such a picture: a later one shows it was this opening's.
         qint64 againMs = std::numeric_limits<qint64>::max();
         int unsure = 0;
+        // A mould NG of this opening gave the clamp pulse: the machine
+        // stops on the pulse, so the mould has stood open since, whatever a
+        // mould-open pulse does.
+        bool mouldPulsed = false;
     };
     OpeningPictures opening_;
     // The inputs that rose since the mould last opened (bit i: input i).
@@ -699,9 +703,10 @@ private:
         // The latch holds closing (the alarm output on implies it); it was
         // free before: the release frees it again.
         bool heldClamp = false;
-        // It took over a clamp pulse under way: the mould stood open for
-        // the pulse, which frees closing by its time whatever the mould-open
-        // input does (a pulse of its own).
+        // It took over a clamp pulse under way, or came after the opening's
+        // pulse had ended: the mould stood open for the pulse, which frees
+        // closing by its time whatever the mould-open input does (a pulse
+        // of its own).
         bool heldPulse = false;
         // The mould opened while the alarm was latched (its rise, its
         // confirmed debounce, or one that waited when the alarm latched).

@@ -2319,6 +2319,14 @@ void ZuZeWizard::ContinueAfterRelease()
         const int last = gDNum - 1;
         const bool skipHeld = skipActive && !loss_.holdsClamp && gpControlIO && gpControlIO->IOOutActive(kOutClamp);
         const bool lossHeld = loss_.holdsClamp && !skipActive;
+        // In sequence a mould that opened while the alarm was latched, with
+        // the latched sequence still to go on, waits for that sequence's end
+        // as its rise would have; its pictures are taken running free (the
+        // machine's trigger of it came before the release).
+        if (!p.multi_not_sequential && latch.openedWhile && !bySnapshot && nextTrigInput != kInOpen && !skipActive) {
+            inputConfirmed[kInOpen] = true;
+            run_.freeUntilCycle = true;
+        }
         if ((skipHeld || lossHeld) && owed == 0 && loss_.pending == 0 && loss_.doorQueue == 0 && !p.ok_ng_pulse
             && last >= 0 && last < 8 && p.detect_enable[last]) {
             for (CycleCamera* cam : cycleCameras)

@@ -442,6 +442,7 @@ void ZuZeWizard::CheckNG()
     if (slot == mould && p.mold_ng_clamp_pulse && ng) {
         SetOut(kOutClamp, 1);
         Flash();
+        opening_.mouldPulsed = true;
         if (p.mold_pulse > 0)
             timerNotAllowClose->start(p.mold_pulse * 100);
     }
@@ -653,6 +654,14 @@ void ZuZeWizard::LatchAlarm()
     }
     viewState = 2;
     latch_.openedWhile = openingWaited;
+    // A latch after the opening's clamp pulse has ended (the product's NG
+    // has held closing already) holds a mould that stood open for the
+    // pulse just the same: the pulse's end freed closing, the release
+    // frees it again.
+    if (opening_.mouldPulsed && !openingWaited) {
+        latch_.heldClamp = true;
+        latch_.heldPulse = true;
+    }
     latch_.otherStationWhile = otherStationWaited;
     Call(calls.showAllCameras);
     Call(calls.hideScreens);

@@ -666,6 +666,10 @@ void TestCycle::timeline_data()
                   "NG's pulse frees closing")
         << "mode=2 station=0 mncp=1 mpulse=10 delays=5,1,5,1"
         << "v:NNO i0 +3 +150 #1 o=0:1 !i0 +400 #2 latched o=0:1 +1000 o=0:1 i1 +3 +3 #3 free o=0:0,2:0";
+    QTest::newRow("clamp pulse, a mould-open pulse: the release of a product alarm that latched after the mould "
+                  "NG's pulse frees closing")
+        << "mode=2 station=0 mncp=1 mpulse=2 delays=5,1,5,1"
+        << "v:NNO i0 +3 +150 #1 o=0:1 +200 o=0:0 !i0 +300 #2 latched o=0:1 +1000 o=0:1 i1 +3 +3 #3 free o=0:0,2:0";
     QTest::newRow("turntable: the other station's opening while an alarm is latched is judged after the "
                   "release, closing held until then")
         << "mode=2 station=2 delays=1,1,1,1"
@@ -894,6 +898,11 @@ void TestCycle::multiDetection_data()
         << "mode=4 count=2 rows=0,1 inputs=0,1 cut=0,0 deb=2 delays=4,2"
         << "v:ONOOO i0 +303 i2 +600 #2 latched !i2 !i0 +100 i0 +300 i1 +3 +3 +3 !i1 +1000 #4 o=0:1 i2 +500 #5 "
            "o=0:0";
+    QTest::newRow("an opening confirmed while a step latched, a step still owed after it: its cycle starts once "
+                  "the released sequence is over")
+        << "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=0,0,0 deb=2 delays=0,0,4,0"
+        << "v:OONOOOO i0 +250 #1 !i0 i2 +250 #2 !i2 i3 +250 !i3 i0 +250 !i0 +250 #3 latched i1 +3 +3 +3 !i1 "
+           "+300 #6 free det=0,1,2,2,3,0";
     QTest::newRow("debounce: the next step's signal on input 4 that comes and goes while latched triggers it "
                   "after the release")
         << "mode=4 count=4 rows=0,1,2,3 inputs=0,1,2,3 cut=0,0,0,0 deb=2"

@@ -2774,6 +2774,16 @@ void TestCycleWalk::walk_data()
             "mode=3 prod=1 semi=0 delays=3,3 okng=1 cams=1 period=187 latency=19 alarmcutclamp=1", true, 40433, 3100 },
         { "random 40432: auto parts, a trigger lost and the next opening's picture before the board's report, external trigger",
             "mode=3 prod=1 semi=0 delays=0,4 okng=1 esna=1 stopmold=1 openpulse=1 cams=3 period=207,202,206 latency=108,94,18", true, 40432, 3600 },
+        // The same after the mould NG's pulse had ended: the product NG's
+        // latch held closing, and its release kept it held.
+        { "random 30003: turntable, clamp pulse, a product alarm after the mould NG's pulse, free run",
+            "mode=2 station=0 prod=1 delays=5,1,1,5 deb=1 mncp=1 mpulse=4 skip=3 openpulse=1 cams=1 period=90 latency=41", false, 30003, 2800 },
+        // In sequence, the mould opened while a step latched the alarm, a
+        // step of the latched sequence still owed: the release went on with
+        // that sequence and forgot the opening, its first detection's cut
+        // output held for good.
+        { "random 60117: multi-detection in sequence, an opening while a step latched, external trigger",
+            "mode=4 count=4 rows=0,1,2,2 inputs=0,1,2 cut=3,2,1 prod=1 delays=3,3,2,1 noeject=1 tpulse=3 esna=1 openpulse=1 cams=2 period=212,77 latency=76,94", true, 60117, 3100 },
     };
     for (const Found& r : found)
         QTest::newRow(r.name) << QString::fromLatin1(r.settings) << r.external << r.seed << r.events;
