@@ -90,6 +90,19 @@ void WritePicture(const QString& path, int width, int height)
     QVERIFY(cv::imwrite(path.toStdString(), img));
 }
 
+// Starts the MindVision SDK and opens the first camera it lists: its handle,
+// 0 where a step fails.
+MvHandle OpenFirstMind()
+{
+    MvDeviceInfo list[kMvMaxDevices];
+    int count = kMvMaxDevices;
+    MvHandle h = 0;
+    if (CameraSdkInit(0) != kMvOk || CameraEnumerateDevice(list, &count) != kMvOk || count < 1
+        || CameraInit(&list[0], -1, -1, &h) != kMvOk)
+        return 0;
+    return h;
+}
+
 } // namespace
 
 void TestCamSdk::configurationErrors_data()
@@ -414,12 +427,8 @@ void TestCamSdk::mindRawFramesInTheMediaType()
     QVERIFY(sim.load(Cameras(R"({"family": "mindvision", "serial": "MV1", "width": 64, "height": 48,
                                  "pattern": "solid", "rgb": [200, 100, 50], "color": )"
         + QByteArray(color ? "true" : "false") + "}")));
-    QCOMPARE(CameraSdkInit(0), kMvOk);
-    MvDeviceInfo list[kMvMaxDevices];
-    int count = kMvMaxDevices;
-    QCOMPARE(CameraEnumerateDevice(list, &count), kMvOk);
-    MvHandle h = 0;
-    QCOMPARE(CameraInit(&list[0], -1, -1, &h), kMvOk);
+    const MvHandle h = OpenFirstMind();
+    QVERIFY(h > 0);
     if (mediaType >= 0)
         QCOMPARE(CameraSetMediaType(h, mediaType), kMvOk);
     QCOMPARE(CameraPlay(h), kMvOk);
@@ -529,12 +538,8 @@ void TestCamSdk::mindHardwareTriggerGivesOneFramePerTrigger()
     SimCameras sim;
     QVERIFY(sim.load(Cameras(R"({"family": "mindvision", "serial": "MV1", "width": 64, "height": 48,
                                  "frameRate": 50})")));
-    QCOMPARE(CameraSdkInit(0), kMvOk);
-    MvDeviceInfo list[kMvMaxDevices];
-    int count = kMvMaxDevices;
-    QCOMPARE(CameraEnumerateDevice(list, &count), kMvOk);
-    MvHandle h = 0;
-    QCOMPARE(CameraInit(&list[0], -1, -1, &h), kMvOk);
+    MvHandle h = OpenFirstMind();
+    QVERIFY(h > 0);
     MvFrameHead head {};
     unsigned char* raw = nullptr;
     auto grab = [&] {
@@ -558,7 +563,8 @@ void TestCamSdk::mindHardwareTriggerGivesOneFramePerTrigger()
     // A reopened camera does not hand out a frame of the old session.
     QVERIFY(sim.hub().TriggerFrame("MV1"));
     QCOMPARE(CameraUnInit(h), kMvOk);
-    QCOMPARE(CameraInit(&list[0], -1, -1, &h), kMvOk);
+    h = OpenFirstMind();
+    QVERIFY(h > 0);
     QCOMPARE(CameraSetTriggerMode(h, kMvTriggerHardware), kMvOk);
     QCOMPARE(CameraPlay(h), kMvOk);
     QVERIFY(grab() != kMvOk);
